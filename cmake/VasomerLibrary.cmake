@@ -1,0 +1,19 @@
+# vasomer_add_library(<target> [DEPENDS <libs>...])
+#
+# Every .cpp/.h in the calling folder and its platform/ subfolder belongs to the
+# library; files ending in _win are built on Windows only, _unix everywhere else.
+function(vasomer_add_library target)
+    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
+    if(WIN32)
+        list(FILTER sources EXCLUDE REGEX "_unix\\.(cpp|h)$")
+    else()
+        list(FILTER sources EXCLUDE REGEX "_win\\.(cpp|h)$")
+    endif()
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+endfunction()

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Everyday file and folder work: normalised folder paths, listings, copies,
+// removal, sizes, file-name parts and Base64. Stateless; callable from any thread.
+class FileUtilities
+{
+public:
+    FileUtilities() = delete;
+
+    // "/" as separator, no doubled slashes, a trailing "/"; empty stays empty.
+    static QString FolderSlash(QString path);
+    static bool createIfNotExists(QString folder);
+    // Removes the folder with its content; unless leaveRemoved, makes it again,
+    // empty. Refuses an empty path, "." and a file-system root.
+    static bool clearFolder(QString folder, bool leaveRemoved = false);
+    // Subfolders in name order (pre-order when recursive); dot-folders and
+    // symbolic links are passed over.
+    static QStringList GetSubfolders(QString folder, bool fullPaths = false, bool recursive = false);
+    static void CopyFolderStructure(QString sourceFolder, QString targetFolder, bool copyFiles = false);
+    static QStringList getFilesOfType(QString folder, QString extension, bool recursive = false,
+                                      bool fullPaths = true);
+    static QStringList getFilesOfTypes(QString folder, QStringList extensions, bool recursive = false,
+                                       bool fullPaths = true);
+    static qint64 dirsize(QString folder);
+    static qint64 filesize(QString path);
+    static QString filesizeNice(QString path);
+    static QString filesizeNice(qint64 size, int decimals = 2);
+    static QString filename(QString path, bool keepSuffix = false);
+    static QString filetype(QString path);
+    // Empty when the path has no suffix.
+    static QString replaceFileSuffix(QString path, QString newSuffix);
+    static bool removeFile(QString path);
+    static bool acceptableFileName(QString name);
+
+    static QString base64_encode(QString text);
+    static QString base64_encode(QByteArray bytes);
+    static QString base64_decode(QString text);
+    static QByteArray base64_decode(const QByteArray& bytes);
+    static QByteArray base64_decode_as_bytes(QString text);
+    static QString base64_decodeFromPercentEncoding(QString text);
+    static QString base64_decodeFromPercentEncoding(QByteArray data);
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QtTest>
+
+#include <functional>
+
+// Shared helpers of the test programs.
+//
+// Behaviour that depends on process-wide state (locale, language, time zone,
+// data folders) is tested in a child process: the test registers a scenario
+// with VASOMER_SCENARIO, and runScenario() starts the same test program again
+// with the given environment; the child runs only that scenario and prints its
+// result, which the parent compares.
+namespace TestSupport {
+
+enum class AppKind { Core, Gui, Widgets };
+
+using ScenarioFunction = std::function<QString()>;
+
+struct ScenarioRegistrar
+{
+    ScenarioRegistrar(const char* name, ScenarioFunction function, AppKind kind = AppKind::Core);
+};
+
+struct ChildResult
+{
+    bool finished = false; // started and ended by itself within the time limit
+    int exitCode = -1;
+    QString output;        // what the scenario returned
+    QString errors;        // the child's standard error
+};
+
+// Runs a registered scenario in a child process. The child inherits this
+// process's environment with `environment` applied on top; an empty value
+// removes the variable.
+ChildResult runScenario(const QString& name, const QMap<QString, QString>& environment = {},
+                        int timeoutMs = 60000);
+
+// True when the C library can switch to the named locale (e.g. "ru_RU.UTF-8").
+bool localeAvailable(const QString& name);
+
+// Called by the main macros: gives the process a temporary HOME and XDG folders
+// and turns on the test mode of QStandardPaths, so that nothing outside a
+// temporary folder is written.
+void isolateProcess();
+
+// Called by the main macros before the application object exists. Returns -1
+// when no scenario was asked for, else the child's exit code.
+int dispatchScenario(int argc, char** argv);
+
+} // namespace TestSupport
+
+#define VASOMER_SCENARIO_KIND(name, kind)                                                  \
+    static QString vasomerScenario_##name();                                               \
+    static const TestSupport::ScenarioRegistrar vasomerScenarioRegistrar_##name(           \
+        #name, &vasomerScenario_##name, kind);                                             \
+    static QString vasomerScenario_##name()
+
+#define VASOMER_SCENARIO(name) VASOMER_SCENARIO_KIND(name, TestSupport::AppKind::Core)
+
+#define VASOMER_TEST_MAIN_IMPL(TestObject, AppClass)                                       \
+    int main(int argc, char** argv)                                                        \
+    {                                                                                      \
+        TestSupport::isolateProcess();                                                     \
+        const int scenarioResult = TestSupport::dispatchScenario(argc, argv);              \
+        if (scenarioResult >= 0)                                                           \
+            return scenarioResult;                                                         \
+        AppClass app(argc, argv);                                                          \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                           \
+        TestObject tc;                                                                     \
+        QTEST_SET_MAIN_SOURCE_PATH                                                         \
+        return QTest::qExec(&tc, argc, argv);                                              \
+    }
+
+// For tests of non-GUI code.
+#define VASOMER_TEST_GUILESS_MAIN(TestObject) VASOMER_TEST_MAIN_IMPL(TestObject, QCoreApplication)
+// For tests that need a QGuiApplication (images, fonts, colours).
+#define VASOMER_TEST_GUI_MAIN(TestObject) VASOMER_TEST_MAIN_IMPL(TestObject, QGuiApplication)
+// For widget tests; ctest runs them on the offscreen platform.
+#define VASOMER_TEST_WIDGETS_MAIN(TestObject) VASOMER_TEST_MAIN_IMPL(TestObject, QApplication)
