@@ -9,7 +9,31 @@
 
 #include <QList>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
+
+// Counts heap allocations, to show that filtering allocates nothing per sample.
+static std::atomic<long long> allocationCount{0};
+
+void* operator new(std::size_t size)
+{
+    ++allocationCount;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -54,6 +78,7 @@ void BM_DeviceChains(benchmark::State& state)
     const QList<float> pulseInput = makeSignal(1.0);
     Chains chains;
     QList<float> pressure(blockSize), pulse(blockSize);
+    const long long allocationsBefore = allocationCount.load();
     for (auto _ : state) {
         for (int start = 0; start < SampleCount; start += blockSize) {
             const int n = std::min(blockSize, SampleCount - start);
@@ -65,7 +90,9 @@ void BM_DeviceChains(benchmark::State& state)
         benchmark::DoNotOptimize(pulse.constData());
         benchmark::ClobberMemory();
     }
+    const long long allocations = allocationCount.load() - allocationsBefore;
     state.SetItemsProcessed(state.iterations() * SampleCount);
+    state.counters["allocations"] = double(allocations);
     state.counters["realtime_x"] = benchmark::Counter(
         double(state.iterations()) * Seconds, benchmark::Counter::kIsRate);
 }
