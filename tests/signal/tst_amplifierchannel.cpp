@@ -17,6 +17,19 @@ public:
 
 } // namespace
 
+// The text forms are files and views shared between machines: they never
+// follow the user's locale.
+VASOMER_SCENARIO(channelTextUnderLocale)
+{
+    AmplifierChannel channel(2, 0.5f, ECG);
+    channel.setChannelName("Lead");
+    channel.setHPF(0.5f);
+    channel.setLPF(70);
+    const AmplifierChannel back(QStringLiteral("index=1;name=X;type=EEG;g1=0;g2=0;scale=2.5;LPF=0.25"));
+    return QString::fromUtf8(channel.makeTextView()) + channel.getTextFilterView() + "|"
+        + back.getTextValue(5) + "|" + back.getTextValue(7) + "|" + channel.getTextValue(6);
+}
+
 class TestAmplifierChannel : public QObject
 {
     Q_OBJECT
@@ -383,6 +396,26 @@ private slots:
         QVERIFY(!watched.isNull());
         assigned = AmplifierChannel();
         QVERIFY(watched.isNull());
+    }
+
+    void textFormsIgnoreLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("de_DE") << "de_DE.UTF-8";
+        QTest::newRow("ru_RU") << "ru_RU.UTF-8";
+    }
+
+    void textFormsIgnoreLocale()
+    {
+        QFETCH(QString, locale);
+        if (!TestSupport::localeAvailable(locale))
+            QSKIP("locale not installed");
+        const TestSupport::ChildResult result =
+            TestSupport::runScenario("channelTextUnderLocale", {{"LC_ALL", locale}, {"LANG", locale}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output,
+                 QString("index=2;name=Lead;type=ECG;g1=0;g2=0;scale=0.5;LPF=70;HPF=0.5;BSO=0\n"
+                         "HP:0.500000;LP:70.000000;BS:0.000000;|2.5|0.25|0.5"));
     }
 
     void equalsByName()
