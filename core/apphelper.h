@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
@@ -99,5 +100,16 @@ void showInFolder(const QString& path);
 void openExplorer(QString path);
 
 void clearList(QList<QObject*>& list);
+
+// --- change log -----------------------------------------------------------
+
+// Where the change log is ("qrc:/..." or a file path), or an empty text.
+QString translatedChangeLogPath();
+// One text per version with the sections of the current language resolved.
+// An empty path means translatedChangeLogPath(). The first change log read and
+// the language then current hold for the rest of the run.
+QList<QString> translatedChangeLogBlocks(QString path = QString());
+QString translatedChangeLog(QString path = QString());
+QJsonArray translatedChangeLogJson(QString path = QString());
 
 } // namespace AppHelper
