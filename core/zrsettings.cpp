@@ -249,7 +249,8 @@ QString ZRSettings::writeComponentsToString(QList<ZRSettings*>& list)
 
 void ZRSettings::writeComponentsToFile(QIODevice& device, QList<ZRSettings*>& list)
 {
-    if (!device.open(QIODevice::WriteOnly | QIODevice::Text))
+    // A device someone else already opened is not ours to write into.
+    if (device.isOpen() || !device.open(QIODevice::WriteOnly | QIODevice::Text))
         return;
     device.write(writeComponentsToString(list).toUtf8());
     device.close();
