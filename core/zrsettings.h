@@ -3,6 +3,7 @@
 #include "core/abstractsettings.h"
 #include "core/metadescriptor.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
@@ -64,6 +65,14 @@ public:
     bool loadFromJson(QString json);
     bool loadFromQVariantMap(const QMap<QString, QVariant>& map);
 
+    // Capability descriptions for outside readers, in the descriptor's order:
+    // one text line per property under its name, or JSON objects with names
+    // and texts translated into the current language.
+    QMap<QString, QString> getPropertyCapabilities(QString name);
+    QList<QMap<QString, QString>> getAllCapabilities();
+    // Only editable, visible properties unless `all`.
+    QJsonArray getAllCapabilitiesJson(bool all);
+
     static QString writeComponentsToString(QList<ZRSettings*>& list);
     static bool toogleItemInStringList(QStringList& list, QString item, bool add);
 
@@ -81,6 +90,9 @@ protected slots:
     void changedProperty(QString name);
 
 protected:
+    QJsonObject getPropertyCapabilities(AbstractMetaDescription* description);
+    QString getPropertyCapabilitiesString(AbstractMetaDescription* description);
+
     static void writeComponentsToFile(QIODevice& device, QList<ZRSettings*>& list);
     static bool saveListFromString(QList<ZRSettings*>& list, QString filePath);
 
