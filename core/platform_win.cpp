@@ -1,3 +1,9 @@
+// min/max macros of the system headers would break Qt's and the standard
+// library's templates.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+
 #include "core/platform.h"
 
 #include <QCoreApplication>
@@ -7,15 +13,8 @@
 
 #include <cstdio>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #include <psapi.h>
-
-#ifdef _MSC_VER
-#pragma comment(lib, "version.lib")
-#endif
 
 namespace Platform {
 
@@ -105,23 +104,40 @@ void attachConsole()
 
 QString executableVersion()
 {
-    const std::wstring file = QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdWString();
-    DWORD handle = 0;
-    const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &handle);
-    if (size == 0)
+    // The version functions live in version.dll; reaching them at run time
+    // keeps every toolchain's link line free of it.
+    using SizeFunction = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
+    using InfoFunction = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
+    using QueryFunction = BOOL(WINAPI*)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
+    HMODULE library = LoadLibraryW(L"version.dll");
+    if (!library)
         return QString();
-    QByteArray data(int(size), '\0');
-    if (!GetFileVersionInfoW(file.c_str(), 0, size, data.data()))
-        return QString();
-    VS_FIXEDFILEINFO* info = nullptr;
-    UINT length = 0;
-    if (!VerQueryValueW(data.constData(), L"\\", reinterpret_cast<void**>(&info), &length) || !info)
-        return QString();
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(HIWORD(info->dwProductVersionMS))
-        .arg(LOWORD(info->dwProductVersionMS))
-        .arg(HIWORD(info->dwProductVersionLS))
-        .arg(LOWORD(info->dwProductVersionLS));
+    const auto getSize = reinterpret_cast<SizeFunction>(
+        reinterpret_cast<void*>(GetProcAddress(library, "GetFileVersionInfoSizeW")));
+    const auto getInfo =
+        reinterpret_cast<InfoFunction>(reinterpret_cast<void*>(GetProcAddress(library, "GetFileVersionInfoW")));
+    const auto query =
+        reinterpret_cast<QueryFunction>(reinterpret_cast<void*>(GetProcAddress(library, "VerQueryValueW")));
+    QString version;
+    if (getSize && getInfo && query) {
+        const std::wstring file =
+            QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdWString();
+        DWORD handle = 0;
+        const DWORD size = getSize(file.c_str(), &handle);
+        QByteArray data(int(size), '\0');
+        VS_FIXEDFILEINFO* info = nullptr;
+        UINT length = 0;
+        if (size > 0 && getInfo(file.c_str(), 0, size, data.data())
+            && query(data.constData(), L"\\", reinterpret_cast<void**>(&info), &length) && info) {
+            version = QStringLiteral("%1.%2.%3.%4")
+                          .arg(uint(HIWORD(info->dwProductVersionMS)))
+                          .arg(uint(LOWORD(info->dwProductVersionMS)))
+                          .arg(uint(HIWORD(info->dwProductVersionLS)))
+                          .arg(uint(LOWORD(info->dwProductVersionLS)));
+        }
+    }
+    FreeLibrary(library);
+    return version;
 }
 
 } // namespace Platform
