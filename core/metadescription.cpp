@@ -5,10 +5,14 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPoint>
 #include <QPointF>
 #include <QRegularExpression>
 #include <QSize>
+
+#include <memory>
 
 namespace {
 
@@ -48,6 +52,72 @@ QString colourDefault(const QString& text)
     return text;
 }
 
+// The class-info entries of one property of one class, as (key, text) with
+// the key being the entry's name without the property name. A records page
+// describes thousands of objects of the same class, so the entries are
+// gathered once per class. A property has only a handful of entries: a plain
+// list searched from the front beats hashing.
+class PropertyInfo
+{
+public:
+    void add(const QString& key, const QString& text)
+    {
+        if (!contains(key))
+            entries.append({key, text});
+    }
+    bool contains(const QString& key) const { return find(key) != nullptr; }
+    QString value(const QString& key) const
+    {
+        const QString* text = find(key);
+        return text ? *text : QString();
+    }
+
+private:
+    const QString* find(const QString& key) const
+    {
+        for (const auto& entry : entries) {
+            if (entry.first == key)
+                return &entry.second;
+        }
+        return nullptr;
+    }
+    QList<QPair<QString, QString>> entries;
+};
+
+const PropertyInfo& propertyInfo(const QMetaObject* meta, int propertyIndex)
+{
+    using ClassTable = QList<PropertyInfo>;
+    static QMutex mutex;
+    static QHash<const QMetaObject*, std::shared_ptr<const ClassTable>> tables;
+    static const PropertyInfo none;
+
+    QMutexLocker lock(&mutex);
+    std::shared_ptr<const ClassTable>& table = tables[meta];
+    if (!table) {
+        // The same order as QMetaObject::indexOfClassInfo: the most derived
+        // class first and, within a class, the last declaration first.
+        QList<QPair<QString, QString>> all;
+        for (int i = meta->classInfoCount() - 1; i >= 0; --i) {
+            const QMetaClassInfo info = meta->classInfo(i);
+            all.append({QString::fromUtf8(info.name()), QString::fromUtf8(info.value())});
+        }
+        auto built = std::make_shared<ClassTable>();
+        for (int p = 0; p < meta->propertyCount(); ++p) {
+            const QString name = QString::fromLatin1(meta->property(p).name());
+            PropertyInfo keys;
+            for (const auto& entry : std::as_const(all)) {
+                if (entry.first.startsWith(name))
+                    keys.add(entry.first.mid(name.size()), entry.second);
+            }
+            built->append(keys);
+        }
+        table = built;
+    }
+    if (propertyIndex < 0 || propertyIndex >= table->size())
+        return none;
+    return table->at(propertyIndex);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -82,10 +152,9 @@ QMetaProperty MetaDescription::metaprop() const
 
 QString MetaDescription::stringForAlias(const QString& key)
 {
-    const int index = clindex(key);
-    if (index < 0)
+    if (!object)
         return QString();
-    return QString::fromUtf8(object->metaObject()->classInfo(index).value());
+    return propertyInfo(object->metaObject(), metapropertyindex).value(key);
 }
 
 QString MetaDescription::getClassInfo(const QString& key)
@@ -223,55 +292,59 @@ void MetaDescription::set(int metapropertyindex, QObject* object)
     typeName = QString::fromLatin1(property.typeName());
     typeId = property.typeId();
 
-    editable = getClassInfo(QStringLiteral("Editable")) == QLatin1String("true");
-    if (clindex(QStringLiteral("NotVisible")) >= 0)
+    const PropertyInfo& entries = propertyInfo(object->metaObject(), metapropertyindex);
+    auto has = [&entries](const QString& key) { return entries.contains(key); };
+    auto info = [&entries](const QString& key) { return entries.value(key); };
+
+    editable = info(QStringLiteral("Editable")) == QLatin1String("true");
+    if (has(QStringLiteral("NotVisible")))
         visible = false;
 
-    const QString shownName = getClassInfo(QStringLiteral("DisplayName"));
+    const QString shownName = info(QStringLiteral("DisplayName"));
     displayName = shownName.isNull() ? name : shownName;
 
-    if (clindex(QStringLiteral("DefaultOverride")) >= 0)
-        normaliseDefault(getClassInfo(QStringLiteral("DefaultOverride")), property);
-    else if (clindex(QStringLiteral("Default")) >= 0)
-        normaliseDefault(getClassInfo(QStringLiteral("Default")), property);
+    if (has(QStringLiteral("DefaultOverride")))
+        normaliseDefault(info(QStringLiteral("DefaultOverride")), property);
+    else if (has(QStringLiteral("Default")))
+        normaliseDefault(info(QStringLiteral("Default")), property);
 
-    if (clindex(QStringLiteral("VisibleBound")) >= 0)
-        readBindings(getClassInfo(QStringLiteral("VisibleBound")));
-    else if (clindex(QStringLiteral("VisibleBinded")) >= 0)
-        readBindings(getClassInfo(QStringLiteral("VisibleBinded")));
+    if (has(QStringLiteral("VisibleBound")))
+        readBindings(info(QStringLiteral("VisibleBound")));
+    else if (has(QStringLiteral("VisibleBinded")))
+        readBindings(info(QStringLiteral("VisibleBinded")));
 
     QString text;
-    if (clindex(QStringLiteral("Minimum")) >= 0) {
-        text = getClassInfo(QStringLiteral("Minimum"));
+    if (has(QStringLiteral("Minimum"))) {
+        text = info(QStringLiteral("Minimum"));
         hasMinimum = assignDouble(minimum, text);
     }
-    if (clindex(QStringLiteral("Prefix")) >= 0)
-        prefix = getClassInfo(QStringLiteral("Prefix"));
-    if (clindex(QStringLiteral("Suffix")) >= 0)
-        suffix = getClassInfo(QStringLiteral("Suffix"));
-    if (clindex(QStringLiteral("Maximum")) >= 0) {
-        text = getClassInfo(QStringLiteral("Maximum"));
+    if (has(QStringLiteral("Prefix")))
+        prefix = info(QStringLiteral("Prefix"));
+    if (has(QStringLiteral("Suffix")))
+        suffix = info(QStringLiteral("Suffix"));
+    if (has(QStringLiteral("Maximum"))) {
+        text = info(QStringLiteral("Maximum"));
         hasMaximum = assignDouble(maximum, text);
     }
-    if (clindex(QStringLiteral("Step")) >= 0) {
-        text = getClassInfo(QStringLiteral("Step"));
+    if (has(QStringLiteral("Step"))) {
+        text = info(QStringLiteral("Step"));
         hasStep = assignDouble(step, text);
     }
-    if (clindex(QStringLiteral("MaxWidth")) >= 0) {
-        text = getClassInfo(QStringLiteral("MaxWidth"));
+    if (has(QStringLiteral("MaxWidth"))) {
+        text = info(QStringLiteral("MaxWidth"));
         hasMaxWidth = assignInt(maxWidth, text);
     }
-    if (clindex(QStringLiteral("MinWidth")) >= 0) {
-        text = getClassInfo(QStringLiteral("MinWidth"));
+    if (has(QStringLiteral("MinWidth"))) {
+        text = info(QStringLiteral("MinWidth"));
         hasMinWidth = assignInt(minWidth, text);
     }
     for (const QString& key : hintKeys()) {
-        const QString hint = getClassInfo(key);
+        const QString hint = info(key);
         if (!hint.isEmpty())
             hints.insert(key, hint);
     }
-    if (clindex(QStringLiteral("SpecialType")) >= 0) {
-        specialType = getClassInfo(QStringLiteral("SpecialType"));
+    if (has(QStringLiteral("SpecialType"))) {
+        specialType = info(QStringLiteral("SpecialType"));
         hasSpecialType = true;
         const int colon = specialType.indexOf(QLatin1Char(':'));
         if (colon >= 0) {
@@ -281,20 +354,20 @@ void MetaDescription::set(int metapropertyindex, QObject* object)
             pickOption = specialType;
         }
     }
-    if (clindex(QStringLiteral("Category")) >= 0)
-        category = getClassInfo(QStringLiteral("Category"));
-    if (clindex(QStringLiteral("Priority")) >= 0)
-        priority = getClassInfo(QStringLiteral("Priority")).toInt(nullptr, 10);
-    if (clindex(QStringLiteral("NoDefault")) >= 0)
+    if (has(QStringLiteral("Category")))
+        category = info(QStringLiteral("Category"));
+    if (has(QStringLiteral("Priority")))
+        priority = info(QStringLiteral("Priority")).toInt(nullptr, 10);
+    if (has(QStringLiteral("NoDefault")))
         showDefault = false;
-    if (clindex(QStringLiteral("ReadOnly")) >= 0)
+    if (has(QStringLiteral("ReadOnly")))
         readOnly = true;
-    if (clindex(QStringLiteral("Icon")) >= 0)
-        icon = getClassInfo(QStringLiteral("Icon"));
+    if (has(QStringLiteral("Icon")))
+        icon = info(QStringLiteral("Icon"));
 
     if (property.hasNotifySignal()) {
         const QMetaMethod notify = property.notifySignal();
-        const int slot = metaObject()->indexOfSlot("valueChangedSlot()");
+        static const int slot = MetaDescription::staticMetaObject.indexOfSlot("valueChangedSlot()");
         QMetaObject::connect(object, notify.methodIndex(), this, slot);
     }
 }
