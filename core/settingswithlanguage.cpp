@@ -1,0 +1,61 @@
+#include "core/settingswithlanguage.h"
+
+#include "core/apphelper.h"
+#include "core/languagecontext.h"
+#include "core/metadescription.h"
+#include "core/metadescriptor.h"
+
+SettingsWithLanguage::SettingsWithLanguage(QString filepath, bool autoSave, QStringList languages,
+                                           QObject* parent, ZRSettingsFormat format)
+    : ZRSettings(filepath, autoSave, parent, format)
+    , languages(languages)
+{
+    // The language is set up once, by whatever loads the object first.
+    setupConnection = connect(this, &ZRSettings::reloaded, this, &SettingsWithLanguage::setUpLanguage);
+}
+
+QString SettingsWithLanguage::getLanguage() const
+{
+    return language;
+}
+
+void SettingsWithLanguage::setLanguage(QString value)
+{
+    if (value == language)
+        return;
+    language = value;
+    emit changedLanguage(value);
+    changedProperty(QStringLiteral("Language"));
+}
+
+void SettingsWithLanguage::resetLanguage()
+{
+    setLanguage(languageDefault);
+}
+
+void SettingsWithLanguage::setUpLanguage()
+{
+    disconnect(setupConnection);
+    AbstractMetaDescription* description = metaDescriptor()->propertyByName(QStringLiteral("Language"));
+    if (!description)
+        return;
+    const QStringList offered = languages.isEmpty() ? LanguageContext::availableLanguages() : languages;
+    description->enumKeys = offered;
+    const QString system = LanguageContext::systemLanguage();
+    if (offered.contains(system))
+        description->defaultText = system;
+    else if (!offered.isEmpty())
+        description->defaultText = offered.first();
+    if (description->getValue().toString().isEmpty() && !description->defaultText.isEmpty())
+        description->setValue(description->defaultText);
+    LanguageContext::setLanguage(language);
+    connect(this, &SettingsWithLanguage::changedLanguage, this, &SettingsWithLanguage::applyChangedLanguage);
+}
+
+void SettingsWithLanguage::applyChangedLanguage(const QString& value)
+{
+    if (!LanguageContext::hasLanguage(value))
+        return;
+    LanguageContext::setLanguage(value);
+    AppHelper::warningMessage(tr("Language will be changed on program restart"), QString(), QMessageBox::Warning);
+}
