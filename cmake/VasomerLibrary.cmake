@@ -1,3 +1,19 @@
+# AUTOMOC does not notice that a re-glob brought new headers into a target:
+# it then skips moc for them and the link fails on missing vtables. When the
+# source list changes, the autogen time stamp is removed so that moc runs again.
+function(vasomer_autogen_follows_sources target sources)
+    set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+    string(REPLACE ";" "\n" content "${sources}")
+    set(previous "")
+    if(EXISTS "${list_file}")
+        file(READ "${list_file}" previous)
+    endif()
+    if(NOT previous STREQUAL content)
+        file(WRITE "${list_file}" "${content}")
+        file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+    endif()
+endfunction()
+
 # vasomer_add_library(<target> [DEPENDS <libs>...])
 #
 # Every .cpp/.h in the calling folder and its platform/ subfolder belongs to the
@@ -14,6 +30,7 @@ function(vasomer_add_library target)
         list(FILTER sources EXCLUDE REGEX "_win\\.(cpp|h)$")
     endif()
     add_library(${target} STATIC ${sources})
+    vasomer_autogen_follows_sources(${target} "${sources}")
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
 endfunction()

@@ -1,0 +1,2 @@
+#include "core/zzprobe.h"
+ZzProbe::ZzProbe() {}
