@@ -1,2 +1,0 @@
-#include "core/zzprobe.h"
-ZzProbe::ZzProbe() {}

@@ -1,3 +1,0 @@
-#pragma once
-#include <QObject>
-class ZzProbe : public QObject { Q_OBJECT public: ZzProbe(); };
