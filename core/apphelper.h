@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QAbstractButton;
+class QWidget;
+
+// The application's ties to its process, the operating system, its compiled-in
+// resources and the user: version and system texts, message dialogs, resource
+// search, running-program checks, restart, the file manager and the change log.
+// GUI thread only.
+namespace AppHelper {
+
+// --- system and version ---------------------------------------------------
+
+// One word for the operating system: "windows", "linux", "macos", ...
+QString OS();
+QString OSName();
+QString OSVersion();
+// The word OS() gives for a product type as QSysInfo::productType() names it.
+QString osWordFor(const QString& productType);
+
+// The application's version, at most three components; two when keepThird is
+// false.
+QString appVersion(bool keepThird = true);
+// The rule of appVersion applied to a given version text.
+QString versionText(QString version, bool keepThird);
+
+QSize activeWindowOrScreenSize();
+void WindowsConsole();
+
+// --- dialogs --------------------------------------------------------------
+
+// Note the order: the text first, then the title.
+void warningMessage(QString text, QString title = QString(), QMessageBox::Icon icon = QMessageBox::Warning);
+// True when the first button ("Yes" unless the list gives a text) is chosen.
+bool confirmDialog(QString title, QString text, QMessageBox::Icon icon = QMessageBox::Question,
+                   QList<QString> buttons = {});
+// 1 for the first button, 0 for the second, -1 for the third or any other way out.
+int confirmDialogWithCancel(QString title, QString text, QMessageBox::Icon icon = QMessageBox::Question,
+                            QList<QString> buttons = {});
+// The check box's final state is written to *checkBoxValue whichever button
+// closes the dialog.
+bool confirmDialogWithCheckBox(QString title, QString text, QString checkBoxText, bool* checkBoxValue,
+                               QString checkBoxStyleSheet = QString(),
+                               QMessageBox::Icon icon = QMessageBox::Question, QWidget* parent = nullptr);
+bool infoDialogWithCheckBox(QString title, QString text, QString checkBoxText, bool* checkBoxValue,
+                            QString checkBoxStyleSheet = QString(),
+                            QMessageBox::Icon icon = QMessageBox::Information, QWidget* parent = nullptr);
+
+// Lets tests answer the dialogs above: while set, a dialog is not run modally;
+// the responder gets the prepared box and returns the button it chooses, or
+// nullptr for Escape or the close button. An empty function restores real
+// dialogs.
+using DialogResponder = std::function<QAbstractButton*(QMessageBox& box)>;
+void setDialogResponder(DialogResponder responder);
+
+// --- resources and file dialogs -------------------------------------------
+
+// "qrc:/..." path of the first resource whose path ends with the name (exact
+// case first, then ignoring case); a null string when none does.
+QString findInResources(QString name);
+QList<QString> findAllInResources(QString part);
+// "Title (*.a *.b);" as a file-dialog filter.
+QString getFileFilterString(QString title, QList<QString> extensions);
+
+// --- running programs -----------------------------------------------------
+
+QList<QString> getRunningApps();
+bool isAppRunnning(QString name);
+int appsRunnning(QString name);
+bool applicationIsRunning(QString name);
+// Warns and returns true when the program runs twice or more.
+bool checkNumberOfApps(QString name);
+// Other running instances of the programs, the calling process left out.
+QList<QString> findRunningApps(QList<QString> names);
+// Warns and returns true when other instances are still running after
+// waitCount seconds of waiting; closes nothing.
+bool checkAndCloseIfAppsRunning(QList<QString> names, int waitCount = 0);
+void closeApp(QString name);
+
+// --- starting, restarting, file manager -----------------------------------
+
+void startApp(const QString& program, const QList<QString>& arguments, const QString& folder);
+void quit();
+// Starts a new instance with these arguments and quits this one once that
+// started; false (and nothing quits) when it could not be started.
+bool restart(QList<QString> arguments);
+// Restarts with the arguments this instance was given.
+bool restart();
+void showInFolder(const QString& path);
+void openExplorer(QString path);
+
+void clearList(QList<QObject*>& list);
+
+// --- change log -----------------------------------------------------------
+
+// Where the change log is ("qrc:/..." or a file path), or an empty text.
+QString translatedChangeLogPath();
+// One text per version with the sections of the current language resolved.
+// An empty path means translatedChangeLogPath(). The first change log read and
+// the language then current hold for the rest of the run.
+QList<QString> translatedChangeLogBlocks(QString path = QString());
+QString translatedChangeLog(QString path = QString());
+QJsonArray translatedChangeLogJson(QString path = QString());
+
+} // namespace AppHelper

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// What the application needs from the operating system beyond Qt: the running
+// processes, ending them, the file manager, a console window and the version
+// record of the executable. platform_win.cpp serves Windows, platform_unix.cpp
+// every other system; platform.cpp holds what both share.
+namespace Platform {
+
+// The file-name ending of executables: ".exe" on Windows, empty elsewhere.
+QString executableSuffix();
+
+// Executable names of the running processes, one entry per process, in the
+// order the system lists them. Empty when the list cannot be had.
+QStringList runningExecutables();
+
+// The same names, taken from the process-status interface rather than from the
+// process-list tool (Windows); elsewhere the same source as runningExecutables.
+QStringList processImageNames();
+
+// Ends every process of that executable name, forcibly, and waits for the
+// system tool (if one is used) to finish.
+void endProcesses(const QString& executableName);
+
+// Shows a file selected in its folder, or opens a folder, in the system's file
+// manager. False when the file manager could not be reached.
+bool revealInFileManager(const QString& path);
+
+// Opens a folder (or file) with the system's file manager; no selection.
+bool openInFileManager(const QString& path);
+
+// Gives a GUI process a console window of its own (Windows); nothing elsewhere.
+void attachConsole();
+
+// The product version of the executable: its version record on Windows, the
+// build's version constant elsewhere.
+QString executableVersion();
+
+// A program and its arguments, to be started without any shell.
+struct Command
+{
+    QString program;
+    QStringList arguments;
+};
+
+// The file-manager call of revealInFileManager for this system.
+Command revealCommand(const QString& path, bool isFolder);
+
+// Executable names from the output of "tasklist /NH /FO CSV": the first field
+// of each line, entries without "." (system pseudo-processes) left out.
+QStringList parseTaskListCsv(const QByteArray& output);
+
+} // namespace Platform

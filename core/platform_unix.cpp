@@ -1,0 +1,142 @@
+#include "core/platform.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+#include <algorithm>
+#include <utility>
+
+#include <signal.h>
+#include <sys/types.h>
+
+namespace Platform {
+
+namespace {
+
+// The executable of a process: the target of /proc/<pid>/exe where we may read
+// it, else the program of its command line. Kernel threads have neither.
+QString executableOf(const QString& pidFolder)
+{
+    QString target = QFile::symLinkTarget(pidFolder + QStringLiteral("/exe"));
+    if (!target.isEmpty()) {
+        // A rebuilt or replaced executable keeps running under its old name.
+        const QString deleted = QStringLiteral(" (deleted)");
+        if (target.endsWith(deleted))
+            target.chop(deleted.size());
+        return QFileInfo(target).fileName();
+    }
+    QFile cmdline(pidFolder + QStringLiteral("/cmdline"));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray raw = cmdline.read(4096);
+    const int end = raw.indexOf('\0');
+    const QString program = QString::fromLocal8Bit(end >= 0 ? raw.left(end) : raw);
+    return QFileInfo(program).fileName();
+}
+
+QList<std::pair<qint64, QString>> processes()
+{
+    QList<std::pair<qint64, QString>> result;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isNumber = false;
+        const qint64 pid = entry.toLongLong(&isNumber);
+        if (!isNumber || pid <= 0)
+            continue;
+        const QString name = executableOf(QStringLiteral("/proc/") + entry);
+        if (!name.isEmpty())
+            result.append({pid, name});
+    }
+    // Oldest first, as a process list tool shows them.
+    std::sort(result.begin(), result.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return result;
+}
+
+} // namespace
+
+QString executableSuffix()
+{
+    return QString();
+}
+
+QStringList runningExecutables()
+{
+    QStringList names;
+    const auto list = processes();
+    for (const auto& process : list)
+        names.append(process.second);
+    return names;
+}
+
+QStringList processImageNames()
+{
+    return runningExecutables();
+}
+
+void endProcesses(const QString& executableName)
+{
+    if (executableName.isEmpty())
+        return;
+    const auto list = processes();
+    for (const auto& process : list) {
+        if (process.second == executableName)
+            ::kill(pid_t(process.first), SIGKILL);
+    }
+}
+
+Command revealCommand(const QString& path, bool isFolder)
+{
+    // The freedesktop file-manager interface, reached through dbus-send. Its
+    // array syntax splits at commas, so they are percent-encoded, which leaves
+    // the URI meaning the same file.
+    QString uri = QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
+    uri.replace(QLatin1Char(','), QStringLiteral("%2C"));
+    const QString method = isFolder ? QStringLiteral("org.freedesktop.FileManager1.ShowFolders")
+                                    : QStringLiteral("org.freedesktop.FileManager1.ShowItems");
+    return Command{QStringLiteral("dbus-send"),
+                   {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                    QStringLiteral("--reply-timeout=3000"),
+                    QStringLiteral("--dest=org.freedesktop.FileManager1"),
+                    QStringLiteral("/org/freedesktop/FileManager1"), method,
+                    QStringLiteral("array:string:") + uri, QStringLiteral("string:")}};
+}
+
+bool revealInFileManager(const QString& path)
+{
+    // Without a session bus there is no file manager to ask.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return false;
+    const Command command = revealCommand(path, QFileInfo(path).isDir());
+    QProcess process;
+    process.start(command.program, command.arguments);
+    if (!process.waitForStarted(3000))
+        return false;
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool openInFileManager(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void attachConsole()
+{
+    // A process here writes to the terminal it was started from, if any.
+}
+
+QString executableVersion()
+{
+    return QStringLiteral(VASOMER_VERSION_TEXT);
+}
+
+} // namespace Platform

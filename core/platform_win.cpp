@@ -1,0 +1,127 @@
+#include "core/platform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cstdio>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <psapi.h>
+
+#ifdef _MSC_VER
+#pragma comment(lib, "version.lib")
+#endif
+
+namespace Platform {
+
+QString executableSuffix()
+{
+    return QStringLiteral(".exe");
+}
+
+QStringList runningExecutables()
+{
+    QProcess process;
+    process.start(QStringLiteral("tasklist"), {QStringLiteral("/NH"), QStringLiteral("/FO"), QStringLiteral("CSV")});
+    if (!process.waitForStarted())
+        return {};
+    process.waitForFinished(30000);
+    return parseTaskListCsv(process.readAllStandardOutput());
+}
+
+QStringList processImageNames()
+{
+    QStringList names;
+    DWORD ids[1024];
+    DWORD needed = 0;
+    if (!K32EnumProcesses(ids, sizeof(ids), &needed))
+        return names;
+    const DWORD count = needed / sizeof(DWORD);
+    for (DWORD i = 0; i < count; ++i) {
+        if (ids[i] == 0)
+            continue;
+        HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, ids[i]);
+        if (!process)
+            continue;
+        QString name = QStringLiteral("<unknown>");
+        HMODULE module = nullptr;
+        DWORD moduleBytes = 0;
+        if (K32EnumProcessModules(process, &module, sizeof(module), &moduleBytes)) {
+            wchar_t buffer[MAX_PATH];
+            const DWORD length = K32GetModuleBaseNameW(process, module, buffer, MAX_PATH);
+            if (length > 0)
+                name = QString::fromWCharArray(buffer, int(length));
+        }
+        CloseHandle(process);
+        names.append(name);
+    }
+    return names;
+}
+
+void endProcesses(const QString& executableName)
+{
+    QProcess process;
+    process.start(QStringLiteral("taskkill"), {QStringLiteral("/im"), executableName, QStringLiteral("/f")});
+    if (process.waitForStarted())
+        process.waitForFinished(30000);
+}
+
+Command revealCommand(const QString& path, bool isFolder)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    if (isFolder)
+        return Command{QStringLiteral("explorer"), {native}};
+    return Command{QStringLiteral("explorer"), {QStringLiteral("/select,"), native}};
+}
+
+bool revealInFileManager(const QString& path)
+{
+    const Command command = revealCommand(path, QFileInfo(path).isDir());
+    return QProcess::startDetached(command.program, command.arguments);
+}
+
+bool openInFileManager(const QString& path)
+{
+    QString native = path;
+    native.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return QProcess::startDetached(QStringLiteral("explorer.exe"), {native});
+}
+
+void attachConsole()
+{
+    FreeConsole();
+    AllocConsole();
+    AttachConsole(GetCurrentProcessId());
+    FILE* stream = nullptr;
+    freopen_s(&stream, "CON", "w", stdout);
+    freopen_s(&stream, "CON", "w", stderr);
+    freopen_s(&stream, "CON", "r", stdin);
+}
+
+QString executableVersion()
+{
+    const std::wstring file = QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdWString();
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &handle);
+    if (size == 0)
+        return QString();
+    QByteArray data(int(size), '\0');
+    if (!GetFileVersionInfoW(file.c_str(), 0, size, data.data()))
+        return QString();
+    VS_FIXEDFILEINFO* info = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(data.constData(), L"\\", reinterpret_cast<void**>(&info), &length) || !info)
+        return QString();
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(HIWORD(info->dwProductVersionMS))
+        .arg(LOWORD(info->dwProductVersionMS))
+        .arg(HIWORD(info->dwProductVersionLS))
+        .arg(LOWORD(info->dwProductVersionLS));
+}
+
+} // namespace Platform
