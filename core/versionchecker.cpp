@@ -1,0 +1,242 @@
+#include "core/versionchecker.h"
+
+#include "core/apphelper.h"
+#include "core/ztimer.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <algorithm>
+#include <climits>
+
+VersionChecker* VersionChecker::_instance = nullptr;
+QString VersionChecker::baseUrl;
+
+namespace {
+
+constexpr int defaultRequestTimeout = 30000;
+int s_requestTimeout = defaultRequestTimeout;
+
+// Two asynchronous requests are at least this far apart.
+constexpr qint64 minimumRequestSpacing = 5;
+constexpr int minimumPeriod = 5;
+
+QNetworkRequest makeRequest(const QString& url)
+{
+    QNetworkRequest request{QUrl(url, QUrl::StrictMode)};
+    request.setTransferTimeout(s_requestTimeout);
+    return request;
+}
+
+QString defaultLocale()
+{
+    return QLocale::system().name();
+}
+
+// Only a link the user can safely be sent to: https with a host.
+QString acceptedLink(const QString& link)
+{
+    const QUrl url(link, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+        return QString();
+    return link;
+}
+
+} // namespace
+
+VersionChecker::VersionChecker(QObject* parent)
+    : QObject(parent)
+{
+    qRegisterMetaType<VersionInfo>("VersionInfo");
+}
+
+VersionChecker::~VersionChecker() = default;
+
+VersionChecker* VersionChecker::Instance()
+{
+    if (!_instance)
+        _instance = new VersionChecker(nullptr);
+    return _instance;
+}
+
+VersionInfo VersionChecker::LastVersion()
+{
+    return Instance()->_lastVersion;
+}
+
+int VersionChecker::requestTimeout()
+{
+    return s_requestTimeout;
+}
+
+void VersionChecker::setRequestTimeout(int msec)
+{
+    s_requestTimeout = msec > 0 ? msec : defaultRequestTimeout;
+}
+
+void VersionChecker::StartChecking(bool enabled, int seconds)
+{
+    VersionChecker* instance = Instance();
+    if (!instance->_timer) {
+        // Our child, unlike a free timer it goes with the checker.
+        instance->_timer = new ZTimer(instance);
+        // Never early: a coarse timer firing a little before the period ends
+        // would fall within the 5 s spacing and skip a whole period.
+        instance->_timer->setTimerType(Qt::PreciseTimer);
+        connect(instance->_timer, &QTimer::timeout, instance,
+                qOverload<>(&VersionChecker::findNewVersionAsync), Qt::QueuedConnection);
+    }
+    if (!enabled)
+        return;
+    const int period = std::clamp(seconds, minimumPeriod, INT_MAX / 1000);
+    instance->_timer->start(period * 1000);
+    instance->findNewVersionAsync();
+}
+
+void VersionChecker::FindNewVersionAsync()
+{
+    Instance()->findNewVersionAsync();
+}
+
+void VersionChecker::findNewVersionAsync()
+{
+    findNewVersionAsync(QCoreApplication::applicationName(), AppHelper::appVersion(true), defaultLocale());
+}
+
+void VersionChecker::findNewVersionAsync(const QString& app, const QString& version, const QString& locale)
+{
+    if (!_ready)
+        return;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (_lastRequestTime != 0 && now - _lastRequestTime < minimumRequestSpacing)
+        return;
+    const QString url = fetchUrl(app, version, locale);
+    if (url.isEmpty())
+        return; // no service configured
+    _lastRequestTime = now;
+    _ready = false;
+    if (!_manager) {
+        _manager = new QNetworkAccessManager(this);
+        connect(_manager, &QNetworkAccessManager::finished, this, &VersionChecker::replyFinished,
+                Qt::QueuedConnection);
+    }
+    _manager->get(makeRequest(url));
+}
+
+void VersionChecker::replyFinished(QNetworkReply* reply)
+{
+    // Failed requests included: their empty body reads as "nothing to offer".
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
+    reply->deleteLater();
+    _lastVersion = parseVersionInfo(body);
+    _ready = true;
+    emit versionFound(_lastVersion);
+}
+
+VersionInfo VersionChecker::findNewVersion(const QString& app, const QString& version, const QString& locale)
+{
+    const QString url = fetchUrl(app, version, locale);
+    if (url.isEmpty())
+        return VersionInfo();
+    QEventLoop loop;
+    QNetworkAccessManager manager;
+    connect(&manager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
+    QNetworkReply* reply = manager.get(makeRequest(url));
+    if (!reply->isFinished())
+        loop.exec();
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
+    reply->deleteLater();
+    VersionChecker* instance = Instance();
+    instance->_lastVersion = parseVersionInfo(body);
+    return instance->_lastVersion;
+}
+
+VersionInfo VersionChecker::findNewVersion(const QString& locale)
+{
+    return findNewVersion(QCoreApplication::applicationName(), AppHelper::appVersion(true), locale);
+}
+
+QString VersionChecker::fetchUrl(const QString& app, const QString& version, const QString& locale)
+{
+    if (baseUrl.isEmpty())
+        return QString();
+    QUrl url(baseUrl, QUrl::TolerantMode);
+    QUrlQuery query(url);
+    // Encoded here, so that "&", "=", "+" or "#" in a value stay inside it.
+    const auto add = [&query](const QString& key, const QString& value) {
+        query.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    };
+    add(QStringLiteral("app"), app);
+    add(QStringLiteral("version"), version);
+    add(QStringLiteral("locale"), locale);
+    add(QStringLiteral("platform"), AppHelper::OS());
+    add(QStringLiteral("os"), AppHelper::OSName());
+    add(QStringLiteral("osversion"), AppHelper::OSVersion());
+    url.setQuery(query);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+VersionInfo VersionChecker::parseVersionInfo(const QByteArray& body)
+{
+    const QJsonObject object = QJsonDocument::fromJson(body).object();
+    VersionInfo info;
+    const auto text = [&object](const char* key, const QString& fallback) {
+        const QJsonValue value = object.value(QLatin1String(key));
+        return value.isUndefined() ? fallback : value.toString();
+    };
+    info.version = text("version", info.version);
+    info.link = acceptedLink(text("link", info.link));
+    info.changelog = text("changelog", info.changelog);
+    info.critical = object.value(QLatin1String("critical")).toBool(false);
+    info.info = text("info", info.info);
+    info.date = text("date", info.date);
+    info.valid = object.value(QLatin1String("valid")).toBool(false);
+    return info;
+}
+
+qint64 VersionChecker::versionToZero4Number(const QString& version)
+{
+    const QStringList parts = version.split(QLatin1Char('.'));
+    // Unsigned, so that a text with too many or too large components wraps
+    // around instead of overflowing a signed number.
+    quint64 number = 0;
+    quint64 multiplier = 1;
+    for (auto it = parts.crbegin(); it != parts.crend(); ++it) {
+        bool ok = false;
+        const qint64 value = it->toLongLong(&ok);
+        if (ok)
+            number += quint64(value) * multiplier;
+        multiplier *= 10000;
+    }
+    return qint64(number);
+}
+
+QString VersionChecker::versionToZero4String(const QString& version)
+{
+    return QString::number(versionToZero4Number(version)).rightJustified(9, QLatin1Char('0'));
+}
+
+QString VersionChecker::versionFromZero4String(const QString& text)
+{
+    qint64 n = text.toLongLong();
+    qint64 first = 0;
+    qint64 second = 0;
+    if (n >= 100000000) {
+        first = n / 100000000;
+        n %= 100000000;
+    }
+    if (n >= 10000) {
+        second = n / 10000;
+        n %= 10000;
+    }
+    return QStringLiteral("%1.%2.%3").arg(first).arg(second).arg(n);
+}
