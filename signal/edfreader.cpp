@@ -26,7 +26,7 @@ struct EDFReader::Private
     double duration = 0.0;
     qint64 lengthSamples = 0;
     bool opened = false;
-    QList<double> readBuffer;
+    QList<double> readBuffer; // reused by the single-precision getter
     QMap<QString, float> filters;
 };
 
@@ -297,11 +297,16 @@ QList<double> EDFReader::getChannelData(unsigned index, qint64 start, qint64 cou
     QList<double> result(count, 0.0);
     if (!valid || count == 0)
         return result;
-    d->readBuffer.resize(count);
-    const qint64 read = readSignal(int(index), start, count, d->readBuffer.data());
-    // Only what this call read is taken; the rest stays 0, never an earlier call's samples.
+    // Read straight into the result: no samples of an earlier call can show
+    // through, and what could not be read stays 0.
+    double* values = result.data();
+    const qint64 read = readSignal(int(index), start, count, values);
+    if (read < 0) {
+        std::fill(values, values + count, 0.0);
+        return result;
+    }
     for (qint64 i = 0; i < read; ++i)
-        result[i] = d->readBuffer.at(i) * -1.0;
+        values[i] *= -1.0;
     return result;
 }
 
@@ -315,9 +320,11 @@ QList<float> EDFReader::getChannelDataFloat(unsigned index, qint64 start, qint64
     if (!valid || count == 0)
         return result;
     d->readBuffer.resize(count);
-    const qint64 read = readSignal(int(index), start, count, d->readBuffer.data());
+    double* values = d->readBuffer.data();
+    const qint64 read = readSignal(int(index), start, count, values);
+    float* out = result.data();
     for (qint64 i = 0; i < read; ++i)
-        result[i] = float(d->readBuffer.at(i)) * -1.0f;
+        out[i] = float(values[i]) * -1.0f;
     return result;
 }
 

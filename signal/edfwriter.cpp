@@ -240,12 +240,20 @@ void EDFWriter::setPatientInfo(const PatientInfo& info)
 
 void EDFWriter::fillOutPutBuffer(int stride, const float* data, int count, int offset)
 {
-    const int rate = m_samplingRate;
-    for (int c = 0; c < m_channelCount; ++c) {
-        const float* source = data + qsizetype(c) * stride + offset;
-        double* target = m_recordBuffer.data() + qsizetype(c) * rate + m_filled;
+    const qsizetype rate = m_samplingRate;
+    const int channels = m_channelCount;
+    double* buffer = m_recordBuffer.data() + m_filled;
+    const float* source = data + offset;
+    if (count == 1) { // one frame per call is how records are written
+        for (int c = 0; c < channels; ++c)
+            buffer[c * rate] = -1.0 * double(source[qsizetype(c) * stride]);
+        return;
+    }
+    for (int c = 0; c < channels; ++c) {
+        const float* from = source + qsizetype(c) * stride;
+        double* to = buffer + c * rate;
         for (int k = 0; k < count; ++k)
-            target[k] = -1.0 * double(source[k]);
+            to[k] = -1.0 * double(from[k]);
     }
 }
 
