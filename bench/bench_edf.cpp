@@ -20,6 +20,7 @@ constexpr int Seconds = 120;
 constexpr int Frames = Rate * Seconds;
 constexpr double PressureRange = 8191.75;
 constexpr double PulseRange = 1.799945068359375;
+constexpr double Pi = 3.14159265358979323846;
 
 struct Data
 {
@@ -31,7 +32,7 @@ struct Data
         pulse.reserve(Frames);
         for (int i = 0; i < Frames; ++i) {
             pressure.append(float(160.0 * std::exp(-double(i) / 40000.0) * (1.0 + 0.02 * std::sin(i / 20.0))));
-            pulse.append(float(0.8 * std::sin(2.0 * M_PI * i / 137.0)));
+            pulse.append(float(0.8 * std::sin(2.0 * Pi * i / 137.0)));
         }
     }
 };

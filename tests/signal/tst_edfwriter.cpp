@@ -10,12 +10,14 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr double PressureRange = 8191.75;
 constexpr double PulseRange = 1.799945068359375;
 constexpr int Rate = 1000;
+constexpr double Pi = 3.14159265358979323846;
 
 double edfStep(double range)
 {
@@ -35,7 +37,7 @@ Record makeRecord(int frames)
     Record r;
     for (int i = 0; i < frames; ++i) {
         r.pressure.append(float(-20.0 + 0.1 * i));
-        r.pulse.append(float(1.5 * std::sin(2.0 * M_PI * i / 137.0)));
+        r.pulse.append(float(1.5 * std::sin(2.0 * Pi * i / 137.0)));
     }
     return r;
 }
@@ -548,7 +550,11 @@ private slots:
         const QString path = file(QStringLiteral("late-open.edf"));
         writer->setPath(path);
         QCOMPARE(writer->path(), path);
+        QSignalSpy started(writer.get(), &EDFWriter::recordStarted);
         QVERIFY(writer->open());
+        // once the file is created, once EDFlib has taken it
+        QCOMPARE(started.count(), 2);
+        QCOMPARE(started.at(1).at(0).toString(), path);
         QVERIFY(writer->open()); // already open
         QVERIFY(writer->close(true));
 
@@ -601,6 +607,24 @@ private slots:
         QCOMPARE(original.readAll(), before);
         QCOMPARE(reader.lengthSamples(), qint64(20));
         QCOMPARE(reader.getChannelData(0, 0, 20).size(), 20);
+    }
+
+    void edflibRefusalLeavesNoEmptyFile()
+    {
+        // EDFlib keeps at most 64 files open in a process
+        std::vector<std::unique_ptr<EDFWriter>> open;
+        for (int i = 0; i < 64; ++i) {
+            open.push_back(recordWriter(file(QStringLiteral("many-%1.edf").arg(i)), 10));
+            QVERIFY(open.back()->isFileOpen());
+        }
+        const QString path = file(QStringLiteral("one-too-many.edf"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^EDFWriter: EDFlib cannot open .* error -4$")));
+        auto refused = recordWriter(path, 10);
+        QVERIFY(!refused->isFileOpen());
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!refused->close(true));
+        for (auto& writer : open)
+            QVERIFY(writer->close(true));
     }
 
     void clearShiftWritesThePendingRecord()
