@@ -432,6 +432,19 @@ private slots:
         QVERIFY(annotations.key(QString(20, QChar(0x0416)), -1) >= cut.second);
     }
 
+    void pausedTimeIsCarriedOver()
+    {
+        const QString path = file(QStringLiteral("pause.edf"));
+        auto writer = recordWriter(path, 10);
+        writeFrames(*writer, makeRecord(10));
+        writer->takeStartTime(QDateTime::currentMSecsSinceEpoch() - 3000);
+        writer->pauseRecord();   // 3 s recorded so far
+        writer->continueRecord(); // a new segment starts now
+        const int onset = writer->addAnnotation(QStringLiteral("after pause"), -1, 0);
+        QVERIFY2(onset >= 3000 && onset < 63000, qPrintable(QString::number(onset)));
+        QVERIFY(writer->close(true));
+    }
+
     void annotationsBeyondEDFlibsRoomAreReported()
     {
         const QString path = file(QStringLiteral("crowded.edf"));
