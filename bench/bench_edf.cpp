@@ -1,0 +1,166 @@
+// Writing and reading back a two-minute, two-channel 1000 Hz record with
+// annotations, through EDFWriter/EDFReader and through EDFlib called directly
+// on the same data. Our layer should cost at most 1.5 times the bare library.
+
+#include "signal/edfreader.h"
+#include "signal/edfwriter.h"
+
+#include <benchmark/benchmark.h>
+#include <edflib.h>
+
+#include <QList>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace {
+
+constexpr int Rate = 1000;
+constexpr int Seconds = 120;
+constexpr int Frames = Rate * Seconds;
+constexpr double PressureRange = 8191.75;
+constexpr double PulseRange = 1.799945068359375;
+constexpr double Pi = 3.14159265358979323846;
+
+struct Data
+{
+    QList<float> pressure;
+    QList<float> pulse;
+    Data()
+    {
+        pressure.reserve(Frames);
+        pulse.reserve(Frames);
+        for (int i = 0; i < Frames; ++i) {
+            pressure.append(float(160.0 * std::exp(-double(i) / 40000.0) * (1.0 + 0.02 * std::sin(i / 20.0))));
+            pulse.append(float(0.8 * std::sin(2.0 * Pi * i / 137.0)));
+        }
+    }
+};
+
+const Data& data()
+{
+    static const Data d;
+    return d;
+}
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void writeWithLayer(const QString& path, bool frameByFrame)
+{
+    const Data& d = data();
+    EDFWriter writer(path, QList<QString>{QStringLiteral("Pressure"), QStringLiteral("Pulse")}, Rate,
+                     QMap<QString, float>(), QList<double>{PressureRange, PulseRange});
+    if (frameByFrame) {
+        // one new frame list per call, the way the experiment record writes
+        for (int i = 0; i < Frames; ++i)
+            writer.writeData(QList<float>{-d.pressure.at(i), -d.pulse.at(i)});
+    } else {
+        // one-second blocks, channel after channel, as EDFlib takes them
+        QList<float> block(2 * Rate);
+        for (int second = 0; second < Seconds; ++second) {
+            for (int k = 0; k < Rate; ++k) {
+                block[k] = -d.pressure.at(second * Rate + k);
+                block[Rate + k] = -d.pulse.at(second * Rate + k);
+            }
+            writer.writeData(Rate, block.constData());
+        }
+    }
+    for (int s = 1; s < Seconds; s += 2)
+        writer.addAnnotation(QStringLiteral("SBP"), s * 1000 + 123, -1);
+    writer.close(true);
+}
+
+double readWithLayer(const QString& path)
+{
+    EDFReader reader(path);
+    reader.open();
+    const QList<double> pressure = reader.getChannelData(0, 0, reader.lengthSamples());
+    const QList<double> pulse = reader.getChannelData(1, 0, reader.lengthSamples());
+    const QMap<qint64, QString> annotations = reader.getAnnotations();
+    reader.close();
+    return pressure.value(1000) + pulse.value(1000) + double(annotations.size());
+}
+
+void writeDirect(const QByteArray& path)
+{
+    const Data& d = data();
+    const int handle = edfopen_file_writeonly(path.constData(), EDFLIB_FILETYPE_EDFPLUS, 2);
+    edf_set_number_of_annotation_signals(handle, 2);
+    const double ranges[] = {PressureRange, PulseRange};
+    const char* labels[] = {"Pressure", "Pulse"};
+    for (int s = 0; s < 2; ++s) {
+        edf_set_label(handle, s, labels[s]);
+        edf_set_prefilter(handle, s, "0");
+        edf_set_physical_dimension(handle, s, "uV");
+        edf_set_physical_minimum(handle, s, -ranges[s]);
+        edf_set_physical_maximum(handle, s, ranges[s]);
+        edf_set_digital_minimum(handle, s, -32768);
+        edf_set_digital_maximum(handle, s, 32767);
+        edf_set_samplefrequency(handle, s, Rate);
+    }
+    QList<double> record(Rate);
+    for (int second = 0; second < Seconds; ++second) {
+        const QList<float>* channels[] = {&d.pressure, &d.pulse};
+        for (const QList<float>* channel : channels) {
+            for (int k = 0; k < Rate; ++k)
+                record[k] = double(channel->at(second * Rate + k));
+            edfwrite_physical_samples(handle, record.data());
+        }
+    }
+    for (int s = 1; s < Seconds; s += 2)
+        edfwrite_annotation_utf8(handle, (s * 1000 + 123) * 10LL, 0, "SBP");
+    edfclose_file(handle);
+}
+
+double readDirect(const QByteArray& path)
+{
+    edf_hdr_struct header;
+    if (edfopen_file_readonly(path.constData(), &header, EDFLIB_READ_ALL_ANNOTATIONS) != 0)
+        return 0.0;
+    const int n = int(header.signalparam[0].smp_in_file);
+    QList<double> pressure(n);
+    QList<double> pulse(n);
+    edfseek(header.handle, 0, 0, EDFSEEK_SET);
+    edfread_physical_samples(header.handle, 0, n, pressure.data());
+    edfseek(header.handle, 1, 0, EDFSEEK_SET);
+    edfread_physical_samples(header.handle, 1, n, pulse.data());
+    edf_annotation_struct annotation;
+    int count = 0;
+    while (edf_get_annotation(header.handle, count, &annotation) == 0)
+        ++count;
+    edfclose_file(header.handle);
+    return pressure.value(1000) + pulse.value(1000) + count;
+}
+
+void BM_RecordFileLayer(benchmark::State& state)
+{
+    data();
+    const bool frameByFrame = state.range(0) != 0;
+    const QString path = folder().filePath(QStringLiteral("layer.edf"));
+    for (auto _ : state) {
+        writeWithLayer(path, frameByFrame);
+        benchmark::DoNotOptimize(readWithLayer(path));
+    }
+}
+
+void BM_RecordFileEDFlib(benchmark::State& state)
+{
+    data();
+    const QByteArray path = folder().filePath(QStringLiteral("direct.edf")).toLocal8Bit();
+    for (auto _ : state) {
+        writeDirect(path);
+        benchmark::DoNotOptimize(readDirect(path));
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_RecordFileEDFlib)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 0: one-second blocks; 1: one frame per call with a new list each time
+BENCHMARK(BM_RecordFileLayer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
