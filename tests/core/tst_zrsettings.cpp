@@ -284,7 +284,7 @@ private slots:
         QCOMPARE(descriptor->count(), settings.getPropertiesNames().size());
     }
 
-    void loadingFromTextsSignalsAsSpecified()
+    void loadingFromTextsSignalsOnlyForXml()
     {
         TestSettings source;
         source.setCount(77);
