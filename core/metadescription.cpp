@@ -282,6 +282,8 @@ void MetaDescription::set(int metapropertyindex, QObject* object)
 {
     this->metapropertyindex = metapropertyindex;
     this->object = object;
+    if (!object)
+        return;
     const QMetaProperty property = metaprop();
 
     hasMinimum = false;

@@ -391,6 +391,12 @@ void AbstractMetaDescriptor::readElement(QXmlStreamReader& reader, AbstractMetaD
 
 bool AbstractMetaDescriptor::loadFromXmlString(QString xml)
 {
+    readDocument(xml, nullptr);
+    return true;
+}
+
+void AbstractMetaDescriptor::readDocument(const QString& xml, QString* error)
+{
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
@@ -406,7 +412,11 @@ bool AbstractMetaDescriptor::loadFromXmlString(QString xml)
         if (found)
             readElement(reader, found);
     }
-    return true;
+    if (error && reader.hasError())
+        *error = QStringLiteral("%1 (line %2, column %3)")
+                     .arg(reader.errorString())
+                     .arg(reader.lineNumber())
+                     .arg(reader.columnNumber());
 }
 
 bool AbstractMetaDescriptor::load(QString file)
@@ -415,7 +425,12 @@ bool AbstractMetaDescriptor::load(QString file)
     const QByteArray bytes = readAll(file, &ok);
     if (!ok)
         return false;
-    return loadFromXmlString(QString::fromUtf8(bytes));
+    // What could be read is applied; the rest keeps its values.
+    QString error;
+    readDocument(QString::fromUtf8(bytes), &error);
+    if (!error.isEmpty())
+        qDebug().noquote() << "Settings file" << file << "read only in part:" << error;
+    return true;
 }
 
 bool AbstractMetaDescriptor::saveXmlContent(QXmlStreamWriter& writer)

@@ -82,6 +82,7 @@ private:
     AbstractMetaDescription* firstEditable(const QString& name) const;
     bool writeElement(QXmlStreamWriter& writer, AbstractMetaDescription* description, QString* error);
     void readElement(QXmlStreamReader& reader, AbstractMetaDescription* description);
+    void readDocument(const QString& xml, QString* error);
 };
 
 // Describes every writable property of a QObject except objectName.

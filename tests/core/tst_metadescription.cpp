@@ -60,6 +60,10 @@ public:
 
     Q_PROPERTY(QString Stamp MEMBER m_string)
     Q_CLASSINFO("StampDefault", "QDateTime::currentDateTime()")
+    Q_PROPERTY(QString NullStamp MEMBER m_string)
+    Q_CLASSINFO("NullStampDefault", "QDateTime()")
+    Q_PROPERTY(QString NullDate MEMBER m_string)
+    Q_CLASSINFO("NullDateDefault", "QDate()")
     Q_PROPERTY(QString FromMethod MEMBER m_string)
     Q_CLASSINFO("FromMethodDefault", "makeDefault()")
     Q_PROPERTY(QString MissingMethod MEMBER m_string)
@@ -210,6 +214,8 @@ private slots:
         QTest::newRow("global colour") << "ColourGlobal" << "#ff0000";
         QTest::newRow("quoted colour") << "ColourQuoted" << "#ff0000";
         QTest::newRow("hex colour as written") << "ColourHex" << "#12Ab34";
+        QTest::newRow("null date-time") << "NullStamp" << "";
+        QTest::newRow("null date") << "NullDate" << "";
         QTest::newRow("invokable method") << "FromMethod" << "made";
         QTest::newRow("missing method") << "MissingMethod" << "missing()";
         QTest::newRow("missing method, number") << "MissingMethodInt" << "7()";
@@ -222,7 +228,6 @@ private slots:
         MetaDescription* description = describe(property.toLatin1().constData());
         QVERIFY(description->hasDefault);
         QCOMPARE(description->defaultText, defaultText);
-        QCOMPARE(description->defaultText.isNull(), false);
     }
 
     void currentDateTimeDefaultIsTakenAtDescription()

@@ -117,6 +117,8 @@ private slots:
         QTest::newRow("enum") << "Language" << QVariant::fromValue(TestSettings::en_US) << "en_US" << QVariant();
         QTest::newRow("string escaped") << "Text" << QVariant(QStringLiteral("a<b>&\"c\" \u044f"))
                                         << QStringLiteral("a<b>&\"c\" \u044f") << QVariant();
+        QTest::newRow("line breaks and tabs") << "Text" << QVariant(QStringLiteral("a\nb\tc\n")) << "a\nb\tc\n"
+                                              << QVariant();
         QTest::newRow("empty string") << "Text" << QVariant(QString()) << "" << QVariant();
         QTest::newRow("pointf six digits") << "Origin" << QVariant(QPointF(0.123456789, 2)) << "0.123457;2" << QVariant(QPointF(0.123457, 2));
         QTest::newRow("pointf exponent") << "Origin" << QVariant(QPointF(1e-7, 1234567)) << "1e-07;1.23457e+06" << QVariant(QPointF(1e-7, 1234570));

@@ -106,6 +106,7 @@ private slots:
         QVERIFY(writeFile(path, "<TestSettings><Count>21</Count><Text>cut"));
         TestSettings settings(path, true);
         SignalLog log(&settings);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Settings file .* read only in part: ")));
         QVERIFY(settings.reload());
         QCOMPARE(settings.getCount(), 21);
         QCOMPARE(settings.getText(), QStringLiteral("hello"));
@@ -284,7 +285,7 @@ private slots:
         QCOMPARE(descriptor->count(), settings.getPropertiesNames().size());
     }
 
-    void loadingFromTextsSignalsAsSpecified()
+    void loadingFromTextsSignalsOnlyForXml()
     {
         TestSettings source;
         source.setCount(77);
