@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 IIRFilter::IIRFilter(QList<float>* b, QList<float>* a, QObject* parent)
     : AbstractFilter(IIR, QStringLiteral("IIRFilter"), parent)
 {
@@ -9,10 +11,8 @@ IIRFilter::IIRFilter(QList<float>* b, QList<float>* a, QObject* parent)
         m_b.swap(*b);
     if (a)
         m_a.swap(*a);
-    if (m_b.isEmpty() || m_a.isEmpty() || m_a.first() == 0.0f) {
-        qDebug() << "IIRFilter: unusable coefficients, samples pass unchanged";
-        m_passThrough = true;
-    } else {
+    const bool usable = !m_b.isEmpty() && !m_a.isEmpty() && m_a.first() != 0.0f;
+    if (usable) {
         const float a0 = m_a.first();
         // Each list is normalised over its own length, so lists of unequal
         // length still give the difference equation they describe.
@@ -20,9 +20,19 @@ IIRFilter::IIRFilter(QList<float>* b, QList<float>* a, QObject* parent)
             value = value / a0;
         for (float& value : m_a)
             value = value / a0;
+    } else {
+        qDebug() << "IIRFilter: unusable coefficients, samples pass unchanged";
     }
     m_inputHistory.fill(0.0f, m_b.size());
     m_outputHistory.fill(0.0f, m_a.size());
+    if (usable) {
+        m_view.b = m_b.constData();
+        m_view.a = m_a.constData();
+        m_view.xh = m_inputHistory.data();
+        m_view.yh = m_outputHistory.data();
+        m_view.n = int(m_b.size());
+        m_view.m = int(m_a.size());
+    }
 }
 
 IIRFilter::IIRFilter(QList<QList<float>>* sections, float gain, QObject* parent)
@@ -34,7 +44,9 @@ IIRFilter::IIRFilter(QList<QList<float>>* sections, float gain, QObject* parent)
         const qsizetype half = row.size() / 2;
         QList<float> b = row.mid(0, half);
         QList<float> a = row.mid(row.size() - half, half);
-        m_sections.append(new IIRFilter(&b, &a));
+        auto* section = new IIRFilter(&b, &a);
+        m_sections.append(section);
+        m_run.append(section->m_view);
     }
 }
 
@@ -48,8 +60,9 @@ IIRFilter::~IIRFilter()
 
 void IIRFilter::Reset()
 {
-    m_inputHistory.fill(0.0f);
-    m_outputHistory.fill(0.0f);
+    // Through the views: the history lists must never detach.
+    std::fill_n(m_view.xh, m_view.n, 0.0f);
+    std::fill_n(m_view.yh, m_view.m, 0.0f);
     for (IIRFilter* section : std::as_const(m_sections))
         section->Reset();
 }
@@ -57,24 +70,22 @@ void IIRFilter::Reset()
 float IIRFilter::InternalProcess(float x)
 {
     if (!m_cascade)
-        return directStep(x);
-    for (IIRFilter* section : std::as_const(m_sections))
-        x = section->directStep(x);
+        return step(m_view, x);
+    for (const SectionView& section : m_run)
+        x = step(section, x);
     return x * m_gain;
 }
 
-float IIRFilter::directStep(float x)
+inline float IIRFilter::step(const SectionView& s, float x)
 {
-    if (m_passThrough)
+    if (s.n == 0)
         return x;
-    const float* b = m_b.constData();
-    const float* a = m_a.constData();
-    float* xh = m_inputHistory.data();
-    float* yh = m_outputHistory.data();
-    const qsizetype n = m_b.size();
-    const qsizetype m = m_a.size();
+    const float* b = s.b;
+    const float* a = s.a;
+    float* xh = s.xh;
+    float* yh = s.yh;
     float acc = x * b[0];
-    if (n == 3 && m == 3) {
+    if (s.n == 3 && s.m == 3) {
         // The second-order section of every designed filter, unrolled; same
         // operations in the same order as the general loop below.
         xh[2] = xh[1];
@@ -89,12 +100,12 @@ float IIRFilter::directStep(float x)
         yh[0] = acc;
         return acc;
     }
-    for (qsizetype i = n - 1; i >= 1; --i) {
+    for (int i = s.n - 1; i >= 1; --i) {
         xh[i] = xh[i - 1];
         acc = acc + b[i] * xh[i];
     }
     xh[0] = x;
-    for (qsizetype i = m - 1; i >= 1; --i) {
+    for (int i = s.m - 1; i >= 1; --i) {
         yh[i] = yh[i - 1];
         acc = acc - a[i] * yh[i];
     }

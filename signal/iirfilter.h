@@ -2,6 +2,8 @@
 
 #include "signal/abstractfilter.h"
 
+#include <QList>
+
 // Recursive filter in direct form, or a cascade of direct-form sections with
 // one overall gain applied after the last section. Single precision; the sum
 // order of InternalProcess is part of the filter's behaviour.
@@ -29,7 +31,19 @@ public:
     const IIRFilter* section(int i) const { return m_sections.value(i); }
 
 private:
-    float directStep(float x);
+    // Raw view of one direct-form section's coefficients and histories; the
+    // lists behind it are sized once and never shared, so the pointers stay
+    // valid for the filter's life.
+    struct SectionView
+    {
+        const float* b = nullptr;
+        const float* a = nullptr;
+        float* xh = nullptr;
+        float* yh = nullptr;
+        int n = 0; // 0: passes samples unchanged
+        int m = 0;
+    };
+    static float step(const SectionView& section, float x);
 
     QList<float> m_b;
     QList<float> m_a;
@@ -38,5 +52,6 @@ private:
     float m_gain = 1.0f;
     QList<IIRFilter*> m_sections;
     bool m_cascade = false;
-    bool m_passThrough = false;
+    SectionView m_view;
+    QList<SectionView> m_run; // the sections' views, in order (cascade mode)
 };

@@ -2,10 +2,12 @@
 
 #include <QDebug>
 
+#include <cmath>
+
 namespace {
 constexpr double TwoPi = 6.283185307179586;
 // Keeps the window allocation sane when a corner frequency near zero is given.
-constexpr double MaximumWindow = 16777216.0;
+constexpr double MaximumWindow = 1048576.0;
 }
 
 MovingAverageFilter::MovingAverageFilter(FilterTypeEnum type, float fs, float fc, QObject* parent)
@@ -15,10 +17,11 @@ MovingAverageFilter::MovingAverageFilter(FilterTypeEnum type, float fs, float fc
     if (length >= 1.0 && length <= MaximumWindow) {
         m_length = int(length);
     } else {
-        // Out of the usable range (fc above fs / pi, a non-positive or
-        // non-finite rate): a window of one sample.
+        // Out of the usable range: fc above fs / pi, or a rate or corner that
+        // is zero, negative or not finite, give a window of one sample; a
+        // corner so low that the window would not fit is capped.
         qDebug() << "MovingAverageFilter: window length out of range for fs" << fs << "fc" << fc;
-        m_length = length > MaximumWindow ? int(MaximumWindow) : 1;
+        m_length = std::isfinite(length) && length > MaximumWindow ? int(MaximumWindow) : 1;
     }
     m_window.fill(0.0f, m_length);
     m_count = m_length;
