@@ -204,30 +204,37 @@ void BaseVasomerDevice::processAdcData(const QList<QList<double>>& frame)
     pressure.resize(count);
     pulse.resize(count);
     ir.resize(count);
-    const QList<double>& mpx = frame[0];
-    const QList<double>& ac = frame[1];
-    const QList<double>& dc = frame[2];
-    const QList<double>& irRaw = frame[3];
+    // Raw pointers: indexing a QList for writing checks for sharing on every
+    // access.
+    float* p = pressure.data();
+    float* u = pulse.data();
+    float* r = ir.data();
+    const double* mpx = frame[0].constData();
+    const double* ac = frame[1].constData();
+    const double* dc = frame[2].constData();
+    const double* irRaw = frame[3].constData();
     for (qsizetype i = 0; i < count; ++i) {
-        pressure[i] = float(mpx[i]);
-        pulse[i] = float(ac[i]);
-        ir[i] = float(irRaw[i]);
+        p[i] = float(mpx[i]);
+        u[i] = float(ac[i]);
+        r[i] = float(irRaw[i]);
     }
 
     d->historyChannels = ChannelCount;
 
     for (AbstractFilter* filter : d->chains[0])
-        filter->Process(&pressure, -1);
+        filter->Process(p, int(count));
+    const double slope = d->slope;
+    const double offset = d->offset;
     for (qsizetype i = 0; i < count; ++i)
-        pressure[i] = float(double(pressure[i]) * d->slope - d->offset);
+        p[i] = float(double(p[i]) * slope - offset);
 
     for (AbstractFilter* filter : d->chains[1])
-        filter->Process(&pulse, -1);
+        filter->Process(u, int(count));
     for (qsizetype i = 0; i < count; ++i)
-        pulse[i] = dc[i] > 0 ? float(double(pulse[i]) * (PulseReferenceDc / dc[i])) : 0.0f;
+        u[i] = dc[i] > 0 ? float(double(u[i]) * (PulseReferenceDc / dc[i])) : 0.0f;
 
     for (AbstractFilter* filter : d->chains[2])
-        filter->Process(&ir, -1);
+        filter->Process(r, int(count));
 
     for (int c = 0; c < ChannelCount; ++c)
         d->history[c].append(d->work[c]);

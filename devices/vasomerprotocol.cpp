@@ -122,14 +122,18 @@ QList<QList<double>> decodeSamples(const QByteArray& payload)
     const qsizetype count = payload.size() / SampleSize;
     QList<QList<double>> channels(4);
     for (auto& channel : channels)
-        channel.reserve(count);
+        channel.resize(count);
+    double* mpx = channels[0].data();
+    double* ac = channels[1].data();
+    double* dc = channels[2].data();
+    double* ir = channels[3].data();
     const auto* bytes = reinterpret_cast<const uchar*>(payload.constData());
     for (qsizetype i = 0; i < count; ++i) {
         const uchar* sample = bytes + i * SampleSize;
-        channels[0].append(qFromLittleEndian<qint16>(sample) * MpxScale);
-        channels[1].append(qFromLittleEndian<qint16>(sample + 2) * AcDcScale);
-        channels[2].append(qFromLittleEndian<qint16>(sample + 4) * AcDcScale);
-        channels[3].append(qFromLittleEndian<qint16>(sample + 6) * IrScale);
+        mpx[i] = qFromLittleEndian<qint16>(sample) * MpxScale;
+        ac[i] = qFromLittleEndian<qint16>(sample + 2) * AcDcScale;
+        dc[i] = qFromLittleEndian<qint16>(sample + 4) * AcDcScale;
+        ir[i] = qFromLittleEndian<qint16>(sample + 6) * IrScale;
     }
     return channels;
 }
