@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -347,6 +348,44 @@ private slots:
         m_emulator->clearCommands();
         device.reset();
         QTRY_COMPARE(m_emulator->commandTypes(), (QList<quint8>{4, 2}));
+    }
+
+    void portErrors()
+    {
+        auto device = openDevice();
+        QVERIFY(device->isConnected());
+        QSignalSpy disconnected(device.get(), &BaseVasomerDevice::disconnected);
+        QSerialPort* port = device->findChild<QSerialPort*>();
+        QVERIFY(port);
+
+        // Qt reports NoError after a successful open: no reason to close.
+        emit port->errorOccurred(QSerialPort::NoError);
+        QTest::qWait(50);
+        QVERIFY(device->isConnected());
+        QCOMPARE(disconnected.count(), 0);
+
+        // An error queued by a port that has since been replaced leaves the
+        // new port alone.
+        emit port->errorOccurred(QSerialPort::ResourceError);
+        device->open();
+        QCOMPARE(disconnected.count(), 1);
+        QSignalSpy connected(device.get(), &BaseVasomerDevice::connected);
+        QVERIFY(connected.wait(3000));
+        QTest::qWait(50);
+        QVERIFY(device->isConnected());
+        QCOMPARE(disconnected.count(), 1);
+
+        // A real error closes the port once control is back in the event loop.
+        QSerialPort* current = nullptr;
+        for (QSerialPort* candidate : device->findChildren<QSerialPort*>()) {
+            if (candidate->isOpen())
+                current = candidate;
+        }
+        QVERIFY(current);
+        emit current->errorOccurred(QSerialPort::ResourceError);
+        QVERIFY(device->isConnected());
+        QVERIFY(disconnected.wait(3000));
+        QVERIFY(!device->isConnected());
     }
 
     void noPortNameScans()
