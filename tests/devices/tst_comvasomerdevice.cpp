@@ -4,6 +4,9 @@
 #include "testsupport.h"
 #include "tools/deviceemulator/vasomeremulator.h"
 
+#include "core/texthelper.h"
+
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSerialPort>
@@ -323,6 +326,33 @@ private slots:
         QCOMPARE(startedMeasuring.count(), 1);
         QVERIFY(device->rawDumpPath().isEmpty());
         QVERIFY(device->isMeasuring());
+    }
+
+    void dumpNeverFollowsALink()
+    {
+        // Links planted under every name the dump could take in the next
+        // seconds: the dump opens none of them and the target stays as it was.
+        const QString dumpFolder = m_dir->filePath(QStringLiteral("dump/"));
+        QVERIFY(QDir().mkpath(dumpFolder));
+        const QString target = m_dir->filePath(QStringLiteral("precious.txt"));
+        QFile precious(target);
+        QVERIFY(precious.open(QIODevice::WriteOnly));
+        precious.write("keep");
+        precious.close();
+        auto device = openDevice();
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int ms = 0; ms < 4000; ++ms) {
+            const QString name = dumpFolder + QStringLiteral("Vasomer-")
+                                 + TextHelper::DateTimeFileString(now.addMSecs(ms), true) + QStringLiteral(".csv");
+            QVERIFY(QFile::link(target, name));
+        }
+        QSignalSpy startedMeasuring(device.get(), &BaseVasomerDevice::startedMeasuring);
+        device->startMeasuring();
+        QCOMPARE(startedMeasuring.count(), 1);
+        QVERIFY(device->rawDumpPath().isEmpty());
+        device->stopMeasuring();
+        QVERIFY(precious.open(QIODevice::ReadOnly));
+        QCOMPARE(precious.readAll(), QByteArray("keep"));
     }
 
     void closeAndDestroyStopTheDevice()
