@@ -7,8 +7,8 @@
 #include <QJsonValue>
 
 QList<QString> AmplifierChannel::st_TypeRange{"EEG", "ECG", "EMG", "EOG", "Resp", "GSR", "PPG", "Temp"};
-// The first text of each filter list is "0 " on purpose: editors show it as the
-// "off" entry, distinct from a typed zero.
+// The first text of each filter list is "0 " with a blank, unlike the "0" that
+// getLPFValues() and its siblings write for the value 0.
 QList<QString> AmplifierChannel::st_HPFRange{"0 ", "0.5", "1", "2", "5", "10", "20", "50"};
 QList<QString> AmplifierChannel::st_LPFRange{"0 ", "20", "30", "40", "50", "60", "70"};
 QList<QString> AmplifierChannel::st_BSFRange{"0 ", "50", "60"};

@@ -122,6 +122,8 @@ void ButterworthFilter::Butter(QList<QList<float>>* sections, float* gain,
     const int half = n / 2;
 
     *gain = 1.0f;
+    // Sections already in the list are kept; the design fills only its own.
+    const qsizetype base = sections->size();
     for (int k = 0; k < half; ++k)
         sections->append(QList<float>{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f});
     if (type != LowPass && type != HighPass)
@@ -167,7 +169,7 @@ void ButterworthFilter::Butter(QList<QList<float>>* sections, float* gain,
         const double b0 = b[k][0];
         for (int j = 0; j < m; ++j)
             b[k][j] = b[k][j] / b0;
-        (*sections)[k] = QList<float>{float(b[k][0]), float(b[k][1]), float(b[k][2]),
+        (*sections)[base + k] = QList<float>{float(b[k][0]), float(b[k][1]), float(b[k][2]),
                                       float(a[k][0]), float(a[k][1]), float(a[k][2])};
     }
 }

@@ -410,6 +410,13 @@ private slots:
         filter.Butter(&sections, &gain, AbstractFilter::LowPass, 5, 15, 15, 1000);
         QCOMPARE(sections.size(), 3);
         QVERIFY(gain < 1e-5f);
+
+        // sections already in the list stay; the design goes after them
+        QList<QList<float>> twice;
+        filter.Butter(&twice, &gain, AbstractFilter::LowPass, 4, 15, 15, 1000);
+        filter.Butter(&twice, &gain, AbstractFilter::LowPass, 4, 15, 15, 1000);
+        QCOMPARE(twice.size(), 4);
+        QCOMPARE(twice.mid(2), twice.mid(0, 2));
     }
 
     void resetStartsAfresh()
