@@ -36,6 +36,18 @@ public:
     // (peak time in s, peak value minus the trough before it), one per beat.
     QList<QPointF> getPulseAmplitudes() const;
 
+    // The blood-pressure searches over the result of findPeaks.
+    // The beats whose interval lies within the accepted heart rates and within
+    // 0.66 to 1.33 of their mean interval (the first such beat always stays).
+    QList<int> regularBeats(const QList<int>& peaks) const;
+    // Index into `peaks` of the beat where the pulse comes back as the cuff
+    // deflates below systolic pressure; 0 when no beat qualifies.
+    int findSbpOnset(const QList<int>& peaks) const;
+    // Time (s) of the knee of the pulse-amplitude envelope 15 to 50 mmHg below
+    // the pressure at sbpTime; 0 when none is found. Uses the amplitudes of
+    // the last findPeaks.
+    double findDbpTime(double sbpTime, const QList<double>& pressure) const;
+
     double samplingRate() const { return m_samplingRate; }
     double minRise() const { return m_minRise; }
     double windowSeconds() const { return m_windowSeconds; }

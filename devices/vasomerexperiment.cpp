@@ -1,0 +1,355 @@
+#include "devices/vasomerexperiment.h"
+
+#include "core/fileutilities.h"
+#include "devices/peakfinder.h"
+#include "devices/sampletime.h"
+#include "signal/edfreader.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+// Peak detection suited to the pulse of a rodent's tail: a beat must fall by
+// 0.01 on each side within 50 ms.
+constexpr double PeakMinRise = 0.01;
+constexpr double PeakWindowSeconds = 0.05;
+
+// Markers before this time are not trusted: the cuff is still being pumped or
+// has only just begun to deflate.
+constexpr double EarliestMarkerSeconds = 4.0;
+
+QString generic(const char* text)
+{
+    return QCoreApplication::translate("Generic", text);
+}
+
+QString wholeOrUnknown(double value)
+{
+    return value > 0 ? QString::number(value, 'f', 0) : QStringLiteral("?");
+}
+
+} // namespace
+
+// Every setter: nothing on an equal value (exact comparison), else store,
+// announce, and let the settings base autosave.
+#define VASOMER_SETTER(Name, member)            \
+    if (member == value)                        \
+        return;                                 \
+    member = value;                             \
+    emit changed##Name(value);                  \
+    changedProperty(QStringLiteral(#Name));
+
+VasomerExperiment::VasomerExperiment(QString path, QObject* parent)
+    : ZRSettings(path, true, parent, ZRSettings::XML)
+{
+}
+
+VasomerExperiment::~VasomerExperiment()
+{
+    delete m_peakFinder;
+}
+
+void VasomerExperiment::setRodent(QString value) { VASOMER_SETTER(Rodent, m_rodent) }
+QString VasomerExperiment::getRodent() const { return m_rodent; }
+void VasomerExperiment::resetRodent() { setRodent(m_defaultRodent); }
+
+void VasomerExperiment::setComment(QString value) { VASOMER_SETTER(Comment, m_comment) }
+QString VasomerExperiment::getComment() const { return m_comment; }
+void VasomerExperiment::resetComment() { setComment(m_defaultComment); }
+
+void VasomerExperiment::setSBP(double value) { VASOMER_SETTER(SBP, m_sbp) }
+double VasomerExperiment::getSBP() const { return m_sbp; }
+void VasomerExperiment::resetSBP() { setSBP(m_defaultSBP); }
+
+void VasomerExperiment::setSBPTime(double value) { VASOMER_SETTER(SBPTime, m_sbpTime) }
+double VasomerExperiment::getSBPTime() const { return m_sbpTime; }
+void VasomerExperiment::resetSBPTime() { setSBPTime(m_defaultSBPTime); }
+
+void VasomerExperiment::setDBP(double value) { VASOMER_SETTER(DBP, m_dbp) }
+double VasomerExperiment::getDBP() const { return m_dbp; }
+void VasomerExperiment::resetDBP() { setDBP(m_defaultDBP); }
+
+void VasomerExperiment::setDBPTime(double value) { VASOMER_SETTER(DBPTime, m_dbpTime) }
+double VasomerExperiment::getDBPTime() const { return m_dbpTime; }
+void VasomerExperiment::resetDBPTime() { setDBPTime(m_defaultDBPTime); }
+
+void VasomerExperiment::setBPM(double value) { VASOMER_SETTER(BPM, m_bpm) }
+double VasomerExperiment::getBPM() const { return m_bpm; }
+void VasomerExperiment::resetBPM() { setBPM(m_defaultBPM); }
+
+void VasomerExperiment::setSN(QString value) { VASOMER_SETTER(SN, m_sn) }
+QString VasomerExperiment::getSN() const { return m_sn; }
+void VasomerExperiment::resetSN() { setSN(m_defaultSN); }
+
+#undef VASOMER_SETTER
+
+QList<double> VasomerExperiment::getPressure()
+{
+    if (m_pressure.isEmpty())
+        loadData();
+    return m_pressure;
+}
+
+QList<double> VasomerExperiment::getPulse()
+{
+    if (m_pulse.isEmpty())
+        loadData();
+    return m_pulse;
+}
+
+double VasomerExperiment::getSamplingRate()
+{
+    if (m_samplingRate == 0)
+        loadData();
+    return m_samplingRate;
+}
+
+void VasomerExperiment::setSamplingRate(double rate)
+{
+    m_samplingRate = rate;
+}
+
+QList<QPointF> VasomerExperiment::getHeartRatePoints() const
+{
+    return m_heartRatePoints;
+}
+
+QList<QPointF> VasomerExperiment::getPulseAmplitudePoints() const
+{
+    return m_pulseAmplitudePoints;
+}
+
+QList<int> VasomerExperiment::getPeaks() const
+{
+    return m_peaks;
+}
+
+double VasomerExperiment::getPressureAt(double seconds)
+{
+    if (m_pressure.isEmpty())
+        loadData();
+    // Compared as a double first: a huge or NaN time must not reach the
+    // integer conversion.
+    const double position = SampleTime::truncated(seconds * m_samplingRate); // toward zero
+    if (!(position >= 0) || position >= double(m_pressure.size()))
+        return 0.0;
+    return m_pressure.at(qsizetype(position));
+}
+
+QString VasomerExperiment::getPressureText() const
+{
+    if (m_sbp == 0 && m_dbp == 0)
+        return QStringLiteral("?");
+    return wholeOrUnknown(m_sbp) + QLatin1Char('/') + wholeOrUnknown(m_dbp);
+}
+
+QString VasomerExperiment::getTitle() const
+{
+    const QString path = getFilepath();
+    if (path.isEmpty())
+        return QStringLiteral("?");
+    return FileUtilities::filename(path, false);
+}
+
+QList<QList<QVariant>> VasomerExperiment::getExportData(bool essentialOnly)
+{
+    QList<QList<QVariant>> rows;
+    rows.append({generic("SBP"), int(m_sbp), generic("mmHg")});
+    rows.append({generic("DBP"), int(m_dbp), generic("mmHg")});
+    rows.append({generic("Pulse"), int(m_bpm), generic("bpm")});
+    rows.append({generic("Rodent"), m_rodent});
+    rows.append({generic("Comment"), m_comment});
+    if (essentialOnly)
+        return rows;
+
+    const double rate = getSamplingRate();
+    rows.append(QList<QVariant>());
+    rows.append({generic("Sampling rate"), rate});
+    rows.append(QList<QVariant>());
+    rows.append({generic("Pressure") + QLatin1Char(',') + generic("mmHg"),
+                 generic("PPG") + QStringLiteral(", ") + generic("V")});
+    const qsizetype n = qMin(m_pressure.size(), m_pulse.size());
+    rows.reserve(rows.size() + n);
+    for (qsizetype i = 0; i < n; ++i)
+        rows.append({m_pressure.at(i), m_pulse.at(i)});
+    return rows;
+}
+
+QString VasomerExperiment::edfPathFor(const QString& expPath)
+{
+    return FileUtilities::replaceFileSuffix(expPath, QStringLiteral("edf"));
+}
+
+void VasomerExperiment::loadData()
+{
+    // Loading analyses the record, and the analysis asks for data when the
+    // pulse is empty: never start a second load from inside the first.
+    if (m_loading)
+        return;
+    m_loading = true;
+
+    m_samplingRate = 0.0;
+    m_pressure.clear();
+    m_pulse.clear();
+
+    const QString edfPath = edfPathFor(getFilepath());
+    if (edfPath.isEmpty() || !QFileInfo(edfPath).isFile()) {
+        m_loading = false;
+        return;
+    }
+
+    QMap<qint64, QString> annotations;
+    {
+        EDFReader reader(edfPath);
+        const qint64 length = reader.open() ? reader.lengthSamples() : 0;
+        if (length <= 0) {
+            m_loading = false;
+            return;
+        }
+        const QList<QString> names = reader.getChannelNames();
+        const qsizetype pressureIndex = names.indexOf(QStringLiteral("Pressure"));
+        const qsizetype pulseIndex = names.indexOf(QStringLiteral("Pulse"));
+        if (pressureIndex < 0 || pulseIndex < 0) {
+            reader.close();
+            m_loading = false;
+            return;
+        }
+        QList<double> pressure = reader.getChannelData(unsigned(pressureIndex), 0, length);
+        QList<double> pulse = reader.getChannelData(unsigned(pulseIndex), 0, length);
+        const double rate = reader.samplingRate();
+        annotations = reader.getAnnotations();
+        reader.close();
+        // A file that gives no samples or no rate is not a record: leave the
+        // record empty so that a later access tries again.
+        if (pressure.isEmpty() || pulse.isEmpty() || !(rate > 0)) {
+            m_loading = false;
+            return;
+        }
+        // The reader negates every sample, as the writer did: undo it.
+        for (double& v : pressure)
+            v = -v;
+        for (double& v : pulse)
+            v = -v;
+        m_samplingRate = rate;
+        m_pressure = pressure;
+        m_pulse = pulse;
+    }
+
+    // Markers the ".exp" lacks come from the first annotations of the ".edf".
+    auto firstOnset = [&annotations](const QString& text, double* seconds) {
+        for (auto it = annotations.constBegin(); it != annotations.constEnd(); ++it) {
+            if (it.value() == text) {
+                *seconds = double(it.key()) / 1000.0;
+                return true;
+            }
+        }
+        return false;
+    };
+    double t = 0.0;
+    if ((m_sbp == 0 || m_sbpTime == 0) && firstOnset(QStringLiteral("SBP"), &t))
+        setSBPAtTime(t);
+    if ((m_dbp == 0 || m_dbpTime == 0) && firstOnset(QStringLiteral("DBP"), &t))
+        setDBPAtTime(t);
+
+    recalculate(false);
+    m_loading = false;
+}
+
+void VasomerExperiment::setSignals(const QList<double>& pressure, const QList<double>& pulse)
+{
+    m_pressure = pressure;
+    m_pulse = pulse;
+}
+
+void VasomerExperiment::clearSignals()
+{
+    m_pressure.clear();
+    m_pulse.clear();
+    m_peaks.clear();
+    m_heartRatePoints.clear();
+    m_pulseAmplitudePoints.clear();
+}
+
+PeakFinder* VasomerExperiment::peakFinder()
+{
+    // A finder is bound to one rate for its life: it is made only once the
+    // record knows its rate, and made anew if the rate was changed since.
+    if (!(m_samplingRate > 0))
+        return nullptr;
+    if (m_peakFinder && m_peakFinder->samplingRate() != m_samplingRate) {
+        delete m_peakFinder;
+        m_peakFinder = nullptr;
+    }
+    if (!m_peakFinder)
+        m_peakFinder = new PeakFinder(m_samplingRate, PeakMinRise, PeakWindowSeconds);
+    return m_peakFinder;
+}
+
+void VasomerExperiment::recalculate(bool resetMarkers)
+{
+    if (resetMarkers) {
+        setDBP(0.0);
+        setDBPTime(0.0);
+        setSBP(0.0);
+        setSBPTime(0.0);
+    }
+
+    if (m_pulse.isEmpty())
+        loadData();
+
+    PeakFinder* finder = peakFinder();
+    if (finder) {
+        m_peaks = finder->findPeaks(m_pulse, 0, -1);
+        m_heartRatePoints.clear();
+        const QList<QPointF> intervals = finder->getBeatIntervals();
+        m_heartRatePoints.reserve(intervals.size());
+        for (const QPointF& point : intervals)
+            m_heartRatePoints.append(QPointF(point.x(), point.y() > 0 ? 60.0 / point.y() : 0.0));
+        m_pulseAmplitudePoints = finder->getPulseAmplitudes();
+        setBPM(finder->heartRate());
+    } else {
+        // No rate, no analysis: a record without data has no beats.
+        m_peaks.clear();
+        m_heartRatePoints.clear();
+        m_pulseAmplitudePoints.clear();
+        setBPM(0.0);
+    }
+
+    if (finder && m_peaks.size() > 2) {
+        const QList<int> regular = finder->regularBeats(m_peaks);
+        const int k = finder->findSbpOnset(regular);
+        double sbp = 0.0;
+        double dbp = 0.0;
+        if (k >= 0 && k < regular.size())
+            sbp = regular.at(k) / m_samplingRate;
+        if (sbp >= EarliestMarkerSeconds) {
+            dbp = finder->findDbpTime(sbp, m_pressure);
+            if (dbp < EarliestMarkerSeconds)
+                dbp = 0.0;
+        } else {
+            sbp = 0.0;
+        }
+        if (m_sbp == 0 || m_sbpTime == 0)
+            setSBPAtTime(sbp);
+        if (m_dbp == 0 || m_dbpTime == 0)
+            setDBPAtTime(dbp);
+    }
+
+    if (resetMarkers)
+        emit bpResetted();
+}
+
+void VasomerExperiment::setSBPAtTime(double seconds)
+{
+    setSBPTime(seconds);
+    setSBP(getPressureAt(seconds));
+}
+
+void VasomerExperiment::setDBPAtTime(double seconds)
+{
+    setDBPTime(seconds);
+    setDBP(getPressureAt(seconds));
+}

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "core/zrsettings.h"
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QVariant>
+
+class PeakFinder;
+
+// One blood-pressure record: its properties live in the ".exp" settings file
+// (autosaved on every change), its pressure and pulse samples in the ".edf"
+// beside it, read on first use. The analysis finds the heart rate and places
+// the systolic and diastolic markers.
+//
+// Marker times are seconds from the start of the signal data; a time or a
+// pressure of 0 means "not set" and lets the analysis place the marker.
+class VasomerExperiment : public ZRSettings
+{
+    Q_OBJECT
+
+    Q_PROPERTY(QString Rodent READ getRodent WRITE setRodent RESET resetRodent NOTIFY changedRodent)
+    Q_PROPERTY(QString Comment READ getComment WRITE setComment RESET resetComment NOTIFY changedComment)
+    Q_PROPERTY(double SBP READ getSBP WRITE setSBP RESET resetSBP NOTIFY changedSBP)
+    Q_PROPERTY(double SBPTime READ getSBPTime WRITE setSBPTime RESET resetSBPTime NOTIFY changedSBPTime)
+    Q_PROPERTY(double DBP READ getDBP WRITE setDBP RESET resetDBP NOTIFY changedDBP)
+    Q_PROPERTY(double DBPTime READ getDBPTime WRITE setDBPTime RESET resetDBPTime NOTIFY changedDBPTime)
+    Q_PROPERTY(double BPM READ getBPM WRITE setBPM RESET resetBPM NOTIFY changedBPM)
+    Q_PROPERTY(QString SN READ getSN WRITE setSN RESET resetSN NOTIFY changedSN)
+
+    Q_CLASSINFO("RodentNoDefault", "true")
+    Q_CLASSINFO("RodentSpecialType", "Stretch")
+    Q_CLASSINFO("CommentNoDefault", "true")
+    Q_CLASSINFO("CommentSpecialType", "Stretch")
+    Q_CLASSINFO("RodentEditable", "true")
+    Q_CLASSINFO("RodentDefault", "\"\"")
+    Q_CLASSINFO("CommentEditable", "true")
+    Q_CLASSINFO("CommentDefault", "\"\"")
+    Q_CLASSINFO("SBPEditable", "true")
+    Q_CLASSINFO("SBPDefault", "0")
+    Q_CLASSINFO("SBPTimeEditable", "true")
+    Q_CLASSINFO("SBPTimeDefault", "0")
+    Q_CLASSINFO("DBPEditable", "true")
+    Q_CLASSINFO("DBPDefault", "0")
+    Q_CLASSINFO("DBPTimeEditable", "true")
+    Q_CLASSINFO("DBPTimeDefault", "0")
+    Q_CLASSINFO("BPMEditable", "true")
+    Q_CLASSINFO("BPMDefault", "0")
+    Q_CLASSINFO("SNEditable", "true")
+    Q_CLASSINFO("SNDefault", "\"\"")
+
+public:
+    // Reads nothing; the owner calls reload() for the properties.
+    explicit VasomerExperiment(QString path = QString(), QObject* parent = nullptr);
+    ~VasomerExperiment() override;
+
+    Q_INVOKABLE void setRodent(QString value);
+    Q_INVOKABLE QString getRodent() const;
+    Q_INVOKABLE void resetRodent();
+    Q_INVOKABLE void setComment(QString value);
+    Q_INVOKABLE QString getComment() const;
+    Q_INVOKABLE void resetComment();
+    Q_INVOKABLE void setSBP(double value);
+    Q_INVOKABLE double getSBP() const;
+    Q_INVOKABLE void resetSBP();
+    Q_INVOKABLE void setSBPTime(double value);
+    Q_INVOKABLE double getSBPTime() const;
+    Q_INVOKABLE void resetSBPTime();
+    Q_INVOKABLE void setDBP(double value);
+    Q_INVOKABLE double getDBP() const;
+    Q_INVOKABLE void resetDBP();
+    Q_INVOKABLE void setDBPTime(double value);
+    Q_INVOKABLE double getDBPTime() const;
+    Q_INVOKABLE void resetDBPTime();
+    Q_INVOKABLE void setBPM(double value);
+    Q_INVOKABLE double getBPM() const;
+    Q_INVOKABLE void resetBPM();
+    Q_INVOKABLE void setSN(QString value);
+    Q_INVOKABLE QString getSN() const;
+    Q_INVOKABLE void resetSN();
+
+    // The signal data; an empty list (or a rate of 0) makes them try to load
+    // the ".edf" first.
+    QList<double> getPressure();
+    QList<double> getPulse();
+    double getSamplingRate();
+    void setSamplingRate(double rate);
+
+    // Results of the last analysis.
+    QList<QPointF> getHeartRatePoints() const; // (time s, beats per minute)
+    QList<QPointF> getPulseAmplitudePoints() const; // (time s, amplitude)
+    QList<int> getPeaks() const;
+
+    // The cuff pressure at a time; 0 outside the data.
+    double getPressureAt(double seconds);
+    // "132/88", "?/88", or "?" when neither pressure is known.
+    QString getPressureText() const;
+    // The file name of the ".exp" without suffix; "?" without a path.
+    QString getTitle() const;
+    // Rows for the export: results and names, and unless essentialOnly the
+    // sampling rate and every sample.
+    QList<QList<QVariant>> getExportData(bool essentialOnly);
+
+    // Reads pressure, pulse and sampling rate from the ".edf" beside the
+    // ".exp", completes unset markers from its "SBP" and "DBP" annotations and
+    // analyses the record.
+    virtual void loadData();
+
+    // The analysis: heart rate, per-beat points, and the markers that are not
+    // set (all of them when resetMarkers).
+    void recalculate(bool resetMarkers);
+    // Marker placed at a time, with the cuff pressure at that time.
+    void setSBPAtTime(double seconds);
+    void setDBPAtTime(double seconds);
+
+    // The ".edf" that belongs to an ".exp" path: the suffix replaced, nothing
+    // else; empty when the path has no suffix.
+    static QString edfPathFor(const QString& expPath);
+
+signals:
+    void changedRodent(QString value);
+    void changedComment(QString value);
+    void changedSBP(double value);
+    void changedSBPTime(double value);
+    void changedDBP(double value);
+    void changedDBPTime(double value);
+    void changedBPM(double value);
+    void changedSN(QString value);
+    void bpResetted();
+    void dataUpdated();
+
+protected:
+    // For the live record, which fills the lists from its device.
+    void setSignals(const QList<double>& pressure, const QList<double>& pulse);
+    void clearSignals();
+    // The record's peak finder, made once the sampling rate is known; null
+    // before that.
+    PeakFinder* peakFinder();
+
+private:
+    QString m_rodent;
+    QString m_comment;
+    double m_sbp = 0.0;
+    double m_sbpTime = 0.0;
+    double m_dbp = 0.0;
+    double m_dbpTime = 0.0;
+    double m_bpm = 0.0;
+    QString m_sn;
+
+    const QString m_defaultRodent;
+    const QString m_defaultComment;
+    const double m_defaultSBP = 0.0;
+    const double m_defaultSBPTime = 0.0;
+    const double m_defaultDBP = 0.0;
+    const double m_defaultDBPTime = 0.0;
+    const double m_defaultBPM = 0.0;
+    const QString m_defaultSN;
+
+    QList<double> m_pressure;
+    QList<double> m_pulse;
+    double m_samplingRate = 0.0;
+    QList<QPointF> m_heartRatePoints;
+    QList<QPointF> m_pulseAmplitudePoints;
+    QList<int> m_peaks;
+    PeakFinder* m_peakFinder = nullptr;
+    bool m_loading = false;
+};

@@ -1,0 +1,275 @@
+#include "devices/vasomeronlineexperiment.h"
+
+#include "core/fileutilities.h"
+#include "core/texthelper.h"
+#include "devices/peakfinder.h"
+#include "devices/sampletime.h"
+#include "signal/edfwriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+// The live heart rate: at most once per this many milliseconds ...
+constexpr qint64 HeartRatePeriodMs = 1000;
+// ... over this many seconds of the newest pulse.
+constexpr int HeartRateWindowSeconds = 3;
+
+// Physical ranges of the ".edf" signals (each stands for -d to d). With the
+// digital range of EDF one step is about the step of the device's converters.
+constexpr double PressureRange = 8191.75;
+constexpr double PulseRange = 1.799945068359375;
+constexpr double RawRange = 32767.0;
+
+// Raw values back to converter counts: MPX was stored as counts x 0.25, AC and
+// DC as volts of 1.8 V over 32768 counts, IR as volts of one step below
+// 1.32 V over 32768 counts (the serial device's factor).
+constexpr double MpxCountsPerValue = 4.0;
+constexpr double AcDcVoltsPerCount = 1.8 / 32768.0;
+constexpr double IrVoltsPerCount = 4.0283203124999995e-5;
+constexpr int RawChannelCount = 4;
+
+qint64 wallClockMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+bool isInsideFolder(const QString& path, const QString& folder)
+{
+    const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString root = QDir::cleanPath(QDir(folder).absolutePath());
+    return QFileInfo(file).absolutePath() == root;
+}
+
+} // namespace
+
+VasomerOnlineExperiment::VasomerOnlineExperiment(QObject* parent)
+    : VasomerExperiment(QString(), parent)
+    , m_start(QDateTime::currentDateTime())
+    , m_clock(&wallClockMs)
+{
+    setAutoSave(false);
+    reset();
+}
+
+VasomerOnlineExperiment::~VasomerOnlineExperiment() = default;
+
+void VasomerOnlineExperiment::loadData()
+{
+}
+
+void VasomerOnlineExperiment::reset()
+{
+    setAutoSave(false);
+    setFilepath(QString());
+    clearSignals();
+    m_raw.clear();
+    setBPM(0.0);
+    setDBPAtTime(-1.0);
+    setSBPAtTime(-1.0);
+    m_start = QDateTime::currentDateTime();
+    emit startDateChanged();
+    setFilepath(QString());
+}
+
+void VasomerOnlineExperiment::setData(const QList<QList<double>>& history)
+{
+    if (history.size() < 2)
+        return;
+    // The device hands out its history as lists that share its storage, so
+    // taking them costs nothing however long the history is.
+    setSignals(history.at(0), history.at(1));
+    emit dataUpdated();
+
+    const double rate = getSamplingRate();
+    if (!(rate > 0))
+        return;
+    const qint64 now = m_clock();
+    const qsizetype window = qsizetype(HeartRateWindowSeconds * rate);
+    const QList<double>& pulse = history.at(1);
+    if (now - m_lastHeartRateTime <= HeartRatePeriodMs || pulse.size() <= window)
+        return;
+    m_lastHeartRateTime = now;
+    PeakFinder* finder = peakFinder();
+    if (!finder)
+        return;
+    finder->findPeaks(pulse.mid(pulse.size() - window), 0, -1);
+    emit pulseCalculated(finder->heartRate());
+}
+
+void VasomerOnlineExperiment::addRawData(const QList<QList<double>>& frame)
+{
+    if (frame.size() != m_raw.size()) {
+        // Another channel layout: the raw data start over with it.
+        m_raw = frame;
+        return;
+    }
+    for (qsizetype c = 0; c < frame.size(); ++c)
+        m_raw[c].append(frame.at(c));
+}
+
+QList<QList<double>> VasomerOnlineExperiment::getRawData() const
+{
+    return m_raw;
+}
+
+QDateTime VasomerOnlineExperiment::getStartTime() const
+{
+    return m_start;
+}
+
+QString VasomerOnlineExperiment::fileNameSafe(const QString& text)
+{
+    QString safe = text;
+    for (QChar& c : safe) {
+        if (!(c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('_') || c == QLatin1Char('-')
+              || c == QLatin1Char('.')))
+            c = QLatin1Char('_');
+    }
+    if (safe.startsWith(QLatin1Char('.')))
+        safe[0] = QLatin1Char('_');
+    return safe;
+}
+
+QString VasomerOnlineExperiment::getRecordName() const
+{
+    QString name = TextHelper::DateTimeFileString(m_start, true);
+    const QString sn = getSN();
+    if (m_appendSN && !sn.isEmpty())
+        name += QStringLiteral(" (") + fileNameSafe(sn.trimmed()) + QLatin1Char(')');
+    return name;
+}
+
+void VasomerOnlineExperiment::setAppendSNToName(bool append)
+{
+    m_appendSN = append;
+    emit startDateChanged();
+}
+
+bool VasomerOnlineExperiment::getAppendSNToName() const
+{
+    return m_appendSN;
+}
+
+void VasomerOnlineExperiment::setClock(Clock clock)
+{
+    m_clock = clock ? std::move(clock) : Clock(&wallClockMs);
+}
+
+bool VasomerOnlineExperiment::saveRecord(QString folder, QString* error)
+{
+    const QList<double> pressure = getPressure();
+    const QList<double> pulse = getPulse();
+    const qsizetype n = qMin(pressure.size(), pulse.size());
+    const double rate = getSamplingRate();
+    auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (!(rate >= 1))
+        return fail(tr("Invalid sampling rate"));
+    if (rate > double(n))
+        return fail(tr("Experiment is too short"));
+
+    const QString base = FileUtilities::FolderSlash(folder) + getRecordName();
+    const QString expPath = base + QStringLiteral(".exp");
+    const QString edfPath = base + QStringLiteral(".edf");
+    auto cannotOpen = [&fail](const QString& path) {
+        return fail(tr("Cannot open") + QStringLiteral(" \"") + path + QStringLiteral("\" ") + tr("for record"));
+    };
+    // The name is made safe above; this only guards the guarantee.
+    if (!isInsideFolder(expPath, FileUtilities::FolderSlash(folder)))
+        return cannotOpen(expPath);
+
+    // The ".exp" first: from here on the record's properties are on disk,
+    // whatever happens to the ".edf". When it cannot be written the record
+    // stays unsaved (no path, no autosave) and can be saved again.
+    setFilepath(expPath);
+    setAutoSave(true);
+    if (!save()) {
+        setAutoSave(false);
+        setFilepath(QString());
+        return cannotOpen(expPath);
+    }
+
+    QList<QString> names{QStringLiteral("Pressure"), QStringLiteral("Pulse")};
+    QList<double> ranges{PressureRange, PulseRange};
+    bool withRaw = m_raw.size() == RawChannelCount;
+    for (const QList<double>& channel : std::as_const(m_raw))
+        withRaw = withRaw && channel.size() >= n;
+    if (withRaw) {
+        names << QStringLiteral("MPX") << QStringLiteral("AC") << QStringLiteral("DC") << QStringLiteral("IR");
+        ranges << RawRange << RawRange << RawRange << RawRange;
+    }
+
+    const int recordRate = int(rate);
+    EDFWriter writer(edfPath, names, recordRate, {}, ranges);
+    PatientInfo info;
+    info.patientName = getRodent();
+    info.patientAdditional = getComment();
+    info.equipment = getSN();
+    const QDate day = m_start.date();
+    const QTime time = m_start.time();
+    info.startYear = day.year();
+    info.startMonth = day.month();
+    info.startDay = day.day();
+    info.startHour = time.hour();
+    info.startMinute = time.minute();
+    info.startSecond = time.second();
+    info.startMillisecond = time.msec();
+    writer.setPatientInfo(info);
+    writer.takeStartTime(m_start.toMSecsSinceEpoch());
+    if (!writer.isFileOpen())
+        return cannotOpen(edfPath);
+
+    // The raw lists may reach further back than the 120 s of pressure and
+    // pulse; their last n samples are the ones that belong to the same frames.
+    const int channels = int(names.size());
+    QList<qsizetype> rawOffset;
+    if (withRaw) {
+        for (const QList<double>& channel : std::as_const(m_raw))
+            rawOffset.append(channel.size() - n);
+    }
+    const double rawFactor[RawChannelCount] = {MpxCountsPerValue, 1.0 / AcDcVoltsPerCount, 1.0 / AcDcVoltsPerCount,
+                                               1.0 / IrVoltsPerCount};
+
+    // The writer stores every value negated: hand it the negated samples so
+    // that the file holds their true signs. One second per call.
+    const qsizetype total = qsizetype(std::ceil(double(n) / recordRate)) * recordRate;
+    QList<float> block(qsizetype(channels) * recordRate, 0.0f);
+    for (qsizetype first = 0; first < total; first += recordRate) {
+        const int count = int(qMin<qsizetype>(recordRate, total - first));
+        float* out = block.data();
+        for (int c = 0; c < channels; ++c) {
+            float* column = out + qsizetype(c) * count;
+            for (int k = 0; k < count; ++k) {
+                const qsizetype i = first + k;
+                double value = 0.0;
+                if (i < n) {
+                    if (c == 0)
+                        value = pressure.at(i);
+                    else if (c == 1)
+                        value = pulse.at(i);
+                    else
+                        value = m_raw.at(c - 2).at(rawOffset.at(c - 2) + i) * rawFactor[c - 2];
+                }
+                column[k] = float(-value);
+            }
+        }
+        writer.writeData(count, out);
+    }
+
+    const auto onsetMs = [](double seconds) { return int(SampleTime::truncated(seconds * 1000.0)); };
+    if (getSBPTime() > 0)
+        writer.addAnnotation(QStringLiteral("SBP"), onsetMs(getSBPTime()), 0);
+    if (getDBPTime() > 0)
+        writer.addAnnotation(QStringLiteral("DBP"), onsetMs(getDBPTime()), 0);
+
+    if (!writer.close(true))
+        return fail(tr("Cannot write") + QStringLiteral(" \"") + edfPath + QStringLiteral("\" ") + tr("for record"));
+    return true;
+}

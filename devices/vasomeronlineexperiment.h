@@ -1,0 +1,71 @@
+#pragma once
+
+#include "devices/vasomerexperiment.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// The record a device panel fills while its device measures: it mirrors the
+// device's history, shows a heart rate about once a second, collects the raw
+// converter values when asked to, and is saved as a record file pair.
+//
+// While it records it has no file: its path is empty and autosave is off.
+// After a successful save it is bound to the saved ".exp", so later edits of
+// the rodent or comment go into that file, until the next reset.
+class VasomerOnlineExperiment : public VasomerExperiment
+{
+    Q_OBJECT
+public:
+    explicit VasomerOnlineExperiment(QObject* parent = nullptr);
+    ~VasomerOnlineExperiment() override;
+
+    // A live record never reads files.
+    void loadData() override;
+
+    // Starts a fresh record: no samples, no results, markers at -1 s.
+    void reset();
+    // history: the device's processed history, pressure then pulse (further
+    // lists are not used). The lists are taken as they are, without copying
+    // samples.
+    void setData(const QList<QList<double>>& history);
+    // One raw frame, one list per channel (MPX x 0.25, AC, DC, IR).
+    void addRawData(const QList<QList<double>>& frame);
+    QList<QList<double>> getRawData() const;
+
+    QDateTime getStartTime() const;
+    // Base name of the record files: the start time stamp, with " (SN)" when
+    // asked for and the serial number is not empty. Characters that cannot
+    // stand in a file name are replaced by "_".
+    QString getRecordName() const;
+    void setAppendSNToName(bool append);
+    bool getAppendSNToName() const;
+
+    // Writes the ".exp" and then the ".edf" into folder. On failure the error
+    // text (when asked for) says why; a short or rate-less record writes
+    // nothing.
+    bool saveRecord(QString folder, QString* error = nullptr);
+
+    // The wall clock in milliseconds since the epoch that paces the live heart
+    // rate; replaceable for tests.
+    using Clock = std::function<qint64()>;
+    void setClock(Clock clock);
+
+    // A serial number as it may stand in a file name: every character other
+    // than letters, digits, blank, "_", "-" and "." becomes "_", and so does a
+    // leading dot.
+    static QString fileNameSafe(const QString& text);
+
+signals:
+    void startDateChanged();
+    void pulseCalculated(double bpm);
+
+private:
+    QDateTime m_start;
+    qint64 m_lastHeartRateTime = 0;
+    QList<QList<double>> m_raw;
+    bool m_appendSN = false;
+    Clock m_clock;
+};
