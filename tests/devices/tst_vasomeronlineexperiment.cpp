@@ -1,0 +1,387 @@
+#include "devices/vasomeronlineexperiment.h"
+#include "syntheticcuff.h"
+#include "testsupport.h"
+#include "tests/signal/edfbytes.h"
+
+#include "core/texthelper.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// A 5 Hz pulse of full strength.
+QList<double> pulseOf(qsizetype n)
+{
+    SyntheticCuff::Curve curve;
+    curve.seconds = double(n) / curve.rate;
+    curve.systolic = 1000.0; // beats everywhere
+    curve.diastolic = 999.0;
+    return curve.pulse();
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class TestVasomerOnlineExperiment : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    qint64 m_now = 1'000'000;
+
+    QString folder() const { return m_dir->path() + QStringLiteral("/Records/"); }
+
+    std::unique_ptr<VasomerOnlineExperiment> makeRecord()
+    {
+        auto record = std::make_unique<VasomerOnlineExperiment>();
+        record->setSamplingRate(1000.0);
+        record->setClock([this] { return m_now; });
+        return record;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QVERIFY(QDir().mkpath(folder()));
+    }
+
+    void cleanup() { m_dir.reset(); }
+
+    void freshRecord()
+    {
+        VasomerOnlineExperiment record;
+        QCOMPARE(record.getSBPTime(), -1.0);
+        QCOMPARE(record.getDBPTime(), -1.0);
+        QCOMPARE(record.getSBP(), 0.0);
+        QCOMPARE(record.getDBP(), 0.0);
+        QCOMPARE(record.getBPM(), 0.0);
+        QVERIFY(!record.getAutoSave());
+        QCOMPARE(record.getFilepath(), QString());
+        QVERIFY(std::llabs(record.getStartTime().msecsTo(QDateTime::currentDateTime())) < 5000);
+    }
+
+    void resetStartsOver()
+    {
+        auto record = makeRecord();
+        record->setData({pulseOf(5000), pulseOf(5000)});
+        record->recalculate(false);
+        record->setBPM(310.0);
+        record->setSBPAtTime(2.0);
+        record->addRawData({{1}, {2}, {3}, {4}});
+
+        QSignalSpy path(record.get(), &ZRSettings::filePathChanged);
+        QSignalSpy start(record.get(), &VasomerOnlineExperiment::startDateChanged);
+        QSignalSpy bpm(record.get(), &VasomerExperiment::changedBPM);
+        record->reset();
+        QCOMPARE(path.size(), 2);
+        QCOMPARE(start.size(), 1);
+        QCOMPARE(bpm.size(), 1);
+        QCOMPARE(record->getBPM(), 0.0);
+        QCOMPARE(record->getSBPTime(), -1.0);
+        QCOMPARE(record->getDBPTime(), -1.0);
+        QCOMPARE(record->getSBP(), 0.0);
+        QVERIFY(record->getPressure().isEmpty());
+        QVERIFY(record->getHeartRatePoints().isEmpty());
+        QVERIFY(record->getRawData().isEmpty());
+        QVERIFY(filesIn(folder()).isEmpty()); // nothing written
+    }
+
+    void setDataTakesTheHistoryWithoutCopying()
+    {
+        auto record = makeRecord();
+        QSignalSpy updated(record.get(), &VasomerExperiment::dataUpdated);
+        record->setData({QList<double>{1.0, 2.0}});
+        QCOMPARE(updated.size(), 0);
+        QVERIFY(record->getPressure().isEmpty());
+
+        const QList<QList<double>> history{QList<double>(120000, 80.0), pulseOf(120000), QList<double>(120000, 0.5)};
+        record->setData(history);
+        QCOMPARE(updated.size(), 1);
+        // The record shares the device's lists: a frame costs no copy of 120 s.
+        QCOMPARE(record->getPressure().constData(), history.at(0).constData());
+        QCOMPARE(record->getPulse().constData(), history.at(1).constData());
+    }
+
+    void heartRateAtMostOnceASecond_data()
+    {
+        QTest::addColumn<qint64>("gap");
+        QTest::addColumn<int>("computations");
+        QTest::newRow("1000 ms") << qint64(1000) << 1;
+        QTest::newRow("1001 ms") << qint64(1001) << 2;
+    }
+
+    void heartRateAtMostOnceASecond()
+    {
+        QFETCH(qint64, gap);
+        QFETCH(int, computations);
+        auto record = makeRecord();
+        QSignalSpy rate(record.get(), &VasomerOnlineExperiment::pulseCalculated);
+        const QList<double> pulse = pulseOf(4000);
+        record->setData({pulse, pulse});
+        m_now += gap;
+        record->setData({pulse, pulse});
+        QCOMPARE(rate.size(), computations);
+        QVERIFY(std::fabs(rate.first().first().toDouble() - 300.0) < 1.0);
+    }
+
+    void heartRateNeedsMoreThanThreeSeconds()
+    {
+        auto record = makeRecord();
+        QSignalSpy rate(record.get(), &VasomerOnlineExperiment::pulseCalculated);
+        record->setData({pulseOf(3000), pulseOf(3000)});
+        QCOMPARE(rate.size(), 0);
+        record->setData({pulseOf(3001), pulseOf(3001)});
+        QCOMPARE(rate.size(), 1);
+    }
+
+    void heartRateOfTheLastThreeSeconds()
+    {
+        // 10 s of flat signal then 3 s of beats: only the beats are looked at.
+        auto record = makeRecord();
+        QSignalSpy rate(record.get(), &VasomerOnlineExperiment::pulseCalculated);
+        QList<double> pulse(10000, 0.0);
+        pulse.append(pulseOf(3000));
+        record->setData({pulse, pulse});
+        QCOMPARE(rate.size(), 1);
+        QVERIFY(std::fabs(rate.first().first().toDouble() - 300.0) < 1.0);
+
+        // No beats at all still reports, with 0.
+        m_now += 2000;
+        record->setData({QList<double>(5000, 0.0), QList<double>(5000, 0.0)});
+        QCOMPARE(rate.size(), 2);
+        QCOMPARE(rate.last().first().toDouble(), 0.0);
+    }
+
+    void heartRateWithoutRate()
+    {
+        VasomerOnlineExperiment record; // rate 0: no finder, no heart rate
+        QSignalSpy rate(&record, &VasomerOnlineExperiment::pulseCalculated);
+        record.setData({pulseOf(5000), pulseOf(5000)});
+        QCOMPARE(rate.size(), 0);
+        QCOMPARE(record.getPressure().size(), 5000);
+    }
+
+    void saveErrors_data()
+    {
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<int>("samples");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("999 samples") << 1000.0 << 999 << "Experiment is too short";
+        QTest::newRow("no rate") << 0.0 << 5000 << "Invalid sampling rate";
+        QTest::newRow("rate below 1") << 0.5 << 5000 << "Invalid sampling rate";
+        QTest::newRow("no rate, no samples") << 0.0 << 0 << "Invalid sampling rate";
+    }
+
+    void saveErrors()
+    {
+        QFETCH(double, rate);
+        QFETCH(int, samples);
+        QFETCH(QString, error);
+        VasomerOnlineExperiment record;
+        record.setSamplingRate(rate);
+        record.setData({QList<double>(samples, 1.0), QList<double>(samples, 0.0)});
+        QString text;
+        QVERIFY(!record.saveRecord(folder(), &text));
+        QCOMPARE(text, error);
+        QVERIFY(!record.saveRecord(folder())); // no error target: still false
+        QVERIFY(filesIn(folder()).isEmpty());
+        QCOMPARE(record.getFilepath(), QString());
+    }
+
+    void oneSecondWritesOneRecord()
+    {
+        auto record = makeRecord();
+        record->setData({QList<double>(1000, 1.0), QList<double>(1000, 0.0)});
+        QVERIFY(record->saveRecord(folder()));
+        const EdfBytes::File edf = EdfBytes::parseFile(folder() + record->getRecordName() + ".edf");
+        QVERIFY(edf.valid);
+        QCOMPARE(edf.recordCount, 1);
+    }
+
+    void recordName_data()
+    {
+        QTest::addColumn<bool>("append");
+        QTest::addColumn<QString>("sn");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("off") << false << "A17" << "";
+        QTest::newRow("on") << true << "A17" << " (A17)";
+        QTest::newRow("trimmed") << true << "  A17 " << " (A17)";
+        QTest::newRow("empty") << true << "" << "";
+        QTest::newRow("blanks") << true << "   " << " ()";
+        QTest::newRow("slash") << true << "A/17" << " (A_17)";
+        QTest::newRow("dots") << true << "../.." << " (_._..)";
+        QTest::newRow("control characters") << true << QStringLiteral("a\nb\tc\x01") << " (a_b_c_)";
+        QTest::newRow("colon and backslash") << true << "C:\\x" << " (C__x)";
+        QTest::newRow("letters of any script") << true << "Вас-1_b.2" << " (Вас-1_b.2)";
+    }
+
+    void recordName()
+    {
+        QFETCH(bool, append);
+        QFETCH(QString, sn);
+        QFETCH(QString, suffix);
+        VasomerOnlineExperiment record;
+        record.setSN(sn);
+        record.setAppendSNToName(append);
+        QCOMPARE(record.getRecordName(), TextHelper::DateTimeFileString(record.getStartTime(), true) + suffix);
+        QCOMPARE(record.getSN(), sn); // the property keeps the device's text
+    }
+
+    void appendFlagAlwaysAnnounces()
+    {
+        VasomerOnlineExperiment record;
+        QSignalSpy spy(&record, &VasomerOnlineExperiment::startDateChanged);
+        record.setAppendSNToName(false);
+        record.setAppendSNToName(false);
+        QCOMPARE(spy.size(), 2);
+    }
+
+    void hostileSerialNumberStaysInTheFolder_data()
+    {
+        QTest::addColumn<QString>("sn");
+        QTest::newRow("climbing") << "../../escape";
+        QTest::newRow("absolute") << "/tmp/x";
+        QTest::newRow("drive") << "C:/Windows";
+        QTest::newRow("dots only") << "..";
+    }
+
+    void hostileSerialNumberStaysInTheFolder()
+    {
+        QFETCH(QString, sn);
+        auto record = makeRecord();
+        record->setData({QList<double>(2000, 1.0), QList<double>(2000, 0.0)});
+        record->setSN(sn);
+        record->setAppendSNToName(true);
+        QString error;
+        QVERIFY2(record->saveRecord(folder(), &error), qPrintable(error));
+        const QStringList files = filesIn(folder());
+        QCOMPARE(files.size(), 2);
+        for (const QString& name : files) {
+            QVERIFY(QFileInfo(folder() + name).isFile());
+            QVERIFY(!name.contains('/') && !name.contains('\\') && !name.contains(':'));
+        }
+        QCOMPARE(QFileInfo(record->getFilepath()).absolutePath(), QDir(folder()).absolutePath());
+        QCOMPARE(filesIn(m_dir->path()), QStringList{"Records"}); // nothing beside the folder
+
+        VasomerExperiment stored(record->getFilepath());
+        stored.reload();
+        QCOMPARE(stored.getSN(), sn);
+    }
+
+    void serialNumberThatXmlCannotHold()
+    {
+        // The settings file refuses characters that XML cannot carry; the
+        // save says so instead of leaving a broken ".exp".
+        auto record = makeRecord();
+        record->setData({QList<double>(2000, 1.0), QList<double>(2000, 0.0)});
+        record->setSN(QStringLiteral("A\x01"));
+        QString error;
+        QVERIFY(!record->saveRecord(folder(), &error));
+        QVERIFY(error.startsWith(QStringLiteral("Cannot open")));
+        QVERIFY(error.endsWith(QStringLiteral(".exp\" for record")));
+        QVERIFY(filesIn(folder()).isEmpty());
+        QCOMPARE(record->getPressure().size(), 2000);
+    }
+
+    void savedRecordFollowsEdits()
+    {
+        auto record = makeRecord();
+        record->setData({QList<double>(2000, 1.0), QList<double>(2000, 0.0)});
+        QVERIFY(record->saveRecord(folder()));
+        record->setRodent(QStringLiteral("late name"));
+        VasomerExperiment stored(record->getFilepath());
+        stored.reload();
+        QCOMPARE(stored.getRodent(), QStringLiteral("late name"));
+
+        // After a reset the record writes nothing more.
+        const QString saved = record->getFilepath();
+        record->reset();
+        record->setRodent(QStringLiteral("next"));
+        record->setAutoSave(true); // as the viewer does after a marker move
+        record->setComment(QStringLiteral("x"));
+        VasomerExperiment again(saved);
+        again.reload();
+        QCOMPARE(again.getRodent(), QStringLiteral("late name"));
+        QCOMPARE(filesIn(folder()).size(), 2);
+    }
+
+    void rawChannelsAreSavedAsCounts()
+    {
+        auto record = makeRecord();
+        // Raw frames from before the history's start: the last n belong to it.
+        record->addRawData({QList<double>(500, 99.0), QList<double>(500, 0.9), QList<double>(500, 0.9),
+                            QList<double>(500, 0.9)});
+        const double acVolts = 100.0 * 1.8 / 32768.0;
+        const double irVolts = 7.0 * 4.0283203124999995e-5;
+        for (int frame = 0; frame < 10; ++frame)
+            record->addRawData({QList<double>(200, 250.25), QList<double>(200, acVolts),
+                                QList<double>(200, -acVolts), QList<double>(200, irVolts)});
+        QCOMPARE(record->getRawData().at(0).size(), 2500);
+        record->setData({QList<double>(2000, 1.0), QList<double>(2000, 0.0)});
+        QVERIFY(record->saveRecord(folder()));
+
+        const EdfBytes::File edf = EdfBytes::parseFile(folder() + record->getRecordName() + ".edf");
+        QVERIFY(edf.valid);
+        QCOMPARE(edf.signalList.size(), 6 + 2);
+        QStringList labels;
+        for (const auto& s : edf.signalList)
+            labels << QString::fromLatin1(s.label.trimmed());
+        QCOMPARE(labels.mid(0, 6), (QStringList{"Pressure", "Pulse", "MPX", "AC", "DC", "IR"}));
+        QCOMPARE(edf.signalList.at(2).physMax(), 32767.0);
+        const QList<double> mpx = EdfBytes::physicalSamples(edf, 2);
+        const QList<double> ac = EdfBytes::physicalSamples(edf, 3);
+        const QList<double> dc = EdfBytes::physicalSamples(edf, 4);
+        const QList<double> ir = EdfBytes::physicalSamples(edf, 5);
+        QCOMPARE(mpx.size(), 2000);
+        for (qsizetype i = 0; i < 2000; ++i) {
+            QVERIFY(std::fabs(mpx.at(i) - 1001.0) <= 1.0);
+            QVERIFY(std::fabs(ac.at(i) - 100.0) <= 1.0);
+            QVERIFY(std::fabs(dc.at(i) + 100.0) <= 1.0);
+            QVERIFY(std::fabs(ir.at(i) - 7.0) <= 1.0);
+        }
+    }
+
+    void rawLayoutChangeStartsOver()
+    {
+        auto record = makeRecord();
+        for (int frame = 0; frame < 10; ++frame)
+            record->addRawData({QList<double>(200, 1.0), QList<double>(200, 0.1), QList<double>(200, 0.1),
+                                QList<double>(200, 0.1)});
+        record->addRawData({QList<double>(5, 1.0), QList<double>(5, 0.1), QList<double>(5, 0.1)});
+        QCOMPARE(record->getRawData().size(), 3);
+        QCOMPARE(record->getRawData().at(0).size(), 5);
+        record->addRawData({});
+        QVERIFY(record->getRawData().isEmpty());
+        record->addRawData({});
+        QVERIFY(record->getRawData().isEmpty());
+
+        // Three channels, or too few samples: no raw signals in the file.
+        record->addRawData({QList<double>(2000, 1.0), QList<double>(2000, 0.1), QList<double>(2000, 0.1)});
+        record->setData({QList<double>(2000, 1.0), QList<double>(2000, 0.0)});
+        QVERIFY(record->saveRecord(folder()));
+        EdfBytes::File edf = EdfBytes::parseFile(folder() + record->getRecordName() + ".edf");
+        QCOMPARE(edf.signalList.size(), 2 + 2);
+
+        record->reset();
+        record->addRawData({QList<double>(1999, 1.0), QList<double>(1999, 0.1), QList<double>(1999, 0.1),
+                            QList<double>(1999, 0.1)});
+        record->setData({QList<double>(2000, 1.0), QList<double>(2000, 0.0)});
+        QVERIFY(record->saveRecord(m_dir->path() + "/second"));
+        edf = EdfBytes::parseFile(m_dir->path() + "/second/" + record->getRecordName() + ".edf");
+        QCOMPARE(edf.signalList.size(), 2 + 2);
+    }
+};
+
+VASOMER_TEST_GUILESS_MAIN(TestVasomerOnlineExperiment)
+#include "tst_vasomeronlineexperiment.moc"
