@@ -251,7 +251,7 @@ private slots:
         QTest::newRow("above systolic") << 150.0 << false << 0.002;
         QTest::newRow("at diastolic") << 80.0 << false << (533 - 133) * 1.2 / 533;
         QTest::newRow("below M and D") << 59.97 << false << (533 - 40) * 1.2 / 533;
-        QTest::newRow("empty cuff") << 0.0 << false << (533 - 1600) * 1.2 / 533;
+        QTest::newRow("empty cuff") << 0.0 << false << (533 - 160) * 1.2 / 533;
         QTest::newRow("pumping at 100 mmHg") << 100.0 << true << 0.002;
         QTest::newRow("pumping at 10 mmHg") << 10.0 << true << 0.002;
     }
