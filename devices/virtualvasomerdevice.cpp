@@ -49,6 +49,11 @@ struct VirtualVasomerDevice::Private
     // Each device keeps its own: a counter shared by all would make one
     // device's pulse rate depend on how many others run.
     qint64 phase = 0;
+    // The phase goes into a 32-bit float: left to grow, the wave would turn
+    // ragged within the hour and stand still after a few. It is wound back
+    // by a whole number of beats instead (only possible when a beat lasts a
+    // whole number of samples, as it does at 500 per minute and 1000 Hz).
+    qint64 phaseWrap = 0;
     Clock clock = monotonicMilliseconds;
     RandomSource random = globalRandom;
 };
@@ -58,6 +63,9 @@ VirtualVasomerDevice::VirtualVasomerDevice(QObject* parent)
     , d(new Private)
 {
     setCalibration(QPointF(0, 0), QPointF(0, 0), 1.0, 0.0);
+    const double beatSamples = d->samplingRate * 60.0 / d->heartRate;
+    if (beatSamples >= 1 && beatSamples == std::floor(beatSamples))
+        d->phaseWrap = qint64(beatSamples) * PhaseWrapBeats;
     d->timer = new QTimer(this);
     connect(d->timer, &QTimer::timeout, this, &VirtualVasomerDevice::generate);
     d->timer->start(TickIntervalMs);
@@ -221,7 +229,8 @@ void VirtualVasomerDevice::generate()
     const float w = float(TwoPiFloat / d->samplingRate);
     auto wave = [&]() {
         const float value = std::sin(float(d->phase) * w * f);
-        ++d->phase;
+        if (++d->phase == d->phaseWrap)
+            d->phase = 0;
         return value;
     };
 

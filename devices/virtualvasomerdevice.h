@@ -24,6 +24,8 @@ public:
     // one huge frame.
     static constexpr int MaxSamplesPerTick = 1000;
     static constexpr int TickIntervalMs = 50;
+    // Beats after which the pulse phase starts again from 0.
+    static constexpr int PhaseWrapBeats = 1024;
 
     explicit VirtualVasomerDevice(QObject* parent = nullptr);
     ~VirtualVasomerDevice() override;

@@ -179,6 +179,24 @@ private slots:
         QVERIFY(std::abs(ac[150] - 1.2) < 1e-4);
     }
 
+    void longRunKeepsItsPulse()
+    {
+        // 123 s of idle samples: the phase winds back after 1024 beats of 120
+        // samples, and the wave goes on as if it had not.
+        Rig rig;
+        rig.device->start();
+        for (int k = 0; k < 123; ++k)
+            QCOMPARE(rig.tick(1000), 1000);
+        const QList<double> ac = rig.channel(1);
+        const qint64 wrap = 120 * VirtualVasomerDevice::PhaseWrapBeats;
+        QCOMPARE(ac.size(), 123000);
+        for (qint64 k = wrap - 200; k < ac.size(); ++k) {
+            const qint64 phase = k < wrap ? k : k - wrap;
+            QCOMPARE(ac[k], double(wave(phase)) * 1.2);
+            QVERIFY(std::abs(ac[k] - double(wave(k)) * 1.2) < 1e-3);
+        }
+    }
+
     void pressureCourse_data()
     {
         QTest::addColumn<double>("random");
