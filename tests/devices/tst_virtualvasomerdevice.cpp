@@ -1,3 +1,4 @@
+#include "devices/peakfinder.h"
 #include "devices/virtualvasomerdevice.h"
 #include "testsupport.h"
 
@@ -195,6 +196,22 @@ private slots:
             QCOMPARE(ac[k], double(wave(phase)) * 1.2);
             QVERIFY(std::abs(ac[k] - double(wave(k)) * 1.2) < 1e-3);
         }
+    }
+
+    void heartRateOfTheFilteredPulse()
+    {
+        // What the live record shows: the peak finder over the last 3 s of
+        // the device's filtered pulse finds the simulated 500 per minute.
+        Rig rig;
+        rig.random = 0.5;
+        rig.device->start();
+        for (int k = 0; k < 100; ++k)
+            rig.tick(50);
+        const QList<double> pulse = rig.device->getHistory()[1];
+        QCOMPARE(pulse.size(), 5000);
+        PeakFinder finder(1000, 0.01, 0.05);
+        finder.findPeaks(pulse.mid(2000), 0, -1);
+        QVERIFY2(std::abs(finder.heartRate() - 500.0) < 5.0, qPrintable(QString::number(finder.heartRate())));
     }
 
     void pressureCourse_data()
