@@ -362,6 +362,7 @@ void ComVasomerDevice::scanPorts()
 void ComVasomerDevice::openDump()
 {
     closeDump();
+    d->dumpPath.clear();
     const QString folder = RawDumpFolder::current();
     if (!FileUtilities::createIfNotExists(folder)) {
         qDebug() << "Raw dump folder cannot be created:" << folder;

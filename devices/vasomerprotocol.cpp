@@ -11,9 +11,6 @@ namespace VasomerProtocol {
 
 namespace {
 
-// Consumed bytes are moved out only when this much has piled up at the front,
-// so a stream of small frames is not shifted after every frame.
-constexpr qsizetype CompactThreshold = 4096;
 // A read of noise may leave a large allocation behind; it is given back once
 // only a frame's worth is still buffered.
 constexpr qsizetype KeepCapacity = 64 * 1024;
@@ -85,19 +82,13 @@ bool FrameParser::next(Frame* frame)
             m_offset += 1;
             m_dropped += 1;
         }
-        if (available < FrameOverhead) {
-            if (m_offset >= CompactThreshold || m_offset >= m_buffer.size())
-                compact();
+        if (available < FrameOverhead)
             return false;
-        }
 
         const int length = quint8(front[3]);
         const qsizetype frameSize = length + FrameOverhead;
-        if (available < frameSize) {
-            if (m_offset >= CompactThreshold)
-                compact();
+        if (available < frameSize)
             return false;
-        }
         if (front[4 + length] != TrailerByte || front[5 + length] != TrailerByte) {
             // Not a frame after all (or a damaged one): the header may have
             // been noise, so look for the next one from the byte after it.
@@ -111,8 +102,6 @@ bool FrameParser::next(Frame* frame)
             frame->payload = QByteArray(front + 4, length);
         }
         m_offset += frameSize;
-        if (m_offset >= CompactThreshold)
-            compact();
         return true;
     }
 }

@@ -69,7 +69,9 @@ private:
     void compact();
 
     QByteArray m_buffer;
-    qsizetype m_offset = 0; // bytes at the front already consumed
+    // Bytes at the front already consumed; they are moved out when the next
+    // read arrives, so a large read is never shifted once per frame.
+    qsizetype m_offset = 0;
     qint64 m_dropped = 0;
 };
 

@@ -4,8 +4,12 @@
 #include "testsupport.h"
 #include "tools/deviceemulator/vasomeremulator.h"
 
+#include "core/texthelper.h"
+
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -324,6 +328,33 @@ private slots:
         QVERIFY(device->isMeasuring());
     }
 
+    void dumpNeverFollowsALink()
+    {
+        // Links planted under every name the dump could take in the next
+        // seconds: the dump opens none of them and the target stays as it was.
+        const QString dumpFolder = m_dir->filePath(QStringLiteral("dump/"));
+        QVERIFY(QDir().mkpath(dumpFolder));
+        const QString target = m_dir->filePath(QStringLiteral("precious.txt"));
+        QFile precious(target);
+        QVERIFY(precious.open(QIODevice::WriteOnly));
+        precious.write("keep");
+        precious.close();
+        auto device = openDevice();
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int ms = 0; ms < 4000; ++ms) {
+            const QString name = dumpFolder + QStringLiteral("Vasomer-")
+                                 + TextHelper::DateTimeFileString(now.addMSecs(ms), true) + QStringLiteral(".csv");
+            QVERIFY(QFile::link(target, name));
+        }
+        QSignalSpy startedMeasuring(device.get(), &BaseVasomerDevice::startedMeasuring);
+        device->startMeasuring();
+        QCOMPARE(startedMeasuring.count(), 1);
+        QVERIFY(device->rawDumpPath().isEmpty());
+        device->stopMeasuring();
+        QVERIFY(precious.open(QIODevice::ReadOnly));
+        QCOMPARE(precious.readAll(), QByteArray("keep"));
+    }
+
     void closeAndDestroyStopTheDevice()
     {
         auto device = openDevice();
@@ -347,6 +378,44 @@ private slots:
         m_emulator->clearCommands();
         device.reset();
         QTRY_COMPARE(m_emulator->commandTypes(), (QList<quint8>{4, 2}));
+    }
+
+    void portErrors()
+    {
+        auto device = openDevice();
+        QVERIFY(device->isConnected());
+        QSignalSpy disconnected(device.get(), &BaseVasomerDevice::disconnected);
+        QSerialPort* port = device->findChild<QSerialPort*>();
+        QVERIFY(port);
+
+        // Qt reports NoError after a successful open: no reason to close.
+        emit port->errorOccurred(QSerialPort::NoError);
+        QTest::qWait(50);
+        QVERIFY(device->isConnected());
+        QCOMPARE(disconnected.count(), 0);
+
+        // An error queued by a port that has since been replaced leaves the
+        // new port alone.
+        emit port->errorOccurred(QSerialPort::ResourceError);
+        device->open();
+        QCOMPARE(disconnected.count(), 1);
+        QSignalSpy connected(device.get(), &BaseVasomerDevice::connected);
+        QVERIFY(connected.wait(3000));
+        QTest::qWait(50);
+        QVERIFY(device->isConnected());
+        QCOMPARE(disconnected.count(), 1);
+
+        // A real error closes the port once control is back in the event loop.
+        QSerialPort* current = nullptr;
+        for (QSerialPort* candidate : device->findChildren<QSerialPort*>()) {
+            if (candidate->isOpen())
+                current = candidate;
+        }
+        QVERIFY(current);
+        emit current->errorOccurred(QSerialPort::ResourceError);
+        QVERIFY(device->isConnected());
+        QVERIFY(disconnected.wait(3000));
+        QVERIFY(!device->isConnected());
     }
 
     void noPortNameScans()
