@@ -4,9 +4,18 @@
 #include <QSerialPortInfo>
 #include <QTimer>
 
+namespace {
+
+ComVasomerDiscovery::PortLister& defaultLister()
+{
+    static ComVasomerDiscovery::PortLister lister;
+    return lister;
+}
+
+} // namespace
+
 ComVasomerDiscovery::ComVasomerDiscovery(QObject* parent)
     : QObject(parent)
-    , m_lister(systemPorts)
 {
 }
 
@@ -33,7 +42,12 @@ QList<ComVasomerDiscovery::PortEntry> ComVasomerDiscovery::systemPorts()
 
 void ComVasomerDiscovery::setPortLister(PortLister lister)
 {
-    m_lister = lister ? std::move(lister) : PortLister(systemPorts);
+    m_lister = std::move(lister);
+}
+
+void ComVasomerDiscovery::setDefaultPortLister(PortLister lister)
+{
+    defaultLister() = std::move(lister);
 }
 
 bool ComVasomerDiscovery::isDeviceDescription(const QString& description)
@@ -72,7 +86,8 @@ void ComVasomerDiscovery::stop()
 
 void ComVasomerDiscovery::scan()
 {
-    const QList<PortEntry> ports = m_lister();
+    const PortLister& lister = m_lister ? m_lister : defaultLister();
+    const QList<PortEntry> ports = lister ? lister() : systemPorts();
     // A receiver may destroy this object (the application shutting down).
     const QPointer<ComVasomerDiscovery> self(this);
     for (const PortEntry& port : ports) {

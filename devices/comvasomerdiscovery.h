@@ -34,8 +34,12 @@ public:
 
     // The system's serial ports, in the order the system lists them.
     static QList<PortEntry> systemPorts();
-    // Where the ports come from; an empty function restores systemPorts.
+    // Where this object's ports come from; an empty function restores the
+    // process-wide source.
     void setPortLister(PortLister lister);
+    // The source of every object without its own (so that a test can fake
+    // the ports of an object it does not create); empty: systemPorts.
+    static void setDefaultPortLister(PortLister lister);
 
     // Whether a port description names the device (case-sensitive), and not
     // a Bluetooth link.

@@ -150,6 +150,20 @@ private slots:
         QCOMPARE(names, QStringList{"COM3"});
     }
 
+    void processWideSource()
+    {
+        ComVasomerDiscovery::setDefaultPortLister([] { return ports({"COM3|" + St}); });
+        ComVasomerDiscovery discovery;
+        discovery.scan();
+        QCOMPARE(discovery.knownPorts(), QStringList{"COM3"});
+        // An object's own source comes first.
+        ComVasomerDiscovery own;
+        own.setPortLister([] { return ports({"COM4|" + St}); });
+        own.scan();
+        QCOMPARE(own.knownPorts(), QStringList{"COM4"});
+        ComVasomerDiscovery::setDefaultPortLister({});
+    }
+
     void systemPortsCanBeListed()
     {
         // Whatever this machine has; the call itself must work without a
