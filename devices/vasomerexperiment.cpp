@@ -21,14 +21,18 @@ constexpr double PeakWindowSeconds = 0.05;
 // has only just begun to deflate.
 constexpr double EarliestMarkerSeconds = 4.0;
 
-QString generic(const char* text)
-{
-    return QCoreApplication::translate("Generic", text);
-}
-
 QString wholeOrUnknown(double value)
 {
     return value > 0 ? QString::number(value, 'f', 0) : QStringLiteral("?");
+}
+
+// Toward zero, as the export shows results; a value read from a damaged
+// ".exp" (NaN, huge) must not reach the integer conversion.
+int truncatedInt(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return int(qBound(-2147483647.0, value, 2147483647.0));
 }
 
 } // namespace
@@ -157,20 +161,23 @@ QString VasomerExperiment::getTitle() const
 QList<QList<QVariant>> VasomerExperiment::getExportData(bool essentialOnly)
 {
     QList<QList<QVariant>> rows;
-    rows.append({generic("SBP"), int(m_sbp), generic("mmHg")});
-    rows.append({generic("DBP"), int(m_dbp), generic("mmHg")});
-    rows.append({generic("Pulse"), int(m_bpm), generic("bpm")});
-    rows.append({generic("Rodent"), m_rodent});
-    rows.append({generic("Comment"), m_comment});
+    const QString mmHg = QCoreApplication::translate("Generic", "mmHg");
+    rows.append({QCoreApplication::translate("Generic", "SBP"), truncatedInt(m_sbp), mmHg});
+    rows.append({QCoreApplication::translate("Generic", "DBP"), truncatedInt(m_dbp), mmHg});
+    rows.append({QCoreApplication::translate("Generic", "Pulse"), truncatedInt(m_bpm),
+                 QCoreApplication::translate("Generic", "bpm")});
+    rows.append({QCoreApplication::translate("Generic", "Rodent"), m_rodent});
+    rows.append({QCoreApplication::translate("Generic", "Comment"), m_comment});
     if (essentialOnly)
         return rows;
 
     const double rate = getSamplingRate();
     rows.append(QList<QVariant>());
-    rows.append({generic("Sampling rate"), rate});
+    rows.append({QCoreApplication::translate("Generic", "Sampling rate"), rate});
     rows.append(QList<QVariant>());
-    rows.append({generic("Pressure") + QLatin1Char(',') + generic("mmHg"),
-                 generic("PPG") + QStringLiteral(", ") + generic("V")});
+    rows.append({QCoreApplication::translate("Generic", "Pressure") + QLatin1Char(',') + mmHg,
+                 QCoreApplication::translate("Generic", "PPG") + QStringLiteral(", ")
+                     + QCoreApplication::translate("Generic", "V")});
     const qsizetype n = qMin(m_pressure.size(), m_pulse.size());
     rows.reserve(rows.size() + n);
     for (qsizetype i = 0; i < n; ++i)
