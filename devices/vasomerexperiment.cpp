@@ -295,6 +295,27 @@ PeakFinder* VasomerExperiment::peakFinder()
     return m_peakFinder;
 }
 
+QList<double> VasomerExperiment::analysedPulse() const
+{
+    // A saved record's last second is completed with frames of zeros on
+    // every signal, which read back as values within a digital step of 0.
+    // The step from the last beat down to that padding looks like one more
+    // beat and would change the heart rate of a record read back from its
+    // file. So the analysis leaves out trailing frames in which pressure and
+    // pulse both lie within a digital step of 0 (at most one second less a
+    // frame: no more was padded); the lists themselves keep them. Such frames
+    // carry no beat in any record.
+    const double pressureStep = 2.0 * FilePressureRange / 65535.0;
+    const double pulseStep = 2.0 * FilePulseRange / 65535.0;
+    const qsizetype n = m_pulse.size();
+    const qsizetype limit = qsizetype(qMax(0.0, std::ceil(m_samplingRate) - 1.0));
+    qsizetype end = n;
+    while (end > 0 && n - end < limit && std::fabs(m_pulse.at(end - 1)) <= pulseStep
+           && (end - 1 >= m_pressure.size() || std::fabs(m_pressure.at(end - 1)) <= pressureStep))
+        --end;
+    return end == n ? m_pulse : m_pulse.first(end);
+}
+
 void VasomerExperiment::recalculate(bool resetMarkers)
 {
     if (resetMarkers) {
@@ -309,7 +330,7 @@ void VasomerExperiment::recalculate(bool resetMarkers)
 
     PeakFinder* finder = peakFinder();
     if (finder) {
-        m_peaks = finder->findPeaks(m_pulse, 0, -1);
+        m_peaks = finder->findPeaks(analysedPulse(), 0, -1);
         m_heartRatePoints.clear();
         const QList<QPointF> intervals = finder->getBeatIntervals();
         m_heartRatePoints.reserve(intervals.size());

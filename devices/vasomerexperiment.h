@@ -114,6 +114,12 @@ public:
     void setSBPAtTime(double seconds);
     void setDBPAtTime(double seconds);
 
+    // Physical ranges of "Pressure" and "Pulse" in the ".edf" (each stands for
+    // -d to d). With EDF's digital range one step is close to the step of the
+    // device's converters.
+    static constexpr double FilePressureRange = 8191.75;
+    static constexpr double FilePulseRange = 1.799945068359375;
+
     // The ".edf" that belongs to an ".exp" path: the suffix replaced, nothing
     // else; empty when the path has no suffix.
     static QString edfPathFor(const QString& expPath);
@@ -139,6 +145,8 @@ protected:
     PeakFinder* peakFinder();
 
 private:
+    QList<double> analysedPulse() const;
+
     QString m_rodent;
     QString m_comment;
     double m_sbp = 0.0;

@@ -18,10 +18,7 @@ constexpr qint64 HeartRatePeriodMs = 1000;
 // ... over this many seconds of the newest pulse.
 constexpr int HeartRateWindowSeconds = 3;
 
-// Physical ranges of the ".edf" signals (each stands for -d to d). With the
-// digital range of EDF one step is about the step of the device's converters.
-constexpr double PressureRange = 8191.75;
-constexpr double PulseRange = 1.799945068359375;
+// Physical range of the raw ".edf" signals: one step is one converter count.
 constexpr double RawRange = 32767.0;
 
 // Raw values back to converter counts: MPX was stored as counts x 0.25, AC and
@@ -197,7 +194,7 @@ bool VasomerOnlineExperiment::saveRecord(QString folder, QString* error)
     }
 
     QList<QString> names{QStringLiteral("Pressure"), QStringLiteral("Pulse")};
-    QList<double> ranges{PressureRange, PulseRange};
+    QList<double> ranges{FilePressureRange, FilePulseRange};
     bool withRaw = m_raw.size() == RawChannelCount;
     for (const QList<double>& channel : std::as_const(m_raw))
         withRaw = withRaw && channel.size() >= n;

@@ -325,6 +325,24 @@ private slots:
         QVERIFY(saved.size() <= 1); // at most the heart rate, by its last digits
     }
 
+    void paddingOfTheLastSecondIsNoBeat()
+    {
+        // The data end just before a pulse peak, high above the zeros that
+        // complete the last second in the file.
+        auto live = measured(12040);
+        QVERIFY(live->getPulse().last() > 0.9);
+        QVERIFY(live->saveRecord(folder()));
+        VasomerExperiment stored(live->getFilepath());
+        stored.reload();
+        QCOMPARE(stored.getPulse().size(), 13000);
+        // Stored samples are a digital step off, so a peak may move by one
+        // sample; no beat is added at the end of the data.
+        QCOMPARE(stored.getPeaks().size(), live->getPeaks().size());
+        QVERIFY(std::abs(stored.getPeaks().last() - live->getPeaks().last()) <= 1);
+        QVERIFY2(std::fabs(stored.getBPM() - live->getBPM()) < 0.1,
+                 qPrintable(QStringLiteral("%1 %2").arg(stored.getBPM()).arg(live->getBPM())));
+    }
+
     void markersTakenFromAnnotations()
     {
         const QString exp = folder() + QStringLiteral("r.exp");
