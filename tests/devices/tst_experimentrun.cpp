@@ -26,13 +26,8 @@ void wire(BaseVasomerDevice* device, VasomerOnlineExperiment* record)
     record->setSamplingRate(device->getSamplingRate());
     record->setSN(device->getSN());
     record->setAppendSNToName(true);
-    // Bytes still on the line when the device stops arrive as frames after
-    // the stop; taken over, they would change the samples after the analysis
-    // (and the heart rate found when the saved pair is loaded).
-    QObject::connect(device, &BaseVasomerDevice::pressurePulseData, record, [device, record] {
-        if (device->isStarted())
-            record->setData(device->getHistory());
-    });
+    QObject::connect(device, &BaseVasomerDevice::pressurePulseData, record,
+                     [device, record] { record->setData(device->getHistory()); });
     QObject::connect(device, &BaseVasomerDevice::adcData, record, &VasomerOnlineExperiment::addRawData);
     QObject::connect(device, &BaseVasomerDevice::stoppedMeasuring, record, [record] { record->recalculate(false); });
 }
