@@ -96,7 +96,7 @@ QString cutText(QString text)
 
 // --- reading zip entries through QFile, so any path Qt can open works --------
 
-voidpf ZCALLBACK zipOpen(voidpf, const void* fileName, int)
+voidpf ZCALLBACK qfileZipOpen(voidpf, const void* fileName, int)
 {
     auto* file = new QFile(*static_cast<const QString*>(fileName));
     if (!file->open(QIODevice::ReadOnly)) {
@@ -106,23 +106,23 @@ voidpf ZCALLBACK zipOpen(voidpf, const void* fileName, int)
     return file;
 }
 
-uLong ZCALLBACK zipRead(voidpf, voidpf stream, void* buffer, uLong size)
+uLong ZCALLBACK qfileZipRead(voidpf, voidpf stream, void* buffer, uLong size)
 {
     const qint64 read = static_cast<QFile*>(stream)->read(static_cast<char*>(buffer), qint64(size));
     return read < 0 ? 0 : uLong(read);
 }
 
-uLong ZCALLBACK zipWrite(voidpf, voidpf, const void*, uLong)
+uLong ZCALLBACK qfileZipWrite(voidpf, voidpf, const void*, uLong)
 {
     return 0;
 }
 
-ZPOS64_T ZCALLBACK zipTell(voidpf, voidpf stream)
+ZPOS64_T ZCALLBACK qfileZipTell(voidpf, voidpf stream)
 {
     return ZPOS64_T(static_cast<QFile*>(stream)->pos());
 }
 
-long ZCALLBACK zipSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+long ZCALLBACK qfileZipSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 {
     auto* file = static_cast<QFile*>(stream);
     qint64 base = 0;
@@ -133,13 +133,13 @@ long ZCALLBACK zipSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
     return file->seek(base + qint64(offset)) ? 0 : -1;
 }
 
-int ZCALLBACK zipClose(voidpf, voidpf stream)
+int ZCALLBACK qfileZipClose(voidpf, voidpf stream)
 {
     delete static_cast<QFile*>(stream);
     return 0;
 }
 
-int ZCALLBACK zipError(voidpf, voidpf stream)
+int ZCALLBACK qfileZipError(voidpf, voidpf stream)
 {
     return static_cast<QFile*>(stream)->error() == QFileDevice::NoError ? 0 : 1;
 }
@@ -168,7 +168,7 @@ class ZipReader
 public:
     explicit ZipReader(const QString& fileName) : m_fileName(fileName)
     {
-        zlib_filefunc64_def functions{zipOpen, zipRead, zipWrite, zipTell, zipSeek, zipClose, zipError, nullptr};
+        zlib_filefunc64_def functions{qfileZipOpen, qfileZipRead, qfileZipWrite, qfileZipTell, qfileZipSeek, qfileZipClose, qfileZipError, nullptr};
         m_zip = unzOpen2_64(&m_fileName, &functions);
     }
     ~ZipReader()
@@ -683,10 +683,10 @@ bool XLSXDocument::Private::parseSheet(ZipReader& zip, const QString& path, cons
             } else if (xml.name() == u"col") {
                 const QXmlStreamAttributes a = xml.attributes();
                 const int first = a.value(QStringLiteral("min")).toInt();
-                const int last = std::min(a.value(QStringLiteral("max")).toInt(), first + 255);
+                const int last = std::min(a.value(QStringLiteral("max")).toInt(), int(maxColumns));
                 const double width = a.value(QStringLiteral("width")).toDouble();
                 if (first >= 1 && width > 0.0 && a.value(QStringLiteral("customWidth")) != u"0") {
-                    for (int c = first; c <= last && c <= maxColumns; ++c)
+                    for (int c = first; c <= last; ++c)
                         sheet.widths[c] = width;
                 }
             } else if (xml.name() == u"c") {

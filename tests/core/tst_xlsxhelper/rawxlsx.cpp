@@ -4,6 +4,7 @@
 #include <QXmlStreamReader>
 
 #include <minizip/unzip.h>
+#include <minizip/zip.h>
 
 namespace RawXlsx {
 
@@ -115,6 +116,22 @@ RawWorkbook read(const QString& fileName)
         workbook.sheets.append(
             readSheet(entry(fileName, QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1)), shared));
     return workbook;
+}
+
+bool writeArchive(const QString& fileName, const QMap<QString, QByteArray>& entries)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(fileName).constData(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return false;
+    bool ok = true;
+    for (auto it = entries.constBegin(); it != entries.constEnd() && ok; ++it) {
+        zip_fileinfo info{};
+        ok = zipOpenNewFileInZip64(zip, it.key().toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                   Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) == ZIP_OK
+             && zipWriteInFileInZip(zip, it.value().constData(), unsigned(it.value().size())) == ZIP_OK
+             && zipCloseFileInZip(zip) == ZIP_OK;
+    }
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
 } // namespace RawXlsx

@@ -36,4 +36,8 @@ struct RawWorkbook
 
 RawWorkbook read(const QString& fileName);
 
+// Writes a zip archive of the given entries (name to content), for workbooks
+// made by hand as other spreadsheet programs write them.
+bool writeArchive(const QString& fileName, const QMap<QString, QByteArray>& entries);
+
 } // namespace RawXlsx

@@ -3,6 +3,7 @@
 #include "rawxlsx.h"
 #include "testsupport.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QHeaderView>
 #include <QTableWidget>
@@ -372,6 +373,41 @@ private slots:
         QVERIFY(!XLSXHelper::xlsxFileToCSV(path, dir.filePath(QStringLiteral("out.csv")), QStringLiteral(";"),
                                            QStringLiteral("\n")));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.csv"))));
+    }
+
+    void readingAWorkbookOfAnotherProgram()
+    {
+        // Shared and rich strings, a formula with its cached result, booleans,
+        // an error, cells without references, two rows apart, a chart sheet,
+        // and the second sheet active.
+        const QString source = dataFile("handmade_workbook");
+        QMap<QString, QByteArray> entries;
+        QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            entries.insert(QDir(source).relativeFilePath(file), readAll(file));
+        }
+        QCOMPARE(entries.size(), 7);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("other.xlsx"));
+        QVERIFY(RawXlsx::writeArchive(path, entries));
+        XLSXDocument document;
+        QString error;
+        QVERIFY2(document.load(path, &error), qPrintable(error));
+        QCOMPARE(document.sheetNames(),
+                 (QStringList{QStringLiteral("Один"), QStringLiteral("Chart"), QStringLiteral("Two")}));
+        QCOMPARE(document.currentSheetName(), QStringLiteral("Two"));
+        QCOMPARE(document.columnWidth(3), 20.0);
+        QCOMPARE(document.cellValue(2, 3), QVariant(2.0));
+
+        const QString csv = dir.filePath(QStringLiteral("other.csv"));
+        QVERIFY(XLSXHelper::saveXLSXtoCSV(&document, csv, QStringLiteral(";"), QStringLiteral("\n")));
+        QVERIFY(readAll(csv).startsWith("\xEF\xBB\xBF"));
+        // A shared-string index beyond the list reads as an empty cell.
+        QCOMPARE(QString::fromUtf8(readAll(csv).mid(3)),
+                 QStringLiteral("Один\n\nplain;rich ;2.5;;\n;;;;\ntrue;plainx;#DIV/0!;tab\there;\n\n\n"
+                                "\n\n"
+                                "Two\n\n;;;\n;inline;2;\n\n\n"));
     }
 
     void workbookToCSV()
