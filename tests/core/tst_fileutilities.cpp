@@ -1,0 +1,270 @@
+#include "core/fileutilities.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestFileUtilities : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_temp;
+    QString m_root; // a tree with mixed-case names, a dot-folder and a link loop
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_temp.isValid());
+        m_root = m_temp.path() + QStringLiteral("/tree");
+        QVERIFY(writeFile(m_root + "/b.edf", "bb"));
+        QVERIFY(writeFile(m_root + "/A.edf", "a"));
+        QVERIFY(writeFile(m_root + "/c.txt", "cccc"));
+        QVERIFY(writeFile(m_root + "/X.EDF", "x"));
+        QVERIFY(writeFile(m_root + "/sub/y.edf", "yyy"));
+        QVERIFY(writeFile(m_root + "/sub/deeper/z.edf", "zzzzz"));
+        QVERIFY(writeFile(m_root + "/Beta/q.edf", "q"));
+        QVERIFY(writeFile(m_root + "/.git/objects/o.edf", "o"));
+        QVERIFY(QDir(m_root).mkpath("alpha"));
+        QVERIFY(QFile::link(m_root, m_root + "/sub/loop"));
+    }
+
+    void folderSlash_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("backslashes") << "C:\\data" << "C:/data/";
+        QTest::newRow("double") << "a//b" << "a/b/";
+        QTest::newRow("triple") << "a///b" << "a//b/";
+        QTest::newRow("unc") << "\\\\server\\share" << "/server/share/";
+        QTest::newRow("already") << "a/b/" << "a/b/";
+    }
+
+    void folderSlash()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(FileUtilities::FolderSlash(path), expected);
+    }
+
+    void subfolders()
+    {
+        QCOMPARE(FileUtilities::GetSubfolders(m_root, false, false),
+                 (QStringList{"alpha/", "Beta/", "sub/"}));
+        // Pre-order, no dot-folders, and the link back to the root is not followed.
+        QCOMPARE(FileUtilities::GetSubfolders(m_root, false, true),
+                 (QStringList{"alpha/", "Beta/", "sub/", "sub/deeper/"}));
+        const QString slashRoot = FileUtilities::FolderSlash(m_root);
+        QCOMPARE(FileUtilities::GetSubfolders(m_root, true, true).last(), slashRoot + "sub/deeper/");
+        QVERIFY(FileUtilities::GetSubfolders(m_root + "/missing", true, true).isEmpty());
+    }
+
+    void filesOfTypeSameForEveryExtensionForm_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("bare") << "edf";
+        QTest::newRow("dot") << ".edf";
+        QTest::newRow("star dot") << "*.edf";
+    }
+
+    void filesOfTypeSameForEveryExtensionForm()
+    {
+        QFETCH(QString, extension);
+        const QString absolute = QDir(m_root).absolutePath();
+        QCOMPARE(FileUtilities::getFilesOfType(m_root, extension, false, true),
+                 (QStringList{absolute + "/A.edf", absolute + "/b.edf", absolute + "/X.EDF"}));
+    }
+
+    void filesOfTypeRecursive()
+    {
+        QCOMPARE(FileUtilities::getFilesOfType(m_root, "edf", true, false),
+                 (QStringList{"A.edf", "b.edf", "X.EDF", "Beta/q.edf", "sub/y.edf", "sub/deeper/z.edf"}));
+        QVERIFY(FileUtilities::getFilesOfType(m_root + "/missing", "edf", true, true).isEmpty());
+        QCOMPARE(FileUtilities::getFilesOfTypes(m_root, {"txt", "", "EDF"}, false, false),
+                 (QStringList{"A.edf", "b.edf", "c.txt", "X.EDF"}));
+    }
+
+    void filesWithoutExtensionListEverything()
+    {
+        const QStringList all = FileUtilities::getFilesOfType(m_root, QString(), false, false);
+        QVERIFY(all.contains("."));
+        QVERIFY(all.contains(".."));
+        QVERIFY(all.contains("sub"));
+        QVERIFY(all.contains("c.txt"));
+        QVERIFY(!all.contains(".git"));
+    }
+
+    void sizes()
+    {
+        // 2 + 1 + 4 + 1 + 3 + 5 + 1; hidden folders and links do not count.
+        QCOMPARE(FileUtilities::dirsize(m_root), qint64(17));
+        QCOMPARE(FileUtilities::dirsize(m_root + "/missing"), qint64(0));
+        QCOMPARE(FileUtilities::filesize(m_root + "/c.txt"), qint64(4));
+        QCOMPARE(FileUtilities::filesize(m_root + "/none"), qint64(0));
+        QCOMPARE(FileUtilities::filesizeNice(m_root + "/c.txt"), QStringLiteral("4 B"));
+        QCOMPARE(FileUtilities::filesizeNice(m_root + "/none"), QString());
+    }
+
+    void sizeText_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "0 B";
+        QTest::newRow("512") << qint64(512) << "512 B";
+        QTest::newRow("1024") << qint64(1024) << "1024 B";
+        QTest::newRow("1536") << qint64(1536) << "1.50 KB";
+        QTest::newRow("1 MiB") << qint64(1048576) << "1024.00 KB";
+        QTest::newRow("1.5 MiB") << qint64(1572864) << "1.50 MB";
+        QTest::newRow("3 GiB") << qint64(3) * 1024 * 1024 * 1024 << "3.00 GB";
+        QTest::newRow("2 TiB") << qint64(2) * 1024 * 1024 * 1024 * 1024 << "2.00 TB";
+        QTest::newRow("beyond TB") << qint64(4096) * 1024 * 1024 * 1024 * 1024 << "4096.00 TB";
+    }
+
+    void sizeText()
+    {
+        QFETCH(qint64, size);
+        QFETCH(QString, text);
+        QCOMPARE(FileUtilities::filesizeNice(size, 2), text);
+    }
+
+    void fileNames()
+    {
+        QCOMPARE(FileUtilities::filename("C:/rec/2024.01.02-10.11.12.edf"), QStringLiteral("2024.01.02-10.11.12"));
+        QCOMPARE(FileUtilities::filename("C:/rec/2024.01.02-10.11.12.edf", true),
+                 QStringLiteral("2024.01.02-10.11.12.edf"));
+        QCOMPARE(FileUtilities::filename(".ini"), QString());
+        QCOMPARE(FileUtilities::filename("C:/rec/plain"), QStringLiteral("plain"));
+        QCOMPARE(FileUtilities::filetype("a/b.tar.gz"), QStringLiteral("gz"));
+        QCOMPARE(FileUtilities::replaceFileSuffix("C:/edf/a.edf", "exp"), QStringLiteral("C:/edf/a.exp"));
+        QCOMPARE(FileUtilities::replaceFileSuffix("C:/x.exp/a.edf", "exp"), QStringLiteral("C:/x.exp/a.exp"));
+        QCOMPARE(FileUtilities::replaceFileSuffix("C:/edf/a", "exp"), QString());
+    }
+
+    void acceptableFileName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("acceptable");
+        for (const char* c : {"/", "\\", ":", "*", "?", "<", ">", "\""})
+            QTest::addRow("with %s", c) << QStringLiteral("a%1b").arg(QLatin1String(c)) << false;
+        QTest::newRow("bar") << "a|b" << true;
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("cyrillic") << "Крыса 1" << true;
+    }
+
+    void acceptableFileName()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, acceptable);
+        QCOMPARE(FileUtilities::acceptableFileName(name), acceptable);
+    }
+
+    void createAndClear()
+    {
+        const QString folder = m_temp.path() + "/made/deep/er";
+        QVERIFY(FileUtilities::createIfNotExists(folder));
+        QVERIFY(QDir(folder).exists());
+        QVERIFY(FileUtilities::createIfNotExists(folder));
+        QVERIFY(writeFile(m_temp.path() + "/plainfile", "x"));
+        QVERIFY(!FileUtilities::createIfNotExists(m_temp.path() + "/plainfile"));
+
+        QVERIFY(writeFile(folder + "/f.txt", "x"));
+        QVERIFY(FileUtilities::clearFolder(m_temp.path() + "/made", false));
+        QVERIFY(QDir(m_temp.path() + "/made").exists());
+        QVERIFY(QDir(m_temp.path() + "/made").isEmpty());
+        QVERIFY(FileUtilities::clearFolder(m_temp.path() + "/made", true));
+        QVERIFY(!QDir(m_temp.path() + "/made").exists());
+        QVERIFY(!FileUtilities::clearFolder(m_temp.path() + "/missing", false));
+        QVERIFY(!QDir(m_temp.path() + "/missing").exists());
+    }
+
+    void clearFolderRefusesDangerousPaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blank") << "  ";
+        QTest::newRow("dot") << ".";
+        QTest::newRow("dot slash") << "./";
+        QTest::newRow("root") << "/";
+        QTest::newRow("root by parents") << "/tmp/../";
+    }
+
+    void clearFolderRefusesDangerousPaths()
+    {
+        QFETCH(QString, path);
+        // The current directory holds a file that must survive.
+        const QString previous = QDir::currentPath();
+        QTemporaryDir current;
+        QVERIFY(QDir::setCurrent(current.path()));
+        QVERIFY(writeFile(current.path() + "/record.exp", "keep"));
+        QVERIFY(!FileUtilities::clearFolder(path, false));
+        QVERIFY(!FileUtilities::clearFolder(path, true));
+        QVERIFY(QFile::exists(current.path() + "/record.exp"));
+        QVERIFY(QDir::setCurrent(previous));
+    }
+
+    void copyFolderStructure()
+    {
+        const QString target = m_temp.path() + "/copy";
+        FileUtilities::CopyFolderStructure(m_root, target, false);
+        QVERIFY(QDir(target + "/sub/deeper").exists());
+        QVERIFY(QDir(target + "/Beta").exists());
+        QVERIFY(!QDir(target + "/.git").exists());
+        QVERIFY(!QFile::exists(target + "/b.edf"));
+
+        const QString withFiles = m_temp.path() + "/copyfiles";
+        QVERIFY(writeFile(withFiles + "/b.edf", "existing"));
+        FileUtilities::CopyFolderStructure(m_root, withFiles, true);
+        QVERIFY(QFile::exists(withFiles + "/sub/deeper/z.edf"));
+        QVERIFY(QFile::exists(withFiles + "/c.txt"));
+        QFile existing(withFiles + "/b.edf");
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("existing")); // never overwritten
+    }
+
+    void removeFile()
+    {
+        const QString path = m_temp.path() + "/readonly.txt";
+        QVERIFY(writeFile(path, "x"));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        QVERIFY(FileUtilities::removeFile(path));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!FileUtilities::removeFile(path));
+    }
+
+    void base64()
+    {
+        const QString text = QStringLiteral("Крыса + rat?");
+        const QString encoded = FileUtilities::base64_encode(text);
+        QCOMPARE(encoded, QString::fromLatin1(text.toUtf8().toBase64()));
+        QCOMPARE(FileUtilities::base64_decode(encoded), text);
+        QCOMPARE(FileUtilities::base64_decode_as_bytes(encoded), text.toUtf8());
+        QCOMPARE(FileUtilities::base64_decode(encoded.toLatin1()), text.toUtf8());
+        QCOMPARE(FileUtilities::base64_encode(QByteArray("\x00\xff", 2)), QStringLiteral("AP8="));
+
+        QString escaped = encoded;
+        escaped.replace("=", "%3D").replace("+", "%2B").replace("/", "%2F");
+        QCOMPARE(FileUtilities::base64_decodeFromPercentEncoding(escaped), text);
+        QCOMPARE(FileUtilities::base64_decodeFromPercentEncoding(escaped.toUtf8()), text);
+        // Only upper-case escapes are undone.
+        const QString plain = FileUtilities::base64_encode(QStringLiteral("ab"));
+        QCOMPARE(plain, QStringLiteral("YWI="));
+        QCOMPARE(FileUtilities::base64_decodeFromPercentEncoding(QStringLiteral("YWI%3D")), QStringLiteral("ab"));
+        QVERIFY(FileUtilities::base64_decodeFromPercentEncoding(QStringLiteral("YWI%3d"))
+                != QStringLiteral("ab"));
+    }
+};
+
+VASOMER_TEST_GUILESS_MAIN(TestFileUtilities)
+#include "tst_fileutilities.moc"

@@ -1,0 +1,478 @@
+#include "core/texthelper.h"
+#include "testsupport.h"
+
+#include <QSet>
+
+#include <climits>
+
+// Runs in a child process whose locale comes from the environment.
+VASOMER_SCENARIO(decimalSeparator)
+{
+    return TextHelper::numDecimalSeparator() + QLatin1Char('|') + TextHelper::numToStr(2.5, 1, false)
+           + QLatin1Char('|') + TextHelper::numToStr(2.50, 3, true) + QLatin1Char('|')
+           + TextHelper::numToStr(1234567.0, -1, false);
+}
+
+VASOMER_SCENARIO(fileStampInZone)
+{
+    const QDateTime utc(QDate(2026, 3, 13), QTime(12, 5, 9, 42), Qt::UTC);
+    return TextHelper::DateTimeFileString(utc.toLocalTime(), true);
+}
+
+class TestTextHelper : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dateTimeFileString()
+    {
+        const QDateTime when(QDate(2026, 3, 13), QTime(14, 5, 9, 42));
+        QCOMPARE(TextHelper::DateTimeFileString(when, false), QStringLiteral("2026.03.13-14.05.09"));
+        QCOMPARE(TextHelper::DateTimeFileString(when, true), QStringLiteral("2026.03.13-14.05.09.042"));
+
+        // An invalid date-time stands for now.
+        const QDateTime before = QDateTime::currentDateTime();
+        const QString stamp = TextHelper::DateTimeFileString(QDateTime(), true);
+        const QDateTime after = QDateTime::currentDateTime();
+        const QDateTime parsed = QDateTime::fromString(stamp, QStringLiteral("yyyy.MM.dd-hh.mm.ss.zzz"));
+        QVERIFY(parsed.isValid());
+        QVERIFY(parsed >= before.addMSecs(-1) && parsed <= after.addMSecs(1));
+    }
+
+    void dateTimeFileStringFollowsTheTimeZone_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("UTC") << "UTC" << "2026.03.13-12.05.09.042";
+        QTest::newRow("Moscow") << "Europe/Moscow" << "2026.03.13-15.05.09.042";
+        QTest::newRow("New York") << "America/New_York" << "2026.03.13-08.05.09.042";
+    }
+
+    void dateTimeFileStringFollowsTheTimeZone()
+    {
+        QFETCH(QString, zone);
+        QFETCH(QString, expected);
+        const auto result = TestSupport::runScenario(QStringLiteral("fileStampInZone"), {{"TZ", zone}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, expected);
+    }
+
+    void timeToText_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<bool>("milliseconds");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("zero") << 0.0 << false << "00:00";
+        QTest::newRow("75.25") << 75.25 << false << "01:15";
+        QTest::newRow("75.25 ms") << 75.25 << true << "01:15.250";
+        QTest::newRow("hour") << 3600.0 << false << "01:00:00";
+        QTest::newRow("3723") << 3723.0 << false << "01:02:03";
+        QTest::newRow("100 hours") << 360000.0 << false << "100:00:00";
+        QTest::newRow("59.999 ms") << 59.999 << true << "00:59.999";
+        QTest::newRow("3599.5 ms") << 3599.5 << true << "59:59.500";
+        QTest::newRow("1.001 truncated") << 1.001 << true << "00:01.000";
+        QTest::newRow("1.9999 truncated") << 1.9999 << true << "00:01.999";
+        QTest::newRow("negative") << -75.25 << true << "-01:15.250";
+        QTest::newRow("not a number") << qQNaN() << false << "00:00";
+    }
+
+    void timeToText()
+    {
+        QFETCH(double, seconds);
+        QFETCH(bool, milliseconds);
+        QFETCH(QString, expected);
+        QCOMPARE(TextHelper::TimeToText(seconds, milliseconds), expected);
+    }
+
+    void numToStr_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<bool>("trim");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("pi") << 3.14159 << 2 << false << "3.14";
+        QTest::newRow("2.5 three") << 2.5 << 3 << false << "2.500";
+        QTest::newRow("2.5 trimmed") << 2.5 << 3 << true << "2.5";
+        QTest::newRow("2.0 trimmed") << 2.0 << 2 << true << "2";
+        QTest::newRow("g form") << 1234567.0 << -1 << false << "1.23457e+06";
+        QTest::newRow("g form not trimmed") << 2.5 << -1 << true << "2.5";
+        QTest::newRow("zero trimmed") << 0.0 << 2 << true << "0";
+        QTest::newRow("no decimals") << 10.0 << 0 << true << "10";
+        QTest::newRow("only fraction zeros") << 100.0 << 2 << true << "100";
+        QTest::newRow("negative") << -1.50 << 2 << true << "-1.5";
+    }
+
+    void numToStr()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(bool, trim);
+        QFETCH(QString, expected);
+        QCOMPARE(TextHelper::numToStr(value, decimals, trim), expected);
+    }
+
+    void decimalSeparatorFollowsTheSystemLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("C") << "C" << ".|2.5|2.5|1.23457e+06";
+        QTest::newRow("en_US") << "en_US.UTF-8" << ".|2.5|2.5|1.23457e+06";
+        QTest::newRow("ru_RU") << "ru_RU.UTF-8" << ",|2,5|2,5|1,23457e+06";
+        QTest::newRow("de_DE") << "de_DE.UTF-8" << ",|2,5|2,5|1,23457e+06";
+    }
+
+    void decimalSeparatorFollowsTheSystemLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, expected);
+        if (locale != QLatin1String("C") && !TestSupport::localeAvailable(locale))
+            QSKIP("locale not installed");
+        const auto result = TestSupport::runScenario(
+            QStringLiteral("decimalSeparator"), {{"LC_ALL", locale}, {"LANG", locale}, {"LC_NUMERIC", ""}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, expected);
+    }
+
+    void pointLists_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<QPoint>>("points");
+        QTest::newRow("trailing ;") << "10,20;30,40;" << QList<QPoint>{{10, 20}, {30, 40}};
+        QTest::newRow("no trailing ;") << "10,20;30,40" << QList<QPoint>{{10, 20}, {30, 40}};
+        QTest::newRow("one") << "1,2" << QList<QPoint>{{1, 2}};
+        QTest::newRow("letters") << "a,b" << QList<QPoint>{{0, 0}};
+        QTest::newRow("empty part") << "1,2;;3,4" << QList<QPoint>{{1, 2}, {3, 4}};
+        QTest::newRow("three pieces skipped") << "1,2,3;4,5" << QList<QPoint>{{4, 5}};
+        QTest::newRow("blanks") << " 7, 8 ;" << QList<QPoint>{{7, 8}};
+        QTest::newRow("too short") << "1," << QList<QPoint>{};
+    }
+
+    void pointLists()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<QPoint>, points);
+        QCOMPARE(TextHelper::QListPointsFromString(text), points);
+    }
+
+    void pointListRoundTrip()
+    {
+        const QList<QPoint> points{{10, 20}, {-3, 4}};
+        QCOMPARE(TextHelper::QListPointsToString(points), QStringLiteral("10,20;-3,4;"));
+        QCOMPARE(TextHelper::QListPointsFromString(TextHelper::QListPointsToString(points)), points);
+        QCOMPARE(TextHelper::QListPointsToString({}), QString());
+    }
+
+    void rectangles_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRect>("rect");
+        QTest::newRow("round") << "10;20;300;200" << QRect(10, 20, 300, 200);
+        QTest::newRow("seven characters") << "1;2;3;4" << QRect(1, 2, 3, 4);
+        QTest::newRow("three fields") << "1;2;3" << QRect();
+        QTest::newRow("five fields") << "10;20;30;40;50" << QRect();
+        QTest::newRow("short") << "1;2;3;" << QRect();
+    }
+
+    void rectangles()
+    {
+        QFETCH(QString, text);
+        QFETCH(QRect, rect);
+        QCOMPARE(TextHelper::QRectFromString(text), rect);
+        QCOMPARE(TextHelper::QRectToString(QRect(10, 20, 300, 200)), QStringLiteral("10;20;300;200"));
+    }
+
+    void valueMaps()
+    {
+        const QMap<QString, QVariant> map{{"a", 1}, {"b", "x"}};
+        const QString text = TextHelper::StringifyTextValueMap(map, ";", "=");
+        QCOMPARE(text, QStringLiteral("a=1;b=x;"));
+        const auto parsed = TextHelper::ParseTextValueMap(text, ";", "=");
+        QCOMPARE(parsed.value("a"), QVariant(QStringLiteral("1")));
+        QCOMPARE(parsed.value("b").typeId(), QMetaType::QString);
+        QCOMPARE(parsed.keys(), (QStringList{"a", "b"}));
+
+        QCOMPARE(TextHelper::ParseTextValueMap("a=1; b=2", ";", "=").keys(), (QStringList{" b", "a"}));
+        QVERIFY(TextHelper::ParseTextValueMap(QString(), ";", "=").isEmpty());
+        QCOMPARE(TextHelper::ParseTextValueMap("a=;b=c=d;e= 5 ", ";", "=").keys(), QStringList{"e"});
+        QCOMPARE(TextHelper::ParseTextValueMap("a=1;a=2", ";", "=").value("a").toString(), QStringLiteral("2"));
+        QCOMPARE(TextHelper::StringifyTextValueMap({}, ";", "="), QString());
+    }
+
+    void printLikeTable()
+    {
+        QCOMPARE(TextHelper::printLikeTable({{"a", "1"}, {"long", "2"}}, ":"),
+                 QStringLiteral("a:    1\r\nlong: 2"));
+        QCOMPARE(TextHelper::printLikeTable({{"k", "v"}}, ":"), QStringLiteral("k: v"));
+        QCOMPARE(TextHelper::printLikeTable({}, ":"), QString());
+    }
+
+    void padding()
+    {
+        QCOMPARE(TextHelper::pad("7", "ab", 3), QStringLiteral("abab7"));
+        QCOMPARE(TextHelper::pad("7", "", 3), QStringLiteral("7"));
+        QCOMPARE(TextHelper::zeroPad(QStringLiteral("7"), 3), QStringLiteral("007"));
+        QCOMPARE(TextHelper::zeroPad(-5, 3), QStringLiteral("0-5"));
+        QCOMPARE(TextHelper::zeroPad(1234, 3), QStringLiteral("1234"));
+        QCOMPARE(TextHelper::zeroPad(INT_MIN, 3), QStringLiteral("-2147483648"));
+    }
+
+    void smallForms()
+    {
+        QCOMPARE(boolify(true), QStringLiteral("1"));
+        QCOMPARE(boolify(false), QStringLiteral("0"));
+        QCOMPARE(TextHelper::FileName("C:/rec/a.b.edf"), QStringLiteral("a.b.edf"));
+        QCOMPARE(TextHelper::FileExtension("C:/rec/a.b.edf"), QStringLiteral("edf"));
+        QCOMPARE(int(TextHelper::SkipEmptyParts()), 1);
+        QCOMPARE(int(TextHelper::KeepEmptyParts()), 0);
+        QJsonObject object{{"a", 1}};
+        QCOMPARE(TextHelper::toJsonString(object, QJsonDocument::Compact), QStringLiteral("{\"a\":1}"));
+        QCOMPARE(TextHelper::toJsonString(QJsonObject{{"п", "ё"}}, QJsonDocument::Compact),
+                 QStringLiteral("{\"п\":\"ё\"}"));
+    }
+
+    // --- strings and lists ---------------------------------------------
+
+    void multisplit()
+    {
+        QCOMPARE(TextHelper::multisplit(QStringLiteral("a|b&&c"), {"|", "&&"}, Qt::SkipEmptyParts),
+                 (QStringList{"a", "b", "c"}));
+        QCOMPARE(TextHelper::multisplit(QStringLiteral("a||b"), {"|"}, Qt::KeepEmptyParts),
+                 (QStringList{"a", "", "b"}));
+        QCOMPARE(TextHelper::multisplit(QString(), {}, Qt::SkipEmptyParts), QStringList{QString()});
+        QCOMPARE(TextHelper::multisplit(QStringList{"a,b", "c;d"}, {",", ";"}, Qt::SkipEmptyParts),
+                 (QStringList{"a", "b", "c", "d"}));
+    }
+
+    void splitAndTrim_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("blanks and empty entry") << " a , b ,, c " << QStringList{"a", "b", "c"};
+        QTest::newRow("empty") << "" << QStringList{};
+        QTest::newRow("blank") << "   " << QStringList{};
+    }
+
+    void splitAndTrim()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, parts);
+        QCOMPARE(TextHelper::splitAndTrim(text, ","), parts);
+    }
+
+    void trimming_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stripped");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("both ends") << "abXab" << "ab" << "X";
+        QTest::newRow("repeated") << "ababX" << "ab" << "X";
+        QTest::newRow("all of it") << "abab" << "ab" << "";
+        QTest::newRow("case-sensitive") << "ABxab" << "ab" << "ABx";
+        QTest::newRow("empty stripped") << "abc" << "" << "abc";
+    }
+
+    void trimming()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, stripped);
+        QFETCH(QString, expected);
+        QCOMPARE(TextHelper::trim(text, stripped), expected);
+    }
+
+    void trimCharacter()
+    {
+        QCOMPARE(TextHelper::trim(QStringLiteral("--a-b--"), QChar(u'-')), QStringLiteral("a-b"));
+        QCOMPARE(TextHelper::trim(QStringLiteral("---"), QChar(u'-')), QString());
+    }
+
+    void replacing()
+    {
+        QCOMPARE(TextHelper::replaceAll("aXbYc", {"X", "Y"}, "-"), QStringLiteral("a-b-c"));
+        QCOMPARE(TextHelper::replaceAll("ab", {"a", "-b"}, "-"), QStringLiteral("-"));
+        QCOMPARE(TextHelper::replaceAll("AxA", {"a"}, "b", Qt::CaseInsensitive), QStringLiteral("bxb"));
+        QCOMPARE(TextHelper::replaceAllContinuous("a     b  c", "  ", " "), QStringLiteral("a b c"));
+        // Arguments that would never stop leave the text as it is.
+        QCOMPARE(TextHelper::replaceAllContinuous("abc", "", "x"), QStringLiteral("abc"));
+        QCOMPARE(TextHelper::replaceAllContinuous("abc", "a", "aa"), QStringLiteral("abc"));
+    }
+
+    void textBetween_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("inside") << "key=(42);" << "(" << ")" << "42";
+        QTest::newRow("at start") << "(42)" << "(" << ")" << "42";
+        QTest::newRow("same markers") << "|x|" << "|" << "|" << "";
+        QTest::newRow("end inside start") << "abcabd" << "abc" << "bc" << "abd";
+        QTest::newRow("no start") << "xyz" << "(" << ")" << "";
+        QTest::newRow("no end") << "(xyz" << "(" << ")" << "";
+    }
+
+    void textBetween()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, expected);
+        QCOMPARE(TextHelper::textBetween(text, start, end), expected);
+    }
+
+    void xmlTagContent()
+    {
+        const QString text = QStringLiteral("<r><b>x</b></r>");
+        QCOMPARE(TextHelper::XMLTagContent(text, "B", Qt::CaseInsensitive), QStringLiteral("x"));
+        QCOMPARE(TextHelper::XMLTagContent(text, "B", Qt::CaseSensitive), QString());
+        QCOMPARE(TextHelper::XMLTagContent("<a><a>x</a>y</a>", "a"), QStringLiteral("<a>x"));
+    }
+
+    void listSearches()
+    {
+        QVERIFY(!TextHelper::stringContainsListItem(QString(), {""}));
+        QVERIFY(TextHelper::stringContainsListItem("abc", {""}));
+        QVERIFY(TextHelper::stringContainsListItem("Hello", {"x", "ELL"}, Qt::CaseInsensitive));
+        QVERIFY(!TextHelper::stringContainsListItem("Hello", {"x", "ELL"}, Qt::CaseSensitive));
+
+        const QStringList list{"Alpha", "beta"};
+        QCOMPARE(TextHelper::caseInsensitiveIndex(list, "BETA"), 1);
+        QCOMPARE(TextHelper::caseInsensitiveIndex(list, "gamma"), -1);
+        QVERIFY(TextHelper::listContainsAll(list, {"alpha"}, Qt::CaseInsensitive));
+        QVERIFY(!TextHelper::listContainsAll(list, {"alpha"}, Qt::CaseSensitive));
+        QVERIFY(TextHelper::listContainsAll(list, {}, Qt::CaseSensitive));
+    }
+
+    void listsMatch()
+    {
+        QVERIFY(TextHelper::listsMatch({"a", "b"}, {"b", "a"}, false));
+        QVERIFY(!TextHelper::listsMatch({"a", "b"}, {"b", "a"}, true));
+        QVERIFY(!TextHelper::listsMatch({"a", "a", "b"}, {"a", "b", "b"}, false));
+        QVERIFY(!TextHelper::listsMatch({"a", "a", "b"}, {"a", "b", "b"}, true));
+        QVERIFY(TextHelper::listsMatch({}, {}, true));
+    }
+
+    void joiningAndOrdering()
+    {
+        const QStringList list{"a", "b"};
+        QCOMPARE(TextHelper::join(list, ", ", "[", "]"), QStringLiteral("[a], [b]"));
+        QCOMPARE(TextHelper::join({}, ", ", "[", "]"), QString());
+        QCOMPARE(TextHelper::reverse({"a", "b", "c"}), (QStringList{"c", "b", "a"}));
+        QCOMPARE(TextHelper::sortListAccordingToMajor({"c", "x", "a", "b"}, {"a", "b", "c"}),
+                 (QStringList{"a", "b", "c", "x"}));
+        // A text named twice in the major list takes its last place.
+        QCOMPARE(TextHelper::sortListAccordingToMajor({"a", "b"}, {"a", "b", "a"}), (QStringList{"b", "a"}));
+    }
+
+    void randomChoice()
+    {
+        QCOMPARE(TextHelper::randomString({}), QString());
+        QCOMPARE(TextHelper::randomString({"only"}), QStringLiteral("only"));
+        const QStringList three{"a", "b", "c"};
+        QSet<QString> seen;
+        for (int i = 0; i < 300; ++i)
+            seen.insert(TextHelper::randomString(three));
+        QCOMPARE(seen.size(), 3);
+    }
+
+    void randomizeListReachesEveryOrder()
+    {
+        QMap<QString, int> orders;
+        for (int i = 0; i < 3000; ++i) {
+            QStringList list{"a", "b", "c"};
+            TextHelper::randomizeList(list);
+            QCOMPARE(list.size(), 3);
+            ++orders[list.join(QString())];
+        }
+        QCOMPARE(orders.size(), 6);
+        for (int count : std::as_const(orders))
+            QVERIFY2(count > 350, "a shuffle that is far from uniform");
+        QStringList empty;
+        TextHelper::randomizeList(empty);
+        QVERIFY(empty.isEmpty());
+    }
+
+    void translit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("latin");
+        QTest::newRow("pike") << "Щука" << "Schuka";
+        QTest::newRow("volume") << "Объём" << "Obem";
+        QTest::newRow("capitals") << "ЖЦЮЯЙЫЁЭЬЪ" << "ZhTsYuYaYYEE";
+        QTest::newRow("alphabet") << "абвгдеёжзийклмнопрстуфхцчшщъыьэюя"
+                                  << "abvgdeezhziyklmnoprstufhtschshschyeyuya";
+        QTest::newRow("mixed") << "Rat № 5, крыса" << "Rat № 5, krysa";
+    }
+
+    void translit()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, latin);
+        QCOMPARE(TextHelper::translit(text), latin);
+    }
+
+    void russianAgeSuffix_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("word");
+        for (int n : {1, 21, 101, -21, 1001})
+            QTest::addRow("%d", n) << n << "год";
+        for (int n : {2, 3, 4, 22, 104, 1003, -34})
+            QTest::addRow("%d", n) << n << "года";
+        for (int n : {0, 5, 11, 12, 14, 111, 112, 25, 1000, INT_MAX, INT_MIN})
+            QTest::addRow("%d", n) << n << "лет";
+    }
+
+    void russianAgeSuffix()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, word);
+        QCOMPARE(TextHelper::russianAgeSuffix(number), word);
+    }
+
+    void russianAgeSuffixOverAWideRange()
+    {
+        // An independent statement of the rule, checked on every number from -3000 to 3000.
+        for (int n = -3000; n <= 3000; ++n) {
+            const int a = std::abs(n);
+            QString expected = QStringLiteral("лет");
+            if (a % 10 == 1 && a % 100 != 11)
+                expected = QStringLiteral("год");
+            else if (a % 10 >= 2 && a % 10 <= 4 && (a % 100 < 12 || a % 100 > 14))
+                expected = QStringLiteral("года");
+            QCOMPARE(TextHelper::russianAgeSuffix(n), expected);
+        }
+    }
+
+    void levenshtein_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("distance");
+        const QString a99 = QString(99, QLatin1Char('a'));
+        QTest::newRow("kitten") << "kitten" << "sitting" << 3;
+        QTest::newRow("empty vs 150") << "" << QString(150, QLatin1Char('x')) << 150;
+        QTest::newRow("same") << "abc" << "abc" << 0;
+        QTest::newRow("case") << "abc" << "ABC" << 3;
+        QTest::newRow("differ after 99") << a99 + "xyz" << a99 + "qq" << 0;
+        QTest::newRow("long vs short") << QString(300, QLatin1Char('b')) << "b" << 98;
+    }
+
+    void levenshtein()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(int, distance);
+        QCOMPARE(TextHelper::LevenshteinDistance(first, second), distance);
+        QCOMPARE(TextHelper::LevenshteinDistance(second, first), distance);
+    }
+
+    void levenshteinWithoutMarks()
+    {
+        QCOMPARE(TextHelper::LevenshteinDistanceNoMarksAndCases("Hello, World!", "hello world"), 0);
+        QCOMPARE(TextHelper::LevenshteinDistanceNoMarksAndCases(" A-b?  ", "ab"), 0);
+        QCOMPARE(TextHelper::LevenshteinDistanceNoMarksAndCases("a   b", "a b"), 1);
+    }
+};
+
+VASOMER_TEST_GUILESS_MAIN(TestTextHelper)
+#include "tst_texthelper.moc"
