@@ -209,6 +209,39 @@ public:
         return true;
     }
 
+    // Inflates every entry, which checks its CRC, and counts the worksheets
+    // that end as a worksheet must. libxlsxwriter does not notice every failed
+    // write (a full disk), so its success alone does not prove a whole file.
+    bool verifyWorkbook(int expectedWorksheets)
+    {
+        int completeWorksheets = 0;
+        int status = unzGoToFirstFile(m_zip);
+        for (; status == UNZ_OK; status = unzGoToNextFile(m_zip)) {
+            char name[512];
+            unz_file_info64 info;
+            if (unzGetCurrentFileInfo64(m_zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK
+                || unzOpenCurrentFile(m_zip) != UNZ_OK)
+                return false;
+            QByteArray tail;
+            char buffer[65536];
+            int read = 0;
+            while ((read = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0) {
+                tail.append(buffer, read);
+                if (tail.size() > 64)
+                    tail.remove(0, tail.size() - 64);
+            }
+            if (unzCloseCurrentFile(m_zip) != UNZ_OK || read < 0)
+                return false;
+            const QByteArray entry(name);
+            if (entry.startsWith("xl/worksheets/sheet") && entry.endsWith(".xml")) {
+                if (!tail.trimmed().endsWith("</worksheet>"))
+                    return false;
+                ++completeWorksheets;
+            }
+        }
+        return status == UNZ_END_OF_LIST_OF_FILE && completeWorksheets == expectedWorksheets;
+    }
+
 private:
     QString m_fileName;
     unzFile m_zip = nullptr;
@@ -627,6 +660,14 @@ bool XLSXDocument::saveAs(const QString& fileName, QString* error) const
             failure = closed;
         if (failure != LXW_NO_ERROR) {
             message = QString::fromUtf8(lxw_strerror(failure));
+            return false;
+        }
+    }
+
+    {
+        ZipReader written(workPath);
+        if (!written.isOpen() || !written.verifyWorkbook(std::max(1, int(d->sheets.size())))) {
+            message = QStringLiteral("The workbook could not be written completely");
             return false;
         }
     }

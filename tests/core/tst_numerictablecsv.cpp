@@ -4,7 +4,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <limits>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -50,6 +55,29 @@ VASOMER_SCENARIO(numericTableText)
         return QStringLiteral("load failed");
     return QString::fromUtf8(readAll(path)) + QStringLiteral("|") + QString::number(back.doubleValueAt(0, 0));
 }
+
+#ifdef Q_OS_LINUX
+// Files may not grow beyond 16 kB, as on a full disk.
+VASOMER_SCENARIO(numericTableOnAFullDisk)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.dat"));
+    if (!writeFile(path, "old"))
+        return QStringLiteral("setup failed");
+    NumericTableCSV table;
+    table.addHeader(QStringLiteral("x"));
+    for (int i = 0; i < 10000; ++i)
+        table.setValue(i, 0, i * 0.5);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{16 * 1024, 16 * 1024};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return QStringLiteral("no limit");
+    return QStringLiteral("%1 %2 %3")
+        .arg(table.save(path, true))
+        .arg(table.save(path, false))
+        .arg(QString::fromLatin1(readAll(path)));
+}
+#endif
 
 class TestNumericTableCSV : public QObject
 {
@@ -218,6 +246,17 @@ private slots:
         QVERIFY(!table.load(QStringLiteral("/nonexistent/file.csv")));
         QCOMPARE(table.headerCount(), 0);
         QCOMPARE(table.currentFilePath(), QStringLiteral("/nonexistent/file.csv"));
+    }
+
+    void fullDiskFailsAndKeepsTheOldFile()
+    {
+#ifdef Q_OS_LINUX
+        const auto result = TestSupport::runScenario(QStringLiteral("numericTableOnAFullDisk"));
+        QVERIFY2(result.finished, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("0 0 old"));
+#else
+        QSKIP("file size limits are a Linux means of simulating a full disk");
+#endif
     }
 
     void savingWithoutRowsWritesNothing()

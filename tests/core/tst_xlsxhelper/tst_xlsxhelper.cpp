@@ -9,7 +9,12 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <limits>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -57,6 +62,34 @@ VASOMER_SCENARIO(xlsxUnderLocale)
     return sheet.cells.value(QStringLiteral("A1")).value + QLatin1Char('|') + sheet.cells.value(QStringLiteral("C1")).value
            + QLatin1Char('|') + QString::fromUtf8(readAll(csv).mid(3));
 }
+
+#ifdef Q_OS_LINUX
+// Files may not grow beyond 64 kB, as on a full disk: writes past that fail.
+VASOMER_SCENARIO(exportOnAFullDisk)
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("r.csv"));
+    const QString xlsx = dir.filePath(QStringLiteral("r.xlsx"));
+    for (const QString& path : {csv, xlsx}) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write("old") != 3)
+            return QStringLiteral("setup failed");
+    }
+    XLSXHelper::Rows rows;
+    for (int i = 0; i < 20000; ++i)
+        rows.append({i * 0.37, QStringLiteral("text %1").arg(i), i});
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{64 * 1024, 64 * 1024};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return QStringLiteral("no limit");
+    const bool csvWritten = XLSXHelper::dataToCSV(rows, csv, QStringLiteral("R"));
+    const bool xlsxWritten = XLSXHelper::dataToXLSX(rows, xlsx, QStringLiteral("R"));
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(csvWritten)
+        .arg(xlsxWritten)
+        .arg(QString::fromLatin1(readAll(csv)), QString::fromLatin1(readAll(xlsx)));
+}
+#endif
 
 class TestXLSXHelper : public QObject
 {
@@ -230,6 +263,17 @@ private slots:
         const RawXlsx::RawWorkbook raw = RawXlsx::read(path);
         QCOMPARE(raw.sheetNames, QStringList{QStringLiteral("Empty")});
         QVERIFY(raw.sheets.first().cells.isEmpty());
+    }
+
+    void fullDiskFailsAndKeepsTheOldFiles()
+    {
+#ifdef Q_OS_LINUX
+        const auto result = TestSupport::runScenario(QStringLiteral("exportOnAFullDisk"));
+        QVERIFY2(result.finished, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("0 0 old old"));
+#else
+        QSKIP("file size limits are a Linux means of simulating a full disk");
+#endif
     }
 
     void failedSaveKeepsTheOldFile()
