@@ -1,0 +1,21 @@
+#include "devices/rawdumpfolder.h"
+
+#include "core/fileutilities.h"
+
+namespace {
+QString g_override;
+} // namespace
+
+namespace RawDumpFolder {
+
+QString current()
+{
+    return g_override.isEmpty() ? platformDefault() : g_override;
+}
+
+void setOverride(const QString& folder)
+{
+    g_override = FileUtilities::FolderSlash(folder);
+}
+
+} // namespace RawDumpFolder

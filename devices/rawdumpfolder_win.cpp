@@ -1,0 +1,6 @@
+#include "devices/rawdumpfolder.h"
+
+QString RawDumpFolder::platformDefault()
+{
+    return QStringLiteral("C:/Temp/");
+}
