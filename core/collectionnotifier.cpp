@@ -1,0 +1,11 @@
+#include "core/collectionnotifier.h"
+
+CollectionNotifier::CollectionNotifier()
+    : QObject(nullptr)
+{
+}
+
+void CollectionNotifier::onItemChangedProperty()
+{
+    emit itemAnyPropertyChanged();
+}

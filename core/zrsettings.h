@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/abstractsettings.h"
+#include "core/metadescriptor.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QIODevice;
+
+// A settings object kept in one file (XML or JSON). Subclasses declare the
+// settings as Q_PROPERTYs with class-info descriptions; every setter ends
+// with changedProperty(name), which autosaves the whole file when asked to.
+class ZRSettings : public AbstractSettings
+{
+    Q_OBJECT
+
+public:
+    enum ZRSettingsFormat : qint32 { XML = 0, JSON = 1 };
+    Q_ENUM(ZRSettingsFormat)
+
+    explicit ZRSettings(QString filepath = QString(), bool autoSave = false, QObject* parent = nullptr,
+                        ZRSettingsFormat format = XML);
+    ~ZRSettings() override;
+
+    QString getFilepath() const;
+    // Creates the file's folder; emits filePathChanged even for the same path.
+    void setFilepath(QString path);
+    bool getAutoSave() const;
+    void setAutoSave(bool autoSave);
+    ZRSettingsFormat getFormat() const;
+    void setFormat(ZRSettingsFormat format);
+    QString getClassName();
+
+    AbstractMetaDescriptor* metaDescriptor() override;
+    void updateMetaDescriptor();
+
+    QVariant getValue(QString name, QVariant defaultValue = QVariant()) override;
+    bool setValue(QString name, QVariant value) override;
+    bool setTextValue(QString name, QString text);
+    QStringList getPropertiesNames();
+    MetaDescription* getPropertyByName(QString name);
+    QMap<QString, QVariant> getQVariantMap();
+
+    // Writes the whole object to the path; false when the write fails, and
+    // then the previous file is left as it was. saved() follows either way.
+    bool save();
+    bool saveAs(QString path);
+    void loadDefaults();
+
+    QString saveToString();
+    QJsonObject saveToJson();
+    QString saveToJsonString(QJsonDocument::JsonFormat format = QJsonDocument::Compact);
+    QString saveToJsonByteArray();
+    bool loadFromXMLString(QString xml);
+    bool loadFromJson(QByteArray json);
+    bool loadFromJson(QJsonDocument document);
+    bool loadFromJson(QJsonObject object);
+    bool loadFromJson(QString json);
+    bool loadFromQVariantMap(const QMap<QString, QVariant>& map);
+
+    static QString writeComponentsToString(QList<ZRSettings*>& list);
+    static bool toogleItemInStringList(QStringList& list, QString item, bool add);
+
+public slots:
+    virtual bool reload();
+    virtual bool containsProperty(QString name);
+    virtual QString getTextValue(QString name);
+
+signals:
+    void reloaded();
+    void saved();
+    void filePathChanged();
+
+protected slots:
+    void changedProperty(QString name);
+
+protected:
+    static void writeComponentsToFile(QIODevice& device, QList<ZRSettings*>& list);
+    static bool saveListFromString(QList<ZRSettings*>& list, QString filePath);
+
+private:
+    MetaDescriptor* descriptorOf();
+
+    bool loading = false;
+    bool autoSave = false;
+    ZRSettingsFormat format = XML;
+    QString filepath;
+    MetaDescriptor* descriptor = nullptr;
+};
