@@ -1,10 +1,12 @@
 #include "core/evaluate.h"
+#include "core/evaluatenumber.h"
 #include "testsupport.h"
 
 #include <QRandomGenerator>
 
 #include <charconv>
 #include <clocale>
+#include <limits>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -475,6 +477,66 @@ private slots:
         bool ok = false;
         QCOMPARE(evaluate.makeCalculate(QStringLiteral("x*x"), ok), 25.0);
         QVERIFY(ok);
+    }
+
+    // Numbers are read as atof and written as printf("%g") do in the C locale.
+    void numberTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("decimal") << "2.5" << 2.5;
+        QTest::newRow("comma stops") << "2,5" << 2.0;
+        QTest::newRow("trailing text") << " 7x" << 7.0;
+        QTest::newRow("no number") << "abc" << 0.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("negative") << "-3" << -3.0;
+        QTest::newRow("two signs") << "--3" << 0.0;
+        QTest::newRow("plus and point") << "+.5" << 0.5;
+        QTest::newRow("exponent") << "1e3" << 1000.0;
+        QTest::newRow("bare exponent") << "1e" << 1.0;
+        QTest::newRow("second point") << "1.2.3" << 1.2;
+        QTest::newRow("hexadecimal") << "0x10" << 16.0;
+        QTest::newRow("hex without digits") << "0x" << 0.0;
+        QTest::newRow("hex fraction") << "0x.8" << 0.5;
+        QTest::newRow("overflow") << "1e400" << inf;
+        QTest::newRow("negative overflow") << "-1e400" << -inf;
+        QTest::newRow("underflow") << "1e-400" << 0.0;
+        QTest::newRow("infinity") << "inf" << inf;
+        QTest::newRow("smallest") << "4.9e-324" << 4.9e-324;
+    }
+
+    void numberTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        const double read = EvaluateNumber::read(text.toStdString());
+        QVERIFY2(read == value, qPrintable(QString::number(read, 'g', 17)));
+    }
+
+    void numberFormats_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("integer") << 100.0 << "100";
+        QTest::newRow("six digits") << 123456.0 << "123456";
+        QTest::newRow("seven digits") << 1234567.0 << "1.23457e+06";
+        QTest::newRow("ten billion") << 1e10 << "1e+10";
+        QTest::newRow("tie to even") << 1234565.0 << "1.23456e+06";
+        QTest::newRow("small") << 0.00001 << "1e-05";
+        QTest::newRow("third") << 1.0 / 3.0 << "0.333333";
+        QTest::newRow("sum") << 0.1 + 0.2 << "0.3";
+        QTest::newRow("negative zero") << -0.0 << "-0";
+        QTest::newRow("negative") << -2.5 << "-2.5";
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "inf";
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << "nan";
+    }
+
+    void numberFormats()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(QString::fromStdString(EvaluateNumber::formatG(value)), text);
     }
 
     void randomFormulasMatchReference()
