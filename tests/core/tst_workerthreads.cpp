@@ -236,10 +236,12 @@ private slots:
         QCOMPARE(emittedOn.load(), &thread);
         QVERIFY(processingSeen);
 
+        // The k-th doWork comes a period after the poll of the one before it,
+        // and that poll came after the previous receiver returned; so it is
+        // at least k+1 periods after the start, however late the receivers ran.
         const QList<qint64> times = log.times();
-        QVERIFY2(times[0] - start >= 200 - slack, qPrintable(QString::number(times[0] - start)));
-        for (int i = 1; i < times.size(); ++i)
-            QVERIFY2(times[i] - times[i - 1] >= 200 - slack, qPrintable(QString::number(times[i] - times[i - 1])));
+        for (int k = 0; k < times.size(); ++k)
+            QVERIFY2(times[k] - start >= (k + 1) * 200 - slack, qPrintable(QString::number(times[k] - start)));
     }
 
     void triggerEmitsAtOnce()
@@ -275,7 +277,9 @@ private slots:
             const qint64 next = log.times().at(before);
             if (next <= restartedBy)
                 continue;
-            QVERIFY2(next - restartedAt >= 500 - slack, qPrintable(QString::number(next - restartedAt)));
+            // A poll that read the clock just before restart() may still count
+            // from then; allow for that, which is far from an immediate doWork.
+            QVERIFY2(next - restartedAt >= 450, qPrintable(QString::number(next - restartedAt)));
             return;
         }
         QFAIL("the loop polled between trigger() and restart() every time");
