@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <deque>
+#include <exception>
+#include <list>
+#include <stack>
+#include <string>
+
+// Computes arithmetic formulas given as text: the four basic operations,
+// parentheses, negative numbers and named variables.
+//
+// A formula is first analysed (makeAnalyzeFormula), which registers its
+// variables as not yet set; once every variable has a value (setVariablesValue,
+// isReady) it can be calculated as often as needed. Every computed value,
+// intermediate or final, keeps six significant digits. Numbers are read and
+// written with a decimal point whatever the process locale is.
+class Evaluate
+{
+public:
+    class EvaluateException : public std::exception
+    {
+    public:
+        explicit EvaluateException(const QString& message) : m_message(message) {}
+        QString message() const { return m_message; }
+
+    private:
+        QString m_message;
+    };
+
+    Evaluate();
+    Evaluate(const Evaluate& other);
+    Evaluate& operator=(const Evaluate& other);
+
+    // Finds the formula's variables and appends their names to the list.
+    // The same formula as last time is not analysed again.
+    bool makeAnalyzeFormula(QString formula, QList<QString>& variables);
+    // False for a name that the last analysis did not find.
+    bool setVariablesValue(QString name, QString value);
+    bool isReady();
+    double makeCalculate(QString formula, bool& ok);
+    // Calculates the formula of the last analysis.
+    double makeCalculate(bool& ok);
+    // The elements of the analysed formula; false when there are none.
+    bool getAllElements(QList<QString>& elements);
+    QString getErrorString();
+
+protected:
+    using TextStack = std::stack<std::string, std::deque<std::string>>;
+
+    void analyze(int length, const char* text);
+    void takeAllElements(int length, const char* text);
+    void addVariable(const char* text, int length);
+    void takeLastVariable(const char* text, int length);
+    void resetEvaluate();
+    void parce(unsigned int length, const char* text);
+    void addValue(const char* text, unsigned int length);
+    void addLowPriority(const char* op);
+    void addHightPriority(const char* op);
+    void processFrontBrace();
+    void processBackBrace();
+    void takeLastSymbols(const char* text, int length);
+    void addAllZnak();
+    void addZnak(char op);
+    double makeCalc();
+    double takeLastValue(TextStack& stack);
+    double calc(double a, double b, char op);
+    bool isZnak(std::string& text);
+    char getZnak(std::string& text);
+    bool isNumber(const char* text, unsigned int length);
+    bool isLowZnak(char first, char second);
+
+private:
+    bool isNumberLiteral(const char* text, unsigned int length);
+
+    QString m_formula;
+    QString m_errorText;
+    std::list<std::string> m_postfix;
+    std::list<std::string> m_operators;
+    std::list<std::string> m_elements;
+    QMap<std::string, std::string> m_variables;
+    bool m_afterClosing = false;
+    double m_result = 0.0;
+    quint32 m_openBraces = 0;
+};
+
+// Calculates a fixed set of formulas and tells whether each gives its
+// expected value.
+bool testEvaluate();
