@@ -1,0 +1,105 @@
+#include "devices/comvasomerdiscovery.h"
+
+#include <QPointer>
+#include <QSerialPortInfo>
+#include <QTimer>
+
+namespace {
+
+ComVasomerDiscovery::PortLister& defaultLister()
+{
+    static ComVasomerDiscovery::PortLister lister;
+    return lister;
+}
+
+} // namespace
+
+ComVasomerDiscovery::ComVasomerDiscovery(QObject* parent)
+    : QObject(parent)
+{
+}
+
+ComVasomerDiscovery::~ComVasomerDiscovery()
+{
+    m_connections.clear();
+    if (m_timer) {
+        m_timer->stop();
+        // The destruction may come from a receiver of deviceFound while the
+        // timer is still delivering its timeout.
+        m_timer->deleteLater();
+        m_timer = nullptr;
+    }
+}
+
+QList<ComVasomerDiscovery::PortEntry> ComVasomerDiscovery::systemPorts()
+{
+    QList<PortEntry> result;
+    const auto ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo& info : ports)
+        result.append({info.portName(), info.description()});
+    return result;
+}
+
+void ComVasomerDiscovery::setPortLister(PortLister lister)
+{
+    m_lister = std::move(lister);
+}
+
+void ComVasomerDiscovery::setDefaultPortLister(PortLister lister)
+{
+    defaultLister() = std::move(lister);
+}
+
+bool ComVasomerDiscovery::isDeviceDescription(const QString& description)
+{
+    if (description.contains(QLatin1String("Bluetooth")))
+        return false;
+    return description.contains(QLatin1String("STMicroelectronics"))
+           || description.contains(QLatin1String("TESSARANOVA VASOMER"));
+}
+
+QStringList ComVasomerDiscovery::knownPorts() const
+{
+    return m_knownPorts;
+}
+
+bool ComVasomerDiscovery::isRunning() const
+{
+    return m_timer && m_timer->isActive();
+}
+
+void ComVasomerDiscovery::start()
+{
+    if (!m_timer) {
+        m_timer = new QTimer;
+        m_connections << connect(m_timer, &QTimer::timeout, this, &ComVasomerDiscovery::scan);
+    }
+    m_timer->start(ScanIntervalMs);
+    scan();
+}
+
+void ComVasomerDiscovery::stop()
+{
+    if (m_timer)
+        m_timer->stop();
+}
+
+void ComVasomerDiscovery::scan()
+{
+    const PortLister& lister = m_lister ? m_lister : defaultLister();
+    const QList<PortEntry> ports = lister ? lister() : systemPorts();
+    // A receiver may destroy this object (the application shutting down).
+    const QPointer<ComVasomerDiscovery> self(this);
+    for (const PortEntry& port : ports) {
+        if (port.description.contains(QLatin1String("Bluetooth")))
+            continue;
+        if (m_knownPorts.contains(port.name, Qt::CaseSensitive))
+            continue;
+        if (!isDeviceDescription(port.description))
+            continue;
+        m_knownPorts.append(port.name);
+        emit deviceFound(port.name);
+        if (!self)
+            return;
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/connectionhelper.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QTimer;
+
+// Finds measurement devices on the serial ports: every 2000 ms it looks at the
+// system's ports and reports each new one whose description names the
+// device's USB serial interface. A port is reported once per run; a device
+// unplugged and plugged in again on the same port is reopened by its own
+// serial device, not reported again.
+class ComVasomerDiscovery : public QObject
+{
+    Q_OBJECT
+public:
+    struct PortEntry
+    {
+        QString name;        // such as COM3 or ttyACM0
+        QString description; // as the system describes the port
+    };
+    using PortLister = std::function<QList<PortEntry>()>;
+
+    static constexpr int ScanIntervalMs = 2000;
+
+    explicit ComVasomerDiscovery(QObject* parent = nullptr);
+    ~ComVasomerDiscovery() override;
+
+    // The system's serial ports, in the order the system lists them.
+    static QList<PortEntry> systemPorts();
+    // Where this object's ports come from; an empty function restores the
+    // process-wide source.
+    void setPortLister(PortLister lister);
+    // The source of every object without its own (so that a test can fake
+    // the ports of an object it does not create); empty: systemPorts.
+    static void setDefaultPortLister(PortLister lister);
+
+    // Whether a port description names the device (case-sensitive), and not
+    // a Bluetooth link.
+    static bool isDeviceDescription(const QString& description);
+
+    QStringList knownPorts() const;
+    bool isRunning() const;
+
+public slots:
+    void start();
+    void stop();
+    void scan();
+
+signals:
+    void deviceFound(QString comport);
+
+private:
+    QTimer* m_timer = nullptr;
+    ConnectionHelper m_connections;
+    QStringList m_knownPorts;
+    PortLister m_lister;
+};
