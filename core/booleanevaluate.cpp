@@ -28,14 +28,9 @@ int level(const std::string& op)
     return 0;
 }
 
-[[noreturn]] void fail(const char* message)
-{
-    throw BooleanEvaluate::EvaluateException(QString::fromLatin1(message));
-}
-
 } // namespace
 
-BooleanEvaluate::BooleanEvaluate() = default;
+BooleanEvaluate::BooleanEvaluate() : EvaluateBase("BooleanEvaluate") {}
 
 BooleanEvaluate::BooleanEvaluate(const BooleanEvaluate& other) = default;
 
@@ -43,35 +38,10 @@ BooleanEvaluate& BooleanEvaluate::operator=(const BooleanEvaluate& other) = defa
 
 bool BooleanEvaluate::makeCalculate(QString formula, bool& ok)
 {
-    const std::string text = formula.remove(QLatin1Char(' ')).toStdString();
+    const std::string text = withoutBlanks(formula);
     resetEvaluate();
-    try {
-        parce(unsigned(text.size()), text.data());
-    } catch (const EvaluateException& e) {
-        m_errorText = e.message();
-        ok = false;
-        return false;
-    } catch (...) {
-        m_errorText = QStringLiteral("unknown error");
-        ok = false;
-        return false;
-    }
-    ok = true;
-    return m_result != 0.0; // NaN counts as true
-}
-
-QString BooleanEvaluate::getErrorString() const
-{
-    return m_errorText;
-}
-
-void BooleanEvaluate::resetEvaluate()
-{
-    m_postfix.clear();
-    m_operators.clear();
-    m_result = 0.0;
-    m_openBraces = 0;
-    m_afterClosing = false;
+    ok = runGuarded([&] { parce(unsigned(text.size()), text.data()); });
+    return ok && m_result != 0.0; // NaN counts as true
 }
 
 void BooleanEvaluate::parce(unsigned int length, const char* text)
@@ -102,7 +72,7 @@ void BooleanEvaluate::parce(unsigned int length, const char* text)
         if (c == '-' && operandLength == 0 && !m_afterClosing)
             continue;
         if (c == '+' && operandLength == 0 && !operandPlaced)
-            fail("BooleanEvaluate::parce incorrect data");
+            fail("parce incorrect data");
         if (operandLength > 0) {
             addValue(text + start, operandLength);
             operandPlaced = true;
@@ -148,15 +118,6 @@ void BooleanEvaluate::addZnak(const std::string& op)
     m_postfix.push_back(op);
 }
 
-void BooleanEvaluate::addLowPriority(const std::string& op)
-{
-    while (!m_operators.empty() && level(m_operators.back()) == 1) {
-        addZnak(m_operators.back());
-        m_operators.pop_back();
-    }
-    m_operators.push_back(op);
-}
-
 void BooleanEvaluate::addHightPriority(const std::string& op)
 {
     while (!m_operators.empty() && (level(m_operators.back()) == 1 || level(m_operators.back()) == 2)) {
@@ -168,13 +129,9 @@ void BooleanEvaluate::addHightPriority(const std::string& op)
 
 void BooleanEvaluate::addLowLowPriority(const std::string& op)
 {
-    // Leaving the comparison and logical operators on the stack is what
-    // applies them from right to left.
-    while (!m_operators.empty() && (level(m_operators.back()) == 1 || level(m_operators.back()) == 2)) {
-        addZnak(m_operators.back());
-        m_operators.pop_back();
-    }
-    m_operators.push_back(op);
+    // The same as for + and -: leaving the comparison and logical operators
+    // on the stack is what applies them from right to left.
+    addHightPriority(op);
 }
 
 bool BooleanEvaluate::processDoubleSymbols(const std::string& text)
@@ -185,26 +142,6 @@ bool BooleanEvaluate::processDoubleSymbols(const std::string& text)
     return true;
 }
 
-void BooleanEvaluate::processFrontBrace()
-{
-    m_operators.emplace_back("(");
-    ++m_openBraces;
-}
-
-void BooleanEvaluate::processBackBrace()
-{
-    if (m_openBraces == 0)
-        fail("BooleanEvaluate::processBackBrace front brace not found");
-    while (!m_operators.empty() && m_operators.back() != "(") {
-        addZnak(m_operators.back());
-        m_operators.pop_back();
-    }
-    if (!m_operators.empty())
-        m_operators.pop_back();
-    --m_openBraces;
-    m_afterClosing = true;
-}
-
 void BooleanEvaluate::processNotSymbol()
 {
     // Negation belongs to the operand; takeValue applies it.
@@ -212,17 +149,8 @@ void BooleanEvaluate::processNotSymbol()
 
 void BooleanEvaluate::takeLastSymbols(const char* text, int length)
 {
-    if (length <= 0 && !m_afterClosing)
-        fail("BooleanEvaluate::takeLastSymbols last symbols is empty");
+    checkLastSymbols(length);
     addValue(text, unsigned(length > 0 ? length : 0));
-}
-
-void BooleanEvaluate::addAllZnak()
-{
-    while (!m_operators.empty()) {
-        addZnak(m_operators.back());
-        m_operators.pop_back();
-    }
 }
 
 double BooleanEvaluate::makeCalc()
@@ -241,14 +169,14 @@ double BooleanEvaluate::makeCalc()
         }
     }
     if (stack.empty())
-        fail("BooleanEvaluate::takeLastValue stack is empty");
+        fail("takeLastValue stack is empty");
     return EvaluateNumber::read(stack.top());
 }
 
 double BooleanEvaluate::takeLastValue(TextStack& stack)
 {
     if (stack.empty())
-        fail("BooleanEvaluate::takeLastValue stack is empty");
+        fail("takeLastValue stack is empty");
     const double value = takeValue(stack.top());
     stack.pop();
     return value;
@@ -280,7 +208,7 @@ double BooleanEvaluate::calc(double a, double b, const std::string& op)
         return a - b;
     if (op == "/") {
         if (b == 0.0)
-            fail("BooleanEvaluate::calc division by zero");
+            fail("calc division by zero");
         return a / b;
     }
     if (op == "^")
@@ -318,7 +246,7 @@ bool BooleanEvaluate::isZnak(const std::string& text)
             return true;
         if (c >= '0' && c <= '9')
             return false;
-        fail("BooleanEvaluate::isZnak unknown symbols");
+        fail("isZnak unknown symbols");
     }
     return isDoubleSumbolZnak(text);
 }

@@ -14,19 +14,9 @@ bool isDelimiter(char c)
     return c == '(' || c == ')' || c == '*' || c == '/' || c == '+' || c == '-';
 }
 
-QString removeBlanks(QString formula)
-{
-    return formula.remove(QLatin1Char(' '));
-}
-
-[[noreturn]] void fail(const char* message)
-{
-    throw Evaluate::EvaluateException(QString::fromLatin1(message));
-}
-
 } // namespace
 
-Evaluate::Evaluate() = default;
+Evaluate::Evaluate() : EvaluateBase("Evaluate") {}
 
 Evaluate::Evaluate(const Evaluate& other) = default;
 
@@ -41,15 +31,8 @@ bool Evaluate::makeAnalyzeFormula(QString formula, QList<QString>& variables)
     // The elements describe the formula being analysed, not every formula
     // this object has seen.
     m_elements.clear();
-    const std::string text = removeBlanks(formula).toStdString();
-    try {
-        analyze(int(text.size()), text.data());
-    } catch (const EvaluateException& e) {
-        m_errorText = e.message();
-        m_formula = QString();
-        return false;
-    } catch (...) {
-        m_errorText = QStringLiteral("unknown error");
+    const std::string text = withoutBlanks(formula);
+    if (!runGuarded([&] { analyze(int(text.size()), text.data()); })) {
         m_formula = QString();
         return false;
     }
@@ -78,21 +61,10 @@ bool Evaluate::isReady()
 
 double Evaluate::makeCalculate(QString formula, bool& ok)
 {
-    const std::string text = removeBlanks(formula).toStdString();
+    const std::string text = withoutBlanks(formula);
     resetEvaluate();
-    try {
-        parce(unsigned(text.size()), text.data());
-    } catch (const EvaluateException& e) {
-        m_errorText = e.message();
-        ok = false;
-        return 0.0;
-    } catch (...) {
-        m_errorText = QStringLiteral("unknown error");
-        ok = false;
-        return 0.0;
-    }
-    ok = true;
-    return m_result;
+    ok = runGuarded([&] { parce(unsigned(text.size()), text.data()); });
+    return ok ? m_result : 0.0;
 }
 
 double Evaluate::makeCalculate(bool& ok)
@@ -107,11 +79,6 @@ bool Evaluate::getAllElements(QList<QString>& elements)
     for (const std::string& element : m_elements)
         elements.append(QString::fromStdString(element));
     return true;
-}
-
-QString Evaluate::getErrorString()
-{
-    return m_errorText;
 }
 
 void Evaluate::analyze(int length, const char* text)
@@ -131,7 +98,7 @@ void Evaluate::analyze(int length, const char* text)
         if (c == '-' && operandLength == 0 && !m_afterClosing)
             continue; // the sign of the operand that begins here
         if (c == '+' && operandLength == 0 && !operandSeen)
-            fail("Evaluate::parce incorrect data");
+            fail("parce incorrect data");
         if (operandLength > 0) {
             addVariable(text + start, operandLength);
             operandSeen = true;
@@ -172,18 +139,8 @@ void Evaluate::addVariable(const char* text, int length)
 
 void Evaluate::takeLastVariable(const char* text, int length)
 {
-    if (length <= 0 && !m_afterClosing)
-        fail("Evaluate::takeLastSymbols last symbols is empty");
+    checkLastSymbols(length);
     addVariable(text, length);
-}
-
-void Evaluate::resetEvaluate()
-{
-    m_postfix.clear();
-    m_operators.clear();
-    m_result = 0.0;
-    m_openBraces = 0;
-    m_afterClosing = false;
 }
 
 void Evaluate::parce(unsigned int length, const char* text)
@@ -200,7 +157,7 @@ void Evaluate::parce(unsigned int length, const char* text)
         if (c == '-' && operandLength == 0 && !m_afterClosing)
             continue;
         if (c == '+' && operandLength == 0 && !operandPlaced)
-            fail("Evaluate::parce incorrect data");
+            fail("parce incorrect data");
         if (operandLength > 0) {
             addValue(text + start, operandLength);
             operandPlaced = true;
@@ -239,24 +196,14 @@ void Evaluate::addValue(const char* text, unsigned int length)
     const auto it = m_variables.constFind(operand);
     if (it != m_variables.constEnd()) {
         if (it.value() == unsetValue) {
-            throw EvaluateException(QStringLiteral("Evaluate::addValue uninitialized variable ")
-                                    + QString::fromStdString(operand));
+            fail(QStringLiteral("addValue uninitialized variable ") + QString::fromStdString(operand));
         }
         m_postfix.push_back(it.value());
         return;
     }
     if (!isNumberLiteral(text, length))
-        fail("Evaluate::addValue Unknown variable");
+        fail("addValue Unknown variable");
     m_postfix.push_back(operand);
-}
-
-void Evaluate::addLowPriority(const char* op)
-{
-    while (!m_operators.empty() && (m_operators.back() == "*" || m_operators.back() == "/")) {
-        m_postfix.push_back(m_operators.back());
-        m_operators.pop_back();
-    }
-    m_operators.emplace_back(op);
 }
 
 void Evaluate::addHightPriority(const char* op)
@@ -268,39 +215,10 @@ void Evaluate::addHightPriority(const char* op)
     m_operators.emplace_back(op);
 }
 
-void Evaluate::processFrontBrace()
-{
-    m_operators.emplace_back("(");
-    ++m_openBraces;
-}
-
-void Evaluate::processBackBrace()
-{
-    if (m_openBraces == 0)
-        fail("Evaluate::processBackBrace front brace not found");
-    while (!m_operators.empty() && m_operators.back() != "(") {
-        m_postfix.push_back(m_operators.back());
-        m_operators.pop_back();
-    }
-    if (!m_operators.empty())
-        m_operators.pop_back();
-    --m_openBraces;
-    m_afterClosing = true;
-}
-
 void Evaluate::takeLastSymbols(const char* text, int length)
 {
-    if (length <= 0 && !m_afterClosing)
-        fail("Evaluate::takeLastSymbols last symbols is empty");
+    checkLastSymbols(length);
     addValue(text, unsigned(length > 0 ? length : 0));
-}
-
-void Evaluate::addAllZnak()
-{
-    while (!m_operators.empty()) {
-        m_postfix.push_back(m_operators.back());
-        m_operators.pop_back();
-    }
 }
 
 void Evaluate::addZnak(char op)
@@ -327,7 +245,7 @@ double Evaluate::makeCalc()
 double Evaluate::takeLastValue(TextStack& stack)
 {
     if (stack.empty())
-        fail("Evaluate::takeLastValue stack is empty");
+        fail("takeLastValue stack is empty");
     const double value = EvaluateNumber::read(stack.top());
     stack.pop();
     return value;
@@ -344,7 +262,7 @@ double Evaluate::calc(double a, double b, char op)
         return a - b;
     case '/':
         if (b == 0.0)
-            fail("Evaluate::calc division by zero");
+            fail("calc division by zero");
         return a / b;
     case '^':
         return std::pow(a, b);
@@ -362,7 +280,7 @@ bool Evaluate::isZnak(std::string& text)
         return true;
     if (c >= '0' && c <= '9')
         return false;
-    fail("Evaluate::isZnak unknown symbols");
+    fail("isZnak unknown symbols");
 }
 
 char Evaluate::getZnak(std::string& text)

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "core/evaluatebase.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
 
-#include <deque>
-#include <exception>
 #include <list>
-#include <stack>
 #include <string>
 
 // Computes arithmetic formulas given as text: the four basic operations,
@@ -18,19 +17,9 @@
 // isReady) it can be calculated as often as needed. Every computed value,
 // intermediate or final, keeps six significant digits. Numbers are read and
 // written with a decimal point whatever the process locale is.
-class Evaluate
+class Evaluate : public EvaluateBase
 {
 public:
-    class EvaluateException : public std::exception
-    {
-    public:
-        explicit EvaluateException(const QString& message) : m_message(message) {}
-        QString message() const { return m_message; }
-
-    private:
-        QString m_message;
-    };
-
     Evaluate();
     Evaluate(const Evaluate& other);
     Evaluate& operator=(const Evaluate& other);
@@ -46,24 +35,16 @@ public:
     double makeCalculate(bool& ok);
     // The elements of the analysed formula; false when there are none.
     bool getAllElements(QList<QString>& elements);
-    QString getErrorString();
 
 protected:
-    using TextStack = std::stack<std::string, std::deque<std::string>>;
-
     void analyze(int length, const char* text);
     void takeAllElements(int length, const char* text);
     void addVariable(const char* text, int length);
     void takeLastVariable(const char* text, int length);
-    void resetEvaluate();
     void parce(unsigned int length, const char* text);
     void addValue(const char* text, unsigned int length);
-    void addLowPriority(const char* op);
     void addHightPriority(const char* op);
-    void processFrontBrace();
-    void processBackBrace();
     void takeLastSymbols(const char* text, int length);
-    void addAllZnak();
     void addZnak(char op);
     double makeCalc();
     double takeLastValue(TextStack& stack);
@@ -77,14 +58,8 @@ private:
     bool isNumberLiteral(const char* text, unsigned int length);
 
     QString m_formula;
-    QString m_errorText;
-    std::list<std::string> m_postfix;
-    std::list<std::string> m_operators;
     std::list<std::string> m_elements;
     QMap<std::string, std::string> m_variables;
-    bool m_afterClosing = false;
-    double m_result = 0.0;
-    quint32 m_openBraces = 0;
 };
 
 // Calculates a fixed set of formulas and tells whether each gives its
