@@ -1,28 +1,19 @@
 #include "core/booleanevaluate.h"
+#include "evaluatereference.h"
 #include "testsupport.h"
 
 #include <QRandomGenerator>
 
-#include <charconv>
 #include <clocale>
 #include <optional>
 #include <string>
 
 namespace {
 
-double roundToSix(double value)
-{
-    char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific, 5);
-    double rounded = 0.0;
-    std::from_chars(buffer, written.ptr, rounded, std::chars_format::scientific);
-    return rounded;
-}
-
 // A recursive-descent evaluator of the conditions the generator writes:
 // comparisons and logical operators on one level, right to left, below + and
 // -, below * and /; every computed value keeps six significant digits.
-class ReferenceCondition
+class ReferenceCondition : public EvaluateReference::Arithmetic
 {
 public:
     // No answer when a division by zero happens anywhere.
@@ -36,12 +27,7 @@ public:
     }
 
 private:
-    explicit ReferenceCondition(const QString& condition)
-        : m_text(QString(condition).remove(QLatin1Char(' ')).toStdString())
-    {
-    }
-
-    bool startsWith(const char* token) const { return m_text.compare(m_pos, std::strlen(token), token) == 0; }
+    explicit ReferenceCondition(const QString& condition) : Arithmetic(condition) {}
 
     double comparison()
     {
@@ -62,44 +48,20 @@ private:
             else if (o == "!=") value = left != right;
             else if (o == "&&") value = left != 0.0 && right != 0.0;
             else value = left != 0.0 || right != 0.0;
-            return roundToSix(value);
+            return EvaluateReference::roundToSix(value);
         }
         return left;
     }
 
-    double sum()
+    double operand() override
     {
-        double value = product();
-        while (m_pos < m_text.size() && (m_text[m_pos] == '+' || m_text[m_pos] == '-')) {
-            const char op = m_text[m_pos++];
-            const double right = product();
-            value = roundToSix(op == '+' ? value + right : value - right);
-        }
-        return value;
-    }
-
-    double product()
-    {
-        double value = operand();
-        while (m_pos < m_text.size() && (m_text[m_pos] == '*' || m_text[m_pos] == '/')) {
-            const char op = m_text[m_pos++];
-            const double right = operand();
-            if (op == '/' && right == 0.0)
-                m_divisionByZero = true;
-            value = roundToSix(op == '*' ? value * right : (right == 0.0 ? 0.0 : value / right));
-        }
-        return value;
-    }
-
-    double operand()
-    {
-        if (m_text[m_pos] == '(') {
+        if (peek() == '(') {
             ++m_pos;
             const double value = comparison();
             ++m_pos; // ")"
             return value;
         }
-        const bool negate = m_text[m_pos] == '!';
+        const bool negate = peek() == '!';
         if (negate)
             ++m_pos;
         double value = 0.0;
@@ -109,21 +71,12 @@ private:
         } else if (startsWith("false")) {
             m_pos += 5;
         } else {
-            const size_t begin = m_pos;
-            if (m_text[m_pos] == '-')
-                ++m_pos;
-            while (m_pos < m_text.size() && ((m_text[m_pos] >= '0' && m_text[m_pos] <= '9') || m_text[m_pos] == '.'))
-                ++m_pos;
-            value = QByteArray::fromStdString(m_text.substr(begin, m_pos - begin)).toDouble();
+            value = number();
         }
         if (negate)
             value = value > 0.0 ? 0.0 : 1.0;
         return value;
     }
-
-    std::string m_text;
-    size_t m_pos = 0;
-    bool m_divisionByZero = false;
 };
 
 class ConditionGenerator
@@ -134,8 +87,7 @@ public:
     QString next()
     {
         QString condition = comparison(0);
-        for (int i = 0, blanks = int(m_random.bounded(3)); i < blanks; ++i)
-            condition.insert(int(m_random.bounded(condition.size() + 1)), QLatin1Char(' '));
+        EvaluateReference::insertBlanks(condition, m_random);
         return condition;
     }
 
@@ -432,12 +384,7 @@ private slots:
     {
         if (!TestSupport::localeAvailable(QStringLiteral("ru_RU.UTF-8")))
             QSKIP("ru_RU.UTF-8 is not installed");
-        const TestSupport::ChildResult child = TestSupport::runScenario(
-            QStringLiteral("booleanDigest"), {{QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8")}});
-        QVERIFY2(child.finished && child.exitCode == 0, qPrintable(child.errors));
-        const qsizetype newline = child.output.indexOf(QLatin1Char('\n'));
-        QCOMPARE(child.output.left(newline), QStringLiteral(","));
-        QCOMPARE(child.output.mid(newline + 1), answerDigest());
+        EvaluateReference::compareDigestUnderRussianLocale(QStringLiteral("booleanDigest"), answerDigest());
     }
 };
 

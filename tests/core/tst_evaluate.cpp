@@ -1,10 +1,10 @@
 #include "core/evaluate.h"
 #include "core/evaluatenumber.h"
+#include "evaluatereference.h"
 #include "testsupport.h"
 
 #include <QRandomGenerator>
 
-#include <charconv>
 #include <clocale>
 #include <limits>
 #include <cmath>
@@ -13,82 +13,34 @@
 
 namespace {
 
-// Six significant digits, as the evaluator keeps them for every computed value.
-double roundToSix(double value)
-{
-    char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific, 5);
-    double rounded = 0.0;
-    std::from_chars(buffer, written.ptr, rounded, std::chars_format::scientific);
-    return rounded;
-}
-
 // A small recursive-descent evaluator of the formulas the generator below
 // writes: numbers with an optional minus sign, + - * / and parentheses.
-class ReferenceEvaluator
+class ReferenceEvaluator : public EvaluateReference::Arithmetic
 {
 public:
     // No value when a division by zero happens anywhere in the formula.
     static std::optional<double> evaluate(const QString& formula)
     {
         ReferenceEvaluator reference(formula);
-        const double value = reference.expression();
+        const double value = reference.sum();
         if (reference.m_divisionByZero)
             return std::nullopt;
         return value;
     }
 
 private:
-    explicit ReferenceEvaluator(const QString& formula)
-        : m_text(QString(formula).remove(QLatin1Char(' ')).toStdString())
-    {
-    }
+    explicit ReferenceEvaluator(const QString& formula) : Arithmetic(formula) {}
 
-    char peek() const { return m_pos < m_text.size() ? m_text[m_pos] : '\0'; }
-
-    double expression()
-    {
-        double value = term();
-        while (peek() == '+' || peek() == '-') {
-            const char op = m_text[m_pos++];
-            const double right = term();
-            value = roundToSix(op == '+' ? value + right : value - right);
-        }
-        return value;
-    }
-
-    double term()
-    {
-        double value = factor();
-        while (peek() == '*' || peek() == '/') {
-            const char op = m_text[m_pos++];
-            const double right = factor();
-            if (op == '/' && right == 0.0)
-                m_divisionByZero = true;
-            value = roundToSix(op == '*' ? value * right : (right == 0.0 ? 0.0 : value / right));
-        }
-        return value;
-    }
-
-    double factor()
+    double operand() override
     {
         if (peek() == '(') {
             ++m_pos;
-            const double value = expression();
+            const double value = sum();
             ++m_pos; // ")"
             return value;
         }
-        const size_t begin = m_pos;
-        if (peek() == '-')
-            ++m_pos;
-        while ((peek() >= '0' && peek() <= '9') || peek() == '.')
-            ++m_pos;
-        return QByteArray::fromStdString(m_text.substr(begin, m_pos - begin)).toDouble();
+        return number();
     }
-
-    std::string m_text;
-    size_t m_pos = 0;
-    bool m_divisionByZero = false;
 };
 
 class FormulaGenerator
@@ -99,9 +51,7 @@ public:
     QString next()
     {
         QString formula = expression(0);
-        // Blanks anywhere are ignored by the evaluator.
-        for (int i = 0, blanks = int(m_random.bounded(3)); i < blanks; ++i)
-            formula.insert(int(m_random.bounded(formula.size() + 1)), QLatin1Char(' '));
+        EvaluateReference::insertBlanks(formula, m_random);
         return formula;
     }
 
@@ -571,13 +521,7 @@ private slots:
     {
         if (!TestSupport::localeAvailable(QStringLiteral("ru_RU.UTF-8")))
             QSKIP("ru_RU.UTF-8 is not installed");
-        const TestSupport::ChildResult child =
-            TestSupport::runScenario(QStringLiteral("evaluateDigest"), {{QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8")}});
-        QVERIFY2(child.finished && child.exitCode == 0, qPrintable(child.errors));
-        const qsizetype newline = child.output.indexOf(QLatin1Char('\n'));
-        // The C library in the child really uses a decimal comma.
-        QCOMPARE(child.output.left(newline), QStringLiteral(","));
-        QCOMPARE(child.output.mid(newline + 1), calculationDigest());
+        EvaluateReference::compareDigestUnderRussianLocale(QStringLiteral("evaluateDigest"), calculationDigest());
     }
 };
 
