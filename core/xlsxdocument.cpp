@@ -407,35 +407,19 @@ struct XLSXDocument::Private
         Cell cell;
         if (!value.isValid() || value.isNull())
             return cell;
-        switch (value.typeId()) {
-        case QMetaType::Bool:
+        if (value.typeId() == QMetaType::Bool) {
             cell.kind = Kind::Boolean;
             cell.number = value.toBool() ? 1.0 : 0.0;
             return cell;
-        case QMetaType::Float:
-        case QMetaType::Double:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar: {
-            const double number =
-                value.typeId() == QMetaType::Float ? floatAsDouble(value.toFloat()) : value.toDouble();
-            if (!std::isfinite(number))
-                return textCell(QVariant(number).toString());
-            cell.kind = Kind::Number;
-            cell.number = number;
-            return cell;
         }
-        default:
+        if (!XLSXDocument::isNumberType(value.typeId()))
             return textCell(value.toString());
-        }
+        const double number = value.typeId() == QMetaType::Float ? floatAsDouble(value.toFloat()) : value.toDouble();
+        if (!std::isfinite(number))
+            return textCell(QVariant(number).toString());
+        cell.kind = Kind::Number;
+        cell.number = number;
+        return cell;
     }
 
     bool parseWorkbook(ZipReader& zip, QString* error);
@@ -445,6 +429,28 @@ struct XLSXDocument::Private
 
 XLSXDocument::XLSXDocument() : d(std::make_unique<Private>()) {}
 XLSXDocument::~XLSXDocument() = default;
+
+bool XLSXDocument::isNumberType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
 
 QString XLSXDocument::acceptableSheetName(const QString& name, const QStringList& taken)
 {

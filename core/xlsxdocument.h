@@ -63,6 +63,10 @@ public:
     // is replaced only once the new one is complete.
     bool saveAs(const QString& fileName, QString* error = nullptr) const;
 
+    // True for the value types (integers and floating-point) that write()
+    // stores as numbers.
+    static bool isNumberType(int typeId);
+
     // At most 31 characters, none of []:*?/\, no apostrophe at either end,
     // not empty, and unique ignoring case among `taken`.
     static QString acceptableSheetName(const QString& name, const QStringList& taken);

@@ -16,30 +16,10 @@
 
 namespace {
 
-bool isNumberType(int type)
-{
-    switch (type) {
-    case QMetaType::Float:
-    case QMetaType::Double:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar: return true;
-    default: return false;
-    }
-}
-
 // Values with a fixed text form of their own: never taken for formulas.
 bool isPlainValueType(int type)
 {
-    return isNumberType(type) || type == QMetaType::Bool || type == QMetaType::QDate || type == QMetaType::QTime
+    return XLSXDocument::isNumberType(type) || type == QMetaType::Bool || type == QMetaType::QDate || type == QMetaType::QTime
            || type == QMetaType::QDateTime;
 }
 
