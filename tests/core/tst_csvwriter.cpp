@@ -1,4 +1,5 @@
 #include "core/csvwriter.h"
+#include "testfiles.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -6,11 +7,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using TestFiles::readAll;
 
 #ifdef Q_OS_WIN
 const QByteArray eol = "\r\n";

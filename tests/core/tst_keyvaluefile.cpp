@@ -1,4 +1,5 @@
 #include "core/keyvaluefile.h"
+#include "testfiles.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -7,19 +8,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using TestFiles::readAll;
 
 using Map = QMap<QString, QString>;
 
@@ -141,7 +130,7 @@ private slots:
     void reloadMerges()
     {
         const QString path = freshPath();
-        QVERIFY(writeAll(path, "<items><item><key>B</key><value>new</value></item></items>"));
+        QVERIFY(TestFiles::writeFile(path, "<items><item><key>B</key><value>new</value></item></items>"));
         KeyValueFile file(path, false, false);
         file.setMap(Map{{"A", "a"}, {"B", "old"}});
         QSignalSpy loaded(&file, &KeyValueFile::loaded);
@@ -190,7 +179,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(Map, expected);
         const QString path = freshPath();
-        QVERIFY(writeAll(path, content));
+        QVERIFY(TestFiles::writeFile(path, content));
         KeyValueFile file(path, true, false);
         Map found;
         for (const QString& key : file.keys())
@@ -230,7 +219,7 @@ private slots:
     {
         const QString first = freshPath();
         const QString second = freshPath();
-        QVERIFY(writeAll(second, "<items><item><key>there</key><value>1</value></item></items>"));
+        QVERIFY(TestFiles::writeFile(second, "<items><item><key>there</key><value>1</value></item></items>"));
         KeyValueFile file(first, true, false);
         file.setValue(QStringLiteral("here"), QStringLiteral("1"));
         file.setFilename(first, true); // unchanged path: nothing happens

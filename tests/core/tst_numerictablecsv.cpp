@@ -1,34 +1,17 @@
 #include "core/numerictablecsv.h"
+#include "testfiles.h"
 #include "testsupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <limits>
-
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#endif
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QString dataFile(const char* name)
-{
-    return QStringLiteral(VASOMER_TEST_DATA_DIR "/") + QString::fromLatin1(name);
-}
+using TestFiles::dataFile;
+using TestFiles::readAll;
+using TestFiles::writeFile;
 
 void fillExample(NumericTableCSV& table)
 {
@@ -68,9 +51,7 @@ VASOMER_SCENARIO(numericTableOnAFullDisk)
     table.addHeader(QStringLiteral("x"));
     for (int i = 0; i < 10000; ++i)
         table.setValue(i, 0, i * 0.5);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{16 * 1024, 16 * 1024};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+    if (!TestFiles::limitFileSize(16 * 1024))
         return QStringLiteral("no limit");
     return QStringLiteral("%1 %2 %3")
         .arg(table.save(path, true))
@@ -110,10 +91,7 @@ private slots:
         QFETCH(QString, expected);
         if (!TestSupport::localeAvailable(locale))
             QSKIP("locale not installed");
-        const auto result = TestSupport::runScenario(QStringLiteral("numericTableText"),
-                                                     {{QStringLiteral("LC_ALL"), locale}, {QStringLiteral("LANG"), locale}});
-        QVERIFY2(result.finished, qPrintable(result.errors));
-        QCOMPARE(result.output, expected);
+        TestFiles::compareScenarioInLocale(QStringLiteral("numericTableText"), locale, expected);
     }
 
     void loadingTheTextForm()

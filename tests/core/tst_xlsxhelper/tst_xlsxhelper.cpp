@@ -1,6 +1,7 @@
 #include "core/xlsxdocument.h"
 #include "core/xlsxhelper.h"
 #include "rawxlsx.h"
+#include "tests/core/testfiles.h"
 #include "testsupport.h"
 
 #include <QDirIterator>
@@ -9,25 +10,12 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <limits>
-
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#endif
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString dataFile(const char* name)
-{
-    return QStringLiteral(VASOMER_TEST_DATA_DIR "/") + QString::fromLatin1(name);
-}
+using TestFiles::dataFile;
+using TestFiles::readAll;
 
 XLSXHelper::Rows recordRows()
 {
@@ -78,9 +66,7 @@ VASOMER_SCENARIO(exportOnAFullDisk)
     XLSXHelper::Rows rows;
     for (int i = 0; i < 20000; ++i)
         rows.append({i * 0.37, QStringLiteral("text %1").arg(i), i});
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{64 * 1024, 64 * 1024};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+    if (!TestFiles::limitFileSize(64 * 1024))
         return QStringLiteral("no limit");
     const bool csvWritten = XLSXHelper::dataToCSV(rows, csv, QStringLiteral("R"));
     const bool xlsxWritten = XLSXHelper::dataToXLSX(rows, xlsx, QStringLiteral("R"));
@@ -345,10 +331,7 @@ private slots:
         QFETCH(QString, expected);
         if (!TestSupport::localeAvailable(locale))
             QSKIP("locale not installed");
-        const auto result = TestSupport::runScenario(QStringLiteral("xlsxUnderLocale"),
-                                                     {{QStringLiteral("LC_ALL"), locale}, {QStringLiteral("LANG"), locale}});
-        QVERIFY2(result.finished, qPrintable(result.errors));
-        QCOMPARE(result.output, expected);
+        TestFiles::compareScenarioInLocale(QStringLiteral("xlsxUnderLocale"), locale, expected);
     }
 
     // --- the document class ----------------------------------------------------
