@@ -22,6 +22,18 @@ int averageInt(const List& list)
     return int(total / count);
 }
 
+// Every value cast to the element type of the result.
+template <typename Result, typename List>
+Result convertValues(const List& list)
+{
+    using Value = typename Result::value_type;
+    Result result;
+    result.reserve(list.size());
+    for (const auto value : list)
+        result.push_back(Value(value));
+    return result;
+}
+
 template <typename T, typename List>
 T averageReal(const List& list)
 {
@@ -235,29 +247,17 @@ void multiplyVectorInplace(QList<double>& list, double factor)
 
 QList<float> convertVectorDoubleToFloat(const QList<double>& list)
 {
-    QList<float> result;
-    result.reserve(list.size());
-    for (const double value : list)
-        result.append(float(value));
-    return result;
+    return convertValues<QList<float>>(list);
 }
 
 QList<double> convertVectorFloatToDouble(const QList<float>& list)
 {
-    QList<double> result;
-    result.reserve(list.size());
-    for (const float value : list)
-        result.append(double(value));
-    return result;
+    return convertValues<QList<double>>(list);
 }
 
 std::vector<float> stdVectorDoubleToFloat(const std::vector<double>& list)
 {
-    std::vector<float> result;
-    result.reserve(list.size());
-    for (const double value : list)
-        result.push_back(float(value));
-    return result;
+    return convertValues<std::vector<float>>(list);
 }
 
 int limit(int value, int minimum, int maximum) { return clamp(value, minimum, maximum); }
