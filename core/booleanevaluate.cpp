@@ -67,12 +67,8 @@ void BooleanEvaluate::parce(unsigned int length, const char* text)
         const char c = text[i];
         if (!isSingleDelimiter(c))
             continue;
-        // A minus sign where an operand begins (also right after a comparison)
-        // is that operand's sign; after ")" it always subtracts.
-        if (c == '-' && operandLength == 0 && !m_afterClosing)
+        if (!endsOperand(c, operandLength, operandPlaced))
             continue;
-        if (c == '+' && operandLength == 0 && !operandPlaced)
-            fail("parce incorrect data");
         if (operandLength > 0) {
             addValue(text + start, operandLength);
             operandPlaced = true;

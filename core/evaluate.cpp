@@ -95,10 +95,8 @@ void Evaluate::analyze(int length, const char* text)
         if (!isDelimiter(c))
             continue;
         const int operandLength = i - start;
-        if (c == '-' && operandLength == 0 && !m_afterClosing)
-            continue; // the sign of the operand that begins here
-        if (c == '+' && operandLength == 0 && !operandSeen)
-            fail("parce incorrect data");
+        if (!endsOperand(c, unsigned(operandLength), operandSeen))
+            continue;
         if (operandLength > 0) {
             addVariable(text + start, operandLength);
             operandSeen = true;
@@ -152,12 +150,8 @@ void Evaluate::parce(unsigned int length, const char* text)
         if (!isDelimiter(c))
             continue;
         const unsigned int operandLength = i - start;
-        // A minus sign where an operand begins is that operand's sign; after
-        // ")" it always subtracts.
-        if (c == '-' && operandLength == 0 && !m_afterClosing)
+        if (!endsOperand(c, operandLength, operandPlaced))
             continue;
-        if (c == '+' && operandLength == 0 && !operandPlaced)
-            fail("parce incorrect data");
         if (operandLength > 0) {
             addValue(text + start, operandLength);
             operandPlaced = true;

@@ -60,6 +60,15 @@ void EvaluateBase::processBackBrace()
     m_afterClosing = true;
 }
 
+bool EvaluateBase::endsOperand(char delimiter, unsigned int operandLength, bool operandPlaced) const
+{
+    if (delimiter == '-' && operandLength == 0 && !m_afterClosing)
+        return false;
+    if (delimiter == '+' && operandLength == 0 && !operandPlaced)
+        fail("parce incorrect data");
+    return true;
+}
+
 void EvaluateBase::checkLastSymbols(int length) const
 {
     if (length <= 0 && !m_afterClosing)

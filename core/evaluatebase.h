@@ -47,6 +47,10 @@ protected:
     void addLowPriority(const std::string& op);
     void processFrontBrace();
     void processBackBrace();
+    // False for a minus sign where an operand begins (also right after a
+    // comparison): it is that operand's sign. After ")" a minus always
+    // subtracts; a plus sign before the first operand is an error.
+    bool endsOperand(char delimiter, unsigned int operandLength, bool operandPlaced) const;
     // A formula may end with ")" but not with an operator.
     void checkLastSymbols(int length) const;
     void addAllZnak();
