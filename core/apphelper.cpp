@@ -93,6 +93,13 @@ void adoptParent(QMessageBox& box, QWidget* parent)
         box.setParent(parent, box.windowFlags());
 }
 
+void setContent(QMessageBox& box, const QString& title, const QString& text, QMessageBox::Icon icon)
+{
+    box.setText(text);
+    box.setWindowTitle(title);
+    box.setIcon(icon);
+}
+
 QStringList allResourcePaths()
 {
     QStringList paths;
@@ -228,9 +235,7 @@ void warningMessage(QString text, QString title, QMessageBox::Icon icon)
 bool confirmDialog(QString title, QString text, QMessageBox::Icon icon, QList<QString> buttons)
 {
     QMessageBox box;
-    box.setText(text);
-    box.setWindowTitle(title);
-    box.setIcon(icon);
+    setContent(box, title, text, icon);
     QPushButton* yes = box.addButton(buttonText(buttons, 0, "Yes"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(buttonText(buttons, 1, "No"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
@@ -242,9 +247,7 @@ bool confirmDialog(QString title, QString text, QMessageBox::Icon icon, QList<QS
 int confirmDialogWithCancel(QString title, QString text, QMessageBox::Icon icon, QList<QString> buttons)
 {
     QMessageBox box;
-    box.setText(text);
-    box.setWindowTitle(title);
-    box.setIcon(icon);
+    setContent(box, title, text, icon);
     QPushButton* ok = box.addButton(buttonText(buttons, 0, "Ok"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(buttonText(buttons, 1, "No"), QMessageBox::NoRole);
     QPushButton* cancel = box.addButton(buttonText(buttons, 2, "Cancel"), QMessageBox::RejectRole);
@@ -259,35 +262,36 @@ int confirmDialogWithCancel(QString title, QString text, QMessageBox::Icon icon,
     return -1;
 }
 
-bool confirmDialogWithCheckBox(QString title, QString text, QString checkBoxText, bool* checkBoxValue,
-                               QString checkBoxStyleSheet, QMessageBox::Icon icon, QWidget* parent)
+namespace {
+
+// The confirmation has a "No" button that Escape presses; the information
+// only "Ok".
+bool checkBoxDialog(const QString& title, const QString& text, const QString& checkBoxText, bool* checkBoxValue,
+                    const QString& checkBoxStyleSheet, QMessageBox::Icon icon, QWidget* parent, bool confirmation)
 {
     QMessageBox box;
     adoptParent(box, parent);
-    box.setText(text);
-    box.setWindowTitle(title);
-    box.setIcon(icon);
+    setContent(box, title, text, icon);
     QPushButton* ok = box.addButton(generic("Ok"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(generic("No"), QMessageBox::NoRole);
+    QPushButton* no = confirmation ? box.addButton(generic("No"), QMessageBox::NoRole) : nullptr;
     box.setDefaultButton(ok);
-    box.setEscapeButton(no);
-    addCheckBox(box, checkBoxText, checkBoxValue, checkBoxStyleSheet, false);
+    box.setEscapeButton(confirmation ? no : ok);
+    addCheckBox(box, checkBoxText, checkBoxValue, checkBoxStyleSheet, !confirmation);
     return runDialog(box) == ok;
+}
+
+} // namespace
+
+bool confirmDialogWithCheckBox(QString title, QString text, QString checkBoxText, bool* checkBoxValue,
+                               QString checkBoxStyleSheet, QMessageBox::Icon icon, QWidget* parent)
+{
+    return checkBoxDialog(title, text, checkBoxText, checkBoxValue, checkBoxStyleSheet, icon, parent, true);
 }
 
 bool infoDialogWithCheckBox(QString title, QString text, QString checkBoxText, bool* checkBoxValue,
                             QString checkBoxStyleSheet, QMessageBox::Icon icon, QWidget* parent)
 {
-    QMessageBox box;
-    adoptParent(box, parent);
-    box.setText(text);
-    box.setWindowTitle(title);
-    box.setIcon(icon);
-    QPushButton* ok = box.addButton(generic("Ok"), QMessageBox::YesRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    addCheckBox(box, checkBoxText, checkBoxValue, checkBoxStyleSheet, true);
-    return runDialog(box) == ok;
+    return checkBoxDialog(title, text, checkBoxText, checkBoxValue, checkBoxStyleSheet, icon, parent, false);
 }
 
 // --- resources and file dialogs -------------------------------------------

@@ -2,6 +2,7 @@
 #include "core/metadescription.h"
 #include "core/zrsettings.h"
 #include "testsupport.h"
+#include "translationfixtures.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -228,9 +229,7 @@ private slots:
 
     void translatedIntoTheCurrentLanguage()
     {
-#ifndef VASOMER_TEST_TRANSLATIONS
-        QSKIP("lrelease is not available: no translation fixtures");
-#endif
+        VASOMER_REQUIRE_TRANSLATIONS();
         const auto result = TestSupport::runScenario(QStringLiteral("capabilitiesInRussian"));
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         const QJsonArray all = QJsonDocument::fromJson(result.output.toUtf8()).array();

@@ -1,6 +1,7 @@
 #include "core/apphelper.h"
 #include "core/languagecontext.h"
 #include "testsupport.h"
+#include "translationfixtures.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -13,7 +14,7 @@ namespace {
 
 QString installedTranslators()
 {
-    return QString::number(QCoreApplication::instance()->findChildren<QTranslator*>().size());
+    return QString::number(TranslationFixtures::installedTranslators());
 }
 
 // The language chosen for the code in VASOMER_REQUEST on this system.
@@ -90,9 +91,7 @@ class TestLanguageContext : public QObject
 private slots:
     void initTestCase()
     {
-#ifndef VASOMER_TEST_TRANSLATIONS
-        QSKIP("lrelease is not available: no translation fixtures");
-#endif
+        VASOMER_REQUIRE_TRANSLATIONS();
         LanguageContext::UseFilesInRootDir = false;
     }
 

@@ -1,3 +1,4 @@
+#include "testfiles.h"
 #include "testsettings.h"
 #include "testsupport.h"
 
@@ -9,17 +10,11 @@
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
+using TestFiles::readAll;
 
 QByteArray golden(const char* name)
 {
-    return readFile(QStringLiteral(VASOMER_TEST_DATA_DIR "/settings/") + QLatin1String(name));
+    return readAll(QStringLiteral(VASOMER_TEST_DATA_DIR "/settings/") + QLatin1String(name));
 }
 
 // The text of the first element of that name in a document.
@@ -50,7 +45,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Settings.xml"));
         QVERIFY(demo.metaDescriptor()->save(path));
-        QCOMPARE(readFile(path), golden("demo.xml")); // no BOM, LF only, one final line break
+        QCOMPARE(readAll(path), golden("demo.xml")); // no BOM, LF only, one final line break
     }
 
     void stringMapDocumentIsByteExact()
@@ -291,14 +286,14 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("Settings.xml"));
         TestSettings settings(path);
         QVERIFY(settings.save());
-        const QByteArray before = readFile(path);
+        const QByteArray before = readAll(path);
         QVERIFY(!before.isEmpty());
 
         settings.setText(text);
         settings.setItems({{key, QStringLiteral("v")}});
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Settings not saved to")));
         QVERIFY(!settings.save());
-        QCOMPARE(readFile(path), before);
+        QCOMPARE(readAll(path), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Settings.xml")});
     }
 
@@ -379,7 +374,7 @@ private slots:
         source.setCount(11);
         source.setText(QStringLiteral("j"));
         QVERIFY(source.save());
-        QCOMPARE(readFile(path), source.saveToJsonByteArray().toUtf8());
+        QCOMPARE(readAll(path), source.saveToJsonByteArray().toUtf8());
         TestSettings target(path, false, nullptr, ZRSettings::JSON);
         QVERIFY(target.reload());
         QCOMPARE(target.getCount(), 11);

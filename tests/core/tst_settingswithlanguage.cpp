@@ -4,6 +4,7 @@
 #include "core/metadescriptor.h"
 #include "core/settingswithlanguage.h"
 #include "testsupport.h"
+#include "translationfixtures.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -35,10 +36,7 @@ QString storedLanguage(const QString& path)
     return text.mid(start + 10, end - start - 10);
 }
 
-int translators()
-{
-    return QCoreApplication::instance()->findChildren<QTranslator*>().size();
-}
+using TranslationFixtures::installedTranslators;
 
 // Loads a SettingsWithLanguage as the environment describes and reports, line
 // by line, what the set-up and later changes did.
@@ -64,9 +62,9 @@ VASOMER_SCENARIO_KIND(languageSettings, TestSupport::AppKind::Widgets)
                   .arg(warnings.size());
 
     // A second load sets nothing up again.
-    const int installed = translators();
+    const int installed = installedTranslators();
     settings.reload();
-    report << QStringLiteral("second load installs=%1").arg(translators() - installed);
+    report << QStringLiteral("second load installs=%1").arg(installedTranslators() - installed);
 
     settings.setLanguage(QStringLiteral("xx_XX"));
     report << QStringLiteral("unknown: value=%1 current=%2 stored=%3 warnings=%4")
@@ -93,9 +91,7 @@ class TestSettingsWithLanguage : public QObject
 private slots:
     void initTestCase()
     {
-#ifndef VASOMER_TEST_TRANSLATIONS
-        QSKIP("lrelease is not available: no translation fixtures");
-#endif
+        VASOMER_REQUIRE_TRANSLATIONS();
     }
 
     void description()

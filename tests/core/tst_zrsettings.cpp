@@ -1,3 +1,4 @@
+#include "testfiles.h"
 #include "testsettings.h"
 #include "testsupport.h"
 
@@ -10,19 +11,8 @@
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using TestFiles::readAll;
+using TestFiles::writeFile;
 
 // Records the settings object's signals in the order they arrive.
 class SignalLog
@@ -112,7 +102,7 @@ private slots:
         QCOMPARE(settings.getText(), QStringLiteral("hello"));
         QCOMPARE(log.entries, (QStringList{QStringLiteral("changed:Count"), QStringLiteral("reloaded")}));
         // Reading never writes: the damaged file is left for inspection.
-        QCOMPARE(readFile(path), QByteArray("<TestSettings><Count>21</Count><Text>cut"));
+        QCOMPARE(readAll(path), QByteArray("<TestSettings><Count>21</Count><Text>cut"));
     }
 
     void autosaveWritesTheWholeFileAfterEachChange()
@@ -123,7 +113,7 @@ private slots:
         SignalLog log(&settings);
         settings.setCount(4);
         QCOMPARE(log.entries, (QStringList{QStringLiteral("changed:Count"), QStringLiteral("saved")}));
-        QCOMPARE(readFile(path), settings.saveToString().toUtf8());
+        QCOMPARE(readAll(path), settings.saveToString().toUtf8());
 
         settings.setCount(4); // unchanged: nothing
         QCOMPARE(log.entries.size(), 2);
@@ -143,7 +133,7 @@ private slots:
             writer.setText(QStringLiteral("stored"));
             QVERIFY(writer.save());
         }
-        const QByteArray stored = readFile(path);
+        const QByteArray stored = readAll(path);
         TestSettings settings(path, true);
         SignalLog log(&settings);
         // A receiver that changes another property while the file is read.
@@ -154,13 +144,13 @@ private slots:
         QVERIFY(settings.reload());
         QCOMPARE(log.entries, (QStringList{QStringLiteral("changed:Count"), QStringLiteral("changed:Flag"),
                                            QStringLiteral("changed:Text"), QStringLiteral("reloaded")}));
-        QCOMPARE(readFile(path), stored);
+        QCOMPARE(readAll(path), stored);
 
         log.entries.clear();
         settings.setCount(31);
         QCOMPARE(log.entries, (QStringList{QStringLiteral("changed:Count"), QStringLiteral("saved")}));
-        QVERIFY(readFile(path).contains("<Count>31</Count>"));
-        QVERIFY(readFile(path).contains("<Flag>false</Flag>"));
+        QVERIFY(readAll(path).contains("<Count>31</Count>"));
+        QVERIFY(readAll(path).contains("<Flag>false</Flag>"));
     }
 
     void autosaveWithoutPathStillSignalsSaved()
@@ -183,18 +173,18 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("Settings.xml"));
         TestSettings settings(path, true);
         settings.setCount(1);
-        const QByteArray before = readFile(path);
+        const QByteArray before = readAll(path);
         settings.setAutoSave(false);
         SignalLog log(&settings);
         settings.setCount(2);
         settings.setText(QStringLiteral("x"));
         settings.setFlag(false);
         settings.setAutoSave(true);
-        QCOMPARE(readFile(path), before);
+        QCOMPARE(readAll(path), before);
         QCOMPARE(log.entries.size(), 3);
         QVERIFY(settings.save());
         QCOMPARE(log.entries.last(), QStringLiteral("saved"));
-        QCOMPARE(readFile(path), settings.saveToString().toUtf8());
+        QCOMPARE(readAll(path), settings.saveToString().toUtf8());
     }
 
     void loadDefaultsSignalsEveryChangeThenReloaded()
@@ -217,7 +207,7 @@ private slots:
         QCOMPARE(settings.getTint(), QColor(Qt::red));
         QCOMPARE(settings.getLanguage(), TestSettings::ru_RU);
         QCOMPARE(settings.getHidden(), 1); // not stored, so not reset
-        QCOMPARE(readFile(path), settings.saveToString().toUtf8());
+        QCOMPARE(readAll(path), settings.saveToString().toUtf8());
     }
 
     void failedSaveReportsFalseAndKeepsTheFile()
@@ -226,7 +216,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("Settings.xml"));
         TestSettings settings(path);
         QVERIFY(settings.save());
-        const QByteArray before = readFile(path);
+        const QByteArray before = readAll(path);
 
         SignalLog log(&settings);
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
@@ -238,7 +228,7 @@ private slots:
         settings.setAutoSave(true);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Settings not saved to")));
         settings.setText(QStringLiteral("bad\x02"));
-        QCOMPARE(readFile(path), before);
+        QCOMPARE(readAll(path), before);
         QCOMPARE(log.entries, (QStringList{QStringLiteral("changed:Text"), QStringLiteral("saved")}));
 
         settings.setFilepath(dir.filePath(QStringLiteral("folder")));
@@ -365,7 +355,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("components.xml"));
         QVERIFY(ComponentWriter::saveListFromString(list, path));
-        QCOMPARE(QString::fromUtf8(readFile(path)), expected);
+        QCOMPARE(QString::fromUtf8(readAll(path)), expected);
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Could not write")));
         QVERIFY(!ComponentWriter::saveListFromString(list, dir.filePath(QStringLiteral("folder"))));

@@ -2,6 +2,7 @@
 #include "signal/iirfilter.h"
 #include "signal/movingaveragefilter.h"
 #include "signal/notchfilter.h"
+#include "filtertestsupport.h"
 #include "testsupport.h"
 
 #include <QRandomGenerator>
@@ -23,24 +24,16 @@ bool closeTo(float actual, float expected, float relative = 2e-7f)
     return std::fabs(actual - expected) <= relative * std::max(1.0f, std::fabs(expected));
 }
 
-constexpr double Pi = 3.141592653589793;
+using FilterTestSupport::Pi;
+using FilterTestSupport::randomSignal;
 
 // |H| of a designed stage at a frequency given as a fraction of the sampling
 // rate, from its float coefficients, evaluated in double.
 double stageMagnitude(const IIRFilter* stage, double f)
 {
-    const std::complex<double> z1 = std::polar(1.0, -2.0 * Pi * f);
     std::complex<double> h = double(stage->gain());
-    for (int k = 0; k < stage->sectionCount(); ++k) {
-        const QList<float> b = stage->section(k)->numerator();
-        const QList<float> a = stage->section(k)->denominator();
-        std::complex<double> num = 0.0, den = 0.0, zk = 1.0;
-        for (int i = 0; i < b.size(); ++i, zk *= z1) {
-            num += double(b[i]) * zk;
-            den += double(a[i]) * zk;
-        }
-        h *= num / den;
-    }
+    for (int k = 0; k < stage->sectionCount(); ++k)
+        h *= FilterTestSupport::sectionResponse(stage->section(k)->numerator(), stage->section(k)->denominator(), f);
     return std::abs(h);
 }
 
@@ -50,15 +43,6 @@ QList<QList<float>> stageSections(const IIRFilter* stage)
     for (int k = 0; stage && k < stage->sectionCount(); ++k)
         sections.append(sectionValues(stage->section(k)));
     return sections;
-}
-
-QList<float> randomSignal(int count, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QList<float> samples(count);
-    for (float& sample : samples)
-        sample = float(random.bounded(200.0) - 100.0);
-    return samples;
 }
 
 // A cuff deflation as the device sees it: a pressure falling from 100 mmHg,

@@ -1,6 +1,7 @@
 #include "signal/iirfilter.h"
 #include "signal/movingaveragefilter.h"
 #include "signal/notchfilter.h"
+#include "filtertestsupport.h"
 #include "testsupport.h"
 
 #include <QRandomGenerator>
@@ -13,7 +14,8 @@
 
 namespace {
 
-constexpr double Pi = 3.141592653589793;
+using FilterTestSupport::Pi;
+using FilterTestSupport::randomSignal;
 
 // Floats compared bit for bit: QCOMPARE would allow a relative difference.
 #define COMPARE_EXACT(actual, expected)                                                    \
@@ -33,15 +35,6 @@ public:
     using NotchFilter::Calculate;
 };
 
-QList<float> randomSignal(int count, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QList<float> samples(count);
-    for (float& sample : samples)
-        sample = float(random.bounded(200.0) - 100.0);
-    return samples;
-}
-
 IIRFilter* exampleIIR()
 {
     QList<float> b{0.1f, 0.7f, 0.3f};
@@ -53,13 +46,7 @@ IIRFilter* exampleIIR()
 // the sampling rate, evaluated in double.
 double magnitude(const QList<float>& b, const QList<float>& a, double f)
 {
-    const std::complex<double> z1 = std::polar(1.0, -2.0 * Pi * f);
-    std::complex<double> num = 0.0, den = 0.0, zk = 1.0;
-    for (int i = 0; i < b.size(); ++i, zk *= z1) {
-        num += double(b[i]) * zk;
-        den += double(a[i]) * zk;
-    }
-    return std::abs(num / den);
+    return std::abs(FilterTestSupport::sectionResponse(b, a, f));
 }
 
 } // namespace

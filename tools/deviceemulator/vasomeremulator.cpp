@@ -340,16 +340,22 @@ void VasomerEmulator::onReadable()
 #endif
 }
 
+// Streaming that already runs goes on undisturbed.
+void VasomerEmulator::startStreaming()
+{
+    if (m_streaming)
+        return;
+    m_streaming = true;
+    m_streamStartSample = m_samplesSent;
+    m_clock.restart();
+    m_timer->start();
+}
+
 void VasomerEmulator::handleCommand(const Command& command)
 {
     switch (command.type) {
     case 1:
-        if (!m_streaming) {
-            m_streaming = true;
-            m_streamStartSample = m_samplesSent;
-            m_clock.restart();
-            m_timer->start();
-        }
+        startStreaming();
         break;
     case 2:
         m_streaming = false;
@@ -362,12 +368,7 @@ void VasomerEmulator::handleCommand(const Command& command)
             m_low = qFromLittleEndian<qint16>(command.payload.constData() + 2);
             m_measuring = true;
             m_measureStartSample = m_samplesSent;
-            if (!m_streaming) {
-                m_streaming = true;
-                m_streamStartSample = m_samplesSent;
-                m_clock.restart();
-                m_timer->start();
-            }
+            startStreaming();
         }
         break;
     case 4:

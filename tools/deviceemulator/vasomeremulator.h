@@ -82,6 +82,7 @@ signals:
 private:
     void onReadable();
     void handleCommand(const Command& command);
+    void startStreaming();
     void streamDue();
     void streamSamples(int count);
     double pressureAt(qint64 sampleIndex) const;

@@ -1,6 +1,7 @@
 #include "core/apphelper.h"
 #include "core/languagecontext.h"
 #include "testsupport.h"
+#include "tests/core/translationfixtures.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -74,9 +75,7 @@ class TestChangeLog : public QObject
 private slots:
     void initTestCase()
     {
-#ifndef VASOMER_TEST_TRANSLATIONS
-        QSKIP("lrelease is not available: no translation fixtures");
-#endif
+        VASOMER_REQUIRE_TRANSLATIONS();
     }
 
     void findsTheCompiledInChangeLog()

@@ -1,0 +1,879 @@
+#include "core/xlsxdocument.h"
+
+#include "core/platformlocale.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QIODevice>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <minizip/unzip.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace {
+
+enum class Kind : quint8 { Blank, Number, Text, Boolean };
+
+// 16 bytes a cell: a full record of samples stays a few megabytes.
+struct Cell
+{
+    double number = 0.0;
+    qint32 text = -1;
+    Kind kind = Kind::Blank;
+};
+
+struct Sheet
+{
+    QString name;
+    bool worksheet = true;
+    std::vector<std::vector<Cell>> rows;
+    int lastColumn = 0;
+    std::map<int, double> widths;
+};
+
+// A float's own shortest decimal form, read as a double: 0.1f is stored as
+// 0.1 rather than as 0.10000000149011612.
+double floatAsDouble(float value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QByteArray(buffer, int(result.ptr - buffer)).toDouble();
+}
+
+// Display width of a text in character cells: East Asian wide characters take
+// two, the widest line counts.
+int textWidth(const QString& text)
+{
+    int widest = 0;
+    int current = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\n') {
+            widest = std::max(widest, current);
+            current = 0;
+            continue;
+        }
+        if (QChar::isLowSurrogate(c))
+            continue;
+        const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF)
+                          || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF)
+                          || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60)
+                          || (c >= 0xFFE0 && c <= 0xFFE6) || QChar::isHighSurrogate(c);
+        current += wide ? 2 : 1;
+    }
+    return std::max(widest, current);
+}
+
+// Spreadsheet programs show a number in the General format with at most
+// 11 characters.
+int numberWidth(double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::min(int(result.ptr - buffer), 11);
+}
+
+QString cutText(QString text)
+{
+    if (text.size() > XLSXDocument::maxTextLength) {
+        qsizetype length = XLSXDocument::maxTextLength;
+        if (text.at(length - 1).isHighSurrogate())
+            --length;
+        text.truncate(length);
+    }
+    return text;
+}
+
+// --- reading zip entries through QFile, so any path Qt can open works --------
+
+voidpf ZCALLBACK qfileZipOpen(voidpf, const void* fileName, int)
+{
+    auto* file = new QFile(*static_cast<const QString*>(fileName));
+    if (!file->open(QIODevice::ReadOnly)) {
+        delete file;
+        return nullptr;
+    }
+    return file;
+}
+
+uLong ZCALLBACK qfileZipRead(voidpf, voidpf stream, void* buffer, uLong size)
+{
+    const qint64 read = static_cast<QFile*>(stream)->read(static_cast<char*>(buffer), qint64(size));
+    return read < 0 ? 0 : uLong(read);
+}
+
+uLong ZCALLBACK qfileZipWrite(voidpf, voidpf, const void*, uLong)
+{
+    return 0;
+}
+
+ZPOS64_T ZCALLBACK qfileZipTell(voidpf, voidpf stream)
+{
+    return ZPOS64_T(static_cast<QFile*>(stream)->pos());
+}
+
+long ZCALLBACK qfileZipSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto* file = static_cast<QFile*>(stream);
+    qint64 base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        base = file->pos();
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        base = file->size();
+    return file->seek(base + qint64(offset)) ? 0 : -1;
+}
+
+int ZCALLBACK qfileZipClose(voidpf, voidpf stream)
+{
+    delete static_cast<QFile*>(stream);
+    return 0;
+}
+
+int ZCALLBACK qfileZipError(voidpf, voidpf stream)
+{
+    return static_cast<QFile*>(stream)->error() == QFileDevice::NoError ? 0 : 1;
+}
+
+// The entry currently open in the archive, read as it is inflated.
+class ZipEntryDevice : public QIODevice
+{
+public:
+    explicit ZipEntryDevice(unzFile zip) : m_zip(zip) {}
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const int read = unzReadCurrentFile(m_zip, data, unsigned(std::min<qint64>(maxSize, 1 << 20)));
+        return read < 0 ? -1 : read;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    unzFile m_zip;
+};
+
+class ZipReader
+{
+public:
+    explicit ZipReader(const QString& fileName) : m_fileName(fileName)
+    {
+        zlib_filefunc64_def functions{qfileZipOpen, qfileZipRead, qfileZipWrite, qfileZipTell, qfileZipSeek, qfileZipClose, qfileZipError, nullptr};
+        m_zip = unzOpen2_64(&m_fileName, &functions);
+    }
+    ~ZipReader()
+    {
+        if (m_zip)
+            unzClose(m_zip);
+    }
+    bool isOpen() const { return m_zip != nullptr; }
+    bool contains(const QString& entry) const
+    {
+        return unzLocateFile(m_zip, entry.toUtf8().constData(), 2) == UNZ_OK;
+    }
+
+    // Streams one entry into the parser; false when it is missing or damaged.
+    template <typename Parse>
+    bool parse(const QString& entry, Parse parseXml, QString* error)
+    {
+        if (unzLocateFile(m_zip, entry.toUtf8().constData(), 2) != UNZ_OK
+            || unzOpenCurrentFile(m_zip) != UNZ_OK) {
+            *error = QStringLiteral("%1 is missing from the workbook").arg(entry);
+            return false;
+        }
+        ZipEntryDevice device(m_zip);
+        device.open(QIODevice::ReadOnly);
+        QXmlStreamReader xml(&device);
+        parseXml(xml);
+        const bool xmlOk = !xml.hasError();
+        const QString xmlError = xml.errorString();
+        const int closed = unzCloseCurrentFile(m_zip);
+        if (!xmlOk) {
+            *error = QStringLiteral("%1: %2").arg(entry, xmlError);
+            return false;
+        }
+        if (closed != UNZ_OK) {
+            *error = QStringLiteral("%1 is damaged").arg(entry);
+            return false;
+        }
+        return true;
+    }
+
+    // Inflates every entry, which checks its CRC, and counts the worksheets
+    // that end as a worksheet must. libxlsxwriter does not notice every failed
+    // write (a full disk), so its success alone does not prove a whole file.
+    bool verifyWorkbook(int expectedWorksheets)
+    {
+        int completeWorksheets = 0;
+        int status = unzGoToFirstFile(m_zip);
+        for (; status == UNZ_OK; status = unzGoToNextFile(m_zip)) {
+            char name[512];
+            unz_file_info64 info;
+            if (unzGetCurrentFileInfo64(m_zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK
+                || unzOpenCurrentFile(m_zip) != UNZ_OK)
+                return false;
+            QByteArray tail;
+            char buffer[65536];
+            int read = 0;
+            while ((read = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0) {
+                tail.append(buffer, read);
+                if (tail.size() > 64)
+                    tail.remove(0, tail.size() - 64);
+            }
+            if (unzCloseCurrentFile(m_zip) != UNZ_OK || read < 0)
+                return false;
+            const QByteArray entry(name);
+            if (entry.startsWith("xl/worksheets/sheet") && entry.endsWith(".xml")) {
+                if (!tail.trimmed().endsWith("</worksheet>"))
+                    return false;
+                ++completeWorksheets;
+            }
+        }
+        return status == UNZ_END_OF_LIST_OF_FILE && completeWorksheets == expectedWorksheets;
+    }
+
+private:
+    QString m_fileName;
+    unzFile m_zip = nullptr;
+};
+
+QString relationshipId(const QXmlStreamAttributes& attributes)
+{
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        if (attribute.name() == u"id" && !attribute.namespaceUri().isEmpty())
+            return attribute.value().toString();
+    }
+    return QString();
+}
+
+struct Relationship
+{
+    QString type;
+    QString target;
+};
+
+// Relationship id to (type, target as an archive path).
+QHash<QString, Relationship> readRelationships(ZipReader& zip, const QString& part, QString* error, bool* ok)
+{
+    QHash<QString, Relationship> result;
+    const int slash = int(part.lastIndexOf(QLatin1Char('/')));
+    const QString folder = slash < 0 ? QString() : part.left(slash + 1);
+    const QString relsPath = folder + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+    if (!zip.contains(relsPath)) {
+        *ok = true;
+        return result;
+    }
+    *ok = zip.parse(relsPath, [&](QXmlStreamReader& xml) {
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"Relationship") {
+                const QXmlStreamAttributes a = xml.attributes();
+                QString target = a.value(QStringLiteral("Target")).toString();
+                target = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QDir::cleanPath(folder + target);
+                result.insert(a.value(QStringLiteral("Id")).toString(),
+                              {a.value(QStringLiteral("Type")).toString(), target});
+            }
+        }
+    }, error);
+    return result;
+}
+
+// Texts of shared-string items and inline strings: every <t> of the item,
+// phonetic runs left out; "_xHHHH_" stands for a character XML cannot carry.
+QString readStringItem(QXmlStreamReader& xml)
+{
+    QString text;
+    const QString endName = xml.name().toString();
+    int phonetic = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == u"rPh")
+                ++phonetic;
+            else if (xml.name() == u"t" && phonetic == 0)
+                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else if (xml.isEndElement()) {
+            if (xml.name() == u"rPh")
+                --phonetic;
+            else if (xml.name() == endName)
+                break;
+        }
+    }
+    if (text.contains(QLatin1String("_x"))) {
+        static const QRegularExpression escaped(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+        QString decoded;
+        qsizetype last = 0;
+        auto it = escaped.globalMatch(text);
+        while (it.hasNext()) {
+            const auto match = it.next();
+            decoded += QStringView(text).mid(last, match.capturedStart() - last);
+            decoded += QChar(char16_t(match.captured(1).toUShort(nullptr, 16)));
+            last = match.capturedEnd();
+        }
+        decoded += QStringView(text).mid(last);
+        text = decoded;
+    }
+    return text;
+}
+
+bool parseCellReference(QStringView reference, int& row, int& column)
+{
+    qint64 c = 0;
+    qint64 r = 0;
+    qsizetype i = 0;
+    for (; i < reference.size() && reference.at(i).isLetter(); ++i) {
+        c = c * 26 + (reference.at(i).toUpper().unicode() - u'A' + 1);
+        if (c > XLSXDocument::maxColumns)
+            return false;
+    }
+    for (; i < reference.size() && reference.at(i).isDigit(); ++i) {
+        r = r * 10 + (reference.at(i).unicode() - u'0');
+        if (r > XLSXDocument::maxRows)
+            return false;
+    }
+    if (i != reference.size() || c < 1 || r < 1)
+        return false;
+    row = int(r);
+    column = int(c);
+    return true;
+}
+
+} // namespace
+
+struct XLSXDocument::Private
+{
+    std::vector<Sheet> sheets;
+    int current = -1;
+    std::vector<QString> texts;
+
+    Sheet* currentSheet() { return current >= 0 ? &sheets[size_t(current)] : nullptr; }
+    const Sheet* currentSheet() const { return current >= 0 ? &sheets[size_t(current)] : nullptr; }
+
+    QStringList names() const
+    {
+        QStringList list;
+        for (const Sheet& sheet : sheets)
+            list.append(sheet.name);
+        return list;
+    }
+
+    void addSheet(const QString& name)
+    {
+        Sheet sheet;
+        sheet.name = acceptableSheetName(name, names());
+        sheets.push_back(std::move(sheet));
+        current = int(sheets.size()) - 1;
+    }
+
+    void store(Sheet& sheet, int row, int column, const Cell& cell)
+    {
+        if (cell.kind == Kind::Blank) {
+            if (size_t(row) <= sheet.rows.size() && size_t(column) <= sheet.rows[size_t(row - 1)].size())
+                sheet.rows[size_t(row - 1)][size_t(column - 1)] = Cell();
+            return;
+        }
+        if (sheet.rows.size() < size_t(row))
+            sheet.rows.resize(size_t(row));
+        std::vector<Cell>& cells = sheet.rows[size_t(row - 1)];
+        if (cells.size() < size_t(column))
+            cells.resize(size_t(column));
+        cells[size_t(column - 1)] = cell;
+        sheet.lastColumn = std::max(sheet.lastColumn, column);
+    }
+
+    Cell textCell(const QString& text)
+    {
+        Cell cell;
+        if (text.isEmpty())
+            return cell;
+        cell.kind = Kind::Text;
+        cell.text = qint32(texts.size());
+        texts.push_back(cutText(text));
+        return cell;
+    }
+
+    Cell makeCell(const QVariant& value)
+    {
+        Cell cell;
+        if (!value.isValid() || value.isNull())
+            return cell;
+        if (value.typeId() == QMetaType::Bool) {
+            cell.kind = Kind::Boolean;
+            cell.number = value.toBool() ? 1.0 : 0.0;
+            return cell;
+        }
+        if (!XLSXDocument::isNumberType(value.typeId()))
+            return textCell(value.toString());
+        const double number = value.typeId() == QMetaType::Float ? floatAsDouble(value.toFloat()) : value.toDouble();
+        if (!std::isfinite(number))
+            return textCell(QVariant(number).toString());
+        cell.kind = Kind::Number;
+        cell.number = number;
+        return cell;
+    }
+
+    bool parseWorkbook(ZipReader& zip, QString* error);
+    bool parseSheet(ZipReader& zip, const QString& path, const std::vector<QString>& shared, Sheet& sheet,
+                    QString* error);
+};
+
+XLSXDocument::XLSXDocument() : d(std::make_unique<Private>()) {}
+XLSXDocument::~XLSXDocument() = default;
+
+bool XLSXDocument::isNumberType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString XLSXDocument::acceptableSheetName(const QString& name, const QStringList& taken)
+{
+    static const QString forbidden = QStringLiteral("[]:*?/\\");
+    QString clean = name;
+    for (QChar& c : clean) {
+        if (forbidden.contains(c))
+            c = QLatin1Char('_');
+    }
+    if (clean.startsWith(QLatin1Char('\'')))
+        clean[0] = QLatin1Char('_');
+    if (clean.endsWith(QLatin1Char('\'')))
+        clean[clean.size() - 1] = QLatin1Char('_');
+    if (clean.trimmed().isEmpty())
+        clean = QStringLiteral("Sheet%1").arg(taken.size() + 1);
+
+    auto fit = [](QString text, int length) {
+        if (text.size() > length) {
+            if (text.at(length - 1).isHighSurrogate())
+                --length;
+            text.truncate(length);
+        }
+        return text;
+    };
+    auto isTaken = [&taken](const QString& candidate) {
+        return std::any_of(taken.begin(), taken.end(), [&candidate](const QString& other) {
+            return other.compare(candidate, Qt::CaseInsensitive) == 0;
+        });
+    };
+    QString result = fit(clean, maxSheetNameLength);
+    for (int number = 2; isTaken(result); ++number) {
+        const QString suffix = QStringLiteral(" (%1)").arg(number);
+        result = fit(clean, maxSheetNameLength - int(suffix.size())) + suffix;
+    }
+    return result;
+}
+
+QString XLSXDocument::addSheet(const QString& name)
+{
+    d->addSheet(name);
+    return d->currentSheet()->name;
+}
+
+QStringList XLSXDocument::sheetNames() const { return d->names(); }
+
+bool XLSXDocument::selectSheet(const QString& name)
+{
+    for (const Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (size_t i = 0; i < d->sheets.size(); ++i) {
+            if (d->sheets[i].name.compare(name, sensitivity) == 0) {
+                d->current = int(i);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+QString XLSXDocument::currentSheetName() const
+{
+    const Sheet* sheet = d->currentSheet();
+    return sheet ? sheet->name : QString();
+}
+
+bool XLSXDocument::isWorksheet() const
+{
+    const Sheet* sheet = d->currentSheet();
+    return sheet && sheet->worksheet;
+}
+
+bool XLSXDocument::write(int row, int column, const QVariant& value)
+{
+    if (row < 1 || column < 1 || row > maxRows || column > maxColumns)
+        return false;
+    if (!d->currentSheet())
+        d->addSheet(QStringLiteral("Sheet1"));
+    Sheet& sheet = *d->currentSheet();
+    if (!sheet.worksheet)
+        return false;
+    d->store(sheet, row, column, d->makeCell(value));
+    return true;
+}
+
+void XLSXDocument::autosizeColumnWidth()
+{
+    Sheet* sheet = d->currentSheet();
+    if (!sheet)
+        return;
+    std::vector<int> widest(size_t(sheet->lastColumn), -1);
+    for (const std::vector<Cell>& cells : sheet->rows) {
+        for (size_t c = 0; c < cells.size(); ++c) {
+            const Cell& cell = cells[c];
+            int width = -1;
+            switch (cell.kind) {
+            case Kind::Blank: break;
+            case Kind::Number: width = numberWidth(cell.number); break;
+            case Kind::Boolean: width = cell.number != 0.0 ? 4 : 5; break;
+            case Kind::Text: width = textWidth(d->texts[size_t(cell.text)]); break;
+            }
+            widest[c] = std::max(widest[c], width);
+        }
+    }
+    for (size_t c = 0; c < widest.size(); ++c) {
+        // A little room beside the text, as spreadsheet programs leave it; a
+        // column is at most 255 characters wide.
+        if (widest[c] >= 0)
+            sheet->widths[int(c) + 1] = std::min(255.0, std::max(1.0, widest[c] * 1.1 + 1.0));
+    }
+}
+
+double XLSXDocument::columnWidth(int column) const
+{
+    const Sheet* sheet = d->currentSheet();
+    if (!sheet)
+        return 0.0;
+    const auto it = sheet->widths.find(column);
+    return it == sheet->widths.end() ? 0.0 : it->second;
+}
+
+int XLSXDocument::lastRow() const
+{
+    const Sheet* sheet = d->currentSheet();
+    return sheet ? int(sheet->rows.size()) : 0;
+}
+
+int XLSXDocument::lastColumn() const
+{
+    const Sheet* sheet = d->currentSheet();
+    return sheet ? sheet->lastColumn : 0;
+}
+
+QVariant XLSXDocument::cellValue(int row, int column) const
+{
+    const Sheet* sheet = d->currentSheet();
+    if (!sheet || row < 1 || column < 1 || size_t(row) > sheet->rows.size())
+        return QVariant();
+    const std::vector<Cell>& cells = sheet->rows[size_t(row - 1)];
+    if (size_t(column) > cells.size())
+        return QVariant();
+    const Cell& cell = cells[size_t(column - 1)];
+    switch (cell.kind) {
+    case Kind::Blank: return QVariant();
+    case Kind::Number: return QVariant(cell.number);
+    case Kind::Boolean: return QVariant(cell.number != 0.0);
+    case Kind::Text: return QVariant(d->texts[size_t(cell.text)]);
+    }
+    return QVariant();
+}
+
+bool XLSXDocument::saveAs(const QString& fileName, QString* error) const
+{
+    QString ignored;
+    QString& message = error ? *error : ignored;
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        message = QStringLiteral("No temporary folder for the workbook");
+        return false;
+    }
+    const QString workPath = folder.filePath(QStringLiteral("workbook.xlsx"));
+    QByteArray workPathBytes = QFile::encodeName(workPath);
+    QByteArray tempFolderBytes = QFile::encodeName(folder.path());
+    {
+        // libxlsxwriter prints numbers with printf: a decimal comma of the
+        // process locale would make the workbook unreadable.
+        const ScopedCNumericLocale cLocale;
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = tempFolderBytes.data();
+        options.use_zip64 = LXW_FALSE;
+        lxw_workbook* workbook = workbook_new_opt(workPathBytes.constData(), &options);
+        if (!workbook) {
+            message = QStringLiteral("The workbook cannot be created");
+            return false;
+        }
+        lxw_error failure = LXW_NO_ERROR;
+        std::vector<lxw_worksheet*> worksheets;
+        for (const Sheet& sheet : d->sheets) {
+            lxw_worksheet* worksheet = workbook_add_worksheet(workbook, sheet.name.toUtf8().constData());
+            if (!worksheet) {
+                failure = LXW_ERROR_SHEETNAME_ALREADY_USED;
+                break;
+            }
+            worksheets.push_back(worksheet);
+            for (const auto& [column, width] : sheet.widths)
+                worksheet_set_column(worksheet, lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
+            for (size_t r = 0; r < sheet.rows.size() && failure == LXW_NO_ERROR; ++r) {
+                const std::vector<Cell>& cells = sheet.rows[r];
+                for (size_t c = 0; c < cells.size() && failure == LXW_NO_ERROR; ++c) {
+                    const Cell& cell = cells[c];
+                    switch (cell.kind) {
+                    case Kind::Blank: break;
+                    case Kind::Number:
+                        failure = worksheet_write_number(worksheet, lxw_row_t(r), lxw_col_t(c), cell.number, nullptr);
+                        break;
+                    case Kind::Boolean:
+                        failure = worksheet_write_boolean(worksheet, lxw_row_t(r), lxw_col_t(c),
+                                                          cell.number != 0.0, nullptr);
+                        break;
+                    case Kind::Text:
+                        failure = worksheet_write_string(worksheet, lxw_row_t(r), lxw_col_t(c),
+                                                         d->texts[size_t(cell.text)].toUtf8().constData(), nullptr);
+                        break;
+                    }
+                }
+            }
+            if (failure != LXW_NO_ERROR)
+                break;
+        }
+        if (failure == LXW_NO_ERROR && d->current >= 0 && size_t(d->current) < worksheets.size())
+            worksheet_activate(worksheets[size_t(d->current)]);
+        const lxw_error closed = workbook_close(workbook);
+        if (failure == LXW_NO_ERROR)
+            failure = closed;
+        if (failure != LXW_NO_ERROR) {
+            message = QString::fromUtf8(lxw_strerror(failure));
+            return false;
+        }
+    }
+
+    {
+        ZipReader written(workPath);
+        if (!written.isOpen() || !written.verifyWorkbook(std::max(1, int(d->sheets.size())))) {
+            message = QStringLiteral("The workbook could not be written completely");
+            return false;
+        }
+    }
+
+    // libxlsxwriter writes to a path of its own; the finished workbook is
+    // moved into place only as a whole.
+    QFile source(workPath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        message = source.errorString();
+        return false;
+    }
+    QSaveFile target(fileName);
+    if (!target.open(QIODevice::WriteOnly)) {
+        message = target.errorString();
+        return false;
+    }
+    QByteArray chunk;
+    while (!(chunk = source.read(1 << 20)).isEmpty()) {
+        if (target.write(chunk) != chunk.size()) {
+            message = target.errorString();
+            target.cancelWriting();
+            return false;
+        }
+    }
+    if (source.error() != QFileDevice::NoError) {
+        message = source.errorString();
+        target.cancelWriting();
+        return false;
+    }
+    if (!target.commit()) {
+        message = target.errorString();
+        return false;
+    }
+    return true;
+}
+
+// --- reading a workbook --------------------------------------------------------
+
+bool XLSXDocument::Private::parseSheet(ZipReader& zip, const QString& path, const std::vector<QString>& shared,
+                                       Sheet& sheet, QString* error)
+{
+    return zip.parse(path, [&](QXmlStreamReader& xml) {
+        int row = 0;
+        int column = 0;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == u"row") {
+                bool ok = false;
+                const int number = xml.attributes().value(QStringLiteral("r")).toInt(&ok);
+                row = ok ? number : row + 1;
+                column = 0;
+            } else if (xml.name() == u"col") {
+                const QXmlStreamAttributes a = xml.attributes();
+                const int first = a.value(QStringLiteral("min")).toInt();
+                const int last = std::min(a.value(QStringLiteral("max")).toInt(), int(maxColumns));
+                const double width = a.value(QStringLiteral("width")).toDouble();
+                if (first >= 1 && width > 0.0 && a.value(QStringLiteral("customWidth")) != u"0") {
+                    for (int c = first; c <= last; ++c)
+                        sheet.widths[c] = width;
+                }
+            } else if (xml.name() == u"c") {
+                const QXmlStreamAttributes a = xml.attributes();
+                int cellRow = row;
+                int cellColumn = column + 1;
+                const QStringView reference = a.value(QStringLiteral("r"));
+                if (!reference.isEmpty() && !parseCellReference(reference, cellRow, cellColumn))
+                    cellRow = 0;
+                column = cellColumn;
+                const QString type = a.value(QStringLiteral("t")).toString();
+                QString valueText;
+                QString inlineText;
+                bool hasValue = false;
+                while (!xml.atEnd()) {
+                    xml.readNext();
+                    if (xml.isEndElement() && xml.name() == u"c")
+                        break;
+                    if (!xml.isStartElement())
+                        continue;
+                    if (xml.name() == u"v") {
+                        valueText = xml.readElementText();
+                        hasValue = true;
+                    } else if (xml.name() == u"is") {
+                        inlineText = readStringItem(xml);
+                        hasValue = true;
+                    } else {
+                        xml.skipCurrentElement();
+                    }
+                }
+                if (!hasValue || cellRow < 1 || cellRow > maxRows || cellColumn < 1 || cellColumn > maxColumns)
+                    continue;
+                Cell cell;
+                if (type == u"s") {
+                    bool ok = false;
+                    const qint64 index = valueText.toLongLong(&ok);
+                    cell = textCell(ok && index >= 0 && size_t(index) < shared.size() ? shared[size_t(index)]
+                                                                                        : QString());
+                } else if (type == u"inlineStr") {
+                    cell = textCell(inlineText);
+                } else if (type == u"b") {
+                    cell.kind = Kind::Boolean;
+                    cell.number = valueText.trimmed() == u"1" ? 1.0 : 0.0;
+                } else if (type == u"str" || type == u"e" || type == u"d") {
+                    cell = textCell(valueText);
+                } else {
+                    bool ok = false;
+                    const double number = valueText.toDouble(&ok);
+                    if (ok) {
+                        cell.kind = Kind::Number;
+                        cell.number = number;
+                    } else {
+                        cell = textCell(valueText);
+                    }
+                }
+                store(sheet, cellRow, cellColumn, cell);
+            }
+        }
+    }, error);
+}
+
+bool XLSXDocument::Private::parseWorkbook(ZipReader& zip, QString* error)
+{
+    bool ok = false;
+    QString workbookPath = QStringLiteral("xl/workbook.xml");
+    const QHash<QString, Relationship> packageRelations = readRelationships(zip, QString(), error, &ok);
+    if (!ok)
+        return false;
+    for (const Relationship& relation : packageRelations) {
+        if (relation.type.endsWith(QLatin1String("/officeDocument")))
+            workbookPath = relation.target;
+    }
+    const QHash<QString, Relationship> relations = readRelationships(zip, workbookPath, error, &ok);
+    if (!ok)
+        return false;
+
+    struct Entry
+    {
+        QString name;
+        QString id;
+    };
+    std::vector<Entry> entries;
+    int activeTab = 0;
+    if (!zip.parse(workbookPath, [&](QXmlStreamReader& xml) {
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (!xml.isStartElement())
+                    continue;
+                if (xml.name() == u"sheet")
+                    entries.push_back({xml.attributes().value(QStringLiteral("name")).toString(),
+                                       relationshipId(xml.attributes())});
+                else if (xml.name() == u"workbookView")
+                    activeTab = xml.attributes().value(QStringLiteral("activeTab")).toInt();
+            }
+        }, error))
+        return false;
+
+    std::vector<QString> shared;
+    for (const Relationship& relation : relations) {
+        if (!relation.type.endsWith(QLatin1String("/sharedStrings")))
+            continue;
+        if (!zip.parse(relation.target, [&](QXmlStreamReader& xml) {
+                while (!xml.atEnd()) {
+                    xml.readNext();
+                    if (xml.isStartElement() && xml.name() == u"si")
+                        shared.push_back(readStringItem(xml));
+                }
+            }, error))
+            return false;
+    }
+
+    for (const Entry& entry : entries) {
+        Sheet sheet;
+        sheet.name = entry.name;
+        const auto relation = relations.constFind(entry.id);
+        sheet.worksheet = relation != relations.constEnd() && relation->type.endsWith(QLatin1String("/worksheet"));
+        if (sheet.worksheet && !parseSheet(zip, relation->target, shared, sheet, error))
+            return false;
+        sheets.push_back(std::move(sheet));
+    }
+    current = sheets.empty() ? -1 : std::clamp(activeTab, 0, int(sheets.size()) - 1);
+    return true;
+}
+
+bool XLSXDocument::load(const QString& fileName, QString* error)
+{
+    QString ignored;
+    QString& message = error ? *error : ignored;
+    if (!QFile::exists(fileName)) {
+        message = QStringLiteral("%1 does not exist").arg(fileName);
+        return false;
+    }
+    ZipReader zip(fileName);
+    if (!zip.isOpen()) {
+        message = QStringLiteral("%1 is not a workbook").arg(fileName);
+        return false;
+    }
+    auto loaded = std::make_unique<Private>();
+    if (!loaded->parseWorkbook(zip, &message))
+        return false;
+    d = std::move(loaded);
+    return true;
+}

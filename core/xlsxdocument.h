@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+// A workbook held in memory: named sheets of cells that are numbers, texts or
+// booleans. It is written as an .xlsx file through libxlsxwriter in its
+// constant-memory mode (one row at a time), and an existing .xlsx file can be
+// read back into it.
+//
+// Rows and columns are 1-based: row 1, column 1 is the cell A1. Texts are
+// always text cells: a text beginning with "=" never becomes a formula, a
+// link-like text never a hyperlink.
+class XLSXDocument
+{
+public:
+    static constexpr int maxRows = 1048576;
+    static constexpr int maxColumns = 16384;
+    static constexpr int maxTextLength = 32767;
+    static constexpr int maxSheetNameLength = 31;
+
+    XLSXDocument();
+    ~XLSXDocument();
+    XLSXDocument(const XLSXDocument&) = delete;
+    XLSXDocument& operator=(const XLSXDocument&) = delete;
+
+    // Replaces the content with the worksheets of an .xlsx file; on failure
+    // the document stays as it was.
+    bool load(const QString& fileName, QString* error = nullptr);
+
+    // Adds a worksheet after the others and makes it the current one. The name
+    // is made acceptable to spreadsheet programs (acceptableSheetName); the
+    // name used is returned.
+    QString addSheet(const QString& name);
+    QStringList sheetNames() const;
+    // Exact name first, then ignoring case; false when no sheet has the name.
+    bool selectSheet(const QString& name);
+    QString currentSheetName() const;
+    // False for a sheet of a loaded file that holds no cells (a chart sheet).
+    bool isWorksheet() const;
+
+    // Writes into the current sheet (a sheet "Sheet1" is added when there is
+    // none). Integers and floating-point values become numbers, a bool a
+    // boolean, an invalid or empty value clears the cell, anything else
+    // becomes its text. NaN and infinities, which a workbook cannot hold as
+    // numbers, are stored as their texts; texts beyond the 32767 characters a
+    // cell can hold are cut there. False for a cell outside the sheet's limits.
+    bool write(int row, int column, const QVariant& value);
+    // Fits every used column of the current sheet to its longest text.
+    void autosizeColumnWidth();
+    // Width in characters, 0 when none was set.
+    double columnWidth(int column) const;
+    // Last used row and column of the current sheet; 0 when it is empty.
+    int lastRow() const;
+    int lastColumn() const;
+    // A double, a text or a bool; invalid for an empty cell.
+    QVariant cellValue(int row, int column) const;
+
+    // The current sheet becomes the one the workbook opens on. An existing file
+    // is replaced only once the new one is complete.
+    bool saveAs(const QString& fileName, QString* error = nullptr) const;
+
+    // True for the value types (integers and floating-point) that write()
+    // stores as numbers.
+    static bool isNumberType(int typeId);
+
+    // At most 31 characters, none of []:*?/\, no apostrophe at either end,
+    // not empty, and unique ignoring case among `taken`.
+    static QString acceptableSheetName(const QString& name, const QStringList& taken);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/xlsxdocument.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <utility>
+
+class QTableWidget;
+class QTableWidgetItem;
+
+// Tabular data to spreadsheet files: sheet lists (name and rows of values) or
+// a table widget to an .xlsx workbook or to CSV text, a workbook to CSV, and
+// transposing rows. Static functions only.
+//
+// CSV fields that hold the separator, a double quote, CR or LF are quoted with
+// inner quotes doubled; a text field beginning with "=", "+", "-" or "@" that
+// is not a plain number gets a leading "'" so that spreadsheet programs do not
+// run it as a formula.
+class XLSXHelper
+{
+public:
+    using Rows = QList<QList<QVariant>>;
+    using SheetList = QList<std::pair<QString, Rows>>;
+    using TooltipList = QList<std::pair<QString, QString>>;
+
+    XLSXHelper() = delete;
+
+    // UTF-8 with byte-order mark: per sheet its name line, every value followed
+    // by the separator, the line end after each row and twice after the sheet.
+    static bool dataToCSV(const SheetList& sheets, const QString& fileName, const QString& separator = QStringLiteral(";"),
+                          const QString& lineEnd = QStringLiteral("\r\n"));
+    static bool dataToCSV(const Rows& rows, const QString& fileName, const QString& sheetName,
+                          const QString& separator = QStringLiteral(";"), const QString& lineEnd = QStringLiteral("\r\n"));
+    static bool dataToCSV(const QList<QList<QString>>& rows, const QString& fileName, const QString& sheetName,
+                          const QString& separator = QStringLiteral(";"), const QString& lineEnd = QStringLiteral("\r\n"));
+
+    // One worksheet per pair, columns fitted, opening on the first sheet.
+    // False for an empty list (no file is written) or when saving fails.
+    static bool dataToXLSX(const SheetList& sheets, const QString& fileName);
+    static bool dataToXLSX(const Rows& rows, const QString& fileName, const QString& sheetName);
+
+    static void fillSheet(XLSXDocument* document, const QString& sheetName, const TooltipList& tooltips);
+    static TooltipList tableHeaderTooltips(QTableWidget* table);
+    static void tableHeaderTooltipsToXLSX(XLSXDocument* document, const QString& sheetName, QTableWidget* table);
+
+    // A double when the item's text reads as a number ("," taken as "."),
+    // else the text; an empty text for a null item.
+    static QVariant convertItemToNumber(QTableWidgetItem* item);
+    // `reserved` is passed through by callers and changes nothing.
+    static QString tableToCSVString(QTableWidget* table, bool reserved, const QString& separator,
+                                    const QString& lineEnd);
+    static XLSXDocument* tableToXLSX(XLSXDocument* document, QTableWidget* table, const QString& sheetName,
+                                     bool reserved, int* rowCount = nullptr);
+    // A new document owned by the caller.
+    static XLSXDocument* tableToXLSX(QTableWidget* table, const QString& sheetName, bool reserved,
+                                     int* rowCount = nullptr);
+    static bool saveTableToXLSX(QTableWidget* table, const QString& fileName, const QString& sheetName, bool reserved);
+
+    // Every worksheet as CSV, numbers with the system decimal separator.
+    static bool saveXLSXtoCSV(XLSXDocument* document, const QString& fileName, const QString& separator,
+                              const QString& lineEnd);
+    // The same for a workbook file; false when it cannot be read.
+    static bool xlsxFileToCSV(const QString& workbookFileName, const QString& fileName, const QString& separator,
+                              const QString& lineEnd, QString* error = nullptr);
+
+    // Rows become columns; values missing from short rows are empty texts.
+    static Rows transpose(const Rows& rows);
+};

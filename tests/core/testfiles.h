@@ -1,0 +1,62 @@
+#pragma once
+
+// File helpers shared by the core tests: whole-file reads and writes, the
+// test data folder, a file size limit that acts like a full disk, and running
+// a scenario under another locale.
+
+#include "testsupport.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTest>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace TestFiles {
+
+// Empty when the file cannot be read.
+inline QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+#ifdef VASOMER_TEST_DATA_DIR
+inline QString dataFile(const char* name)
+{
+    return QStringLiteral(VASOMER_TEST_DATA_DIR "/") + QString::fromLatin1(name);
+}
+#endif
+
+#ifdef Q_OS_LINUX
+// For a scenario's child process only: files may not grow beyond the limit,
+// as on a full disk, and writes past it fail instead of ending the process.
+inline bool limitFileSize(rlim_t bytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{bytes, bytes};
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+#endif
+
+// Runs the scenario with LC_ALL and LANG set to the locale and compares what
+// it writes.
+inline void compareScenarioInLocale(const QString& scenario, const QString& locale, const QString& expected)
+{
+    const auto result =
+        TestSupport::runScenario(scenario, {{QStringLiteral("LC_ALL"), locale}, {QStringLiteral("LANG"), locale}});
+    QVERIFY2(result.finished, qPrintable(result.errors));
+    QCOMPARE(result.output, expected);
+}
+
+} // namespace TestFiles

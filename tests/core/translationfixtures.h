@@ -1,0 +1,25 @@
+#pragma once
+
+// The translation fixtures of the core tests are compiled by lrelease during
+// the build; where it is missing, the tests that need them skip.
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QTranslator>
+
+#ifdef VASOMER_TEST_TRANSLATIONS
+#define VASOMER_REQUIRE_TRANSLATIONS() \
+    do {                               \
+    } while (false)
+#else
+#define VASOMER_REQUIRE_TRANSLATIONS() QSKIP("lrelease is not available: no translation fixtures")
+#endif
+
+namespace TranslationFixtures {
+
+inline int installedTranslators()
+{
+    return int(QCoreApplication::instance()->findChildren<QTranslator*>().size());
+}
+
+} // namespace TranslationFixtures

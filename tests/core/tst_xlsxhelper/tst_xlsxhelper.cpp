@@ -1,0 +1,589 @@
+#include "core/xlsxdocument.h"
+#include "core/xlsxhelper.h"
+#include "rawxlsx.h"
+#include "tests/core/testfiles.h"
+#include "testsupport.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <limits>
+
+namespace {
+
+using TestFiles::dataFile;
+using TestFiles::readAll;
+
+XLSXHelper::Rows recordRows()
+{
+    return {{QStringLiteral("SBP"), 120, QStringLiteral("mmHg")}, {}, {QStringLiteral("Rate"), 2.5}};
+}
+
+XLSXHelper::SheetList twoSheets()
+{
+    return {{QStringLiteral("First"),
+             {{QStringLiteral("Name"), QStringLiteral("Rat; \"A\""), QStringLiteral("=1+2"), QStringLiteral("-5"),
+               QStringLiteral("-1+2")}}},
+            {QStringLiteral("Second"), {{0.1f, true, QVariant()}}}};
+}
+
+} // namespace
+
+// Numbers in the workbook and in its CSV under the child's locale.
+VASOMER_SCENARIO(xlsxUnderLocale)
+{
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("r.xlsx"));
+    const QString csv = dir.filePath(QStringLiteral("r.csv"));
+    if (!XLSXHelper::dataToXLSX({{QStringLiteral("Record"), {{2.5, QStringLiteral("2.5"), -1234.125}}}}, xlsx))
+        return QStringLiteral("save failed");
+    const RawXlsx::RawWorkbook raw = RawXlsx::read(xlsx);
+    if (raw.sheets.isEmpty())
+        return QStringLiteral("unreadable");
+    QString error;
+    if (!XLSXHelper::xlsxFileToCSV(xlsx, csv, QStringLiteral(";"), QStringLiteral("\n"), &error))
+        return QStringLiteral("csv failed: ") + error;
+    const RawXlsx::RawSheet& sheet = raw.sheets.first();
+    return sheet.cells.value(QStringLiteral("A1")).value + QLatin1Char('|') + sheet.cells.value(QStringLiteral("C1")).value
+           + QLatin1Char('|') + QString::fromUtf8(readAll(csv).mid(3));
+}
+
+#ifdef Q_OS_LINUX
+// Files may not grow beyond 64 kB, as on a full disk: writes past that fail.
+VASOMER_SCENARIO(exportOnAFullDisk)
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("r.csv"));
+    const QString xlsx = dir.filePath(QStringLiteral("r.xlsx"));
+    for (const QString& path : {csv, xlsx}) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write("old") != 3)
+            return QStringLiteral("setup failed");
+    }
+    XLSXHelper::Rows rows;
+    for (int i = 0; i < 20000; ++i)
+        rows.append({i * 0.37, QStringLiteral("text %1").arg(i), i});
+    if (!TestFiles::limitFileSize(64 * 1024))
+        return QStringLiteral("no limit");
+    const bool csvWritten = XLSXHelper::dataToCSV(rows, csv, QStringLiteral("R"));
+    const bool xlsxWritten = XLSXHelper::dataToXLSX(rows, xlsx, QStringLiteral("R"));
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(csvWritten)
+        .arg(xlsxWritten)
+        .arg(QString::fromLatin1(readAll(csv)), QString::fromLatin1(readAll(xlsx)));
+}
+#endif
+
+class TestXLSXHelper : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // --- CSV ------------------------------------------------------------------
+
+    void csvOfOneRecordIsByteExact()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("record.csv"));
+        QVERIFY(XLSXHelper::dataToCSV(recordRows(), path, QStringLiteral("Record"), QStringLiteral(";"),
+                                      QStringLiteral("\r\n")));
+        QCOMPARE(readAll(path), readAll(dataFile("export_record.csv")));
+    }
+
+    void csvOfTwoSheetsQuotesAndDefusesTexts()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("two.csv"));
+        QVERIFY(XLSXHelper::dataToCSV(twoSheets(), path));
+        QCOMPARE(readAll(path), readAll(dataFile("export_two_sheets.csv")));
+    }
+
+    void csvFields_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QByteArray>("field");
+        const QString semicolon = QStringLiteral(";");
+        QTest::newRow("separator quoted") << QVariant(QStringLiteral("a;b")) << semicolon << QByteArray("\"a;b\"");
+        QTest::newRow("comma separator") << QVariant(QStringLiteral("a,b;")) << QStringLiteral(",")
+                                         << QByteArray("\"a,b;\"");
+        QTest::newRow("quote doubled") << QVariant(QStringLiteral("say \"hi\"")) << semicolon
+                                       << QByteArray("\"say \"\"hi\"\"\"");
+        QTest::newRow("LF quoted") << QVariant(QStringLiteral("a\nb")) << semicolon << QByteArray("\"a\nb\"");
+        QTest::newRow("CR quoted") << QVariant(QStringLiteral("a\rb")) << semicolon << QByteArray("\"a\rb\"");
+        QTest::newRow("formula") << QVariant(QStringLiteral("=HYPERLINK(\"x\")")) << semicolon
+                                 << QByteArray("\"'=HYPERLINK(\"\"x\"\")\"");
+        QTest::newRow("plus") << QVariant(QStringLiteral("+7 rats")) << semicolon << QByteArray("'+7 rats");
+        QTest::newRow("at") << QVariant(QStringLiteral("@SUM(A1)")) << semicolon << QByteArray("'@SUM(A1)");
+        QTest::newRow("minus formula") << QVariant(QStringLiteral("-2+3")) << semicolon << QByteArray("'-2+3");
+        QTest::newRow("negative number text") << QVariant(QStringLiteral("-2.5")) << semicolon << QByteArray("-2.5");
+        QTest::newRow("negative number") << QVariant(-5) << semicolon << QByteArray("-5");
+        QTest::newRow("double shortest") << QVariant(0.1 + 0.2) << semicolon << QByteArray("0.30000000000000004");
+        QTest::newRow("float shortest") << QVariant(0.1f) << semicolon << QByteArray("0.1");
+        QTest::newRow("float large") << QVariant(1e20f) << semicolon << QByteArray("1e+20");
+        QTest::newRow("invalid") << QVariant() << semicolon << QByteArray("");
+        QTest::newRow("bool") << QVariant(false) << semicolon << QByteArray("false");
+        QTest::newRow("cyrillic") << QVariant(QStringLiteral("Крыса")) << semicolon
+                                  << QStringLiteral("Крыса").toUtf8();
+        QTest::newRow("date") << QVariant(QDate(2026, 12, 14)) << semicolon << QByteArray("2026-12-14");
+    }
+
+    void csvFields()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, separator);
+        QFETCH(QByteArray, field);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("f.csv"));
+        QVERIFY(XLSXHelper::dataToCSV(XLSXHelper::Rows{{value}}, path, QStringLiteral("S"), separator,
+                                      QStringLiteral("\n")));
+        QCOMPARE(readAll(path), QByteArray("\xEF\xBB\xBFS\n") + field + separator.toUtf8() + "\n\n\n");
+    }
+
+    void csvOfTexts()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.csv"));
+        QVERIFY(XLSXHelper::dataToCSV(QList<QList<QString>>{{QStringLiteral("1"), QString()}}, path,
+                                      QStringLiteral("T"), QStringLiteral(";"), QStringLiteral("\n")));
+        QCOMPARE(readAll(path), QByteArray("\xEF\xBB\xBFT\n1;;\n\n\n"));
+    }
+
+    void csvThatCannotBeWrittenFailsAndKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(!XLSXHelper::dataToCSV(recordRows(), dir.filePath(QStringLiteral("missing/x.csv")),
+                                       QStringLiteral("R")));
+        QVERIFY(!XLSXHelper::dataToCSV(recordRows(), dir.path(), QStringLiteral("R")));
+    }
+
+    // --- XLSX -----------------------------------------------------------------
+
+    void workbookOfTwoSheets()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("two.xlsx"));
+        XLSXHelper::SheetList sheets = twoSheets();
+        sheets[0].second.append({QStringLiteral("https://example.org"), QStringLiteral("mailto:a@b.c"), 42,
+                                 std::numeric_limits<double>::quiet_NaN()});
+        sheets[0].second.append(QList<QVariant>());
+        sheets[0].second.append({QVariant(), QStringLiteral("after a gap")});
+        QVERIFY(XLSXHelper::dataToXLSX(sheets, path));
+
+        const RawXlsx::RawWorkbook raw = RawXlsx::read(path);
+        QVERIFY(raw.valid);
+        QCOMPARE(raw.sheetNames, (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
+        QCOMPARE(raw.activeTab, 0);
+        QVERIFY(raw.sheets.at(0).tabSelected);
+        QVERIFY(!raw.sheets.at(1).tabSelected);
+
+        const auto& first = raw.sheets.at(0).cells;
+        for (const RawXlsx::RawCell& cell : first)
+            QVERIFY(!cell.formula);
+        QCOMPARE(first.value(QStringLiteral("A1")).value, QStringLiteral("Name"));
+        QCOMPARE(first.value(QStringLiteral("B1")).value, QStringLiteral("Rat; \"A\""));
+        QCOMPARE(first.value(QStringLiteral("C1")).value, QStringLiteral("=1+2"));
+        QVERIFY(first.value(QStringLiteral("C1")).type == u"inlineStr" || first.value(QStringLiteral("C1")).type == u"s");
+        QCOMPARE(first.value(QStringLiteral("D1")).value, QStringLiteral("-5"));
+        QVERIFY(first.value(QStringLiteral("D1")).type == u"inlineStr" || first.value(QStringLiteral("D1")).type == u"s");
+        QCOMPARE(first.value(QStringLiteral("A2")).value, QStringLiteral("https://example.org"));
+        QCOMPARE(first.value(QStringLiteral("C2")).type, QString());
+        QCOMPARE(first.value(QStringLiteral("C2")).value, QStringLiteral("42"));
+        QCOMPARE(first.value(QStringLiteral("D2")).value, QStringLiteral("nan"));
+        QVERIFY(!first.contains(QStringLiteral("A4")));
+        QCOMPARE(first.value(QStringLiteral("B4")).value, QStringLiteral("after a gap"));
+        QCOMPARE(first.size(), 10);
+
+        // No hyperlink part, no formula anywhere.
+        for (const QString& entry : RawXlsx::entryNames(path))
+            QVERIFY2(!entry.contains(QLatin1String("worksheets/_rels")), qPrintable(entry));
+        QVERIFY(!RawXlsx::entry(path, QStringLiteral("xl/worksheets/sheet1.xml")).contains("<hyperlink"));
+
+        const auto& second = raw.sheets.at(1).cells;
+        QCOMPARE(second.value(QStringLiteral("A1")).value, QStringLiteral("0.1"));
+        QCOMPARE(second.value(QStringLiteral("B1")).type, QStringLiteral("b"));
+        QCOMPARE(second.value(QStringLiteral("B1")).value, QStringLiteral("1"));
+        QCOMPARE(second.size(), 2);
+
+        // Every used column got a width, longer texts wider ones.
+        const auto& widths = raw.sheets.at(0).widths;
+        QCOMPARE(widths.keys(), (QList<int>{1, 2, 3, 4, 5}));
+        QVERIFY(widths.value(1) > widths.value(3));
+        QVERIFY(widths.value(2) > widths.value(3));
+    }
+
+    void rodentNamesStayText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("semicolon") << QStringLiteral("Rat;1");
+        QTest::newRow("formula") << QStringLiteral("=cmd|' /C calc'!A0");
+        QTest::newRow("link") << QStringLiteral("file:///etc/passwd");
+        QTest::newRow("markup") << QStringLiteral("<b>&amp;</b>");
+        QTest::newRow("control character") << QStringLiteral("a\x01z");
+    }
+
+    void rodentNamesStayText()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("r.xlsx"));
+        QVERIFY(XLSXHelper::dataToXLSX({{QStringLiteral("Rodent"), name}}, path, QStringLiteral("Record")));
+        const RawXlsx::RawCell cell = RawXlsx::read(path).sheets.value(0).cells.value(QStringLiteral("B1"));
+        QVERIFY(!cell.formula);
+        QVERIFY(cell.type == u"inlineStr" || cell.type == u"s");
+        XLSXDocument document;
+        QVERIFY(document.load(path));
+        QCOMPARE(document.cellValue(1, 2), QVariant(name));
+    }
+
+    void emptyListWritesNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("none.xlsx"));
+        QVERIFY(!XLSXHelper::dataToXLSX(XLSXHelper::SheetList{}, path));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(XLSXHelper::dataToXLSX(XLSXHelper::Rows{}, path, QStringLiteral("Empty")));
+        const RawXlsx::RawWorkbook raw = RawXlsx::read(path);
+        QCOMPARE(raw.sheetNames, QStringList{QStringLiteral("Empty")});
+        QVERIFY(raw.sheets.first().cells.isEmpty());
+    }
+
+    void fullDiskFailsAndKeepsTheOldFiles()
+    {
+#ifdef Q_OS_LINUX
+        const auto result = TestSupport::runScenario(QStringLiteral("exportOnAFullDisk"));
+        QVERIFY2(result.finished, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("0 0 old old"));
+#else
+        QSKIP("file size limits are a Linux means of simulating a full disk");
+#endif
+    }
+
+    void failedSaveKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(!XLSXHelper::dataToXLSX(recordRows(), dir.filePath(QStringLiteral("missing/r.xlsx")),
+                                        QStringLiteral("R")));
+        const QString path = dir.filePath(QStringLiteral("r.xlsx"));
+        QVERIFY(XLSXHelper::dataToXLSX(recordRows(), path, QStringLiteral("R")));
+        const QByteArray before = readAll(path);
+        // More columns than a sheet holds: the export fails rather than cutting data.
+        QList<QVariant> wide(XLSXDocument::maxColumns + 1, QVariant(1));
+        QVERIFY(!XLSXHelper::dataToXLSX(XLSXHelper::Rows{wide}, path, QStringLiteral("R")));
+        QCOMPARE(readAll(path), before);
+    }
+
+    void sheetNamesAreMadeAcceptable_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("forbidden characters") << QStringList{QStringLiteral("a[b]:c*d?e/f\\g")}
+                                              << QStringList{QStringLiteral("a_b__c_d_e_f_g")};
+        QTest::newRow("apostrophes at the ends") << QStringList{QStringLiteral("'Rat's'")}
+                                                 << QStringList{QStringLiteral("_Rat's_")};
+        QTest::newRow("too long") << QStringList{QString(40, QLatin1Char('x'))}
+                                  << QStringList{QString(31, QLatin1Char('x'))};
+        QTest::newRow("empty") << QStringList{QString(), QStringLiteral("  ")}
+                               << QStringList{QStringLiteral("Sheet1"), QStringLiteral("Sheet2")};
+        QTest::newRow("same ignoring case") << QStringList{QStringLiteral("Data"), QStringLiteral("data"),
+                                                           QStringLiteral("DATA")}
+                                            << QStringList{QStringLiteral("Data"), QStringLiteral("data (2)"),
+                                                           QStringLiteral("DATA (3)")};
+        QTest::newRow("long and same") << QStringList{QString(31, QLatin1Char('y')), QString(35, QLatin1Char('Y'))}
+                                       << QStringList{QString(31, QLatin1Char('y')),
+                                                      QString(27, QLatin1Char('Y')) + QStringLiteral(" (2)")};
+        QTest::newRow("cyrillic") << QStringList{QStringLiteral("Крыса 1"), QStringLiteral("КРЫСА 1")}
+                                  << QStringList{QStringLiteral("Крыса 1"), QStringLiteral("КРЫСА 1 (2)")};
+    }
+
+    void sheetNamesAreMadeAcceptable()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, expected);
+        XLSXHelper::SheetList sheets;
+        for (const QString& name : names)
+            sheets.append({name, {{name}}});
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("n.xlsx"));
+        QVERIFY(XLSXHelper::dataToXLSX(sheets, path));
+        const RawXlsx::RawWorkbook raw = RawXlsx::read(path);
+        QCOMPARE(raw.sheetNames, expected);
+        // Each sheet holds its own cells.
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(raw.sheets.at(i).cells.value(QStringLiteral("A1")).value, names.at(i));
+    }
+
+    void numbersUseThePointUnderEveryLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ru") << QStringLiteral("ru_RU.UTF-8") << QStringLiteral("2.5|-1234.125|Record\n\n2,5;2.5;-1234,125;\n\n\n");
+        QTest::newRow("de") << QStringLiteral("de_DE.UTF-8") << QStringLiteral("2.5|-1234.125|Record\n\n2,5;2.5;-1234,125;\n\n\n");
+        QTest::newRow("en") << QStringLiteral("en_US.UTF-8") << QStringLiteral("2.5|-1234.125|Record\n\n2.5;2.5;-1234.125;\n\n\n");
+    }
+
+    void numbersUseThePointUnderEveryLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, expected);
+        if (!TestSupport::localeAvailable(locale))
+            QSKIP("locale not installed");
+        TestFiles::compareScenarioInLocale(QStringLiteral("xlsxUnderLocale"), locale, expected);
+    }
+
+    // --- the document class ----------------------------------------------------
+
+    void documentRoundTrip()
+    {
+        XLSXDocument document;
+        QVERIFY(document.write(1, 1, QStringLiteral("auto sheet")));
+        QCOMPARE(document.sheetNames(), QStringList{QStringLiteral("Sheet1")});
+        QCOMPARE(document.addSheet(QStringLiteral("Data")), QStringLiteral("Data"));
+        QVERIFY(document.write(2, 3, 7));
+        QVERIFY(document.write(1, 1, QVariant(qlonglong(1) << 40)));
+        QVERIFY(document.write(3, 1, QString(40000, QLatin1Char('z'))));
+        QVERIFY(!document.write(0, 1, 1));
+        QVERIFY(!document.write(1, XLSXDocument::maxColumns + 1, 1));
+        QVERIFY(document.write(2, 3, QVariant())); // clears
+        QCOMPARE(document.lastRow(), 3);
+        QCOMPARE(document.lastColumn(), 3);
+        QCOMPARE(document.cellValue(2, 3), QVariant());
+        document.autosizeColumnWidth();
+        QCOMPARE(document.columnWidth(1), 255.0);
+        QVERIFY(!document.selectSheet(QStringLiteral("nope")));
+        QVERIFY(document.selectSheet(QStringLiteral("sheet1")));
+        QCOMPARE(document.currentSheetName(), QStringLiteral("Sheet1"));
+        document.selectSheet(QStringLiteral("Data"));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("doc.xlsx"));
+        QString error;
+        QVERIFY2(document.saveAs(path, &error), qPrintable(error));
+        XLSXDocument back;
+        QVERIFY2(back.load(path, &error), qPrintable(error));
+        QCOMPARE(back.sheetNames(), (QStringList{QStringLiteral("Sheet1"), QStringLiteral("Data")}));
+        QCOMPARE(back.currentSheetName(), QStringLiteral("Data")); // the active sheet
+        QCOMPARE(back.cellValue(1, 1), QVariant(double(qlonglong(1) << 40)));
+        QCOMPARE(back.cellValue(3, 1).toString().size(), XLSXDocument::maxTextLength);
+        QVERIFY(back.columnWidth(1) >= 255.0); // the file holds it with the padding added
+        QVERIFY(back.selectSheet(QStringLiteral("Sheet1")));
+        QCOMPARE(back.cellValue(1, 1), QVariant(QStringLiteral("auto sheet")));
+    }
+
+    void loadingBadFilesFails_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("PK\x03\x04 this is no archive at all");
+        QTest::newRow("text") << QByteArray("a;b;c\n");
+    }
+
+    void loadingBadFilesFails()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bad.xlsx"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        XLSXDocument document;
+        document.addSheet(QStringLiteral("Kept"));
+        QString error;
+        QVERIFY(!document.load(path, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(document.sheetNames(), QStringList{QStringLiteral("Kept")});
+        QVERIFY(!document.load(dir.filePath(QStringLiteral("missing.xlsx")), &error));
+        QVERIFY(!XLSXHelper::xlsxFileToCSV(path, dir.filePath(QStringLiteral("out.csv")), QStringLiteral(";"),
+                                           QStringLiteral("\n")));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.csv"))));
+    }
+
+    void readingAWorkbookOfAnotherProgram()
+    {
+        // Shared and rich strings, a formula with its cached result, booleans,
+        // an error, cells without references, two rows apart, a chart sheet,
+        // and the second sheet active.
+        const QString source = dataFile("handmade_workbook");
+        QMap<QString, QByteArray> entries;
+        QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            entries.insert(QDir(source).relativeFilePath(file), readAll(file));
+        }
+        QCOMPARE(entries.size(), 7);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("other.xlsx"));
+        QVERIFY(RawXlsx::writeArchive(path, entries));
+        XLSXDocument document;
+        QString error;
+        QVERIFY2(document.load(path, &error), qPrintable(error));
+        QCOMPARE(document.sheetNames(),
+                 (QStringList{QStringLiteral("Один"), QStringLiteral("Chart"), QStringLiteral("Two")}));
+        QCOMPARE(document.currentSheetName(), QStringLiteral("Two"));
+        QCOMPARE(document.columnWidth(3), 20.0);
+        QCOMPARE(document.cellValue(2, 3), QVariant(2.0));
+
+        const QString csv = dir.filePath(QStringLiteral("other.csv"));
+        QVERIFY(XLSXHelper::saveXLSXtoCSV(&document, csv, QStringLiteral(";"), QStringLiteral("\n")));
+        QVERIFY(readAll(csv).startsWith("\xEF\xBB\xBF"));
+        // A shared-string index beyond the list reads as an empty cell.
+        QCOMPARE(QString::fromUtf8(readAll(csv).mid(3)),
+                 QStringLiteral("Один\n\nplain;rich ;2.5;;\n;;;;\ntrue;plainx;#DIV/0!;tab\there;\n\n\n"
+                                "\n\n"
+                                "Two\n\n;;;\n;inline;2;\n\n\n"));
+    }
+
+    void workbookToCSV()
+    {
+        XLSXDocument document;
+        document.addSheet(QStringLiteral("A"));
+        document.write(1, 1, QStringLiteral("x;y"));
+        document.write(2, 2, 2.5);
+        document.write(2, 3, QStringLiteral("=2"));
+        document.addSheet(QStringLiteral("B"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("w.csv"));
+        QVERIFY(XLSXHelper::saveXLSXtoCSV(&document, path, QStringLiteral(";"), QStringLiteral("\n")));
+        QCOMPARE(readAll(path), QByteArray("\xEF\xBB\xBF" "A\n\n\"x;y\";;;\n;2.5;'=2;\n\n\nB\n\n\n\n"));
+        QCOMPARE(document.currentSheetName(), QStringLiteral("B"));
+        QVERIFY(!XLSXHelper::saveXLSXtoCSV(nullptr, path, QStringLiteral(";"), QStringLiteral("\n")));
+        QVERIFY(!XLSXHelper::saveXLSXtoCSV(&document, dir.filePath(QStringLiteral("no/w.csv")), QStringLiteral(";"),
+                                           QStringLiteral("\n")));
+    }
+
+    // --- table widgets ---------------------------------------------------------
+
+    void convertItemToNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("decimal comma") << QStringLiteral("3,25") << QVariant(3.25);
+        QTest::newRow("leading zeros") << QStringLiteral("007") << QVariant(7.0);
+        QTest::newRow("unit") << QStringLiteral("12 mm") << QVariant(QStringLiteral("12 mm"));
+        QTest::newRow("commas kept in text") << QStringLiteral("a,b") << QVariant(QStringLiteral("a,b"));
+    }
+
+    void convertItemToNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(QVariant, expected);
+        QTableWidgetItem item(text);
+        QCOMPARE(XLSXHelper::convertItemToNumber(&item), expected);
+        QCOMPARE(XLSXHelper::convertItemToNumber(nullptr), QVariant(QString()));
+    }
+
+    void tableToCSVString_data()
+    {
+        QTest::addColumn<bool>("verticalVisible");
+        QTest::addColumn<bool>("horizontalVisible");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("both") << true << true << QStringLiteral(";t;\"p;q\"\nr1;1.5;x\n;'=1;\n");
+        QTest::newRow("horizontal only") << false << true << QStringLiteral("t;\"p;q\"\n1.5;x\n'=1;\n");
+        QTest::newRow("vertical only") << true << false << QStringLiteral("1.5;x\n'=1;\n");
+        QTest::newRow("none") << false << false << QStringLiteral("1.5;x\n'=1;\n");
+    }
+
+    void tableToCSVString()
+    {
+        QFETCH(bool, verticalVisible);
+        QFETCH(bool, horizontalVisible);
+        QFETCH(QString, expected);
+        QTableWidget table(2, 2);
+        table.setHorizontalHeaderItem(0, new QTableWidgetItem(QStringLiteral("t")));
+        table.setHorizontalHeaderItem(1, new QTableWidgetItem(QStringLiteral("p;q")));
+        table.setVerticalHeaderItem(0, new QTableWidgetItem(QStringLiteral("r1")));
+        table.setItem(0, 0, new QTableWidgetItem(QStringLiteral("1,5")));
+        table.setItem(0, 1, new QTableWidgetItem(QStringLiteral("x")));
+        table.setItem(1, 0, new QTableWidgetItem(QStringLiteral("=1")));
+        table.verticalHeader()->setVisible(verticalVisible);
+        table.horizontalHeader()->setVisible(horizontalVisible);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QCOMPARE(XLSXHelper::tableToCSVString(&table, false, QStringLiteral(";"), QStringLiteral("\n")), expected);
+    }
+
+    void tableToXLSX_data()
+    {
+        QTest::addColumn<bool>("headersEnabled");
+        QTest::addColumn<QString>("firstData");
+        QTest::newRow("headers enabled") << true << QStringLiteral("B2");
+        QTest::newRow("headers disabled") << false << QStringLiteral("A1");
+    }
+
+    void tableToXLSX()
+    {
+        QFETCH(bool, headersEnabled);
+        QFETCH(QString, firstData);
+        QTableWidget table(2, 2);
+        table.setHorizontalHeaderItem(0, new QTableWidgetItem(QStringLiteral("100")));
+        table.setVerticalHeaderItem(1, new QTableWidgetItem(QStringLiteral("second")));
+        table.setItem(0, 0, new QTableWidgetItem(QStringLiteral("1,5")));
+        table.setItem(1, 1, new QTableWidgetItem(QStringLiteral("text")));
+        table.horizontalHeader()->setEnabled(headersEnabled);
+        table.verticalHeader()->setEnabled(headersEnabled);
+        int rows = 0;
+        std::unique_ptr<XLSXDocument> document(XLSXHelper::tableToXLSX(&table, QStringLiteral("Table"), true, &rows));
+        QCOMPARE(rows, 3);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.xlsx"));
+        QVERIFY(document->saveAs(path));
+        const auto cells = RawXlsx::read(path).sheets.value(0).cells;
+        QCOMPARE(cells.value(firstData).value, QStringLiteral("1.5"));
+        QCOMPARE(cells.value(firstData).type, QString());
+        if (headersEnabled) {
+            QCOMPARE(cells.value(QStringLiteral("B1")).value, QStringLiteral("100"));
+            QVERIFY(!cells.value(QStringLiteral("B1")).type.isEmpty()); // header texts stay texts
+            QCOMPARE(cells.value(QStringLiteral("A3")).value, QStringLiteral("second"));
+            QCOMPARE(cells.value(QStringLiteral("C3")).value, QStringLiteral("text"));
+            QCOMPARE(cells.size(), 4);
+        } else {
+            QCOMPARE(cells.value(QStringLiteral("B2")).value, QStringLiteral("text"));
+            QCOMPARE(cells.size(), 2);
+        }
+        QVERIFY(XLSXHelper::saveTableToXLSX(&table, path, QStringLiteral("Again"), false));
+        QCOMPARE(RawXlsx::read(path).sheetNames, QStringList{QStringLiteral("Again")});
+    }
+
+    void headerTooltips()
+    {
+        QTableWidget table(1, 3);
+        auto* a = new QTableWidgetItem(QStringLiteral("SBP"));
+        a->setToolTip(QStringLiteral("Systolic pressure"));
+        auto* b = new QTableWidgetItem(QStringLiteral("DBP")); // no tooltip
+        auto* c = new QTableWidgetItem(QStringLiteral("BPM"));
+        c->setToolTip(QStringLiteral("Heart rate"));
+        table.setHorizontalHeaderItem(0, a);
+        table.setHorizontalHeaderItem(1, b);
+        table.setHorizontalHeaderItem(2, c);
+        const XLSXHelper::TooltipList expected{{QStringLiteral("SBP"), QStringLiteral("Systolic pressure")},
+                                               {QStringLiteral("BPM"), QStringLiteral("Heart rate")}};
+        QCOMPARE(XLSXHelper::tableHeaderTooltips(&table), expected);
+        QVERIFY(XLSXHelper::tableHeaderTooltips(nullptr).isEmpty());
+
+        XLSXDocument document;
+        XLSXHelper::tableHeaderTooltipsToXLSX(&document, QStringLiteral("Legend"), &table);
+        XLSXHelper::tableHeaderTooltipsToXLSX(&document, QStringLiteral("Ignored"), nullptr);
+        XLSXHelper::tableHeaderTooltipsToXLSX(nullptr, QStringLiteral("Ignored"), &table);
+        XLSXHelper::fillSheet(nullptr, QStringLiteral("Ignored"), expected);
+        QCOMPARE(document.sheetNames(), QStringList{QStringLiteral("Legend")});
+        QCOMPARE(document.cellValue(2, 1), QVariant(QStringLiteral("BPM")));
+        QCOMPARE(document.cellValue(2, 2), QVariant(QStringLiteral("Heart rate")));
+        QVERIFY(document.columnWidth(2) > document.columnWidth(1));
+    }
+
+    void transpose()
+    {
+        const XLSXHelper::Rows rows{{1, 2, 3}, {4}};
+        const XLSXHelper::Rows expected{{1, 4}, {2, QString()}, {3, QString()}};
+        QCOMPARE(XLSXHelper::transpose(rows), expected);
+        QVERIFY(XLSXHelper::transpose({}).isEmpty());
+        QVERIFY(XLSXHelper::transpose({{}, {}}).isEmpty());
+    }
+};
+
+VASOMER_TEST_WIDGETS_MAIN(TestXLSXHelper)
+#include "tst_xlsxhelper.moc"
