@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 #include <cmath>
 
@@ -196,7 +197,7 @@ void VasomerExperiment::loadData()
     // pulse is empty: never start a second load from inside the first.
     if (m_loading)
         return;
-    m_loading = true;
+    const QScopedValueRollback<bool> loading(m_loading, true);
 
     m_samplingRate = 0.0;
     m_pressure.clear();
@@ -204,7 +205,6 @@ void VasomerExperiment::loadData()
 
     const QString edfPath = edfPathFor(getFilepath());
     if (edfPath.isEmpty() || !QFileInfo(edfPath).isFile()) {
-        m_loading = false;
         return;
     }
 
@@ -213,7 +213,6 @@ void VasomerExperiment::loadData()
         EDFReader reader(edfPath);
         const qint64 length = reader.open() ? reader.lengthSamples() : 0;
         if (length <= 0) {
-            m_loading = false;
             return;
         }
         const QList<QString> names = reader.getChannelNames();
@@ -221,7 +220,6 @@ void VasomerExperiment::loadData()
         const qsizetype pulseIndex = names.indexOf(QStringLiteral("Pulse"));
         if (pressureIndex < 0 || pulseIndex < 0) {
             reader.close();
-            m_loading = false;
             return;
         }
         QList<double> pressure = reader.getChannelData(unsigned(pressureIndex), 0, length);
@@ -232,7 +230,6 @@ void VasomerExperiment::loadData()
         // A file that gives no samples or no rate is not a record: leave the
         // record empty so that a later access tries again.
         if (pressure.isEmpty() || pulse.isEmpty() || !(rate > 0)) {
-            m_loading = false;
             return;
         }
         // The reader negates every sample, as the writer did: undo it.
@@ -262,7 +259,6 @@ void VasomerExperiment::loadData()
         setDBPAtTime(t);
 
     recalculate(false);
-    m_loading = false;
 }
 
 void VasomerExperiment::setSignals(const QList<double>& pressure, const QList<double>& pulse)
