@@ -1,6 +1,5 @@
 #include "core/keyvaluefile.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QSaveFile>
 #include <QXmlStreamReader>
@@ -195,7 +194,7 @@ bool KeyValueFile::saveAs(QString path)
 
 void KeyValueFile::saveQuietly()
 {
-    // An object without a file is a plain map; that is no failure worth a line.
-    if (!save() && !m_path.isEmpty())
-        qDebug() << "KeyValueFile: could not write" << m_path;
+    // The implicit writes report nothing, not even a debug line; callers that
+    // care call save() and look at its result.
+    save();
 }

@@ -249,6 +249,23 @@ private slots:
         QVERIFY(!file.saveAs(path));
         QCOMPARE(readAll(path), saved);
     }
+
+    void implicitWritesLogNothing()
+    {
+        static QStringList messages;
+        messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& message) { messages.append(message); });
+        {
+            KeyValueFile file(m_dir.filePath(QStringLiteral("missing/folder/kv.xml")), false, true);
+            file.setValue(QStringLiteral("k"), QStringLiteral("v"));
+            file.setMap({{QStringLiteral("a"), QStringLiteral("b")}});
+            file.removeKey(QStringLiteral("a"));
+            file.setFilename(m_dir.path(), true);
+        }
+        qInstallMessageHandler(previous);
+        QCOMPARE(messages, QStringList());
+    }
 };
 
 VASOMER_TEST_GUILESS_MAIN(TestKeyValueFile)
