@@ -30,7 +30,10 @@ int level(const std::string& op)
 
 } // namespace
 
-BooleanEvaluate::BooleanEvaluate() : EvaluateBase("BooleanEvaluate") {}
+BooleanEvaluate::BooleanEvaluate()
+    : EvaluateBase("BooleanEvaluate", [](const QString& message) { throw EvaluateException(message); })
+{
+}
 
 BooleanEvaluate::BooleanEvaluate(const BooleanEvaluate& other) = default;
 

@@ -17,6 +17,14 @@
 class BooleanEvaluate : public EvaluateBase
 {
 public:
+    // The evaluator's own error, a type of its own; what() does not give the
+    // message, message() does.
+    class EvaluateException : public EvaluateBase::EvaluateException
+    {
+    public:
+        using EvaluateBase::EvaluateException::EvaluateException;
+    };
+
     BooleanEvaluate();
     BooleanEvaluate(const BooleanEvaluate& other);
     BooleanEvaluate& operator=(const BooleanEvaluate& other);

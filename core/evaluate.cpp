@@ -16,7 +16,10 @@ bool isDelimiter(char c)
 
 } // namespace
 
-Evaluate::Evaluate() : EvaluateBase("Evaluate") {}
+Evaluate::Evaluate()
+    : EvaluateBase("Evaluate", [](const QString& message) { throw EvaluateException(message); })
+{
+}
 
 Evaluate::Evaluate(const Evaluate& other) = default;
 

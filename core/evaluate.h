@@ -20,6 +20,14 @@
 class Evaluate : public EvaluateBase
 {
 public:
+    // The evaluator's own error, a type of its own; what() does not give the
+    // message, message() does.
+    class EvaluateException : public EvaluateBase::EvaluateException
+    {
+    public:
+        using EvaluateBase::EvaluateException::EvaluateException;
+    };
+
     Evaluate();
     Evaluate(const Evaluate& other);
     Evaluate& operator=(const Evaluate& other);

@@ -1,6 +1,6 @@
 #include "core/evaluatebase.h"
 
-EvaluateBase::EvaluateBase(const char* className) : m_className(className) {}
+EvaluateBase::EvaluateBase(const char* className, Raise raise) : m_className(className), m_raise(raise) {}
 
 QString EvaluateBase::getErrorString() const
 {
@@ -14,7 +14,9 @@ std::string EvaluateBase::withoutBlanks(QString formula)
 
 void EvaluateBase::fail(const QString& message) const
 {
-    throw EvaluateException(QString::fromLatin1(m_className) + QStringLiteral("::") + message);
+    const QString text = QString::fromLatin1(m_className) + QStringLiteral("::") + message;
+    m_raise(text);
+    throw EvaluateException(text); // m_raise does not return
 }
 
 void EvaluateBase::fail(const char* message) const

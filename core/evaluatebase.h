@@ -29,8 +29,10 @@ public:
 
 protected:
     using TextStack = std::stack<std::string, std::deque<std::string>>;
+    // Throws the evaluator's own exception type with the message.
+    using Raise = void (*)(const QString& message);
 
-    explicit EvaluateBase(const char* className);
+    EvaluateBase(const char* className, Raise raise);
 
     // The formula as the evaluators read it: without any blank.
     static std::string withoutBlanks(QString formula);
@@ -64,6 +66,7 @@ protected:
 
 private:
     const char* m_className;
+    Raise m_raise;
 };
 
 template <typename Step>

@@ -1,3 +1,4 @@
+#include "core/booleanevaluate.h"
 #include "core/evaluate.h"
 #include "core/evaluatenumber.h"
 #include "evaluatereference.h"
@@ -10,8 +11,22 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace {
+
+// Reaches the protected steps, where the evaluators' exceptions are seen.
+class EvaluateProbe : public Evaluate
+{
+public:
+    double divide(double a, double b) { return calc(a, b, '/'); }
+};
+
+class BooleanEvaluateProbe : public BooleanEvaluate
+{
+public:
+    double divide(double a, double b) { return calc(a, b, "/"); }
+};
 
 // A small recursive-descent evaluator of the formulas the generator below
 // writes: numbers with an optional minus sign, + - * / and parentheses.
@@ -515,6 +530,35 @@ private slots:
         // The generator makes both outcomes.
         QVERIFY(failures > 0);
         QVERIFY(failures < 2000);
+    }
+
+    void eachEvaluatorThrowsItsOwnException()
+    {
+        static_assert(!std::is_same_v<Evaluate::EvaluateException, BooleanEvaluate::EvaluateException>);
+        static_assert(std::is_base_of_v<std::exception, Evaluate::EvaluateException>);
+        EvaluateProbe arithmetic;
+        BooleanEvaluateProbe boolean;
+        QString caught;
+        try {
+            try {
+                arithmetic.divide(1, 0);
+            } catch (const BooleanEvaluate::EvaluateException&) {
+                QFAIL("the arithmetic evaluator threw the boolean evaluator's exception");
+            }
+        } catch (const Evaluate::EvaluateException& e) {
+            caught = e.message();
+        }
+        QCOMPARE(caught, QStringLiteral("Evaluate::calc division by zero"));
+        try {
+            try {
+                boolean.divide(1, 0);
+            } catch (const Evaluate::EvaluateException&) {
+                QFAIL("the boolean evaluator threw the arithmetic evaluator's exception");
+            }
+        } catch (const BooleanEvaluate::EvaluateException& e) {
+            caught = e.message();
+        }
+        QCOMPARE(caught, QStringLiteral("BooleanEvaluate::calc division by zero"));
     }
 
     void sameResultsUnderRussianLocale()
