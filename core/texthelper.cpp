@@ -290,8 +290,17 @@ QString replaceAllContinuous(QString text, QString target, QString replacement)
     // Either of these would never stop matching; the text is left as it is.
     if (target.isEmpty() || replacement.contains(target, Qt::CaseSensitive))
         return text;
-    while (text.contains(target, Qt::CaseSensitive))
+    // A pass that shortens the text removes at least one character, so a
+    // terminating replacement needs no more passes than the text is long. A
+    // replacement that is not shorter can keep recreating the target ("aba"
+    // by "baab" in "aaba" grows forever): such a text is left as it is.
+    const QString original = text;
+    qsizetype passes = original.size() + 1;
+    while (text.contains(target, Qt::CaseSensitive)) {
+        if (passes-- == 0)
+            return original;
         text.replace(target, replacement, Qt::CaseSensitive);
+    }
     return text;
 }
 

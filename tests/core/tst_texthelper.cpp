@@ -294,6 +294,10 @@ private slots:
         // Arguments that would never stop leave the text as it is.
         QCOMPARE(TextHelper::replaceAllContinuous("abc", "", "x"), QStringLiteral("abc"));
         QCOMPARE(TextHelper::replaceAllContinuous("abc", "a", "aa"), QStringLiteral("abc"));
+        QCOMPARE(TextHelper::replaceAllContinuous("aaba", "aba", "baab"), QStringLiteral("aaba"));
+        QCOMPARE(TextHelper::replaceAllContinuous("aab", "ab", "bbaa"), QStringLiteral("aab"));
+        QCOMPARE(TextHelper::replaceAllContinuous("aab", "ab", "ba"), QStringLiteral("baa"));
+        QCOMPARE(TextHelper::replaceAllContinuous(QString(64, u' '), "  ", " "), QStringLiteral(" "));
     }
 
     void textBetween_data()

@@ -108,7 +108,8 @@ ChildResult runScenario(const QString& name, const QMap<QString, QString>& envir
     }
     QProcess process;
     process.setProcessEnvironment(env);
-    const QString program = selfPath().isEmpty() ? QCoreApplication::applicationFilePath() : selfPath();
+    // The absolute path: a test may have changed the current folder since argv[0] was seen.
+    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : selfPath();
     process.start(program, {});
     if (!process.waitForStarted(timeoutMs))
         return result;
