@@ -87,7 +87,10 @@ void VasomerOnlineExperiment::setData(const QList<QList<double>>& history)
     const qint64 now = m_clock();
     const qsizetype window = qsizetype(HeartRateWindowSeconds * rate);
     const QList<double>& pulse = history.at(1);
-    if (now - m_lastHeartRateTime <= HeartRatePeriodMs || pulse.size() <= window)
+    // A wall clock set back (by hand or by a time service) must not silence
+    // the heart rate until it has caught up with the last computation.
+    const qint64 elapsed = now - m_lastHeartRateTime;
+    if ((elapsed >= 0 && elapsed <= HeartRatePeriodMs) || pulse.size() <= window)
         return;
     m_lastHeartRateTime = now;
     PeakFinder* finder = peakFinder();

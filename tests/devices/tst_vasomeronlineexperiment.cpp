@@ -119,6 +119,7 @@ private slots:
         QTest::addColumn<int>("computations");
         QTest::newRow("1000 ms") << qint64(1000) << 1;
         QTest::newRow("1001 ms") << qint64(1001) << 2;
+        QTest::newRow("clock set back an hour") << qint64(-3600000) << 2;
     }
 
     void heartRateAtMostOnceASecond()
