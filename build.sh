@@ -82,9 +82,24 @@ else
     build_type=RelWithDebInfo
 fi
 
+# One compiler job per core, but no more than about 1.5 GB of free memory each:
+# the larger test programs need that much, and an out-of-memory kill fails the build.
 jobs=$(nproc 2>/dev/null || echo 2)
+if [ -r /proc/meminfo ]; then
+    available_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo)
+    if [ -n "$available_kb" ]; then
+        by_memory=$(( available_kb / 1500000 ))
+        [ "$by_memory" -lt 1 ] && by_memory=1
+        [ "$by_memory" -lt "$jobs" ] && jobs=$by_memory
+    fi
+fi
 
-cmake -S . -B "$build_dir" -G Ninja \
+# An existing build folder keeps the generator it was made with.
+generator=()
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+    generator=(-G Ninja)
+fi
+cmake -S . -B "$build_dir" "${generator[@]}" \
     -DCMAKE_BUILD_TYPE="$build_type" \
     -DVASOMER_SANITIZE="$sanitize"
 cmake --build "$build_dir" --parallel "$jobs"
