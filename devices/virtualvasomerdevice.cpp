@@ -150,7 +150,9 @@ void VirtualVasomerDevice::stop()
 
 void VirtualVasomerDevice::startMeasuring()
 {
-    if (lowLimit() < 0 || lowLimit() > highLimit()) {
+    // Written so that NaN limits fail as well: a NaN target would keep the
+    // cuff pressure at NaN, and the measurement would never end by itself.
+    if (!(lowLimit() >= 0 && lowLimit() <= highLimit()) || !std::isfinite(highLimit())) {
         qDebug() << "Invalid pressure limits" << lowLimit() << highLimit();
         return;
     }

@@ -342,13 +342,28 @@ private slots:
             QCOMPARE(ac[i], double(wave(i)) * 0.002 + 0.5 * 0.02 * 1.2);
     }
 
+    void invalidLimitsDoNotStart_data()
+    {
+        QTest::addColumn<double>("a");
+        QTest::addColumn<double>("b");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("negative low") << -1.0 << 100.0 << QStringLiteral("Invalid pressure limits -1 100");
+        QTest::newRow("NaN") << qQNaN() << 100.0 << QStringLiteral("Invalid pressure limits 100 nan");
+        QTest::newRow("infinite high") << 50.0 << qInf() << QStringLiteral("Invalid pressure limits 50 inf");
+    }
+
     void invalidLimitsDoNotStart()
     {
+        QFETCH(double, a);
+        QFETCH(double, b);
+        QFETCH(QString, message);
+
         Rig rig;
-        rig.device->setPressureLimits(-1, 100);
+        rig.device->setPressureLimits(a, b);
         QSignalSpy started(rig.device.get(), &BaseVasomerDevice::started);
         QSignalSpy startedMeasuring(rig.device.get(), &BaseVasomerDevice::startedMeasuring);
-        QTest::ignoreMessage(QtDebugMsg, "Invalid pressure limits -1 100");
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(message));
         rig.device->startMeasuring();
         QCOMPARE(started.size(), 0);
         QCOMPARE(startedMeasuring.size(), 0);
