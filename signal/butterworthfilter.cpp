@@ -2,6 +2,8 @@
 
 #include "signal/iirfilter.h"
 
+#include <QDebug>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -14,6 +16,28 @@ bool cornerUsable(float fc, float fs)
 {
     // Written so that NaN fails as well.
     return fc > 0.0f && fc < fs * 0.5f;
+}
+
+// Corners within a few hundred-thousandths of the rate from 0 or from half the
+// rate lie beyond what the single-precision design can resolve: the sections
+// come out as NaN or with a pole outside the unit circle. Such a design is as
+// unusable as one at the limit itself. A pole on the circle is kept: a
+// low-pass close to half the rate has one at -1, cancelled by its zeros.
+bool designUsable(const QList<QList<float>>& sections, float gain)
+{
+    if (!std::isfinite(gain))
+        return false;
+    for (const QList<float>& section : sections) {
+        for (float value : section) {
+            if (!std::isfinite(value))
+                return false;
+        }
+        const double a1 = section.value(4);
+        const double a2 = section.value(5);
+        if (std::fabs(a2) > 1.0 || std::fabs(a1) > 1.0 + a2)
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -41,10 +65,11 @@ ButterworthFilter::ButterworthFilter(AbstractFilter::FilterTypeEnum type, int or
     case BandStop:
         m_first = makeStage(LowPass, order, fc1, fs);
         m_second = makeStage(HighPass, order, fc2, fs);
-        // A low-pass at the Nyquist limit passes everything, at 0 nothing;
-        // a high-pass the other way round.
-        m_firstPassesAll = fc1 > 0.0f;
-        m_secondPassesAll = !(fc2 > 0.0f);
+        // A missing stage stands for a corner at (or too close to) a limit:
+        // a low-pass near half the rate passes everything, near 0 nothing; a
+        // high-pass the other way round.
+        m_firstPassesAll = fc1 > fs * 0.25f;
+        m_secondPassesAll = !(fc2 > fs * 0.25f);
         m_mode = 3;
         break;
     default:
@@ -77,6 +102,11 @@ IIRFilter* ButterworthFilter::makeStage(AbstractFilter::FilterTypeEnum type, int
     Butter(&sections, &gain, type, order, fc, fc, fs);
     if (sections.isEmpty())
         return nullptr;
+    if (!designUsable(sections, gain)) {
+        qDebug() << "ButterworthFilter: no usable design for a corner of" << fc << "Hz at" << fs
+                 << "Hz, samples pass unchanged";
+        return nullptr;
+    }
     return new IIRFilter(&sections, gain);
 }
 

@@ -11,7 +11,8 @@ class IIRFilter;
 //
 // A stage whose corner lies at or beyond 0 or half the sampling rate is not
 // built: at those limits the design has no finite solution, and the stage
-// passes samples unchanged instead of producing NaN.
+// passes samples unchanged instead of producing NaN. The same holds for a
+// corner so close to a limit that the design gives NaN or an unstable section.
 class ButterworthFilter : public AbstractFilter
 {
     Q_OBJECT

@@ -310,6 +310,12 @@ private slots:
         QTest::newRow("high-pass at half the rate") << int(AbstractFilter::HighPass) << 0.0f << 500.0f;
         QTest::newRow("high-pass above") << int(AbstractFilter::HighPass) << 0.0f << 1e9f;
         QTest::newRow("band-pass both at limits") << int(AbstractFilter::BandPass) << 0.0f << 500.0f;
+        // too close to a limit for the single-precision design: NaN sections
+        // or a pole outside the unit circle
+        QTest::newRow("low-pass at 0.01 Hz") << int(AbstractFilter::LowPass) << 0.01f << 0.0f;
+        QTest::newRow("high-pass at 0.04 Hz") << int(AbstractFilter::HighPass) << 0.0f << 0.04f;
+        QTest::newRow("high-pass just below half the rate") << int(AbstractFilter::HighPass) << 0.0f << 499.99f;
+        QTest::newRow("high-pass closer still") << int(AbstractFilter::HighPass) << 0.0f << 499.999f;
         QTest::newRow("order 0") << -1 << 0.0f << 0.0f;
         QTest::newRow("unknown type 4") << 4 << 10.0f << 20.0f;
         QTest::newRow("unknown type -1") << -2 << 10.0f << 20.0f;
@@ -380,6 +386,10 @@ private slots:
         ButterworthFilter high(AbstractFilter::HighPass, 4, 1000, 100, 100);
         const QList<float> input = randomSignal(500, 6);
         QCOMPARE(onlyHigh.Process(input), high.Process(input));
+        // the same for a low-pass too close to 0 to be designed
+        ButterworthFilter nearlyOnlyHigh(AbstractFilter::BandStop, 4, 1000, 0.01f, 100);
+        high.Reset();
+        QCOMPARE(nearlyOnlyHigh.Process(input), high.Process(input));
     }
 
     void butterWithOtherTypesGivesIdentitySections()
