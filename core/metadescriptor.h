@@ -54,7 +54,8 @@ public:
     bool loadFromXmlString(QString xml);
     Q_INVOKABLE bool load(QString file);
 
-    // The object's element inside a larger document owned by the caller.
+    // The object's element inside a larger document owned by the caller;
+    // false when a value XML cannot hold had to be left out.
     bool saveXmlContent(QXmlStreamWriter& writer);
     void loadXmlContent(QString stopName, QXmlStreamReader& reader);
 
