@@ -211,6 +211,20 @@ private slots:
         QCOMPARE(readAll(path), settings.saveToString().toUtf8());
     }
 
+    void byteDefaultStaysANumberAfterReset()
+    {
+        TestSettings settings;
+        settings.setByte(200);
+        MetaDescription* byte = settings.getPropertyByName(QStringLiteral("Byte"));
+        QVERIFY(byte);
+        byte->setDefault();
+        QCOMPARE(byte->defaultText, QStringLiteral("7"));
+        QCOMPARE(settings.getByte(), uchar(7));
+        settings.setByte(200);
+        QVERIFY(byte->setTextValue(byte->defaultText));
+        QCOMPARE(settings.getByte(), uchar(7));
+    }
+
     void failedSaveReportsFalseAndKeepsTheFile()
     {
         QTemporaryDir dir;
