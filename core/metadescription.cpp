@@ -422,7 +422,13 @@ void MetaDescription::setDefault()
     if (property.reset(object)) {
         const QVariant current = getValue();
         if (QMetaType::canConvert(current.metaType(), QMetaType::fromType<QString>())) {
-            const QString text = current.toString();
+            // A byte's text would be the character itself, which the property
+            // does not read back; its number is what the declaration holds.
+            const int id = current.metaType().id();
+            const bool byte = id == QMetaType::Char || id == QMetaType::SChar || id == QMetaType::UChar;
+            const QString text = !byte ? current.toString()
+                : id == QMetaType::UChar ? QString::number(current.value<uchar>())
+                                         : QString::number(static_cast<signed char>(current.toInt()));
             if (text != defaultText)
                 defaultText = text;
         }

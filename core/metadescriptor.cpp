@@ -257,7 +257,8 @@ bool AbstractMetaDescriptor::writeElement(QXmlStreamWriter& writer, AbstractMeta
 {
     const ValueForm form = formOf(description);
     const QVariant value = description->getValue();
-    writer.writeStartElement(description->name);
+    // Everything is checked before the first tag is written, so that a refused
+    // value leaves the surrounding document whole.
     if (form == ValueForm::StringMap) {
         const StringMap map = toStringMap(value);
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
@@ -272,8 +273,10 @@ bool AbstractMetaDescriptor::writeElement(QXmlStreamWriter& writer, AbstractMeta
                                  .arg(it.key(), description->name);
                 return false;
             }
-            writer.writeTextElement(it.key(), it.value());
         }
+        writer.writeStartElement(description->name);
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            writer.writeTextElement(it.key(), it.value());
     } else {
         const QString text = textOf(form, value);
         if (!isXmlText(text)) {
@@ -281,6 +284,7 @@ bool AbstractMetaDescriptor::writeElement(QXmlStreamWriter& writer, AbstractMeta
                 *error = QStringLiteral("%1 holds a character XML forbids").arg(description->name);
             return false;
         }
+        writer.writeStartElement(description->name);
         writer.writeCharacters(text);
     }
     writer.writeEndElement();
@@ -435,13 +439,23 @@ bool AbstractMetaDescriptor::load(QString file)
 
 bool AbstractMetaDescriptor::saveXmlContent(QXmlStreamWriter& writer)
 {
+    bool good = true;
     writer.writeStartElement(getClassName());
     for (AbstractMetaDescription* description : std::as_const(properties)) {
-        if (description->editable)
-            writeElement(writer, description, nullptr);
+        if (!description->editable)
+            continue;
+        QString error;
+        if (!isXmlName(description->name)) {
+            error = QStringLiteral("the property name \"%1\" is no XML name").arg(description->name);
+        } else if (writeElement(writer, description, &error)) {
+            continue;
+        }
+        // The value is left out; the caller learns that the element is incomplete.
+        qDebug().noquote() << "Settings element" << getClassName() << "incomplete -" << error;
+        good = false;
     }
     writer.writeEndElement();
-    return true;
+    return good;
 }
 
 void AbstractMetaDescriptor::loadXmlContent(QString stopName, QXmlStreamReader& reader)

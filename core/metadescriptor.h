@@ -29,8 +29,6 @@ public:
     QList<AbstractMetaDescription*> properties;
     QMap<QString, AbstractMetaDescription*> propertiesByName;
 
-    virtual QString getClassName() = 0;
-
     QList<AbstractMetaDescription*> getProperties() const;
     int count() const;
     AbstractMetaDescription* at(int index) const;
@@ -52,9 +50,9 @@ public:
     // The document and whether it is well-formed; `error` explains a failure.
     QString saveAsXmlString(bool* ok, QString* error = nullptr);
     bool loadFromXmlString(QString xml);
-    Q_INVOKABLE bool load(QString file);
 
-    // The object's element inside a larger document owned by the caller.
+    // The object's element inside a larger document owned by the caller;
+    // false when a value XML cannot hold had to be left out.
     bool saveXmlContent(QXmlStreamWriter& writer);
     void loadXmlContent(QString stopName, QXmlStreamReader& reader);
 
@@ -63,6 +61,7 @@ public:
     Q_INVOKABLE QString saveToJsonString();
     Q_INVOKABLE QByteArray saveToJsonByteArray(QJsonDocument::JsonFormat format);
     Q_INVOKABLE QByteArray saveToJsonByteArray();
+    Q_INVOKABLE bool load(QString file);
     bool saveToJsonFile(QString file);
     bool loadFromJson(QByteArray json);
     bool loadFromJson(QJsonDocument document);
@@ -76,6 +75,12 @@ public:
 
 public slots:
     virtual void set(QObject* object) = 0;
+
+public:
+    // The root element name of the object's XML form.
+    virtual QString getClassName() = 0;
+
+public slots:
     void clear();
 
 private:

@@ -234,31 +234,48 @@ bool ZRSettings::loadFromQVariantMap(const QMap<QString, QVariant>& map)
 
 QString ZRSettings::writeComponentsToString(QList<ZRSettings*>& list)
 {
+    return componentsText(list, nullptr);
+}
+
+QString ZRSettings::componentsText(QList<ZRSettings*>& list, bool* complete)
+{
+    bool good = true;
     QString xml;
     QXmlStreamWriter writer(&xml);
     writer.setAutoFormatting(true);
     writer.writeStartDocument();
     writer.writeStartElement(QStringLiteral("Component"));
     for (ZRSettings* settings : std::as_const(list)) {
-        if (settings)
-            settings->descriptorOf()->saveXmlContent(writer);
+        if (settings && !settings->descriptorOf()->saveXmlContent(writer))
+            good = false;
     }
     writer.writeEndDocument();
+    if (complete)
+        *complete = good;
     return xml;
 }
 
 void ZRSettings::writeComponentsToFile(QIODevice& device, QList<ZRSettings*>& list)
 {
-    // A device someone else already opened is not ours to write into.
-    if (device.isOpen() || !device.open(QIODevice::WriteOnly | QIODevice::Text))
+    // A device someone else already opened is not ours to write into, and a
+    // document that would lose values is not written at all.
+    bool complete = false;
+    const QByteArray bytes = componentsText(list, &complete).toUtf8();
+    if (!complete || device.isOpen() || !device.open(QIODevice::WriteOnly | QIODevice::Text))
         return;
-    device.write(writeComponentsToString(list).toUtf8());
+    device.write(bytes);
     device.close();
 }
 
 bool ZRSettings::saveListFromString(QList<ZRSettings*>& list, QString filePath)
 {
-    return AbstractMetaDescriptor::writeFileAtomically(filePath, writeComponentsToString(list).toUtf8(), true);
+    bool complete = false;
+    const QByteArray bytes = componentsText(list, &complete).toUtf8();
+    if (!complete) {
+        qDebug().noquote() << "Settings not saved to" << filePath << "- a value cannot be written as XML";
+        return false;
+    }
+    return AbstractMetaDescriptor::writeFileAtomically(filePath, bytes, true);
 }
 
 bool ZRSettings::toogleItemInStringList(QStringList& list, QString item, bool add)

@@ -98,6 +98,8 @@ protected:
 
 private:
     MetaDescriptor* descriptorOf();
+    // The "Component" document; `complete` false when a value had to be left out.
+    static QString componentsText(QList<ZRSettings*>& list, bool* complete);
 
     bool loading = false;
     bool autoSave = false;

@@ -147,6 +147,18 @@ private slots:
 
     void invokableForms()
     {
+        QStringList methods;
+        const QMetaObject& meta = AbstractMetaDescriptor::staticMetaObject;
+        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+            methods.append(QString::fromLatin1(meta.method(i).methodSignature()));
+        QCOMPARE(methods, (QStringList{QStringLiteral("set(QObject*)"), QStringLiteral("clear()"),
+                                       QStringLiteral("save(QString)"), QStringLiteral("saveAsXmlString()"),
+                                       QStringLiteral("saveToJson()"),
+                                       QStringLiteral("saveToJsonString(QJsonDocument::JsonFormat)"),
+                                       QStringLiteral("saveToJsonString()"),
+                                       QStringLiteral("saveToJsonByteArray(QJsonDocument::JsonFormat)"),
+                                       QStringLiteral("saveToJsonByteArray()"), QStringLiteral("load(QString)")}));
+
         Amplifier amplifier;
         MetaDescriptor descriptor;
         descriptor.set(&amplifier);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -210,6 +211,20 @@ private slots:
         QCOMPARE(readAll(path), settings.saveToString().toUtf8());
     }
 
+    void byteDefaultStaysANumberAfterReset()
+    {
+        TestSettings settings;
+        settings.setByte(200);
+        MetaDescription* byte = settings.getPropertyByName(QStringLiteral("Byte"));
+        QVERIFY(byte);
+        byte->setDefault();
+        QCOMPARE(byte->defaultText, QStringLiteral("7"));
+        QCOMPARE(settings.getByte(), uchar(7));
+        settings.setByte(200);
+        QVERIFY(byte->setTextValue(byte->defaultText));
+        QCOMPARE(settings.getByte(), uchar(7));
+    }
+
     void failedSaveReportsFalseAndKeepsTheFile()
     {
         QTemporaryDir dir;
@@ -330,6 +345,55 @@ private slots:
         QStringList current{QStringLiteral("a"), QStringLiteral("b")};
         QCOMPARE(ZRSettings::toogleItemInStringList(current, item, add), result);
         QCOMPARE(current, list);
+    }
+
+    void componentDocumentRefusesValuesXmlCannotHold_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("forbidden character") << QStringLiteral("bad\x02") << QStringLiteral("ok");
+        QTest::newRow("key that is no name") << QStringLiteral("good") << QStringLiteral("1a");
+    }
+
+    void componentDocumentRefusesValuesXmlCannotHold()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        TestSettings bad;
+        bad.setText(text);
+        bad.setItems({{key, QStringLiteral("v")}});
+        Demo after;
+        after.setLanguage(Demo::en_US);
+        QList<ZRSettings*> list{&bad, &after};
+
+        // The text keeps its structure: the refused value is left out, and
+        // nothing written after it ends up inside its element.
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Settings element TestSettings")));
+        const QString xml = ZRSettings::writeComponentsToString(list);
+        Demo readBack;
+        QXmlStreamReader reader(xml);
+        QVERIFY(reader.readNextStartElement()); // Component
+        QVERIFY(reader.readNextStartElement());
+        QCOMPARE(reader.name(), QStringLiteral("TestSettings"));
+        reader.skipCurrentElement();
+        QVERIFY(reader.readNextStartElement());
+        QCOMPARE(reader.name(), QStringLiteral("Demo"));
+        readBack.metaDescriptor()->loadXmlContent(QStringLiteral("None"), reader);
+        QVERIFY(!reader.hasError());
+        QCOMPARE(readBack.getLanguage(), Demo::en_US);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("components.xml"));
+        writeFile(path, "old");
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Settings element TestSettings")));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Settings not saved to")));
+        QVERIFY(!ComponentWriter::saveListFromString(list, path));
+        QCOMPARE(readAll(path), QByteArray("old"));
+
+        QBuffer buffer;
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Settings element TestSettings")));
+        ComponentWriter::writeComponentsToFile(buffer, list);
+        QVERIFY(buffer.data().isEmpty());
     }
 
     void componentDocument()
