@@ -31,7 +31,7 @@ packages=(
     libqt6svg6 qt6-qpa-plugins libgl-dev
     libedf-dev libxlsxwriter-dev libminizip-dev
     libbenchmark-dev
-    locales
+    locales tzdata
 )
 
 as_root() {
