@@ -5,8 +5,8 @@
 #include <QStringList>
 
 // What the application needs from the operating system beyond Qt: the running
-// processes, ending them, the file manager, a console window and the version
-// record of the executable. platform_win.cpp serves Windows, platform_unix.cpp
+// processes, ending them, the file manager, a console window, the version
+// record of the executable and the scratch folder. platform_win.cpp serves Windows, platform_unix.cpp
 // every other system; platform.cpp holds what both share.
 namespace Platform {
 
@@ -38,6 +38,10 @@ void attachConsole();
 // The product version of the executable: its version record on Windows, the
 // build's version constant elsewhere.
 QString executableVersion();
+
+// The machine-wide folder for scratch files such as raw measurement dumps:
+// "C:/Temp/" on Windows, the system's temporary folder elsewhere. Ends in "/".
+QString scratchFolder();
 
 // A program and its arguments, to be started without any shell.
 struct Command

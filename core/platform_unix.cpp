@@ -139,4 +139,12 @@ QString executableVersion()
     return QStringLiteral(VASOMER_VERSION_TEXT);
 }
 
+QString scratchFolder()
+{
+    QString folder = QDir::tempPath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
 } // namespace Platform

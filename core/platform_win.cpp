@@ -140,4 +140,9 @@ QString executableVersion()
     return version;
 }
 
+QString scratchFolder()
+{
+    return QStringLiteral("C:/Temp/");
+}
+
 } // namespace Platform

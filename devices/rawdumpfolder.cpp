@@ -1,6 +1,7 @@
 #include "devices/rawdumpfolder.h"
 
 #include "core/fileutilities.h"
+#include "core/platform.h"
 
 namespace {
 QString g_override;
@@ -10,7 +11,7 @@ namespace RawDumpFolder {
 
 QString current()
 {
-    return g_override.isEmpty() ? platformDefault() : g_override;
+    return g_override.isEmpty() ? Platform::scratchFolder() : g_override;
 }
 
 void setOverride(const QString& folder)

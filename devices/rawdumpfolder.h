@@ -6,10 +6,8 @@
 // Windows, the system's temporary folder elsewhere. Ends in "/".
 namespace RawDumpFolder {
 
-QString platformDefault();
-
-// The folder in use: the platform default unless one was set (tests point it
-// into their own temporary folder). An empty folder restores the default.
+// The folder in use: the platform's scratch folder unless one was set (tests
+// point it into their own temporary folder). An empty folder restores the default.
 QString current();
 void setOverride(const QString& folder);
 

@@ -489,6 +489,11 @@ private slots:
         QVERIFY(folder.arguments.contains(QStringLiteral("array:string:file:///tmp")));
     }
 
+    void scratchFolderIsTheTemporaryFolder()
+    {
+        QCOMPARE(Platform::scratchFolder(), QDir::tempPath() + QLatin1Char('/'));
+    }
+
     // Runs in a copy of this program with a name of its own, so that other runs
     // of the same test on this machine cannot be mistaken for its instances.
     void ownInstances()

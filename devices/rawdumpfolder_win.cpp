@@ -1,6 +1,0 @@
-#include "devices/rawdumpfolder.h"
-
-QString RawDumpFolder::platformDefault()
-{
-    return QStringLiteral("C:/Temp/");
-}
