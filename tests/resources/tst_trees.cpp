@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QResource>
 #include <QSvgRenderer>
 
@@ -237,6 +238,23 @@ private slots:
         QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
         QVERIFY(image.width() >= minimumWidth);
         QVERIFY(coverage(image, Qt::black).opaque > 0);
+    }
+
+    // The application's style sheet draws the two editor backgrounds from
+    // the tree, indented by the editors' padding.
+    void styleSheetImages()
+    {
+        const QString sheet = QString::fromUtf8(readAll(QStringLiteral(":/resources/css/style.css")));
+        static const QRegularExpression url(QStringLiteral("url\\(\"([^\"]+)\"\\)"));
+        QStringList images;
+        for (auto it = url.globalMatch(sheet); it.hasNext();)
+            images.append(it.next().captured(1));
+        QCOMPARE(images, (QStringList{":/resources/images/rodent_777.svg", ":/resources/images/comment_777.svg"}));
+        for (const QString& image : std::as_const(images))
+            QVERIFY(QFileInfo::exists(image));
+        QCOMPARE(sheet.count(QStringLiteral("padding-left: 28px;")), 2);
+        QVERIFY(sheet.contains(QStringLiteral("#rodentEditor")));
+        QVERIFY(sheet.contains(QStringLiteral("#commentEditor")));
     }
 
     // A developer's look at the whole set: VASOMER_ICON_SHEET=<file.png> writes
