@@ -3,6 +3,8 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
 
@@ -95,6 +97,35 @@ private slots:
         QCOMPARE(indexes.size(), 1);
         const qreal advance = raw.advancesForGlyphIndexes(indexes).value(0).x();
         QVERIFY2(advance > 1600 && advance < 1700, qPrintable(QString::number(advance)));
+    }
+
+    // A developer's look: VASOMER_FONT_SAMPLE=<file.png> writes a line in
+    // each face, at the application's 15 px and larger.
+    void sample()
+    {
+        const QString target = qEnvironmentVariable("VASOMER_FONT_SAMPLE");
+        if (target.isEmpty())
+            QSKIP("set VASOMER_FONT_SAMPLE to a PNG path to write the sample");
+        QImage image(760, 8 * 34 + 10, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        int y = 30;
+        for (const int size : {15, 24}) {
+            for (const bool bold : {false, true}) {
+                for (const bool italic : {false, true}) {
+                    QFont font(Family);
+                    font.setPixelSize(size);
+                    font.setBold(bold);
+                    font.setItalic(italic);
+                    painter.setFont(font);
+                    painter.drawText(10, y, QStringLiteral("Pressure 120/80 mmHg, Pulse 420 bpm - Давление, ФПГ, Грызун"));
+                    y += 34;
+                }
+            }
+        }
+        painter.end();
+        QVERIFY(image.save(target));
     }
 };
 
