@@ -22,6 +22,9 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstdio>
 #include <map>
 #include <string>
@@ -232,6 +235,15 @@ BENCHMARK(BM_RecordFileLayer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Us
 
 int main(int argc, char** argv)
 {
+#if defined(__GLIBC__)
+    // Keep the record-sized buffers (about 1 MB each) in the heap and the heap
+    // from shrinking between rounds. Otherwise glibc's moving thresholds decide,
+    // by the order of earlier allocations, whether a round maps and faults in
+    // fresh pages for them, and that, not the work, set the ratio (0.4x to 1x
+    // between runs of the same binary).
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
