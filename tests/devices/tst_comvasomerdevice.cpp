@@ -265,8 +265,11 @@ private slots:
         QSignalSpy raw(device.get(), &BaseVasomerDevice::adcData);
         const QByteArray good = VasomerEmulator::frame(5, VasomerEmulator::sample(400, 1, 2, 3) + VasomerEmulator::sample(-4, 0, 0, 0));
         QByteArray noise(100000, char(0x13));
+        // The rest follows once the device has read from the first part, so
+        // that a frame arrives cut in two.
+        QSignalSpy readyRead(device->findChild<QSerialPort*>(), &QSerialPort::readyRead);
         m_emulator->sendRaw(noise + good.left(5));
-        QTest::qWait(50);
+        QVERIFY(readyRead.wait(3000));
         m_emulator->sendRaw(good.mid(5) + hex("55 55 05 08 00 00 00 00 00 00 00 00 CC 00") + good + good);
         QTRY_COMPARE(raw.count(), 3);
         const auto frame = raw.first().first().value<QList<QList<double>>>();
