@@ -2,7 +2,9 @@
 // filtered, calibrated and appended to the 120-s history, with a reader that
 // takes (and keeps) the whole history after every frame as the device panel
 // does. 240 s of data should cost twice 120 s: nothing per frame may grow with
-// the history.
+// the history. One device serves every pass, and one untimed pass comes
+// first: a fresh device's history would otherwise spend most of a 120 s pass
+// in first-touch page faults, which hide the per-frame cost.
 #include "devices/basevasomerdevice.h"
 #include "devices/vasomerprotocol.h"
 
@@ -31,6 +33,12 @@ public:
         checkAutoStop();
     }
     void calibrate() { applyCalibrationPoints(100, 0, 500, 100); }
+    // A new measurement on the same device: an empty history, as at the start.
+    void restart()
+    {
+        clearHistory();
+        setMeasuring(true);
+    }
 };
 
 constexpr int SamplesPerFrame = 31;
@@ -63,14 +71,14 @@ void BM_DevicePipeline(benchmark::State& state)
     const int seconds = int(state.range(0));
     const QByteArray stream = makeStream(seconds);
     constexpr qsizetype ReadSize = 4 * (SamplesPerFrame * 8 + 6); // a few frames per read
-    qint64 frames = 0;
-    for (auto _ : state) {
-        BenchDevice device;
-        device.calibrate();
-        device.startMeasuring();
+    BenchDevice device;
+    device.calibrate();
+    QList<QList<double>> held;
+    auto pass = [&] {
+        device.restart();
         VasomerProtocol::FrameParser parser;
-        QList<QList<double>> held;
         VasomerProtocol::Frame frame;
+        qint64 frames = 0;
         for (qsizetype at = 0; at < stream.size(); at += ReadSize) {
             parser.append(stream.mid(at, ReadSize));
             while (parser.next(&frame)) {
@@ -80,7 +88,12 @@ void BM_DevicePipeline(benchmark::State& state)
             }
         }
         benchmark::DoNotOptimize(held);
-    }
+        return frames;
+    };
+    pass(); // warms the history's storage and the allocator
+    qint64 frames = 0;
+    for (auto _ : state)
+        frames += pass();
     state.counters["frames"] = benchmark::Counter(double(frames) / double(state.iterations()));
     // Seconds of data handled per second of run time: the real-time factor.
     state.counters["realtime_x"] = benchmark::Counter(double(seconds) * double(state.iterations()),

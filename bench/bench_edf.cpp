@@ -1,6 +1,14 @@
 // Writing and reading back a two-minute, two-channel 1000 Hz record with
 // annotations, through EDFWriter/EDFReader and through EDFlib called directly
 // on the same data. Our layer should cost at most 1.5 times the bare library.
+//
+// The baseline does the library work the layer does: the same header, the
+// samples negated as the layer stores them, one-second records channel after
+// channel, the same annotations; on reading, both signals into lists negated
+// back and the annotations into a map by millisecond. Each benchmark makes one
+// untimed round first, so that whichever runs first does not pay for the
+// process's first file and allocations. With repetitions, the ratios at the
+// end are of the medians.
 
 #include "signal/edfreader.h"
 #include "signal/edfwriter.h"
@@ -9,9 +17,18 @@
 #include <edflib.h>
 
 #include <QList>
+#include <QMap>
+#include <QString>
 #include <QTemporaryDir>
 
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -102,14 +119,18 @@ void writeDirect(const QByteArray& path)
         edf_set_digital_maximum(handle, s, 32767);
         edf_set_samplefrequency(handle, s, Rate);
     }
-    QList<double> record(Rate);
+    // one record buffer for both channels, filled negated, as the layer's
+    QList<double> record(2 * Rate);
+    const QList<float>* channels[] = {&d.pressure, &d.pulse};
     for (int second = 0; second < Seconds; ++second) {
-        const QList<float>* channels[] = {&d.pressure, &d.pulse};
-        for (const QList<float>* channel : channels) {
+        for (int c = 0; c < 2; ++c) {
+            const float* from = channels[c]->constData() + qsizetype(second) * Rate;
+            double* to = record.data() + qsizetype(c) * Rate;
             for (int k = 0; k < Rate; ++k)
-                record[k] = double(channel->at(second * Rate + k));
-            edfwrite_physical_samples(handle, record.data());
+                to[k] = -1.0 * double(from[k]);
         }
+        for (int c = 0; c < 2; ++c)
+            edfwrite_physical_samples(handle, record.data() + qsizetype(c) * Rate);
     }
     for (int s = 1; s < Seconds; s += 2)
         edfwrite_annotation_utf8(handle, (s * 1000 + 123) * 10LL, 0, "SBP");
@@ -121,19 +142,29 @@ double readDirect(const QByteArray& path)
     edf_hdr_struct header;
     if (edfopen_file_readonly(path.constData(), &header, EDFLIB_READ_ALL_ANNOTATIONS) != 0)
         return 0.0;
-    const int n = int(header.signalparam[0].smp_in_file);
-    QList<double> pressure(n);
-    QList<double> pulse(n);
-    edfseek(header.handle, 0, 0, EDFSEEK_SET);
-    edfread_physical_samples(header.handle, 0, n, pressure.data());
-    edfseek(header.handle, 1, 0, EDFSEEK_SET);
-    edfread_physical_samples(header.handle, 1, n, pulse.data());
-    edf_annotation_struct annotation;
-    int count = 0;
-    while (edf_get_annotation(header.handle, count, &annotation) == 0)
-        ++count;
+    QList<edf_annotation_struct> annotations;
+    edf_annotation_struct annotation {};
+    for (int index = 0; edf_get_annotation(header.handle, index, &annotation) >= 0; ++index)
+        annotations.append(annotation);
+    QList<double> signal[2];
+    for (int c = 0; c < 2; ++c) {
+        const int n = int(header.signalparam[c].smp_in_file);
+        signal[c] = QList<double>(n, 0.0);
+        double* values = signal[c].data();
+        edfseek(header.handle, c, 0, EDFSEEK_SET);
+        const int read = edfread_physical_samples(header.handle, c, n, values);
+        for (int i = 0; i < read; ++i)
+            values[i] *= -1.0;
+    }
+    QMap<qint64, QString> byTime;
+    for (const edf_annotation_struct& a : std::as_const(annotations)) {
+        qint64 key = a.onset / 10000;
+        while (byTime.contains(key))
+            ++key;
+        byTime.insert(key, QString::fromUtf8(a.annotation));
+    }
     edfclose_file(header.handle);
-    return pressure.value(1000) + pulse.value(1000) + count;
+    return signal[0].value(1000) + signal[1].value(1000) + double(byTime.size());
 }
 
 void BM_RecordFileLayer(benchmark::State& state)
@@ -141,6 +172,8 @@ void BM_RecordFileLayer(benchmark::State& state)
     data();
     const bool frameByFrame = state.range(0) != 0;
     const QString path = folder().filePath(QStringLiteral("layer.edf"));
+    writeWithLayer(path, frameByFrame);
+    benchmark::DoNotOptimize(readWithLayer(path));
     for (auto _ : state) {
         writeWithLayer(path, frameByFrame);
         benchmark::DoNotOptimize(readWithLayer(path));
@@ -151,11 +184,48 @@ void BM_RecordFileEDFlib(benchmark::State& state)
 {
     data();
     const QByteArray path = folder().filePath(QStringLiteral("direct.edf")).toLocal8Bit();
+    writeDirect(path);
+    benchmark::DoNotOptimize(readDirect(path));
     for (auto _ : state) {
         writeDirect(path);
         benchmark::DoNotOptimize(readDirect(path));
     }
 }
+
+// Prints the usual table and, at the end, each layer run against the library.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            // the median where there are repetitions, else the single run
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            if (run.run_type == Run::RT_Iteration && run.repetitions > 1)
+                continue;
+            const std::string name = run.run_name.str();
+            times[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto library = times.find("BM_RecordFileEDFlib/real_time");
+        if (library == times.end() || library->second.first <= 0 || library->second.second <= 0)
+            return;
+        for (const auto& [name, time] : times) {
+            if (name != library->first)
+                std::printf("%s / EDFlib: %.2fx real, %.2fx CPU (goal: at most 1.5x)\n", name.c_str(),
+                            time.first / library->second.first, time.second / library->second.second);
+        }
+    }
+
+private:
+    std::map<std::string, std::pair<double, double>> times; // real, CPU
+};
 
 } // namespace
 
@@ -163,4 +233,22 @@ BENCHMARK(BM_RecordFileEDFlib)->Unit(benchmark::kMillisecond)->UseRealTime();
 // 0: one-second blocks; 1: one frame per call with a new list each time
 BENCHMARK(BM_RecordFileLayer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+#if defined(__GLIBC__)
+    // Keep the record-sized buffers (about 1 MB each) in the heap and the heap
+    // from shrinking between rounds. Otherwise glibc's moving thresholds decide,
+    // by the order of earlier allocations, whether a round maps and faults in
+    // fresh pages for them, and that, not the work, set the ratio (0.4x to 1x
+    // between runs of the same binary).
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -19,6 +19,7 @@ using namespace VasomerProtocol;
 namespace {
 constexpr int WatchdogPeriodMs = 2000;
 constexpr int WriteWaitMs = 100;
+int g_watchdogOverrideMs = 0;
 } // namespace
 
 struct ComVasomerDevice::Private
@@ -46,7 +47,7 @@ ComVasomerDevice::ComVasomerDevice(const QString& portName)
     d->portName = portName;
     d->timer = new QTimer(this);
     connect(d->timer, &QTimer::timeout, this, &ComVasomerDevice::checkPort);
-    d->timer->start(WatchdogPeriodMs);
+    d->timer->start(watchdogPeriodMs());
     checkPort();
     setId(portName);
 }
@@ -57,7 +58,7 @@ ComVasomerDevice::ComVasomerDevice(QObject* parent)
 {
     d->timer = new QTimer(this);
     connect(d->timer, &QTimer::timeout, this, &ComVasomerDevice::scanPorts);
-    d->timer->start(WatchdogPeriodMs);
+    d->timer->start(watchdogPeriodMs());
     scanPorts();
 }
 
@@ -104,6 +105,16 @@ QByteArray ComVasomerDevice::makeFrame(quint8 type, const QByteArray& payload)
     return VasomerProtocol::makeFrame(type, payload);
 }
 
+int ComVasomerDevice::watchdogPeriodMs()
+{
+    return g_watchdogOverrideMs > 0 ? g_watchdogOverrideMs : WatchdogPeriodMs;
+}
+
+void ComVasomerDevice::setWatchdogPeriodOverride(int ms)
+{
+    g_watchdogOverrideMs = qMax(0, ms);
+}
+
 void ComVasomerDevice::open()
 {
     close();
@@ -147,7 +158,7 @@ void ComVasomerDevice::open()
         }
     }
 
-    d->timer->start(WatchdogPeriodMs);
+    d->timer->start(watchdogPeriodMs());
 }
 
 void ComVasomerDevice::close()

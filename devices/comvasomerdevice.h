@@ -28,6 +28,13 @@ public:
 
     static QByteArray makeFrame(quint8 type, const QByteArray& payload = QByteArray());
 
+    // How often the watchdog looks at the port (and a device without a port
+    // name at the system's ports): 2000 ms unless an override was set (tests
+    // shorten it). A period of 0 or below restores the default. A device
+    // takes the period whenever it starts its watchdog.
+    static int watchdogPeriodMs();
+    static void setWatchdogPeriodOverride(int ms);
+
 public slots:
     void open() override;
     void close() override;

@@ -6,6 +6,7 @@
 #include "devices/peakfinder.h"
 #include "devices/recordfolder.h"
 #include "devices/sampletime.h"
+#include "devices/vasomerprotocol.h"
 #include "signal/edfwriter.h"
 
 #include <QDebug>
@@ -25,12 +26,10 @@ constexpr int HeartRateWindowSeconds = 3;
 // Physical range of the raw ".edf" signals: one step is one converter count.
 constexpr double RawRange = 32767.0;
 
-// Raw values back to converter counts: MPX was stored as counts x 0.25, AC and
-// DC as volts of 1.8 V over 32768 counts, IR as volts of one step below
-// 1.32 V over 32768 counts (the serial device's factor).
-constexpr double MpxCountsPerValue = 4.0;
-constexpr double AcDcVoltsPerCount = 1.8 / 32768.0;
-constexpr double IrVoltsPerCount = 4.0283203124999995e-5;
+// Raw values back to converter counts, by the scales the frames were decoded with.
+constexpr double MpxCountsPerValue = 1.0 / VasomerProtocol::MpxScale;
+constexpr double AcDcVoltsPerCount = VasomerProtocol::AcDcScale;
+constexpr double IrVoltsPerCount = VasomerProtocol::IrScale;
 constexpr int RawChannelCount = 4;
 
 qint64 wallClockMs()

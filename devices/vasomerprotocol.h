@@ -30,7 +30,9 @@ constexpr int CalibrationSize = 24;
 constexpr int SerialInfoSize = 40;
 constexpr int SerialNumberLength = 32;
 
-// Raw units of the four channels of a data frame.
+// Raw units of the four channels of a data frame: MPX in counts x 0.25, AC and
+// DC in volts of 1.8 V over 32768 counts, IR in volts of one step below 1.32 V
+// over 32768 counts. Whatever turns raw values back into counts divides by these.
 constexpr double MpxScale = 0.25;
 constexpr double AcDcScale = 1.8 / 32768.0;
 constexpr double IrScale = 4.0283203124999995e-5;

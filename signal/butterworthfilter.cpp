@@ -6,24 +6,58 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <initializer_list>
 #include <memory>
 
 namespace {
 constexpr double Pi = 3.141592653589793;
 constexpr int MaxSections = 10;
 
-bool cornerUsable(float fc, float fs)
+// How far a designed stage may stray from the response asked for before it
+// counts as too close to a limit: its gain where it should pass everything
+// within 1 dB of one, and its gain at each corner within 3 dB of the -3 dB it
+// should have there. Single precision holds a corner of 0.1 Hz at 1000 Hz to
+// about 1 dB; a high-pass at 499.97 Hz at 1000 Hz had a gain of 8 at half the
+// rate.
+constexpr double PassToleranceDb = 1.0;
+constexpr double CornerToleranceDb = 3.0;
+constexpr double CornerDb = -3.010299956639812;
+
+bool rateUsable(float fs)
 {
     // Written so that NaN fails as well.
+    return fs > 0.0f && std::isfinite(fs);
+}
+
+bool cornerUsable(float fc, float fs)
+{
     return fc > 0.0f && fc < fs * 0.5f;
 }
 
-// Corners within a few hundred-thousandths of the rate from 0 or from half the
-// rate lie beyond what the single-precision design can resolve: the sections
-// come out as NaN or with a pole outside the unit circle. Such a design is as
-// unusable as one at the limit itself. A pole on the circle is kept: a
-// low-pass close to half the rate has one at -1, cancelled by its zeros.
-bool designUsable(const QList<QList<float>>& sections, float gain)
+// |H| of sections {b0, b1, b2, a0, a1, a2} as stored (single precision),
+// evaluated in double at a frequency given as a fraction of the rate.
+double magnitude(const QList<QList<float>>& sections, float gain, double f)
+{
+    const std::complex<double> z1 = std::polar(1.0, -2.0 * Pi * f);
+    const std::complex<double> z2 = z1 * z1;
+    std::complex<double> h = double(gain);
+    for (const QList<float>& s : sections) {
+        h *= (double(s[0]) + double(s[1]) * z1 + double(s[2]) * z2)
+             / (double(s[3]) + double(s[4]) * z1 + double(s[5]) * z2);
+    }
+    return std::abs(h);
+}
+
+// Corners close to 0 or to half the rate lie beyond what the single-precision
+// sections can resolve: the design comes out as NaN, with a pole outside the
+// unit circle, or as a filter with little of the response asked for (a
+// high-pass at 499.97 Hz at 1000 Hz had a gain of 1.6 at 0 and 8 at half the
+// rate). A pole on the circle is kept: a low-pass close to half the rate has
+// one at -1, cancelled by its zeros.
+bool designUsable(const QList<QList<float>>& sections, float gain,
+                  std::initializer_list<double> passFrequencies,
+                  std::initializer_list<double> cornerFrequencies)
 {
     if (!std::isfinite(gain))
         return false;
@@ -37,7 +71,55 @@ bool designUsable(const QList<QList<float>>& sections, float gain)
         if (std::fabs(a2) > 1.0 || std::fabs(a1) > 1.0 + a2)
             return false;
     }
+    for (double f : passFrequencies) {
+        // Written so that NaN fails as well.
+        const double db = 20.0 * std::log10(magnitude(sections, gain, f));
+        if (!(std::fabs(db) <= PassToleranceDb))
+            return false;
+    }
+    for (double f : cornerFrequencies) {
+        const double db = 20.0 * std::log10(magnitude(sections, gain, f));
+        if (!(std::fabs(db - CornerDb) <= CornerToleranceDb))
+            return false;
+    }
     return true;
+}
+
+// Band-stop from `n` / 2 analogue prototype pole pairs (n even) for the band
+// from w1 to w2 (fractions of the rate): each prototype pole p gives the two
+// poles of s^2 - (B / p) s + W0^2 (the band-stop transform s -> B s / (s^2 +
+// W0^2) with pre-warped edges), and each of those with its conjugate one
+// second-order section through the bilinear transform, its zeros on the unit
+// circle at the centre of the band. The digital band-stop transform of
+// FilterTransform gives the same filter as fourth-order sections, but single
+// precision loses the notch of a narrow band there; second-order sections keep it.
+void designBandStop(int n, double w1, double w2, QList<QList<float>>* sections, float* gain)
+{
+    const double W1 = std::tan(w1 * Pi);
+    const double W2 = std::tan(w2 * Pi);
+    const double B = W2 - W1;
+    const double W0Squared = W1 * W2;
+    const float b1 = float(-2.0 * ((1.0 - W0Squared) / (1.0 + W0Squared)));
+    const bool atZero = W0Squared > 1.0; // the centre above a quarter of the rate
+    double total = 1.0;
+    for (int k = 0; k < n / 2; ++k) {
+        const double theta = ((2.0 * k + 1.0) * Pi) / (2.0 * n);
+        const std::complex<double> p(-std::cos(theta), std::sin(theta));
+        const std::complex<double> h = B / (2.0 * p);
+        const std::complex<double> root = std::sqrt(h * h - W0Squared);
+        for (const std::complex<double>& s : {h + root, h - root}) {
+            const std::complex<double> z = (1.0 + s) / (1.0 - s);
+            const float a1 = float(-2.0 * z.real());
+            const float a2 = float(std::norm(z));
+            // Unit gain for the coefficients as stored, at the end of the rate's
+            // range away from the band: there the rounding of the sections
+            // moves the response least.
+            total *= atZero ? (1.0 + double(a1) + double(a2)) / (2.0 + double(b1))
+                            : (1.0 - double(a1) + double(a2)) / (2.0 - double(b1));
+            sections->append(QList<float>{1.0f, b1, 1.0f, 1.0f, a1, a2});
+        }
+    }
+    *gain = float(total);
 }
 } // namespace
 
@@ -50,26 +132,20 @@ ButterworthFilter::ButterworthFilter(AbstractFilter::FilterTypeEnum type, int or
     const float fc2 = std::min(half, std::max(0.0f, f2));
     switch (type) {
     case LowPass:
-        m_first = makeStage(LowPass, order, fc1, fs);
+        m_first = makeStage(LowPass, order, fc1, fs, &m_firstPassesAll);
         m_mode = 0;
         break;
     case HighPass:
-        m_second = makeStage(HighPass, order, fc2, fs);
+        m_second = makeStage(HighPass, order, fc2, fs, &m_secondPassesAll);
         m_mode = 1;
         break;
     case BandPass:
-        m_first = makeStage(HighPass, order, fc1, fs);
-        m_second = makeStage(LowPass, order, fc2, fs);
+        m_first = makeStage(HighPass, order, fc1, fs, &m_firstPassesAll);
+        m_second = makeStage(LowPass, order, fc2, fs, &m_secondPassesAll);
         m_mode = 2;
         break;
     case BandStop:
-        m_first = makeStage(LowPass, order, fc1, fs);
-        m_second = makeStage(HighPass, order, fc2, fs);
-        // A missing stage stands for a corner at (or too close to) a limit:
-        // a low-pass near half the rate passes everything, near 0 nothing; a
-        // high-pass the other way round.
-        m_firstPassesAll = fc1 > fs * 0.25f;
-        m_secondPassesAll = !(fc2 > fs * 0.25f);
+        makeBandStop(order, fc1, fc2, fs);
         m_mode = 3;
         break;
     default:
@@ -93,21 +169,65 @@ ButterworthFilter::~ButterworthFilter()
 }
 
 IIRFilter* ButterworthFilter::makeStage(AbstractFilter::FilterTypeEnum type, int order, float fc,
-                                        float fs)
+                                        float fs, bool* passesAll)
 {
+    *passesAll = true;
+    if (!rateUsable(fs) || order < 1)
+        return nullptr;
+    // The limit the corner stands for when the stage cannot be built: 0 or
+    // half the rate, whichever is nearer.
+    const bool nearZero = fc < fs * 0.25f;
+    *passesAll = (type == LowPass) != nearZero;
     if (!cornerUsable(fc, fs))
         return nullptr;
     QList<QList<float>> sections;
     float gain = 1.0f;
     Butter(&sections, &gain, type, order, fc, fc, fs);
-    if (sections.isEmpty())
-        return nullptr;
-    if (!designUsable(sections, gain)) {
+    if (!designUsable(sections, gain, {type == LowPass ? 0.0 : 0.5}, {double(fc) / double(fs)})) {
         qDebug() << "ButterworthFilter: no usable design for a corner of" << fc << "Hz at" << fs
-                 << "Hz, samples pass unchanged";
+                 << "Hz, the stage passes" << (*passesAll ? "everything" : "nothing");
         return nullptr;
     }
     return new IIRFilter(&sections, gain);
+}
+
+void ButterworthFilter::makeBandStop(int order, float fc1, float fc2, float fs)
+{
+    m_firstPassesAll = true;
+    if (!rateUsable(fs) || order < 1 || !(fc1 < fc2))
+        return; // an empty band stops nothing
+    // The band's edges as a low-pass below it and a high-pass above it would
+    // have them: an edge at (or too close to) 0 or half the rate leaves
+    // nothing on that side of the band.
+    bool lowPassesAll = true;
+    bool highPassesAll = true;
+    std::unique_ptr<IIRFilter> low(makeStage(LowPass, order, fc1, fs, &lowPassesAll));
+    std::unique_ptr<IIRFilter> high(makeStage(HighPass, order, fc2, fs, &highPassesAll));
+    if (!low || !high) {
+        if ((!low && lowPassesAll) || (!high && highPassesAll))
+            return; // the band lies beyond the rate's range: nothing stopped
+        m_firstPassesAll = false;
+        m_first = low ? low.release() : high.release();
+        return;
+    }
+
+    const int n = std::min(order + order % 2, m_maxOrder);
+    QList<QList<float>> sections;
+    float gain = 1.0f;
+    const double w1 = double(fc1) / double(fs);
+    const double w2 = double(fc2) / double(fs);
+    designBandStop(n, w1, w2, &sections, &gain);
+    if (designUsable(sections, gain, {0.0, 0.5}, {w1, w2})) {
+        m_first = new IIRFilter(&sections, gain);
+        return;
+    }
+    // An edge within reach of what single precision holds for one stage, but
+    // not for the band-stop's sections: the sum of the two stages, which is
+    // the band-stop for a wide band and has no notch in a narrow one.
+    qDebug() << "ButterworthFilter: no usable band-stop design from" << fc1 << "to" << fc2
+             << "Hz at" << fs << "Hz, the sum of a low-pass and a high-pass stands in";
+    m_first = low.release();
+    m_second = high.release();
 }
 
 void ButterworthFilter::Reset()
@@ -122,17 +242,16 @@ float ButterworthFilter::InternalProcess(float x)
 {
     switch (m_mode) {
     case 0:
-        return m_first ? m_first->InternalProcess(x) : x;
+        return m_first ? m_first->InternalProcess(x) : (m_firstPassesAll ? x : 0.0f);
     case 1:
-        return m_second ? m_second->InternalProcess(x) : x;
+        return m_second ? m_second->InternalProcess(x) : (m_secondPassesAll ? x : 0.0f);
     case 2: {
-        const float y = m_first ? m_first->InternalProcess(x) : x;
-        return m_second ? m_second->InternalProcess(y) : y;
+        const float y = m_first ? m_first->InternalProcess(x) : (m_firstPassesAll ? x : 0.0f);
+        return m_second ? m_second->InternalProcess(y) : (m_secondPassesAll ? y : 0.0f);
     }
     case 3: {
-        const float low = m_first ? m_first->InternalProcess(x) : (m_firstPassesAll ? x : 0.0f);
-        const float high = m_second ? m_second->InternalProcess(x) : (m_secondPassesAll ? x : 0.0f);
-        return low + high;
+        const float y = m_first ? m_first->InternalProcess(x) : (m_firstPassesAll ? x : 0.0f);
+        return m_second ? y + m_second->InternalProcess(x) : y;
     }
     default:
         return x;

@@ -12,6 +12,7 @@
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -46,9 +47,17 @@ class TestComVasomerDevice : public QObject
 {
     Q_OBJECT
 
+    // The watchdog's period in these tests, a tenth of the real one.
+    static constexpr int WatchdogMs = 200;
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<VasomerEmulator> m_emulator;
     QString m_link;
+
+    static QTimer* watchdogOf(ComVasomerDevice* device)
+    {
+        return device->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    }
 
     // A device opened on a fresh emulator, with serial number and
     // calibration received.
@@ -58,8 +67,8 @@ class TestComVasomerDevice : public QObject
         QSignalSpy calibrated(device.get(), &BaseVasomerDevice::calibrated);
         if (!device->isConnected() || calibrated.isEmpty())
             calibrated.wait(5000);
-        if (device->getSN().isEmpty())
-            QTest::qWait(50);
+        // (an unprogrammed device never sends one)
+        QTest::qWaitFor([&] { return !device->getSN().isEmpty(); }, 50);
         return device;
     }
 
@@ -70,6 +79,7 @@ private slots:
         QVERIFY(m_dir->isValid());
         m_link = m_dir->filePath(QStringLiteral("ttyVasomer"));
         RawDumpFolder::setOverride(m_dir->filePath(QStringLiteral("dump")));
+        ComVasomerDevice::setWatchdogPeriodOverride(WatchdogMs);
         m_emulator = std::make_unique<VasomerEmulator>();
         if (!m_emulator->plugIn(m_link))
             QSKIP("no pseudo-terminals here");
@@ -79,12 +89,31 @@ private slots:
     {
         m_emulator.reset();
         RawDumpFolder::setOverride(QString());
+        ComVasomerDevice::setWatchdogPeriodOverride(0);
         m_dir.reset();
     }
 
     void frameBytes()
     {
         QCOMPARE(ComVasomerDevice::makeFrame(6), hex("55 55 06 00 CC CC"));
+    }
+
+    void watchdogPeriodComesFromTheOverride()
+    {
+        QCOMPARE(ComVasomerDevice::watchdogPeriodMs(), WatchdogMs);
+        auto device = std::make_unique<ComVasomerDevice>(m_link);
+        QTimer* watchdog = watchdogOf(device.get());
+        QVERIFY(watchdog);
+        QCOMPARE(watchdog->interval(), WatchdogMs);
+        QVERIFY(watchdog->isActive());
+
+        // No override: the real period, taken when the watchdog starts again.
+        ComVasomerDevice::setWatchdogPeriodOverride(0);
+        QCOMPARE(ComVasomerDevice::watchdogPeriodMs(), 2000);
+        device->open();
+        QCOMPARE(watchdog->interval(), 2000);
+        ComVasomerDevice::setWatchdogPeriodOverride(-5);
+        QCOMPARE(ComVasomerDevice::watchdogPeriodMs(), 2000);
     }
 
     void openAsksForStateAndTakesIdentity()
@@ -201,7 +230,8 @@ private slots:
         QVERIFY(disconnected.wait(5000));
         QVERIFY(!device->isConnected());
         // The watchdog keeps trying while the device is away.
-        QTest::qWait(2500);
+        QSignalSpy ticks(watchdogOf(device.get()), &QTimer::timeout);
+        QTRY_VERIFY(ticks.count() >= 2);
         QVERIFY(!device->isConnected());
         QCOMPARE(connected.count(), 0);
 
@@ -223,7 +253,8 @@ private slots:
         m_emulator->clearCommands();
         QTRY_VERIFY_WITH_TIMEOUT(m_emulator->commandTypes().contains(7), 5000);
         // Only once per opening.
-        QTest::qWait(2200);
+        QSignalSpy ticks(watchdogOf(device.get()), &QTimer::timeout);
+        QTRY_VERIFY(ticks.count() >= 2);
         QCOMPARE(m_emulator->commandTypes().count(7), 1);
         QCOMPARE(device->getId(), m_link);
     }
@@ -234,8 +265,11 @@ private slots:
         QSignalSpy raw(device.get(), &BaseVasomerDevice::adcData);
         const QByteArray good = VasomerEmulator::frame(5, VasomerEmulator::sample(400, 1, 2, 3) + VasomerEmulator::sample(-4, 0, 0, 0));
         QByteArray noise(100000, char(0x13));
+        // The rest follows once the device has read from the first part, so
+        // that a frame arrives cut in two.
+        QSignalSpy readyRead(device->findChild<QSerialPort*>(), &QSerialPort::readyRead);
         m_emulator->sendRaw(noise + good.left(5));
-        QTest::qWait(50);
+        QVERIFY(readyRead.wait(3000));
         m_emulator->sendRaw(good.mid(5) + hex("55 55 05 08 00 00 00 00 00 00 00 00 CC 00") + good + good);
         QTRY_COMPARE(raw.count(), 3);
         const auto frame = raw.first().first().value<QList<QList<double>>>();
@@ -304,8 +338,10 @@ private slots:
         device->setPressureLimits(-1, 100);
         m_emulator->clearCommands();
         device->startMeasuring();
-        QTest::qWait(100);
-        QVERIFY(m_emulator->commandTypes().isEmpty());
+        // Whatever it had sent would reach the device before this request.
+        QVERIFY(device->requestSN());
+        QTRY_VERIFY(m_emulator->commandTypes().contains(7));
+        QCOMPARE(m_emulator->commandTypes(), QList<quint8>{7});
         QCOMPARE(startedMeasuring.count(), 0);
         QCOMPARE(started.count(), 0);
         QVERIFY(!device->isMeasuring());
@@ -367,7 +403,8 @@ private slots:
         QCOMPARE(stoppedMeasuring.count(), 1);
         QCOMPARE(disconnected.count(), 1);
         QVERIFY(!device->isConnected());
-        QTRY_COMPARE(m_emulator->commandTypes(), (QList<quint8>{4, 2}));
+        // (the watchdog opens the port again soon after and asks afresh)
+        QTRY_COMPARE(m_emulator->commandTypes().mid(0, 2), (QList<quint8>{4, 2}));
         QVERIFY(!m_emulator->isStreaming());
 
         // The watchdog opens it again; destruction sends stop as well.
@@ -390,7 +427,7 @@ private slots:
 
         // Qt reports NoError after a successful open: no reason to close.
         emit port->errorOccurred(QSerialPort::NoError);
-        QTest::qWait(50);
+        QCoreApplication::processEvents(); // the queued handler runs
         QVERIFY(device->isConnected());
         QCOMPARE(disconnected.count(), 0);
 
@@ -401,7 +438,7 @@ private slots:
         QCOMPARE(disconnected.count(), 1);
         QSignalSpy connected(device.get(), &BaseVasomerDevice::connected);
         QVERIFY(connected.wait(3000));
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         QVERIFY(device->isConnected());
         QCOMPARE(disconnected.count(), 1);
 

@@ -1,4 +1,5 @@
 #include "devices/vasomeronlineexperiment.h"
+#include "devices/vasomerprotocol.h"
 #include "syntheticcuff.h"
 #include "testsupport.h"
 #include "tests/core/testfiles.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <cmath>
 #include <memory>
@@ -420,6 +422,35 @@ private slots:
             QVERIFY(std::fabs(ac.at(i) - 100.0) <= 1.0);
             QVERIFY(std::fabs(dc.at(i) + 100.0) <= 1.0);
             QVERIFY(std::fabs(ir.at(i) - 7.0) <= 1.0);
+        }
+    }
+
+    // Frames as the serial device decodes them come back from the ".edf" as
+    // the converter counts they were sent as.
+    void decodedFramesAreSavedAsTheirCounts()
+    {
+        const qint16 counts[4] = {1234, -2000, 18204, 12412};
+        QByteArray payload;
+        for (int i = 0; i < 31; ++i) {
+            char sample[VasomerProtocol::SampleSize];
+            for (int c = 0; c < 4; ++c)
+                qToLittleEndian<qint16>(counts[c], sample + 2 * c);
+            payload.append(sample, sizeof sample);
+        }
+        auto record = makeRecord();
+        const QList<QList<double>> frame = VasomerProtocol::decodeSamples(payload);
+        for (int i = 0; i < 70; ++i)
+            record->addRawData(frame);
+        record->setData({QList<double>(2000, 1.0), QList<double>(2000, 0.0)});
+        QVERIFY(record->saveRecord(folder()));
+
+        const EdfBytes::File edf = EdfBytes::parseFile(folder() + record->getRecordName() + ".edf");
+        QVERIFY(edf.valid);
+        for (int c = 0; c < 4; ++c) {
+            const QList<double> saved = EdfBytes::physicalSamples(edf, 2 + c);
+            QCOMPARE(saved.size(), 2000);
+            for (double value : saved)
+                QVERIFY2(std::fabs(value - counts[c]) <= 1.0, qPrintable(QString("channel %1: %2").arg(c).arg(value)));
         }
     }
 

@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <cmath>
 #include <complex>
@@ -27,14 +28,45 @@ bool closeTo(float actual, float expected, float relative = 2e-7f)
 using FilterTestSupport::Pi;
 using FilterTestSupport::randomSignal;
 
-// |H| of a designed stage at a frequency given as a fraction of the sampling
+// H of a designed stage at a frequency given as a fraction of the sampling
 // rate, from its float coefficients, evaluated in double.
-double stageMagnitude(const IIRFilter* stage, double f)
+std::complex<double> stageResponse(const IIRFilter* stage, double f)
 {
     std::complex<double> h = double(stage->gain());
     for (int k = 0; k < stage->sectionCount(); ++k)
         h *= FilterTestSupport::sectionResponse(stage->section(k)->numerator(), stage->section(k)->denominator(), f);
-    return std::abs(h);
+    return h;
+}
+
+double stageMagnitude(const IIRFilter* stage, double f)
+{
+    return std::abs(stageResponse(stage, f));
+}
+
+// Steady-state amplitude of a filter's answer to a unit sine: two seconds to
+// settle, then a least-squares fit of a sine and a cosine over two more.
+double sineAmplitude(AbstractFilter& filter, double f, double fs)
+{
+    filter.Reset();
+    const int settle = int(2 * fs);
+    const int count = int(2 * fs);
+    double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
+    for (int i = 0; i < settle + count; ++i) {
+        const double phase = 2 * Pi * f * i / fs;
+        const double y = filter.Process(float(std::sin(phase)));
+        if (i < settle)
+            continue;
+        const double s = std::sin(phase), c = std::cos(phase);
+        ss += s * s;
+        cc += c * c;
+        sc += s * c;
+        ys += y * s;
+        yc += y * c;
+    }
+    const double det = ss * cc - sc * sc;
+    const double a = (ys * cc - yc * sc) / det;
+    const double b = (yc * ss - ys * sc) / det;
+    return std::hypot(a, b);
 }
 
 QList<QList<float>> stageSections(const IIRFilter* stage)
@@ -294,44 +326,142 @@ private slots:
         QCOMPARE(ButterworthFilter(AbstractFilter::LowPass, 4, 1000, 4, 4).maximumOrder(), 20);
     }
 
-    // Corners at or beyond 0 and half the rate (after clamping) build no
-    // stage: the samples pass unchanged, never NaN or a drifting output.
-    void cornersAtTheLimitsPassSamples_data()
+    // A stage at, beyond or too close to a limit acts as that limit does: a
+    // low-pass at 0 and a high-pass at half the rate pass nothing, a
+    // high-pass at 0 and a low-pass at half the rate pass everything; never
+    // NaN, a drifting output or a response far from the one asked for.
+    void limitCases_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<float>("fs");
+        QTest::addColumn<float>("f1");
+        QTest::addColumn<float>("f2");
+        QTest::addColumn<bool>("passesAll");
+        const int low = AbstractFilter::LowPass, high = AbstractFilter::HighPass;
+        const int pass = AbstractFilter::BandPass, stop = AbstractFilter::BandStop;
+        QTest::newRow("low-pass at half the rate") << low << 1000.0f << 500.0f << 0.0f << true;
+        QTest::newRow("low-pass above half the rate") << low << 1000.0f << 800.0f << 0.0f << true;
+        QTest::newRow("low-pass just below half the rate") << low << 1000.0f << 499.999f << 0.0f << true;
+        QTest::newRow("low-pass at 0") << low << 1000.0f << 0.0f << 0.0f << false;
+        QTest::newRow("low-pass negative") << low << 1000.0f << -5.0f << 0.0f << false;
+        QTest::newRow("low-pass NaN, clamped to 0") << low << 1000.0f << float(NAN) << 0.0f << false;
+        QTest::newRow("low-pass at 0.01 Hz") << low << 1000.0f << 0.01f << 0.0f << false;
+        QTest::newRow("high-pass at 0") << high << 1000.0f << 15.0f << 0.0f << true;
+        QTest::newRow("high-pass at 0.04 Hz") << high << 1000.0f << 0.0f << 0.04f << true;
+        QTest::newRow("high-pass at half the rate") << high << 1000.0f << 0.0f << 500.0f << false;
+        QTest::newRow("high-pass above") << high << 1000.0f << 0.0f << 1e9f << false;
+        QTest::newRow("high-pass at 499.97 Hz") << high << 1000.0f << 0.0f << 499.97f << false;
+        QTest::newRow("high-pass at 499.99 Hz") << high << 1000.0f << 0.0f << 499.99f << false;
+        QTest::newRow("high-pass at 499.999 Hz") << high << 1000.0f << 0.0f << 499.999f << false;
+        QTest::newRow("high-pass at 124.99 of 250 Hz") << high << 250.0f << 0.0f << 124.99f << false;
+        QTest::newRow("band-pass from 0 to half the rate") << pass << 1000.0f << 0.0f << 500.0f << true;
+        QTest::newRow("band-pass above half the rate") << pass << 1000.0f << 500.0f << 500.0f << false;
+        QTest::newRow("band-pass up to 0") << pass << 1000.0f << 0.0f << 0.0f << false;
+        QTest::newRow("band-pass from 499.97 Hz") << pass << 1000.0f << 499.97f << 500.0f << false;
+        QTest::newRow("band-stop from 0 to half the rate") << stop << 1000.0f << 0.0f << 500.0f << false;
+        QTest::newRow("band-stop from 0.01 to 499.99 Hz") << stop << 1000.0f << 0.01f << 499.99f << false;
+        QTest::newRow("band-stop of an empty band") << stop << 1000.0f << 55.0f << 45.0f << true;
+        QTest::newRow("band-stop of no width") << stop << 1000.0f << 50.0f << 50.0f << true;
+        QTest::newRow("band-stop above half the rate") << stop << 1000.0f << 500.0f << 800.0f << true;
+        QTest::newRow("band-stop below 0") << stop << 1000.0f << -5.0f << 0.0f << true;
+        QTest::newRow("band-stop from 499.99 Hz") << stop << 1000.0f << 499.99f << 500.0f << true;
+        QTest::newRow("band-stop up to 0.01 Hz") << stop << 1000.0f << 0.0f << 0.01f << true;
+        // nothing to design from
+        QTest::newRow("order 0") << -1 << 1000.0f << 15.0f << 15.0f << true;
+        QTest::newRow("rate 0") << low << 0.0f << 15.0f << 15.0f << true;
+        QTest::newRow("rate NaN") << high << float(NAN) << 15.0f << 15.0f << true;
+        QTest::newRow("unknown type 4") << 4 << 1000.0f << 10.0f << 20.0f << true;
+        QTest::newRow("unknown type -1") << -2 << 1000.0f << 10.0f << 20.0f << true;
+    }
+
+    void limitCases()
+    {
+        QFETCH(int, type);
+        QFETCH(float, fs);
+        QFETCH(float, f1);
+        QFETCH(float, f2);
+        QFETCH(bool, passesAll);
+        const int order = type == -1 ? 0 : 4;
+        if (type == -1)
+            type = AbstractFilter::LowPass;
+        ButterworthFilter filter(AbstractFilter::FilterTypeEnum(type), order, fs, f1, f2);
+        const QList<float> input = randomSignal(2000, 3);
+        QCOMPARE(filter.Process(input), passesAll ? input : QList<float>(input.size(), 0.0f));
+    }
+
+    // A band-pass or band-stop with an edge at or too close to a limit is
+    // what the stages at its edges make of it.
+    void limitEdgesOfBands_data()
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<float>("f1");
         QTest::addColumn<float>("f2");
-        QTest::newRow("low-pass at half the rate") << int(AbstractFilter::LowPass) << 500.0f << 0.0f;
-        QTest::newRow("low-pass above half the rate") << int(AbstractFilter::LowPass) << 800.0f << 0.0f;
-        QTest::newRow("low-pass at 0") << int(AbstractFilter::LowPass) << 0.0f << 0.0f;
-        QTest::newRow("low-pass negative") << int(AbstractFilter::LowPass) << -5.0f << 0.0f;
-        QTest::newRow("low-pass NaN") << int(AbstractFilter::LowPass) << float(NAN) << 0.0f;
-        QTest::newRow("high-pass at 0") << int(AbstractFilter::HighPass) << 15.0f << 0.0f;
-        QTest::newRow("high-pass at half the rate") << int(AbstractFilter::HighPass) << 0.0f << 500.0f;
-        QTest::newRow("high-pass above") << int(AbstractFilter::HighPass) << 0.0f << 1e9f;
-        QTest::newRow("band-pass both at limits") << int(AbstractFilter::BandPass) << 0.0f << 500.0f;
-        // too close to a limit for the single-precision design: NaN sections
-        // or a pole outside the unit circle
-        QTest::newRow("low-pass at 0.01 Hz") << int(AbstractFilter::LowPass) << 0.01f << 0.0f;
-        QTest::newRow("high-pass at 0.04 Hz") << int(AbstractFilter::HighPass) << 0.0f << 0.04f;
-        QTest::newRow("high-pass just below half the rate") << int(AbstractFilter::HighPass) << 0.0f << 499.99f;
-        QTest::newRow("high-pass closer still") << int(AbstractFilter::HighPass) << 0.0f << 499.999f;
-        QTest::newRow("order 0") << -1 << 0.0f << 0.0f;
-        QTest::newRow("unknown type 4") << 4 << 10.0f << 20.0f;
-        QTest::newRow("unknown type -1") << -2 << 10.0f << 20.0f;
+        QTest::addColumn<int>("sameType");
+        QTest::addColumn<float>("sameCorner");
+        const int low = AbstractFilter::LowPass, high = AbstractFilter::HighPass;
+        const int pass = AbstractFilter::BandPass, stop = AbstractFilter::BandStop;
+        QTest::newRow("band-stop from 0") << stop << 0.0f << 100.0f << high << 100.0f;
+        QTest::newRow("band-stop from 0.01 Hz") << stop << 0.01f << 100.0f << high << 100.0f;
+        QTest::newRow("band-stop to half the rate") << stop << 10.0f << 500.0f << low << 10.0f;
+        QTest::newRow("band-stop to 499.97 Hz") << stop << 10.0f << 499.97f << low << 10.0f;
+        QTest::newRow("band-stop beyond half the rate") << stop << 10.0f << 900.0f << low << 10.0f;
+        QTest::newRow("band-pass from 0") << pass << 0.0f << 40.0f << low << 40.0f;
+        QTest::newRow("band-pass from 0.04 Hz") << pass << 0.04f << 40.0f << low << 40.0f;
+        QTest::newRow("band-pass to half the rate") << pass << 1.0f << 500.0f << high << 1.0f;
+        QTest::newRow("band-pass to 499.999 Hz") << pass << 1.0f << 499.999f << high << 1.0f;
     }
 
-    void cornersAtTheLimitsPassSamples()
+    void limitEdgesOfBands()
     {
         QFETCH(int, type);
         QFETCH(float, f1);
         QFETCH(float, f2);
-        const int order = type == -1 ? 0 : 4;
-        if (type == -1)
-            type = AbstractFilter::LowPass, f1 = 15, f2 = 15;
-        ButterworthFilter filter(AbstractFilter::FilterTypeEnum(type), order, 1000, f1, f2);
-        const QList<float> input = randomSignal(2000, 3);
-        QCOMPARE(filter.Process(input), input);
+        QFETCH(int, sameType);
+        QFETCH(float, sameCorner);
+        ButterworthFilter band(AbstractFilter::FilterTypeEnum(type), 4, 1000, f1, f2);
+        ButterworthFilter same(AbstractFilter::FilterTypeEnum(sameType), 4, 1000, sameCorner, sameCorner);
+        const QList<float> input = randomSignal(3000, 6);
+        const QList<float> expected = same.Process(input);
+        QVERIFY(expected != input);
+        QCOMPARE(band.Process(input), expected);
+    }
+
+    // Corners swept towards both limits: every stage that is built has the
+    // response asked for at its ends; every other one is the nearer limit.
+    void cornersNearTheLimits()
+    {
+        const QList<float> input = randomSignal(400, 9);
+        const QList<float> zeros(input.size(), 0.0f);
+        QList<float> corners;
+        for (float f = 0.005f; f < 3.0f; f *= 1.1f)
+            corners << f << 500.0f - f;
+        int built = 0, limits = 0;
+        for (float corner : corners) {
+            for (auto type : {AbstractFilter::LowPass, AbstractFilter::HighPass}) {
+                const QString what = QString("%1 at %2 Hz").arg(type == AbstractFilter::LowPass ? "low-pass" : "high-pass")
+                                         .arg(corner, 0, 'g', 7);
+                ButterworthFilter filter(type, 4, 1000, corner, corner);
+                const bool low = type == AbstractFilter::LowPass;
+                const IIRFilter* stage = low ? filter.firstStage() : filter.secondStage();
+                if (!stage) {
+                    ++limits;
+                    const bool passesAll = low == (corner > 250.0f);
+                    QVERIFY2(filter.Process(input) == (passesAll ? input : zeros), qPrintable(what));
+                    continue;
+                }
+                ++built;
+                const double passEnd = 20.0 * std::log10(stageMagnitude(stage, low ? 0.0 : 0.5));
+                const double stopEnd = stageMagnitude(stage, low ? 0.5 : 0.0);
+                QVERIFY2(std::fabs(passEnd) <= 1.0, qPrintable(what + QString(": %1 dB").arg(passEnd)));
+                QVERIFY2(stopEnd < 1e-3, qPrintable(what + QString(": %1").arg(stopEnd)));
+                float peak = 0;
+                for (float y : filter.Process(randomSignal(20000, 10)))
+                    peak = std::max(peak, std::fabs(y));
+                QVERIFY2(std::isfinite(peak) && peak < 1000.0f, qPrintable(what));
+            }
+        }
+        // both outcomes occur in the sweep
+        QVERIFY(built > 0 && limits > 0);
     }
 
     void cornerClampedToHalfTheRateFromBelow()
@@ -364,7 +494,148 @@ private slots:
         QCOMPARE(band.secondStage()->sectionCount(), 2);
     }
 
-    void bandStopAddsLowAndHighPass()
+    // A real notch: deep at the centre of the band, -3 dB at its edges, flat
+    // from 0 to a decade below the band (f1 / 10) and from a decade above it
+    // (10 f2) to half the rate; where 10 f2 lies beyond half the rate, from
+    // 0.45 fs, or only at half the rate for a band that reaches past 0.45 fs.
+    void bandStopNotch_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<float>("fs");
+        QTest::addColumn<float>("f1");
+        QTest::addColumn<float>("f2");
+        QTest::addColumn<double>("centre");
+        QTest::addColumn<double>("above");
+        QTest::newRow("mains 45-55 Hz") << 4 << 1000.0f << 45.0f << 55.0f << 50.0 << 450.0;
+        QTest::newRow("mains, order 2") << 2 << 1000.0f << 45.0f << 55.0f << 50.0 << 450.0;
+        QTest::newRow("mains, order 3") << 3 << 1000.0f << 45.0f << 55.0f << 50.0 << 450.0;
+        QTest::newRow("mains, order 20") << 20 << 1000.0f << 45.0f << 55.0f << 50.0 << 450.0;
+        QTest::newRow("mains at 250 Hz") << 4 << 250.0f << 45.0f << 55.0f << 50.0 << 112.5;
+        QTest::newRow("60 Hz mains") << 4 << 1000.0f << 55.0f << 65.0f << 60.0 << 450.0;
+        QTest::newRow("narrow 49-51 Hz") << 4 << 1000.0f << 49.0f << 51.0f << 50.0 << 450.0;
+        QTest::newRow("wide 10-100 Hz") << 4 << 1000.0f << 10.0f << 100.0f << std::sqrt(1000.0) << 450.0;
+        QTest::newRow("low 0.5-2 Hz") << 4 << 1000.0f << 0.5f << 2.0f << 1.0 << 20.0;
+        QTest::newRow("high 400-450 Hz") << 4 << 1000.0f << 400.0f << 450.0f << std::sqrt(400.0 * 450.0) << 500.0;
+    }
+
+    void bandStopNotch()
+    {
+        QFETCH(int, order);
+        QFETCH(float, fs);
+        QFETCH(float, f1);
+        QFETCH(float, f2);
+        QFETCH(double, centre);
+        QFETCH(double, above);
+        ButterworthFilter stop(AbstractFilter::BandStop, order, fs, f1, f2);
+        const IIRFilter* stage = stop.firstStage();
+        QVERIFY(stage);
+        QVERIFY(!stop.secondStage());
+        QCOMPARE(stage->sectionCount(), order + order % 2);
+
+        auto db = [&](double f) { return 20.0 * std::log10(stageMagnitude(stage, f / fs)); };
+        QVERIFY2(db(centre) < -40.0, qPrintable(QString::number(db(centre))));
+        QVERIFY2(std::fabs(db(f1) + 3.0103) < 0.05, qPrintable(QString::number(db(f1))));
+        QVERIFY2(std::fabs(db(f2) + 3.0103) < 0.05, qPrintable(QString::number(db(f2))));
+        const double below = f1 / 10.0;
+        for (int i = 0; i <= 200; ++i) {
+            for (double f : {below * i / 200.0, above + (fs / 2.0 - above) * i / 200.0}) {
+                QVERIFY2(std::fabs(db(f)) < 0.1, qPrintable(QString("%1 dB at %2 Hz").arg(db(f)).arg(f)));
+            }
+        }
+
+        // and the single-precision filter does what its sections promise
+        if (f1 < 10.0f)
+            return; // settles too slowly for a quick test
+        const double atCentre = 20.0 * std::log10(sineAmplitude(stop, centre, fs));
+        QVERIFY2(atCentre < -40.0, qPrintable(QString::number(atCentre)));
+        // (a sine at exactly half the rate samples as zeros)
+        for (double f : {below, std::min(above, 0.49 * fs)}) {
+            const double gain = 20.0 * std::log10(sineAmplitude(stop, f, fs));
+            QVERIFY2(std::fabs(gain) < 0.1, qPrintable(QString("%1 dB at %2 Hz").arg(gain).arg(f)));
+        }
+    }
+
+    // For wide bands the designed band-stop keeps the response of the sum of
+    // a low-pass at f1 and a high-pass at f2 that it replaced: the same on
+    // both sides of the band (within 0.3 dB in the octave next to it), and
+    // at least as deep inside it.
+    void wideBandStopKeepsItsResponse_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<float>("fs");
+        QTest::addColumn<float>("f1");
+        QTest::addColumn<float>("f2");
+        QTest::newRow("10-100 Hz") << 4 << 1000.0f << 10.0f << 100.0f;
+        QTest::newRow("1-40 Hz at 250 Hz") << 4 << 250.0f << 1.0f << 40.0f;
+        QTest::newRow("0.5-30 Hz") << 4 << 1000.0f << 0.5f << 30.0f;
+        QTest::newRow("2-300 Hz") << 4 << 1000.0f << 2.0f << 300.0f;
+        QTest::newRow("10-100 Hz, order 2") << 2 << 1000.0f << 10.0f << 100.0f;
+        QTest::newRow("10-100 Hz, order 8") << 8 << 1000.0f << 10.0f << 100.0f;
+    }
+
+    void wideBandStopKeepsItsResponse()
+    {
+        QFETCH(int, order);
+        QFETCH(float, fs);
+        QFETCH(float, f1);
+        QFETCH(float, f2);
+        ButterworthFilter stop(AbstractFilter::BandStop, order, fs, f1, f2);
+        ButterworthFilter low(AbstractFilter::LowPass, order, fs, f1, f1);
+        ButterworthFilter high(AbstractFilter::HighPass, order, fs, f2, f2);
+        QVERIFY(stop.firstStage() && low.firstStage() && high.secondStage());
+        for (int i = 1; i < 2000; ++i) {
+            const double f = fs / 2.0 * i / 2000.0;
+            const double now = 20.0 * std::log10(stageMagnitude(stop.firstStage(), f / fs));
+            const double before = 20.0 * std::log10(std::abs(stageResponse(low.firstStage(), f / fs)
+                                                             + stageResponse(high.secondStage(), f / fs)));
+            const QString where = QString("%1 dB against %2 dB at %3 Hz").arg(now).arg(before).arg(f);
+            if (f <= f1 / 2.0 || f >= 2.0 * f2)
+                QVERIFY2(std::fabs(now - before) < 0.1, qPrintable(where));
+            else if (f < f1 || f > f2)
+                QVERIFY2(std::fabs(now - before) < 0.3, qPrintable(where));
+            else
+                QVERIFY2(now < before + 0.1, qPrintable(where));
+        }
+    }
+
+    // Edges swept towards 0: the band-stop is the designed cascade, or where
+    // single precision holds the low-pass edge but not the band-stop's
+    // sections, the sum of the two stages, or the high-pass alone where it
+    // does not hold the edge either.
+    void bandStopNearZero()
+    {
+        const QList<float> input = randomSignal(1000, 11);
+        QSet<int> seen;
+        for (float f1 = 0.01f; f1 < 1.0f; f1 *= 1.07f) {
+            ButterworthFilter stop(AbstractFilter::BandStop, 4, 1000, f1, 30);
+            ButterworthFilter low(AbstractFilter::LowPass, 4, 1000, f1, f1);
+            ButterworthFilter high(AbstractFilter::HighPass, 4, 1000, 30, 30);
+            const QString what = QString("from %1 Hz").arg(f1);
+            const QList<float> highOnly = high.Process(input);
+            high.Reset();
+            if (!low.firstStage()) {
+                seen << 0;
+                QVERIFY2(stop.Process(input) == highOnly, qPrintable(what));
+            } else if (stop.secondStage()) {
+                seen << 1;
+                QList<float> sum = low.Process(input);
+                const QList<float> upper = high.Process(input);
+                for (int i = 0; i < sum.size(); ++i)
+                    sum[i] += upper[i];
+                QVERIFY2(stop.Process(input) == sum, qPrintable(what));
+            } else {
+                seen << 2;
+                const IIRFilter* stage = stop.firstStage();
+                QVERIFY2(stage && stage->sectionCount() == 4, qPrintable(what));
+                for (double f : {0.0, 0.5})
+                    QVERIFY2(std::fabs(20.0 * std::log10(stageMagnitude(stage, f))) <= 1.0, qPrintable(what));
+                QVERIFY2(stageMagnitude(stage, std::sqrt(f1 * 30.0) / 1000.0) < 1e-2, qPrintable(what));
+            }
+        }
+        QCOMPARE(seen.size(), 3);
+    }
+
+    void bandStopPassesBothSidesOfTheBand()
     {
         ButterworthFilter stop(AbstractFilter::BandStop, 4, 1000, 10, 100);
         auto amplitude = [&](double f) {
@@ -380,16 +651,6 @@ private slots:
         QVERIFY(std::fabs(amplitude(0.5) - 1.0f) < 0.02f);
         QVERIFY(amplitude(35) < 0.1f);
         QVERIFY(std::fabs(amplitude(400) - 1.0f) < 0.02f);
-
-        // a stage at a limit adds what it would pass: nothing for a low-pass at 0
-        ButterworthFilter onlyHigh(AbstractFilter::BandStop, 4, 1000, 0, 100);
-        ButterworthFilter high(AbstractFilter::HighPass, 4, 1000, 100, 100);
-        const QList<float> input = randomSignal(500, 6);
-        QCOMPARE(onlyHigh.Process(input), high.Process(input));
-        // the same for a low-pass too close to 0 to be designed
-        ButterworthFilter nearlyOnlyHigh(AbstractFilter::BandStop, 4, 1000, 0.01f, 100);
-        high.Reset();
-        QCOMPARE(nearlyOnlyHigh.Process(input), high.Process(input));
     }
 
     void butterWithOtherTypesGivesIdentitySections()
