@@ -172,6 +172,13 @@ QIcon MediaHelper::icon(QString path)
 
 QIcon MediaHelper::iconColored(QString path, QString colour, QString replacedColour)
 {
+    // The usual single pair: its cache key is the two colours and the path,
+    // looked up before any map or list is built.
+    path.replace(QLatin1String("qrc:/"), QLatin1String(":/"));
+    const auto& cache = iconCache();
+    const auto it = cache.constFind(replacedColour + colour + path);
+    if (it != cache.constEnd())
+        return it.value();
     QMap<QString, QString> colours;
     colours.insert(replacedColour, colour);
     return iconColored(path, colours);
