@@ -1,6 +1,7 @@
 #include "widgets/properties/choicepropertyviews.h"
 
 #include "core/metadescription.h"
+#include "widgets/theme/stylehelper.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,7 +66,7 @@ EnumPropertyView::EnumPropertyView(AbstractMetaDescription* description, QWidget
             editor->setIconSize(QSize(size, size));
         const QString icon = metaDescription->getClassInfo(QStringLiteral("Icon") + QString::fromLatin1(key));
         if (!icon.isEmpty())
-            (void)icon; // THEME-MERGE: ColoredIcon
+            editor->setItemIcon(i, StyleHelper::ColoredIcon(icon, QStringLiteral("#FFF"), QStringLiteral("#303030")));
     }
     editor->setCurrentIndex(meta.keyCount() > 0 ? meta.keyCount() - 1 : 0);
     connect(editor, &QComboBox::currentIndexChanged, this, [this](int index) {

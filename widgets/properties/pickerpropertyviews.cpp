@@ -4,6 +4,7 @@
 #include "core/metadescription.h"
 #include "widgets/helpers/mediaextensions.h"
 #include "widgets/properties/filedialogs_p.h"
+#include "widgets/theme/stylehelper.h"
 
 #include <QColorDialog>
 #include <QCoreApplication>
@@ -76,7 +77,7 @@ SpecialPropertyView::SpecialPropertyView(AbstractMetaDescription* description, Q
 {
     pickButton = new QPushButton();
     pickButton->setCursor(Qt::PointingHandCursor);
-    (void)folderIconPath(); // THEME-MERGE: SetButtonIcon
+    StyleHelper::SetButtonIcon(pickButton, folderIconPath(), QStringLiteral("#FFF"));
     pickButton->setMaximumSize(30, 30);
     connect(pickButton, &QPushButton::clicked, this, &SpecialPropertyView::pick);
 
