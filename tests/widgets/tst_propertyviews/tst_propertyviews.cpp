@@ -8,6 +8,7 @@
 #include "widgets/properties/numericpropertyviews.h"
 #include "widgets/properties/pickerpropertyviews.h"
 #include "widgets/properties/textpropertyviews.h"
+#include "widgets/theme/stylehelper.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -298,6 +299,10 @@ private slots:
     void dateTimeKeepsTimeOfDay();
 
     void settingsDestroyedWhileViewsLive();
+
+    // Last: it installs a theme for the rest of the program.
+    void pageInBothThemes_data();
+    void pageInBothThemes();
 
 private:
     std::unique_ptr<ViewSettings> settings;
@@ -1145,6 +1150,80 @@ void TestPropertyViews::settingsDestroyedWhileViewsLive()
         made.at(i)->down();
     }
     QTest::qWait(20);
+}
+
+void TestPropertyViews::pageInBothThemes_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("light") << QStringLiteral("light");
+    QTest::newRow("dark") << QStringLiteral("dark");
+}
+
+// Every view on one page, as a settings page shows them. Set
+// VASOMER_SNAPSHOT_DIR to keep the rendered PNG files.
+void TestPropertyViews::pageInBothThemes()
+{
+    QFETCH(QString, theme);
+    StyleHelper* service = StyleHelper::Instance();
+    if (service->themes().isEmpty()) {
+        QFont font = QApplication::font();
+        font.setPixelSize(15);
+        QApplication::setFont(font);
+        service->addStyleFile(QStringLiteral(":/themes/zr.theme.css"));
+        service->addThemeFile(QStringLiteral(":/themes/light.css"), QStringLiteral("light"));
+        service->addThemeFile(QStringLiteral(":/themes/dark.css"), QStringLiteral("dark"));
+    }
+    service->selectTheme(theme);
+
+    settings = std::make_unique<ViewSettings>();
+    settings->setCount(3);
+    settings->setColour(QColor(0, 0, 255, 128));
+    settings->setItems({QStringLiteral("first"), QStringLiteral("second")});
+    settings->setNotes(QStringLiteral("one\ntwo"));
+    settings->setRodent(QStringLiteral("Mouse 12"));
+    settings->setFolder(QStringLiteral("/home/lab/records"));
+    auto page = std::make_unique<QWidget>();
+    page->setObjectName(QStringLiteral("winbg"));
+    page->setAttribute(Qt::WA_StyledBackground);
+    auto* grid = new QGridLayout(page.get());
+    const QStringList names = {"Count",  "Ratio", "Scale", "Limits", "Cell",  "Area",    "Level",  "Enabled",
+                               "Mode",   "Quiet", "Choice", "ChoiceIndex", "Rodent", "Label", "Notes", "Items",
+                               "Folder", "Picture", "Colour", "Solid", "Day", "Moment", "Locked"};
+    QList<BasePropertyView*> made;
+    for (int row = 0; row < names.size(); ++row) {
+        auto* header = new QLabel(names.at(row));
+        header->setObjectName(QStringLiteral("propertyHeaderLabel"));
+        grid->addWidget(header, row, 0);
+        BasePropertyView* shown = makeView(*settings, names.at(row));
+        shown->setContentsMargins(0, 0, 5, 0);
+        grid->addWidget(shown, row, 1, 1, 1, Qt::AlignLeft);
+        made.append(shown);
+    }
+    grid->setColumnStretch(2, 100);
+    page->resize(620, page->sizeHint().height());
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    QTest::qWait(20);
+    const QImage image = page->grab().toImage();
+    QTemporaryDir temporary;
+    const QString dir = qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR") ? qEnvironmentVariable("VASOMER_SNAPSHOT_DIR")
+                                                                          : temporary.path();
+    QVERIFY(image.save(QDir(dir).filePath(QStringLiteral("propertyviews-%1.png").arg(theme))));
+
+    // Every view is on the page, none overlaps the next row.
+    for (int i = 0; i + 1 < made.size(); ++i) {
+        QVERIFY2(made.at(i)->isVisible(), qPrintable(names.at(i)));
+        QVERIFY2(made.at(i)->geometry().bottom() < made.at(i + 1)->geometry().top(), qPrintable(names.at(i)));
+        QVERIFY2(made.at(i)->width() >= made.at(i)->minimumSizeHint().width(), qPrintable(names.at(i)));
+    }
+    const qreal ratio = image.devicePixelRatio();
+    auto pixel = [&](QWidget* widget, QPoint offset) {
+        const QPoint at = widget->mapTo(page.get(), offset);
+        return image.pixelColor(int(at.x() * ratio), int(at.y() * ratio));
+    };
+    QCOMPARE(pixel(page.get(), QPoint(page->width() - 3, 3)), service->getThemeColor(QStringLiteral("--z-bg")));
+    // The opaque swatch shows its colour in either theme.
+    QCOMPARE(pixel(made.at(names.indexOf("Solid"))->getEditor(), QPoint(10, 10)), QColor(Qt::blue));
 }
 
 VASOMER_TEST_WIDGETS_MAIN(TestPropertyViews)
