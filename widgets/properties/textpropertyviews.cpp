@@ -69,7 +69,7 @@ StringPropertyView::StringPropertyView(AbstractMetaDescription* description, QWi
     if (!placeholder.isEmpty())
         editor->setPlaceholderText(QCoreApplication::translate("Generic", placeholder.toUtf8().constData()));
     if (description->hasMaximum)
-        editor->setMaxLength(qMax(0, static_cast<int>(description->maximum)));
+        editor->setMaxLength(static_cast<int>(qBound(0.0, description->maximum, 2147483647.0)));
 
     // Queued: the text written is the one the editor holds when the write runs.
     connect(
