@@ -247,6 +247,7 @@ class TestPropertyViews : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
 
     void suffixAndPrefixForms_data();
@@ -318,6 +319,12 @@ private:
         return made;
     }
 };
+
+void TestPropertyViews::initTestCase()
+{
+    // Numbers are typed with a decimal point, whatever the system's locale.
+    QLocale::setDefault(QLocale::c());
+}
 
 void TestPropertyViews::cleanup()
 {
