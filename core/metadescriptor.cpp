@@ -1,5 +1,7 @@
 #include "core/metadescriptor.h"
 
+#include "core/fileutilities.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QJsonValue>
@@ -555,16 +557,17 @@ bool AbstractMetaDescriptor::writeFileAtomically(const QString& file, const QByt
     QIODevice::OpenMode mode = QIODevice::WriteOnly;
     if (textMode)
         mode |= QIODevice::Text;
+    QString message;
     bool ok = out.open(mode);
     if (ok)
         ok = out.write(bytes) == bytes.size();
     if (ok) {
-        ok = out.commit();
+        ok = FileUtilities::commitSaveFile(out, &message);
     } else {
+        message = out.errorString();
         out.cancelWriting();
     }
     if (!ok) {
-        const QString message = out.errorString();
         qDebug().noquote() << "Could not write" << file << "-" << message;
         if (error)
             *error = message;

@@ -53,7 +53,11 @@ public:
     void autosizeColumnWidth();
     // Width in characters, 0 when none was set.
     double columnWidth(int column) const;
-    // Last used row and column of the current sheet; 0 when it is empty.
+    // First and last used row and column of the current sheet: the range that
+    // holds every cell written or read into it (a cell cleared later does not
+    // shrink it); 0 when it is empty.
+    int firstRow() const;
+    int firstColumn() const;
     int lastRow() const;
     int lastColumn() const;
     // A double, a text or a bool; invalid for an empty cell.
