@@ -26,6 +26,8 @@ namespace AppHelper {
 
 namespace {
 
+// Texts of the shared context; callers mark their literals with
+// QT_TRANSLATE_NOOP("Generic", ...) so that lupdate finds them.
 QString generic(const char* text)
 {
     return QCoreApplication::translate("Generic", text);
@@ -236,8 +238,8 @@ bool confirmDialog(QString title, QString text, QMessageBox::Icon icon, QList<QS
 {
     QMessageBox box;
     setContent(box, title, text, icon);
-    QPushButton* yes = box.addButton(buttonText(buttons, 0, "Yes"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(buttonText(buttons, 1, "No"), QMessageBox::NoRole);
+    QPushButton* yes = box.addButton(buttonText(buttons, 0, QT_TRANSLATE_NOOP("Generic", "Yes")), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(buttonText(buttons, 1, QT_TRANSLATE_NOOP("Generic", "No")), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     keepOnTop(box);
@@ -248,9 +250,10 @@ int confirmDialogWithCancel(QString title, QString text, QMessageBox::Icon icon,
 {
     QMessageBox box;
     setContent(box, title, text, icon);
-    QPushButton* ok = box.addButton(buttonText(buttons, 0, "Ok"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(buttonText(buttons, 1, "No"), QMessageBox::NoRole);
-    QPushButton* cancel = box.addButton(buttonText(buttons, 2, "Cancel"), QMessageBox::RejectRole);
+    QPushButton* ok = box.addButton(buttonText(buttons, 0, QT_TRANSLATE_NOOP("Generic", "Ok")), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(buttonText(buttons, 1, QT_TRANSLATE_NOOP("Generic", "No")), QMessageBox::NoRole);
+    QPushButton* cancel =
+        box.addButton(buttonText(buttons, 2, QT_TRANSLATE_NOOP("Generic", "Cancel")), QMessageBox::RejectRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(cancel);
     keepOnTop(box);
@@ -272,8 +275,8 @@ bool checkBoxDialog(const QString& title, const QString& text, const QString& ch
     QMessageBox box;
     adoptParent(box, parent);
     setContent(box, title, text, icon);
-    QPushButton* ok = box.addButton(generic("Ok"), QMessageBox::YesRole);
-    QPushButton* no = confirmation ? box.addButton(generic("No"), QMessageBox::NoRole) : nullptr;
+    QPushButton* ok = box.addButton(generic(QT_TRANSLATE_NOOP("Generic", "Ok")), QMessageBox::YesRole);
+    QPushButton* no = confirmation ? box.addButton(generic(QT_TRANSLATE_NOOP("Generic", "No")), QMessageBox::NoRole) : nullptr;
     box.setDefaultButton(ok);
     box.setEscapeButton(confirmation ? no : ok);
     addCheckBox(box, checkBoxText, checkBoxValue, checkBoxStyleSheet, !confirmation);
@@ -423,9 +426,9 @@ bool checkAndCloseIfAppsRunning(QList<QString> names, int waitCount)
     }
     if (found.isEmpty())
         return false;
-    const QString text = generic("Cannot start because") + QLatin1Char(' ')
-                         + (found.size() == 1 ? generic("this app is already running")
-                                              : generic("these apps are already running"))
+    const QString text = generic(QT_TRANSLATE_NOOP("Generic", "Cannot start because")) + QLatin1Char(' ')
+                         + (found.size() == 1 ? generic(QT_TRANSLATE_NOOP("Generic", "this app is already running"))
+                                              : generic(QT_TRANSLATE_NOOP("Generic", "these apps are already running")))
                          + QStringLiteral(":\n") + found.join(QLatin1Char('\n'));
     warningMessage(text, QString(), QMessageBox::Warning);
     return true;

@@ -1,0 +1,374 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>BaseVasomerDevice</name>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Disconnected</translation>
+    </message>
+</context>
+<context>
+    <name>ColorThemeEnum</name>
+    <message>
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Dark</translation>
+    </message>
+</context>
+<context>
+    <name>ComVasomerDevice</name>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Produced</source>
+        <translation>Produced</translation>
+    </message>
+</context>
+<context>
+    <name>EDFReader</name>
+    <message>
+        <source>Duration</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>Sampling rate</source>
+        <translation>Sampling rate</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Hz</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>Subject</translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation>Start time</translation>
+    </message>
+</context>
+<context>
+    <name>ExportBehaviorOption</name>
+    <message>
+        <source>OnExport_OpenFile</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>OnExport_OpenFolder</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>OnExport_DoNothing</source>
+        <translation>No action required</translation>
+    </message>
+</context>
+<context>
+    <name>Filesize</name>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>KB</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>MB</translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation>GB</translation>
+    </message>
+    <message>
+        <source>TB</source>
+        <translation>TB</translation>
+    </message>
+</context>
+<context>
+    <name>Generic</name>
+    <message>
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Cannot start because</source>
+        <translation>Cannot start because</translation>
+    </message>
+    <message>
+        <source>this app is already running</source>
+        <translation>this app is already running</translation>
+    </message>
+    <message>
+        <source>these apps are already running</source>
+        <translation>these apps are already running</translation>
+    </message>
+    <message>
+        <source>mmHg</source>
+        <translation>mmHg</translation>
+    </message>
+    <message>
+        <source>SBP</source>
+        <translation>SBP</translation>
+    </message>
+    <message>
+        <source>DBP</source>
+        <translation>DBP</translation>
+    </message>
+    <message>
+        <source>Pulse</source>
+        <translation>Pulse</translation>
+    </message>
+    <message>
+        <source>bpm</source>
+        <translation>bpm</translation>
+    </message>
+    <message>
+        <source>Rodent</source>
+        <translation>Rodent</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>Sampling rate</source>
+        <translation>Sampling rate</translation>
+    </message>
+    <message>
+        <source>Pressure</source>
+        <translation>Pressure</translation>
+    </message>
+    <message>
+        <source>PPG</source>
+        <translation>PPG</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>ColorTheme</source>
+        <translation>Color theme</translation>
+    </message>
+    <message>
+        <source>PressureLimit</source>
+        <translation>Pressure range</translation>
+    </message>
+    <message>
+        <source>VisualScale</source>
+        <translation>Display scale</translation>
+    </message>
+    <message>
+        <source>PulseAxisLimit</source>
+        <translation>PPG limits</translation>
+    </message>
+    <message>
+        <source>StartFullscreen</source>
+        <translation>Start maximized</translation>
+    </message>
+    <message>
+        <source>ExportBehavior</source>
+        <translation>On export</translation>
+    </message>
+    <message>
+        <source>ViewMode</source>
+        <translation>View mode</translation>
+    </message>
+    <message>
+        <source>DebugMode</source>
+        <translation>Debug mode</translation>
+    </message>
+    <message>
+        <source>UseVirtualVasomer</source>
+        <translation>Virtual device</translation>
+    </message>
+    <message>
+        <source>ShowDisconnectedDevices</source>
+        <translation>ShowDisconnectedDevices</translation>
+    </message>
+    <message>
+        <source>SaveRawData</source>
+        <translation>Save raw data</translation>
+    </message>
+</context>
+<context>
+    <name>PressureLimits</name>
+    <message>
+        <source>Pressure_300_75</source>
+        <translation>300/75 mmHg</translation>
+    </message>
+    <message>
+        <source>Pressure_240_60</source>
+        <translation>240/60 mmHg</translation>
+    </message>
+    <message>
+        <source>Pressure_200_50</source>
+        <translation>200/50 mmHg</translation>
+    </message>
+    <message>
+        <source>Pressure_160_40</source>
+        <translation>160/40 mmHg</translation>
+    </message>
+    <message>
+        <source>Pressure_120_30</source>
+        <translation>120/30 mmHg</translation>
+    </message>
+    <message>
+        <source>Pressure_100_25</source>
+        <translation>100/25 mmHg</translation>
+    </message>
+</context>
+<context>
+    <name>PulseAxisLimits</name>
+    <message>
+        <source>PulseAxis_1_800_m900</source>
+        <translation>PPG +1.8 / -0.9 V</translation>
+    </message>
+    <message>
+        <source>PulseAxis_1_200_m600</source>
+        <translation>PPG +1.2 / -0.6 V</translation>
+    </message>
+    <message>
+        <source>PulseAxis_1_000_m500</source>
+        <translation>PPG +1.0 / -0.5 V</translation>
+    </message>
+    <message>
+        <source>PulseAxis_0_800_m400</source>
+        <translation>PPG +0.8 / -0.4 V</translation>
+    </message>
+    <message>
+        <source>PulseAxis_0_600_m300</source>
+        <translation>PPG +0.6 / -0.3 V</translation>
+    </message>
+    <message>
+        <source>PulseAxis_0_400_m200</source>
+        <translation>PPG +0.4 / -0.2 V</translation>
+    </message>
+    <message>
+        <source>PulseAxis_0_200_m100</source>
+        <translation>PPG +0.2 / -0.1 V</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWithLanguage</name>
+    <message>
+        <source>Language will be changed on program restart</source>
+        <translation>Language will be changed on program restart</translation>
+    </message>
+</context>
+<context>
+    <name>VasomerLanguage</name>
+    <message>
+        <source>en_US</source>
+        <translation>EN</translation>
+    </message>
+    <message>
+        <source>ru_RU</source>
+        <translation>РУ</translation>
+    </message>
+</context>
+<context>
+    <name>VasomerOnlineExperiment</name>
+    <message>
+        <source>Invalid sampling rate</source>
+        <translation>Invalid sampling rate</translation>
+    </message>
+    <message>
+        <source>Experiment is too short</source>
+        <translation>Experiment is too short</translation>
+    </message>
+    <message>
+        <source>Cannot open</source>
+        <translation>Cannot open</translation>
+    </message>
+    <message>
+        <source>for record</source>
+        <translation>for record</translation>
+    </message>
+    <message>
+        <source>Cannot write</source>
+        <translation>Cannot write</translation>
+    </message>
+</context>
+<context>
+    <name>VasomerViewMode</name>
+    <message>
+        <source>View_Grid</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>View_Tabs</source>
+        <translation>Tabs</translation>
+    </message>
+</context>
+<context>
+    <name>VisualScales</name>
+    <message>
+        <source>Scale_10</source>
+        <translation>10 s</translation>
+    </message>
+    <message>
+        <source>Scale_20</source>
+        <translation>20 s</translation>
+    </message>
+    <message>
+        <source>Scale_30</source>
+        <translation>30 s</translation>
+    </message>
+    <message>
+        <source>Scale_60</source>
+        <translation>60 s</translation>
+    </message>
+    <message>
+        <source>Scale_90</source>
+        <translation>90 s</translation>
+    </message>
+    <message>
+        <source>Scale_120</source>
+        <translation>120 s</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,374 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>BaseVasomerDevice</name>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Состояние</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Подключен</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Отключен</translation>
+    </message>
+</context>
+<context>
+    <name>ColorThemeEnum</name>
+    <message>
+        <source>System</source>
+        <translation>Системная</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Светлая</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Тёмная</translation>
+    </message>
+</context>
+<context>
+    <name>ComVasomerDevice</name>
+    <message>
+        <source>Port</source>
+        <translation>Порт</translation>
+    </message>
+    <message>
+        <source>Produced</source>
+        <translation>Изготовлен</translation>
+    </message>
+</context>
+<context>
+    <name>EDFReader</name>
+    <message>
+        <source>Duration</source>
+        <translation>Длительность</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Каналы</translation>
+    </message>
+    <message>
+        <source>Sampling rate</source>
+        <translation>Частота дискретизации</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Гц</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>Субъект</translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation>Время начала</translation>
+    </message>
+</context>
+<context>
+    <name>ExportBehaviorOption</name>
+    <message>
+        <source>OnExport_OpenFile</source>
+        <translation>Открыть файл</translation>
+    </message>
+    <message>
+        <source>OnExport_OpenFolder</source>
+        <translation>Открыть папку</translation>
+    </message>
+    <message>
+        <source>OnExport_DoNothing</source>
+        <translation>Действие не требуется</translation>
+    </message>
+</context>
+<context>
+    <name>Filesize</name>
+    <message>
+        <source>B</source>
+        <translation>Б</translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>КБ</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>МБ</translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation>ГБ</translation>
+    </message>
+    <message>
+        <source>TB</source>
+        <translation>ТБ</translation>
+    </message>
+</context>
+<context>
+    <name>Generic</name>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Cannot start because</source>
+        <translation>Невозможно запустить, так как</translation>
+    </message>
+    <message>
+        <source>this app is already running</source>
+        <translation>это приложение уже запущено</translation>
+    </message>
+    <message>
+        <source>these apps are already running</source>
+        <translation>эти приложения уже запущены</translation>
+    </message>
+    <message>
+        <source>mmHg</source>
+        <translation>мм.рт.ст.</translation>
+    </message>
+    <message>
+        <source>SBP</source>
+        <translation>САД</translation>
+    </message>
+    <message>
+        <source>DBP</source>
+        <translation>ДАД</translation>
+    </message>
+    <message>
+        <source>Pulse</source>
+        <translation>Пульс</translation>
+    </message>
+    <message>
+        <source>bpm</source>
+        <translation>уд/мин</translation>
+    </message>
+    <message>
+        <source>Rodent</source>
+        <translation>Грызун</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Комментарий</translation>
+    </message>
+    <message>
+        <source>Sampling rate</source>
+        <translation>Частота дискретизации</translation>
+    </message>
+    <message>
+        <source>Pressure</source>
+        <translation>Давление</translation>
+    </message>
+    <message>
+        <source>PPG</source>
+        <translation>ФПГ</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation>В</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Язык</translation>
+    </message>
+    <message>
+        <source>ColorTheme</source>
+        <translation>Цветовая тема</translation>
+    </message>
+    <message>
+        <source>PressureLimit</source>
+        <translation>Диапазон давления</translation>
+    </message>
+    <message>
+        <source>VisualScale</source>
+        <translation>Масштаб отображения</translation>
+    </message>
+    <message>
+        <source>PulseAxisLimit</source>
+        <translation>Пределы ФПГ</translation>
+    </message>
+    <message>
+        <source>StartFullscreen</source>
+        <translation>Запуск на полный экран</translation>
+    </message>
+    <message>
+        <source>ExportBehavior</source>
+        <translation>При экспорте</translation>
+    </message>
+    <message>
+        <source>ViewMode</source>
+        <translation>Режим отображения</translation>
+    </message>
+    <message>
+        <source>DebugMode</source>
+        <translation>Режим отладки</translation>
+    </message>
+    <message>
+        <source>UseVirtualVasomer</source>
+        <translation>Виртуальный прибор</translation>
+    </message>
+    <message>
+        <source>ShowDisconnectedDevices</source>
+        <translation>Показывать отключенные</translation>
+    </message>
+    <message>
+        <source>SaveRawData</source>
+        <translation>Сохранять сырые данные</translation>
+    </message>
+</context>
+<context>
+    <name>PressureLimits</name>
+    <message>
+        <source>Pressure_300_75</source>
+        <translation>300/75 мм.рт.ст.</translation>
+    </message>
+    <message>
+        <source>Pressure_240_60</source>
+        <translation>240/60 мм.рт.ст.</translation>
+    </message>
+    <message>
+        <source>Pressure_200_50</source>
+        <translation>200/50 мм.рт.ст.</translation>
+    </message>
+    <message>
+        <source>Pressure_160_40</source>
+        <translation>160/40 мм.рт.ст.</translation>
+    </message>
+    <message>
+        <source>Pressure_120_30</source>
+        <translation>120/30 мм.рт.ст.</translation>
+    </message>
+    <message>
+        <source>Pressure_100_25</source>
+        <translation>100/25 мм.рт.ст.</translation>
+    </message>
+</context>
+<context>
+    <name>PulseAxisLimits</name>
+    <message>
+        <source>PulseAxis_1_800_m900</source>
+        <translation>ФПГ +1,8 / -0,9 В</translation>
+    </message>
+    <message>
+        <source>PulseAxis_1_200_m600</source>
+        <translation>ФПГ +1,2 / -0,6 В</translation>
+    </message>
+    <message>
+        <source>PulseAxis_1_000_m500</source>
+        <translation>ФПГ +1,0 / -0,5 В</translation>
+    </message>
+    <message>
+        <source>PulseAxis_0_800_m400</source>
+        <translation>ФПГ +0,8 / -0,4 В</translation>
+    </message>
+    <message>
+        <source>PulseAxis_0_600_m300</source>
+        <translation>ФПГ +0,6 / -0,3 В</translation>
+    </message>
+    <message>
+        <source>PulseAxis_0_400_m200</source>
+        <translation>ФПГ +0,4 / -0,2 В</translation>
+    </message>
+    <message>
+        <source>PulseAxis_0_200_m100</source>
+        <translation>ФПГ +0,2 / -0,1 В</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWithLanguage</name>
+    <message>
+        <source>Language will be changed on program restart</source>
+        <translation>Язык будет изменён после перезапуска программы</translation>
+    </message>
+</context>
+<context>
+    <name>VasomerLanguage</name>
+    <message>
+        <source>en_US</source>
+        <translation>EN</translation>
+    </message>
+    <message>
+        <source>ru_RU</source>
+        <translation>РУ</translation>
+    </message>
+</context>
+<context>
+    <name>VasomerOnlineExperiment</name>
+    <message>
+        <source>Invalid sampling rate</source>
+        <translation>Неверная частота дискретизации</translation>
+    </message>
+    <message>
+        <source>Experiment is too short</source>
+        <translation>Эксперимент слишком короткий</translation>
+    </message>
+    <message>
+        <source>Cannot open</source>
+        <translation>Не удаётся открыть</translation>
+    </message>
+    <message>
+        <source>for record</source>
+        <translation>для записи</translation>
+    </message>
+    <message>
+        <source>Cannot write</source>
+        <translation>Не удаётся записать</translation>
+    </message>
+</context>
+<context>
+    <name>VasomerViewMode</name>
+    <message>
+        <source>View_Grid</source>
+        <translation>Сетка</translation>
+    </message>
+    <message>
+        <source>View_Tabs</source>
+        <translation>Вкладки</translation>
+    </message>
+</context>
+<context>
+    <name>VisualScales</name>
+    <message>
+        <source>Scale_10</source>
+        <translation>10 c</translation>
+    </message>
+    <message>
+        <source>Scale_20</source>
+        <translation>20 c</translation>
+    </message>
+    <message>
+        <source>Scale_30</source>
+        <translation>30 c</translation>
+    </message>
+    <message>
+        <source>Scale_60</source>
+        <translation>60 c</translation>
+    </message>
+    <message>
+        <source>Scale_90</source>
+        <translation>90 c</translation>
+    </message>
+    <message>
+        <source>Scale_120</source>
+        <translation>120 c</translation>
+    </message>
+</context>
+</TS>

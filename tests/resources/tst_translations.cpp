@@ -1,0 +1,196 @@
+#include "core/languagecontext.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+// The two compiled-in translations. Every text that lupdate finds in the code
+// must have a finished translation in both translation sources (run the
+// update_translations target and translate what it adds), and the compiled
+// files must translate what the program asks of them.
+
+namespace {
+
+struct Message
+{
+    QString context;
+    QString source;
+    QString translation;
+    QString type; // "", "unfinished", "vanished" or "obsolete"
+};
+
+struct TsFile
+{
+    QString language;
+    QList<Message> messages;
+    QString error;
+};
+
+TsFile readTs(const QString& path)
+{
+    TsFile ts;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ts.error = QStringLiteral("cannot open ") + path;
+        return ts;
+    }
+    QXmlStreamReader xml(&file);
+    QString context;
+    Message message;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const auto name = xml.name();
+        if (name == QLatin1String("TS")) {
+            ts.language = xml.attributes().value(QLatin1String("language")).toString();
+        } else if (name == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (name == QLatin1String("message")) {
+            message = Message();
+            message.context = context;
+        } else if (name == QLatin1String("source")) {
+            message.source = xml.readElementText();
+        } else if (name == QLatin1String("translation")) {
+            message.type = xml.attributes().value(QLatin1String("type")).toString();
+            message.translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            ts.messages.append(message);
+        }
+    }
+    if (xml.hasError())
+        ts.error = path + QStringLiteral(": ") + xml.errorString();
+    return ts;
+}
+
+bool active(const Message& m)
+{
+    return m.type != QLatin1String("vanished") && m.type != QLatin1String("obsolete");
+}
+
+QStringList tsFiles()
+{
+    return QStringLiteral(VASOMER_TS_FILES).split(QLatin1Char('|'));
+}
+
+QSet<QString> placeholders(const QString& text)
+{
+    static const QRegularExpression marker(QStringLiteral("%(\\d+|n)"));
+    QSet<QString> found;
+    for (auto it = marker.globalMatch(text); it.hasNext();)
+        found.insert(it.next().captured());
+    return found;
+}
+
+} // namespace
+
+class TestTranslations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // Only the compiled-in translations count, as in the program.
+        LanguageContext::UseFilesInRootDir = false;
+    }
+
+    // lupdate over the code, merged into copies of the translation sources:
+    // a text the sources do not know yet, or know without a translation,
+    // comes out unfinished.
+    void everyTextTranslated()
+    {
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        QStringList copies;
+        for (const QString& path : tsFiles()) {
+            const QString copy = scratch.filePath(QFileInfo(path).fileName());
+            QVERIFY(QFile::copy(path, copy));
+            QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+            copies.append(copy);
+        }
+        QProcess lupdate;
+        lupdate.setWorkingDirectory(QStringLiteral(VASOMER_SOURCE_DIR));
+        lupdate.setProcessChannelMode(QProcess::MergedChannels);
+        lupdate.start(QStringLiteral(VASOMER_LUPDATE),
+                      QStringLiteral(VASOMER_LUPDATE_ARGUMENTS).split(QLatin1Char('|')) << QStringLiteral("-ts") << copies);
+        QVERIFY(lupdate.waitForFinished(120000));
+        const QString log = QString::fromLocal8Bit(lupdate.readAll());
+        QVERIFY2(lupdate.exitStatus() == QProcess::NormalExit && lupdate.exitCode() == 0, qPrintable(log));
+
+        QStringList missing;
+        int found = 0;
+        for (const QString& copy : std::as_const(copies)) {
+            const TsFile ts = readTs(copy);
+            QVERIFY2(ts.error.isEmpty(), qPrintable(ts.error));
+            for (const Message& m : ts.messages) {
+                if (!active(m))
+                    continue;
+                ++found;
+                if (m.type == QLatin1String("unfinished") || m.translation.isEmpty())
+                    missing.append(QStringLiteral("%1: %2: \"%3\"").arg(ts.language, m.context, m.source));
+            }
+        }
+        QVERIFY(found > 0);
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(QStringLiteral("texts without a finished translation (run the update_translations "
+                                           "target and translate them):\n  ")
+                            + missing.join(QStringLiteral("\n  "))));
+    }
+
+    // Each source file names its language, and a translation keeps the
+    // placeholders of its source text.
+    void sourcesConsistent()
+    {
+        for (const QString& path : tsFiles()) {
+            const TsFile ts = readTs(path);
+            QVERIFY2(ts.error.isEmpty(), qPrintable(ts.error));
+            QVERIFY(QFileInfo(path).fileName().endsWith(QStringLiteral("_") + ts.language + QStringLiteral(".ts")));
+            QSet<QString> seen;
+            for (const Message& m : ts.messages) {
+                const QString key = m.context + QLatin1Char('\n') + m.source;
+                QVERIFY2(!seen.contains(key), qPrintable(path + QStringLiteral(": twice: ") + m.source));
+                seen.insert(key);
+                if (active(m) && !m.translation.isEmpty())
+                    QVERIFY2(placeholders(m.translation) == placeholders(m.source),
+                             qPrintable(path + QStringLiteral(": ") + m.source));
+            }
+        }
+    }
+
+    void compiledLanguages()
+    {
+        QStringList languages = LanguageContext::availableLanguages();
+        languages.sort();
+        QCOMPARE(languages, (QStringList{"en_US", "ru_RU"}));
+    }
+
+    void compiledTexts_data()
+    {
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("russian");
+        QTest::newRow("generic unit") << "Generic" << "mmHg" << "mmHg" << "мм.рт.ст.";
+        QTest::newRow("generic marked") << "Generic" << "Cancel" << "Cancel" << "Отмена";
+        QTest::newRow("class context") << "BaseVasomerDevice" << "Connected" << "Connected" << "Подключен";
+    }
+
+    void compiledTexts()
+    {
+        QFETCH(QString, context);
+        QFETCH(QString, source);
+        QFETCH(QString, english);
+        QFETCH(QString, russian);
+        QCOMPARE(LanguageContext::translate(context, source, QStringLiteral("en_US")), english);
+        QCOMPARE(LanguageContext::translate(context, source, QStringLiteral("ru_RU")), russian);
+    }
+};
+
+VASOMER_TEST_GUILESS_MAIN(TestTranslations)
+#include "tst_translations.moc"
