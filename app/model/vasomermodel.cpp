@@ -5,10 +5,9 @@
 #include "core/fileutilities.h"
 #include "devices/comvasomerdevice.h"
 #include "devices/comvasomerdiscovery.h"
+#include "devices/recordfolder.h"
 #include "devices/virtualvasomerdevice.h"
 #include "widgets/theme/stylehelper.h"
-
-#include <QPointer>
 
 namespace {
 
@@ -40,6 +39,9 @@ VasomerModel::VasomerModel(QString dataFolder, QObject* parent)
     FileUtilities::createIfNotExists(d->dataFolder);
     d->recordsFolder = d->dataFolder + QStringLiteral("Records/");
     FileUtilities::createIfNotExists(d->recordsFolder);
+    // Before anything lists the folder: a save cut short by a crash or a
+    // power cut leaves files that are no records.
+    RecordFolder::removeSaveLeftovers(d->recordsFolder);
 
     d->settings = new VasomerSettings(d->dataFolder + QStringLiteral("Settings.xml"));
     d->settings->reload();

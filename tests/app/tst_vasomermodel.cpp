@@ -166,6 +166,20 @@ private slots:
         QCOMPARE(firstArguments(open), (QList<QVariant>{QStringLiteral("/records/A.exp")}));
     }
 
+    void saveLeftoversRemoved()
+    {
+        const QString records = dataFolder() + QStringLiteral("/Records/");
+        const QStringList kept = {"2026-12-14 10-00-00.exp", "2026-12-14 10-00-00.edf", "notes.txt"};
+        const QStringList leftovers = {"2026-12-14 10-00-00.edf.QxWpzT.part", "2026-12-14 10-00-00.exp.aBcDeF"};
+        for (const QString& name : kept + leftovers)
+            writeFile(records + name, "x");
+        VasomerModel model(dataFolder());
+        QStringList present = QDir(records).entryList(QDir::Files, QDir::Name);
+        QStringList expected = kept;
+        expected.sort();
+        QCOMPARE(present, expected);
+    }
+
     void virtualDevicesFollowTheSetting()
     {
         VasomerModel model(dataFolder());

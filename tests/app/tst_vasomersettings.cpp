@@ -1,4 +1,5 @@
 #include "app/model/vasomersettings.h"
+#include "core/languagecontext.h"
 #include "core/metadescription.h"
 #include "testsupport.h"
 
@@ -59,6 +60,28 @@ const QStringList PropertyOrder = {
     "ViewMode",          "DebugMode",          "UseVirtualVasomer", "ShowDisconnectedDevices",
     "SaveRawData",
 };
+
+// The language chosen at start-up from the system's, as the program does
+// without a settings file; then every choice's label and every property's
+// name as the settings page shows them, one line each.
+VASOMER_SCENARIO(labels)
+{
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(LanguageContext::AutoDetectLanguage(QString()));
+    VasomerSettings settings;
+    QStringList lines{LanguageContext::currentLanguage()};
+    for (const QString& name : PropertyOrder) {
+        MetaDescription* description = settings.getPropertyByName(name);
+        QStringList texts{QCoreApplication::translate("Generic", name.toUtf8().constData())};
+        if (description->isEnumType() && name != QLatin1String("SortingOrder")) {
+            const QMetaEnum meta = description->enumerator();
+            for (int k = 0; k < meta.keyCount(); ++k)
+                texts << QCoreApplication::translate(meta.enumName(), meta.key(k));
+        }
+        lines << texts.join(QLatin1Char('|'));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 } // namespace
 
@@ -366,6 +389,78 @@ private slots:
             QVERIFY(reloaded.reload());
             QCOMPARE(reloaded.property(name.constData()).toInt(), values[k]);
         }
+    }
+
+    void labelsInBothLanguages_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("English") << "en_US.UTF-8"
+            << QStringList{
+                   "en_US",
+                   "Language|EN|РУ",
+                   "Color theme|System|Light|Dark",
+                   "Pressure range|300/75 mmHg|240/60 mmHg|200/50 mmHg|160/40 mmHg|120/30 mmHg|100/25 mmHg",
+                   "Display scale|10 s|20 s|30 s|60 s|90 s|120 s",
+                   "PPG limits|PPG +1.8 / -0.9 V|PPG +1.2 / -0.6 V|PPG +1.0 / -0.5 V|PPG +0.8 / -0.4 V"
+                   "|PPG +0.6 / -0.3 V|PPG +0.4 / -0.2 V|PPG +0.2 / -0.1 V",
+                   "Start maximized",
+                   "On export|Open file|Open folder|No action required",
+                   "DatabaseSplitterRatio",
+                   "PressurePPGSplitterRatio",
+                   "LastImportFolder",
+                   "LastExportFolder",
+                   "LastExportFilter",
+                   "LastExperimentPath",
+                   "SortingColumn",
+                   "SortingOrder",
+                   "ShowSuggestions",
+                   "View mode|Grid|Tabs",
+                   "Debug mode",
+                   "Virtual device",
+                   "ShowDisconnectedDevices",
+                   "Save raw data",
+               };
+        QTest::newRow("Russian") << "ru_RU.UTF-8"
+            << QStringList{
+                   "ru_RU",
+                   "Язык|EN|РУ",
+                   "Цветовая тема|Системная|Светлая|Тёмная",
+                   "Диапазон давления|300/75 мм.рт.ст.|240/60 мм.рт.ст.|200/50 мм.рт.ст.|160/40 мм.рт.ст."
+                   "|120/30 мм.рт.ст.|100/25 мм.рт.ст.",
+                   "Масштаб отображения|10 c|20 c|30 c|60 c|90 c|120 c",
+                   "Пределы ФПГ|ФПГ +1,8 / -0,9 В|ФПГ +1,2 / -0,6 В|ФПГ +1,0 / -0,5 В|ФПГ +0,8 / -0,4 В"
+                   "|ФПГ +0,6 / -0,3 В|ФПГ +0,4 / -0,2 В|ФПГ +0,2 / -0,1 В",
+                   "Запуск на полный экран",
+                   "При экспорте|Открыть файл|Открыть папку|Действие не требуется",
+                   "DatabaseSplitterRatio",
+                   "PressurePPGSplitterRatio",
+                   "LastImportFolder",
+                   "LastExportFolder",
+                   "LastExportFilter",
+                   "LastExperimentPath",
+                   "SortingColumn",
+                   "SortingOrder",
+                   "ShowSuggestions",
+                   "Режим отображения|Сетка|Вкладки",
+                   "Режим отладки",
+                   "Виртуальный прибор",
+                   "Показывать отключенные",
+                   "Сохранять сырые данные",
+               };
+    }
+
+    void labelsInBothLanguages()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QStringList, expected);
+        const TestSupport::ChildResult child = TestSupport::runScenario(
+            QStringLiteral("labels"),
+            {{QStringLiteral("LANG"), lang}, {QStringLiteral("LC_ALL"), QString()},
+             {QStringLiteral("LC_MESSAGES"), QString()}, {QStringLiteral("LANGUAGE"), QString()}});
+        QVERIFY2(child.finished && child.exitCode == 0, qPrintable(child.errors));
+        QCOMPARE(child.output.split(QLatin1Char('\n')), expected);
     }
 
     void damagedOrNewerFile_data()
