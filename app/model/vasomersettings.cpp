@@ -50,6 +50,13 @@ namespace {
     QT_TRANSLATE_NOOP("Generic", "SaveRawData"),
 };
 
+int classInfoNumber(const char* name)
+{
+    const QMetaObject& meta = VasomerSettings::staticMetaObject;
+    const int index = meta.indexOfClassInfo(name);
+    return index < 0 ? 0 : QByteArray(meta.classInfo(index).value()).toInt();
+}
+
 } // namespace
 
 VasomerSettings::VasomerSettings(QString filepath, QObject* parent)
@@ -107,14 +114,9 @@ QPair<double, double> VasomerSettings::pulseAxisRange(PulseAxisLimits value)
     return {0.6, -0.3};
 }
 
-int VasomerSettings::getUseVirtualVasomer() const
-{
-    return m_UseVirtualVasomer;
-}
-
 void VasomerSettings::setUseVirtualVasomer(int value)
 {
-    value = qBound(m_UseVirtualVasomerMinimum, value, m_UseVirtualVasomerMaximum);
+    value = qBound(minimumUseVirtualVasomer(), value, maximumUseVirtualVasomer());
     if (m_UseVirtualVasomer == value)
         return;
     m_UseVirtualVasomer = value;
@@ -122,7 +124,31 @@ void VasomerSettings::setUseVirtualVasomer(int value)
     changedProperty(QStringLiteral("UseVirtualVasomer"));
 }
 
+int VasomerSettings::getUseVirtualVasomer() const
+{
+    return m_UseVirtualVasomer;
+}
+
 void VasomerSettings::resetUseVirtualVasomer()
 {
-    setUseVirtualVasomer(m_UseVirtualVasomerDefault);
+    setUseVirtualVasomer(defaultUseVirtualVasomer());
+}
+
+int VasomerSettings::defaultUseVirtualVasomer()
+{
+    static const int value = SettingProperty::declaredDefault<int>(staticMetaObject, "UseVirtualVasomer");
+    return value;
+}
+
+// The range is the one the settings page offers, from the same class info.
+int VasomerSettings::minimumUseVirtualVasomer()
+{
+    static const int value = classInfoNumber("UseVirtualVasomerMinimum");
+    return value;
+}
+
+int VasomerSettings::maximumUseVirtualVasomer()
+{
+    static const int value = classInfoNumber("UseVirtualVasomerMaximum");
+    return value;
 }

@@ -1,32 +1,11 @@
 #pragma once
 
+#include "core/settingproperty.h"
 #include "core/zrsettings.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QPair>
 #include <QString>
-
-// Declares one setting: getter, setter, reset and change signal, with the
-// value and its default as members. The setter does nothing for an equal
-// value; otherwise it stores it, emits the signal and lets the base class
-// autosave.
-#define VASOMER_SETTING(Type, Name, Initial)                                                                   \
-public:                                                                                                        \
-    Type get##Name() const { return m_##Name; }                                                                \
-    void set##Name(Type value)                                                                                 \
-    {                                                                                                          \
-        if (m_##Name == value)                                                                                 \
-            return;                                                                                            \
-        m_##Name = value;                                                                                      \
-        emit changed##Name(value);                                                                             \
-        changedProperty(QStringLiteral(#Name));                                                                \
-    }                                                                                                          \
-    void reset##Name() { set##Name(m_##Name##Default); }                                                       \
-    Q_SIGNAL void changed##Name(Type value);                                                                   \
-                                                                                                               \
-private:                                                                                                       \
-    const Type m_##Name##Default = Initial;                                                                    \
-    Type m_##Name = Initial;
 
 // The application's settings, kept in "Settings.xml" in the data folder and
 // written on every change. The settings page builds its editors from the
@@ -227,39 +206,60 @@ public:
     // (max, min) in volts of a PPG axis range; +0.6/-0.3 for an unknown value.
     static QPair<double, double> pulseAxisRange(PulseAxisLimits value);
 
-    VASOMER_SETTING(VasomerLanguage, Language, ru_RU)
-    VASOMER_SETTING(StyleHelper::ColorThemeEnum, ColorTheme, StyleHelper::ColorThemeEnum::System)
-    VASOMER_SETTING(PressureLimits, PressureLimit, Pressure_200_50)
-    VASOMER_SETTING(VisualScales, VisualScale, Scale_60)
-    VASOMER_SETTING(PulseAxisLimits, PulseAxisLimit, PulseAxis_0_600_m300)
-    VASOMER_SETTING(bool, StartFullscreen, true)
-    VASOMER_SETTING(ExportBehaviorOption, ExportBehavior, OnExport_OpenFile)
-    VASOMER_SETTING(double, DatabaseSplitterRatio, 0.2)
-    VASOMER_SETTING(double, PressurePPGSplitterRatio, 0.4)
-    VASOMER_SETTING(QString, LastImportFolder, QString())
-    VASOMER_SETTING(QString, LastExportFolder, QString())
-    VASOMER_SETTING(QString, LastExportFilter, QString())
-    VASOMER_SETTING(QString, LastExperimentPath, QString())
-    VASOMER_SETTING(int, SortingColumn, 0)
-    VASOMER_SETTING(Qt::SortOrder, SortingOrder, Qt::DescendingOrder)
-    VASOMER_SETTING(bool, ShowSuggestions, true)
-    VASOMER_SETTING(VasomerViewMode, ViewMode, View_Grid)
-    VASOMER_SETTING(bool, DebugMode, false)
+    VASOMER_SETTING(VasomerLanguage, Language)
+    VASOMER_SETTING(StyleHelper::ColorThemeEnum, ColorTheme)
+    VASOMER_SETTING(PressureLimits, PressureLimit)
+    VASOMER_SETTING(VisualScales, VisualScale)
+    VASOMER_SETTING(PulseAxisLimits, PulseAxisLimit)
+    VASOMER_SETTING(bool, StartFullscreen)
+    VASOMER_SETTING(ExportBehaviorOption, ExportBehavior)
+    VASOMER_SETTING(double, DatabaseSplitterRatio)
+    VASOMER_SETTING(double, PressurePPGSplitterRatio)
+    VASOMER_SETTING(QString, LastImportFolder)
+    VASOMER_SETTING(QString, LastExportFolder)
+    VASOMER_SETTING(QString, LastExportFilter)
+    VASOMER_SETTING(QString, LastExperimentPath)
+    VASOMER_SETTING(int, SortingColumn)
+    VASOMER_SETTING(Qt::SortOrder, SortingOrder)
+    VASOMER_SETTING(bool, ShowSuggestions)
+    VASOMER_SETTING(VasomerViewMode, ViewMode)
+    VASOMER_SETTING(bool, DebugMode)
 
 public:
-    int getUseVirtualVasomer() const;
-    // Held to 0 to 4 before it is compared.
-    void setUseVirtualVasomer(int value);
-    void resetUseVirtualVasomer();
-    Q_SIGNAL void changedUseVirtualVasomer(int value);
+    // Held to its minimum and maximum before it is compared.
+    Q_INVOKABLE void setUseVirtualVasomer(int value);
+    Q_INVOKABLE int getUseVirtualVasomer() const;
+    Q_INVOKABLE void resetUseVirtualVasomer();
+    static int defaultUseVirtualVasomer();
+    static int minimumUseVirtualVasomer();
+    static int maximumUseVirtualVasomer();
 
-    VASOMER_SETTING(bool, ShowDisconnectedDevices, false)
-    VASOMER_SETTING(bool, SaveRawData, false)
+    VASOMER_SETTING(bool, ShowDisconnectedDevices)
+    VASOMER_SETTING(bool, SaveRawData)
+
+signals:
+    void changedLanguage(VasomerLanguage value);
+    void changedColorTheme(StyleHelper::ColorThemeEnum value);
+    void changedPressureLimit(PressureLimits value);
+    void changedVisualScale(VisualScales value);
+    void changedPulseAxisLimit(PulseAxisLimits value);
+    void changedStartFullscreen(bool value);
+    void changedExportBehavior(ExportBehaviorOption value);
+    void changedDatabaseSplitterRatio(double value);
+    void changedPressurePPGSplitterRatio(double value);
+    void changedLastImportFolder(QString value);
+    void changedLastExportFolder(QString value);
+    void changedLastExportFilter(QString value);
+    void changedLastExperimentPath(QString value);
+    void changedSortingColumn(int value);
+    void changedSortingOrder(Qt::SortOrder value);
+    void changedShowSuggestions(bool value);
+    void changedViewMode(VasomerViewMode value);
+    void changedDebugMode(bool value);
+    void changedUseVirtualVasomer(int value);
+    void changedShowDisconnectedDevices(bool value);
+    void changedSaveRawData(bool value);
 
 private:
-    int m_UseVirtualVasomerDefault = 0;
-    int m_UseVirtualVasomerMinimum = 0;
-    int m_UseVirtualVasomerMaximum = 4;
-    int m_UseVirtualVasomerStep = 1;
-    int m_UseVirtualVasomer = 0;
+    int m_UseVirtualVasomer = defaultUseVirtualVasomer();
 };
