@@ -12,9 +12,14 @@ namespace {
 
 using TestFiles::readAll;
 
+QString goldenPath(const char* name)
+{
+    return QStringLiteral(VASOMER_TEST_DATA_DIR "/settings/") + QLatin1String(name);
+}
+
 QByteArray golden(const char* name)
 {
-    return readAll(QStringLiteral(VASOMER_TEST_DATA_DIR "/settings/") + QLatin1String(name));
+    return readAll(goldenPath(name));
 }
 
 // The text of the first element of that name in a document.
@@ -40,19 +45,19 @@ private slots:
     void demoDocumentIsByteExact()
     {
         Demo demo;
-        QCOMPARE(demo.saveToString().toUtf8(), golden("demo.xml"));
+        VASOMER_COMPARE_GOLDEN(demo.saveToString().toUtf8(), goldenPath("demo.xml"));
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Settings.xml"));
         QVERIFY(demo.metaDescriptor()->save(path));
-        QCOMPARE(readAll(path), golden("demo.xml")); // no BOM, LF only, one final line break
+        VASOMER_COMPARE_GOLDEN(readAll(path), goldenPath("demo.xml")); // no BOM, LF only, one final line break
     }
 
     void stringMapDocumentIsByteExact()
     {
         DemoItems demo;
         demo.setItems({{QStringLiteral("b"), QStringLiteral("2")}, {QStringLiteral("a"), QStringLiteral("1")}});
-        QCOMPARE(demo.saveToString().toUtf8(), golden("demoitems.xml"));
+        VASOMER_COMPARE_GOLDEN(demo.saveToString().toUtf8(), goldenPath("demoitems.xml"));
 
         DemoItems other;
         QVERIFY(other.loadFromXMLString(QString::fromUtf8(golden("demoitems.xml"))));
