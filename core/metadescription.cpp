@@ -14,7 +14,10 @@
 #include <QRegularExpression>
 #include <QSize>
 
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -120,6 +123,58 @@ const PropertyInfo& propertyInfo(const QMetaObject* meta, int propertyIndex)
     return table->at(propertyIndex);
 }
 
+// The int a number truncates to; false when it has none (NaN, beyond the
+// int range), where a plain cast would be undefined.
+bool truncatesToInt(double value, int& result)
+{
+    if (!(value > -2147483649.0 && value < 2147483648.0))
+        return false;
+    result = static_cast<int>(value);
+    return true;
+}
+
+// The number of an enumeration that a value names: one of its keys (a flag
+// enumeration: keys joined by "|"), or a whole number that is one of its
+// values (a flag enumeration: made of its values). Nothing for anything else,
+// so that a property never holds a value its enumeration does not have.
+std::optional<int> enumerationNumber(const QMetaEnum& enumerator, const QVariant& value)
+{
+    qlonglong number = 0;
+    bool ok = false;
+    const int id = value.metaType().id();
+    if (id == QMetaType::QString || id == QMetaType::QByteArray) {
+        const QByteArray text = value.toByteArray().trimmed();
+        const int key = enumerator.isFlag() ? enumerator.keysToValue(text.constData(), &ok)
+                                            : enumerator.keyToValue(text.constData(), &ok);
+        if (ok)
+            return key;
+        number = QString::fromUtf8(text).toLongLong(&ok);
+    } else if (id == QMetaType::Double || id == QMetaType::Float) {
+        const double real = value.toDouble();
+        ok = real == std::trunc(real) && real > -9.3e18 && real < 9.3e18;
+        if (ok)
+            number = static_cast<qlonglong>(real);
+    } else {
+        number = value.toLongLong(&ok);
+    }
+    if (!ok || number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        return std::nullopt;
+    const int candidate = static_cast<int>(number);
+    if (enumerator.isFlag()) {
+        int all = 0;
+        for (int i = 0; i < enumerator.keyCount(); ++i)
+            all |= enumerator.value(i);
+        if ((candidate & ~all) != 0)
+            return std::nullopt;
+        return candidate;
+    }
+    for (int i = 0; i < enumerator.keyCount(); ++i) {
+        if (enumerator.value(i) == candidate)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
 // The text a declared default stands for: the key of an enumeration without
 // its scope, a number without letters, a text without its quotes, a colour as
 // "#rrggbb", or the result of a method the text names with "()". A method of
@@ -182,32 +237,22 @@ QVariant propertyValueFromText(const QMetaProperty& property, const QString& tex
 {
     const QMetaType type = property.metaType();
     const QString typeName = QString::fromLatin1(property.typeName());
-    const bool point = typeName == QLatin1String("QPoint");
-    const bool pointF = typeName == QLatin1String("QPointF");
-    const bool size = typeName == QLatin1String("QSize");
-    if (point || pointF || size) {
+    if (typeName == QLatin1String("QPoint") || typeName == QLatin1String("QPointF")
+        || typeName == QLatin1String("QSize")) {
         double a = 0;
         double b = 0;
         if (!MetaDescription::parsePointOrSize(text, a, b))
             return QVariant();
-        if (pointF)
-            return QPointF(a, b);
-        if (point)
-            return QPoint(static_cast<int>(a), static_cast<int>(b));
-        return QSize(static_cast<int>(a), static_cast<int>(b));
+        return MetaDescription::pointOrSize(typeName, a, b);
     }
     if (type == QMetaType::fromType<QVariant>())
         return QVariant(text);
     QVariant value(text);
-    if (property.isEnumType() && !type.metaObject()) {
-        const QMetaEnum enumerator = property.enumerator();
-        bool ok = false;
-        const QByteArray key = text.toUtf8();
-        const int number = enumerator.isFlag() ? enumerator.keysToValue(key.constData(), &ok)
-                                               : enumerator.keyToValue(key.constData(), &ok);
-        if (!ok)
+    if (property.isEnumType()) {
+        const std::optional<int> number = enumerationNumber(property.enumerator(), value);
+        if (!number)
             return QVariant();
-        value = QVariant(number);
+        value = QVariant(*number);
     }
     if (!value.convert(type))
         return QVariant();
@@ -314,8 +359,7 @@ bool MetaDescription::assignInt(int& target, QString& text)
     double value = 0;
     if (!assignDouble(value, text))
         return false;
-    target = static_cast<int>(value);
-    return true;
+    return truncatesToInt(value, target);
 }
 
 bool MetaDescription::parsePointOrSize(QString text, double& a, double& b)
@@ -327,6 +371,21 @@ bool MetaDescription::parsePointOrSize(QString text, double& a, double& b)
     a = parts.at(0).toDouble();
     b = parts.at(1).toDouble();
     return true;
+}
+
+QVariant MetaDescription::pointOrSize(const QString& typeName, double a, double b)
+{
+    if (typeName == QLatin1String("QPointF"))
+        return QPointF(a, b);
+    int x = 0;
+    int y = 0;
+    if (!truncatesToInt(a, x) || !truncatesToInt(b, y))
+        return QVariant();
+    if (typeName == QLatin1String("QPoint"))
+        return QPoint(x, y);
+    if (typeName == QLatin1String("QSize"))
+        return QSize(x, y);
+    return QVariant();
 }
 
 void MetaDescription::normaliseDefault(const QString& declared, const QMetaProperty& property)
@@ -466,6 +525,15 @@ bool MetaDescription::setValue(const QVariant& value)
     const QMetaProperty property = metaprop();
     if (!object || !property.isWritable())
         return false;
+    // A number or key the enumeration does not have leaves the value as it
+    // is, as an unknown key does.
+    if (property.isEnumType() && value.isValid() && property.enumerator().isValid()) {
+        const std::optional<int> number = enumerationNumber(property.enumerator(), value);
+        if (!number)
+            return false;
+        if (value.metaType() != property.metaType())
+            return property.write(object, QVariant(*number));
+    }
     return property.write(object, value);
 }
 
@@ -479,11 +547,8 @@ bool MetaDescription::setTextValue(QString value)
         double b = 0;
         if (!parsePointOrSize(value, a, b))
             return false;
-        if (point)
-            return setValue(QPoint(static_cast<int>(a), static_cast<int>(b)));
-        if (pointF)
-            return setValue(QPointF(a, b));
-        return setValue(QSize(static_cast<int>(a), static_cast<int>(b)));
+        const QVariant pointValue = pointOrSize(typeName, a, b);
+        return pointValue.isValid() && setValue(pointValue);
     }
     return setValue(QVariant(value));
 }

@@ -377,12 +377,14 @@ void AbstractMetaDescriptor::readElement(QXmlStreamReader& reader, AbstractMetaD
             a = parts.at(0).toDouble();
             b = parts.at(1).toDouble();
         }
-        if (form == ValueForm::PointF)
-            description->setValue(QPointF(a, b));
-        else if (form == ValueForm::Point)
-            description->setValue(QPoint(static_cast<int>(a), static_cast<int>(b)));
-        else
-            description->setValue(QSize(static_cast<int>(a), static_cast<int>(b)));
+        // A coordinate beyond an int leaves the value as it is.
+        const QVariant value = MetaDescription::pointOrSize(
+            form == ValueForm::PointF ? QStringLiteral("QPointF")
+                : form == ValueForm::Point ? QStringLiteral("QPoint")
+                                           : QStringLiteral("QSize"),
+            a, b);
+        if (value.isValid())
+            description->setValue(value);
         break;
     }
     case ValueForm::Char:
