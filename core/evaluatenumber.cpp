@@ -99,10 +99,12 @@ double read(const char* text, std::size_t length)
     const char* digits = hex ? p + 2 : p;
     const auto result = std::from_chars(digits, end, value,
                                         hex ? std::chars_format::hex : std::chars_format::general);
+    // The sign belongs to a number that was read: "-abc" gives +0, as atof
+    // does, where "-0" and "-1e-400" give -0.
     if (result.ec == std::errc::result_out_of_range)
         value = outOfRange(digits, result.ptr, hex);
     else if (result.ec != std::errc())
-        value = 0.0;
+        return 0.0;
     return negative ? -value : value;
 }
 

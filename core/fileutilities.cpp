@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 namespace {
 
@@ -214,6 +215,30 @@ QString FileUtilities::replaceFileSuffix(QString path, QString newSuffix)
     if (suffix.isEmpty())
         return QString();
     return path.left(path.size() - suffix.size()) + newSuffix;
+}
+
+bool FileUtilities::commitSaveFile(QSaveFile& file, QString* error)
+{
+    auto fail = [&](const QString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (!file.isOpen())
+        return fail(QStringLiteral("The file %1 is not open for writing").arg(file.fileName()));
+    // Qt buffers up to 16 KiB of writes and, when less is pending, writes it
+    // only inside commit(). commit() does not report a failure of that last
+    // write (a full disk): it renames the short temporary file over the old
+    // one. Flushing first lets the failure show while the old file still
+    // stands.
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        const QString message = file.errorString();
+        file.cancelWriting();
+        return fail(message);
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
 }
 
 bool FileUtilities::removeFile(QString path)

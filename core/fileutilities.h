@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QSaveFile;
+
 // Everyday file and folder work: normalised folder paths, listings, copies,
 // removal, sizes, file-name parts and Base64. Stateless; callable from any thread.
 class FileUtilities
@@ -34,6 +36,12 @@ public:
     // Empty when the path has no suffix.
     static QString replaceFileSuffix(QString path, QString newSuffix);
     static bool removeFile(QString path);
+    // Finishes a save through QSaveFile: writes out what is still buffered,
+    // and only when every byte reached the disk replaces the old file with the
+    // new one. On any failure the new content is dropped, the old file stays
+    // as it was, and the error text (when asked for) says why. Every save
+    // through QSaveFile ends here rather than in a bare commit().
+    static bool commitSaveFile(QSaveFile& file, QString* error = nullptr);
     static bool acceptableFileName(QString name);
 
     static QString base64_encode(QString text);

@@ -1,5 +1,7 @@
 #include "core/keyvaluefile.h"
 
+#include "core/fileutilities.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QXmlStreamReader>
@@ -189,7 +191,7 @@ bool KeyValueFile::saveAs(QString path)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return FileUtilities::commitSaveFile(file);
 }
 
 void KeyValueFile::saveQuietly()

@@ -1,5 +1,7 @@
 #include "core/metadescription.h"
 
+#include "core/settingproperty.h"
+
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
@@ -12,7 +14,10 @@
 #include <QRegularExpression>
 #include <QSize>
 
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -118,7 +123,166 @@ const PropertyInfo& propertyInfo(const QMetaObject* meta, int propertyIndex)
     return table->at(propertyIndex);
 }
 
+// The int a number truncates to; false when it has none (NaN, beyond the
+// int range), where a plain cast would be undefined.
+bool truncatesToInt(double value, int& result)
+{
+    if (!(value > -2147483649.0 && value < 2147483648.0))
+        return false;
+    result = static_cast<int>(value);
+    return true;
+}
+
+// The number of an enumeration that a value names: one of its keys (a flag
+// enumeration: keys joined by "|"), or a whole number that is one of its
+// values (a flag enumeration: made of its values). Nothing for anything else,
+// so that a property never holds a value its enumeration does not have.
+std::optional<int> enumerationNumber(const QMetaEnum& enumerator, const QVariant& value)
+{
+    qlonglong number = 0;
+    bool ok = false;
+    const int id = value.metaType().id();
+    if (id == QMetaType::QString || id == QMetaType::QByteArray) {
+        const QByteArray text = value.toByteArray().trimmed();
+        const int key = enumerator.isFlag() ? enumerator.keysToValue(text.constData(), &ok)
+                                            : enumerator.keyToValue(text.constData(), &ok);
+        if (ok)
+            return key;
+        number = QString::fromUtf8(text).toLongLong(&ok);
+    } else if (id == QMetaType::Double || id == QMetaType::Float) {
+        const double real = value.toDouble();
+        ok = real == std::trunc(real) && real > -9.3e18 && real < 9.3e18;
+        if (ok)
+            number = static_cast<qlonglong>(real);
+    } else {
+        number = value.toLongLong(&ok);
+    }
+    if (!ok || number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        return std::nullopt;
+    const int candidate = static_cast<int>(number);
+    if (enumerator.isFlag()) {
+        int all = 0;
+        for (int i = 0; i < enumerator.keyCount(); ++i)
+            all |= enumerator.value(i);
+        if ((candidate & ~all) != 0)
+            return std::nullopt;
+        return candidate;
+    }
+    for (int i = 0; i < enumerator.keyCount(); ++i) {
+        if (enumerator.value(i) == candidate)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+// The text a declared default stands for: the key of an enumeration without
+// its scope, a number without letters, a text without its quotes, a colour as
+// "#rrggbb", or the result of a method the text names with "()". A method of
+// the object is called only when there is an object.
+QString defaultTextOf(const QString& declared, const QMetaProperty& property, QObject* object)
+{
+    const QString typeName = QString::fromLatin1(property.typeName());
+    QString defaultText = declared;
+    if (property.isEnumType()) {
+        const int separator = declared.lastIndexOf(QLatin1String("::"));
+        if (separator >= 0)
+            defaultText = declared.mid(separator + 2);
+    } else if (isIntegerOrFloatType(typeName)) {
+        QString digits;
+        for (const QChar c : declared) {
+            const bool asciiLetter = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+            if (!asciiLetter)
+                digits.append(c);
+        }
+        defaultText = digits;
+    } else if (typeName == QLatin1String("QString")) {
+        QString text = declared;
+        while (text.startsWith(QLatin1Char('"')))
+            text.remove(0, 1);
+        while (text.endsWith(QLatin1Char('"')))
+            text.chop(1);
+        defaultText = text;
+    } else if (typeName == QLatin1String("QColor")) {
+        defaultText = colourDefault(declared);
+    }
+
+    if (declared.endsWith(QLatin1String("()"))) {
+        const QString method = declared.left(declared.size() - 2);
+        if (method == QLatin1String("QDateTime::currentDateTime")) {
+            defaultText = QDateTime::currentDateTime().toString(Qt::TextDate);
+        } else if (method == QLatin1String("QDateTime")) {
+            defaultText = QDateTime().toString(Qt::TextDate);
+        } else if (method == QLatin1String("QDate")) {
+            defaultText = QDate().toString(Qt::TextDate);
+        } else if (object) {
+            // Only a method the object really offers is called, so that a
+            // default merely ending in "()" produces no warning.
+            const QByteArray signature = method.toUtf8() + "()";
+            if (object->metaObject()->indexOfMethod(signature.constData()) >= 0) {
+                QString result;
+                if (QMetaObject::invokeMethod(object, method.toUtf8().constData(), Qt::DirectConnection,
+                                              Q_RETURN_ARG(QString, result)))
+                    defaultText = result;
+            }
+        }
+    }
+    return defaultText;
+}
+
+// What writing `text` to the property gives, converted as QMetaProperty::write
+// converts it, points and sizes read as their own texts; invalid when the
+// text is no value of the property's type.
+QVariant propertyValueFromText(const QMetaProperty& property, const QString& text)
+{
+    const QMetaType type = property.metaType();
+    const QString typeName = QString::fromLatin1(property.typeName());
+    if (typeName == QLatin1String("QPoint") || typeName == QLatin1String("QPointF")
+        || typeName == QLatin1String("QSize")) {
+        double a = 0;
+        double b = 0;
+        if (!MetaDescription::parsePointOrSize(text, a, b))
+            return QVariant();
+        return MetaDescription::pointOrSize(typeName, a, b);
+    }
+    if (type == QMetaType::fromType<QVariant>())
+        return QVariant(text);
+    QVariant value(text);
+    if (property.isEnumType()) {
+        const std::optional<int> number = enumerationNumber(property.enumerator(), value);
+        if (!number)
+            return QVariant();
+        value = QVariant(*number);
+    }
+    if (!value.convert(type))
+        return QVariant();
+    return value;
+}
+
 } // namespace
+
+namespace SettingProperty {
+
+QVariant declaredDefault(const QMetaObject& meta, const char* name)
+{
+    const int index = meta.indexOfProperty(name);
+    if (index < 0) {
+        qWarning("%s has no property %s to take a default for", meta.className(), name);
+        return QVariant();
+    }
+    const PropertyInfo& entries = propertyInfo(&meta, index);
+    QString declared;
+    if (entries.contains(QStringLiteral("DefaultOverride")))
+        declared = entries.value(QStringLiteral("DefaultOverride"));
+    else if (entries.contains(QStringLiteral("Default")))
+        declared = entries.value(QStringLiteral("Default"));
+    else
+        return QVariant();
+    const QMetaProperty property = meta.property(index);
+    return propertyValueFromText(property, defaultTextOf(declared, property, nullptr));
+}
+
+} // namespace SettingProperty
 
 // ---------------------------------------------------------------------------
 
@@ -195,8 +359,7 @@ bool MetaDescription::assignInt(int& target, QString& text)
     double value = 0;
     if (!assignDouble(value, text))
         return false;
-    target = static_cast<int>(value);
-    return true;
+    return truncatesToInt(value, target);
 }
 
 bool MetaDescription::parsePointOrSize(QString text, double& a, double& b)
@@ -210,54 +373,27 @@ bool MetaDescription::parsePointOrSize(QString text, double& a, double& b)
     return true;
 }
 
+QVariant MetaDescription::pointOrSize(const QString& typeName, double a, double b)
+{
+    if (typeName == QLatin1String("QPointF"))
+        return QPointF(a, b);
+    int x = 0;
+    int y = 0;
+    if (!truncatesToInt(a, x) || !truncatesToInt(b, y))
+        return QVariant();
+    if (typeName == QLatin1String("QPoint"))
+        return QPoint(x, y);
+    if (typeName == QLatin1String("QSize"))
+        return QSize(x, y);
+    return QVariant();
+}
+
 void MetaDescription::normaliseDefault(const QString& declared, const QMetaProperty& property)
 {
-    defaultText = declared;
+    defaultText = defaultTextOf(declared, property, object);
     if (property.isEnumType()) {
-        const int separator = declared.lastIndexOf(QLatin1String("::"));
-        if (separator >= 0)
-            defaultText = declared.mid(separator + 2);
         typeName = QStringLiteral("Enum");
         typeId = QMetaType::Int;
-    } else if (isIntegerOrFloatType(typeName)) {
-        QString digits;
-        for (const QChar c : declared) {
-            const bool asciiLetter = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-                || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
-            if (!asciiLetter)
-                digits.append(c);
-        }
-        defaultText = digits;
-    } else if (typeName == QLatin1String("QString")) {
-        QString text = declared;
-        while (text.startsWith(QLatin1Char('"')))
-            text.remove(0, 1);
-        while (text.endsWith(QLatin1Char('"')))
-            text.chop(1);
-        defaultText = text;
-    } else if (typeName == QLatin1String("QColor")) {
-        defaultText = colourDefault(declared);
-    }
-
-    if (declared.endsWith(QLatin1String("()"))) {
-        const QString method = declared.left(declared.size() - 2);
-        if (method == QLatin1String("QDateTime::currentDateTime")) {
-            defaultText = QDateTime::currentDateTime().toString(Qt::TextDate);
-        } else if (method == QLatin1String("QDateTime")) {
-            defaultText = QDateTime().toString(Qt::TextDate);
-        } else if (method == QLatin1String("QDate")) {
-            defaultText = QDate().toString(Qt::TextDate);
-        } else {
-            // Only a method the object really offers is called, so that a
-            // default merely ending in "()" produces no warning.
-            const QByteArray signature = method.toUtf8() + "()";
-            if (object->metaObject()->indexOfMethod(signature.constData()) >= 0) {
-                QString result;
-                if (QMetaObject::invokeMethod(object, method.toUtf8().constData(), Qt::DirectConnection,
-                                              Q_RETURN_ARG(QString, result)))
-                    defaultText = result;
-            }
-        }
     }
     hasDefault = true;
 }
@@ -389,6 +525,15 @@ bool MetaDescription::setValue(const QVariant& value)
     const QMetaProperty property = metaprop();
     if (!object || !property.isWritable())
         return false;
+    // A number or key the enumeration does not have leaves the value as it
+    // is, as an unknown key does.
+    if (property.isEnumType() && value.isValid() && property.enumerator().isValid()) {
+        const std::optional<int> number = enumerationNumber(property.enumerator(), value);
+        if (!number)
+            return false;
+        if (value.metaType() != property.metaType())
+            return property.write(object, QVariant(*number));
+    }
     return property.write(object, value);
 }
 
@@ -402,11 +547,8 @@ bool MetaDescription::setTextValue(QString value)
         double b = 0;
         if (!parsePointOrSize(value, a, b))
             return false;
-        if (point)
-            return setValue(QPoint(static_cast<int>(a), static_cast<int>(b)));
-        if (pointF)
-            return setValue(QPointF(a, b));
-        return setValue(QSize(static_cast<int>(a), static_cast<int>(b)));
+        const QVariant pointValue = pointOrSize(typeName, a, b);
+        return pointValue.isValid() && setValue(pointValue);
     }
     return setValue(QVariant(value));
 }

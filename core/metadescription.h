@@ -99,6 +99,11 @@ public:
 
     // Two numbers of a point or size text such as "QSize(640, 480)" or "1.5f, 2".
     static bool parsePointOrSize(QString text, double& a, double& b);
+    // A "QPoint", "QPointF" or "QSize" from two numbers; invalid for another
+    // type name, and when an integer coordinate is no number or lies beyond
+    // the int range: such a coordinate has no sound value (a clamped window
+    // size or position would be just as wrong), so the value is refused.
+    static QVariant pointOrSize(const QString& typeName, double a, double b);
 
 public slots:
     void set(int metapropertyindex, QObject* object);

@@ -1,5 +1,7 @@
 #include "core/metadescriptor.h"
 
+#include "core/fileutilities.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QJsonValue>
@@ -375,12 +377,14 @@ void AbstractMetaDescriptor::readElement(QXmlStreamReader& reader, AbstractMetaD
             a = parts.at(0).toDouble();
             b = parts.at(1).toDouble();
         }
-        if (form == ValueForm::PointF)
-            description->setValue(QPointF(a, b));
-        else if (form == ValueForm::Point)
-            description->setValue(QPoint(static_cast<int>(a), static_cast<int>(b)));
-        else
-            description->setValue(QSize(static_cast<int>(a), static_cast<int>(b)));
+        // A coordinate beyond an int leaves the value as it is.
+        const QVariant value = MetaDescription::pointOrSize(
+            form == ValueForm::PointF ? QStringLiteral("QPointF")
+                : form == ValueForm::Point ? QStringLiteral("QPoint")
+                                           : QStringLiteral("QSize"),
+            a, b);
+        if (value.isValid())
+            description->setValue(value);
         break;
     }
     case ValueForm::Char:
@@ -555,16 +559,17 @@ bool AbstractMetaDescriptor::writeFileAtomically(const QString& file, const QByt
     QIODevice::OpenMode mode = QIODevice::WriteOnly;
     if (textMode)
         mode |= QIODevice::Text;
+    QString message;
     bool ok = out.open(mode);
     if (ok)
         ok = out.write(bytes) == bytes.size();
     if (ok) {
-        ok = out.commit();
+        ok = FileUtilities::commitSaveFile(out, &message);
     } else {
+        message = out.errorString();
         out.cancelWriting();
     }
     if (!ok) {
-        const QString message = out.errorString();
         qDebug().noquote() << "Could not write" << file << "-" << message;
         if (error)
             *error = message;

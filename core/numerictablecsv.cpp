@@ -224,10 +224,10 @@ int NumericTableCSV::count() const { return int(m_values.size()); }
 void NumericTableCSV::resetValues() { m_values.clear(); }
 QString NumericTableCSV::currentFilePath() const { return m_currentFilePath; }
 
-void NumericTableCSV::writeHeaders(QIODevice* file, bool text)
+bool NumericTableCSV::writeHeaders(QIODevice* file, bool text)
 {
     if (!file || !file->isOpen())
-        return;
+        return false;
     m_writeFormats.clear();
     for (int column = 0; column < headerCount(); ++column)
         m_writeFormats.append(formatOf(column));
@@ -247,7 +247,7 @@ void NumericTableCSV::writeHeaders(QIODevice* file, bool text)
         head = QString::fromLatin1(binaryMarker) + QLatin1Char('\n') + names + QLatin1Char('\n') + types
                + QLatin1Char('\n') + sizes + QLatin1Char('\n');
     }
-    file->write(head.toUtf8());
+    return writeAll(file, head.toUtf8());
 }
 
 bool NumericTableCSV::writeDataLine(QIODevice* file, int row, bool text)
@@ -296,14 +296,17 @@ bool NumericTableCSV::save(const QString& path, bool text)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    writeHeaders(&file, text);
+    if (!writeHeaders(&file, text)) {
+        file.cancelWriting();
+        return false;
+    }
     for (int row = 0; row < count(); ++row) {
         if (!writeDataLine(&file, row, text)) {
             file.cancelWriting();
             return false;
         }
     }
-    return file.commit();
+    return FileUtilities::commitSaveFile(file);
 }
 
 bool NumericTableCSV::load(const QString& path)

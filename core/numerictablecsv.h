@@ -78,7 +78,7 @@ public:
     bool stopWriting();
 
 protected:
-    void writeHeaders(QIODevice* file, bool text);
+    bool writeHeaders(QIODevice* file, bool text);
     bool writeDataLine(QIODevice* file, int row, bool text);
 
 private:

@@ -43,6 +43,14 @@ QString executableVersion();
 // "C:/Temp/" on Windows, the system's temporary folder elsewhere. Ends in "/".
 QString scratchFolder();
 
+// Gives the finished file `from` the name `to`, replacing a file of that name
+// in one step: at every moment `to` is either the old file or the whole new
+// one. The new file's data is flushed to the disk first. Both paths should be
+// in the same folder (a move across file systems fails). False, with the
+// system's error text when asked for, when the move failed; `from` and `to`
+// are then as they were.
+bool replaceFile(const QString& from, const QString& to, QString* error = nullptr);
+
 // A program and its arguments, to be started without any shell.
 struct Command
 {

@@ -10,8 +10,12 @@
 #include <algorithm>
 #include <utility>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -137,6 +141,25 @@ void attachConsole()
 QString executableVersion()
 {
     return QStringLiteral(VASOMER_VERSION_TEXT);
+}
+
+bool replaceFile(const QString& from, const QString& to, QString* error)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    // Without the flush a crash soon after the rename could leave the name
+    // on an empty file on file systems that delay allocation.
+    const int fd = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0 || ::rename(source.constData(), target.constData()) != 0) {
+        const int code = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (error)
+            *error = qt_error_string(code);
+        return false;
+    }
+    ::close(fd);
+    return true;
 }
 
 QString scratchFolder()

@@ -140,6 +140,33 @@ QString executableVersion()
     return version;
 }
 
+bool replaceFile(const QString& from, const QString& to, QString* error)
+{
+    const std::wstring source = QDir::toNativeSeparators(from).toStdWString();
+    const std::wstring target = QDir::toNativeSeparators(to).toStdWString();
+    auto fail = [error]() {
+        if (error)
+            *error = qt_error_string(int(GetLastError()));
+        return false;
+    };
+    const HANDLE file = CreateFileW(source.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return fail();
+    if (!FlushFileBuffers(file)) {
+        const DWORD code = GetLastError();
+        CloseHandle(file);
+        SetLastError(code);
+        return fail();
+    }
+    CloseHandle(file);
+    // Fails while another program holds the old file open without allowing
+    // its deletion; the old file then stays.
+    if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return fail();
+    return true;
+}
+
 QString scratchFolder()
 {
     return QStringLiteral("C:/Temp/");

@@ -293,15 +293,26 @@ QString replaceAllContinuous(QString text, QString target, QString replacement)
     // A pass that shortens the text removes at least one character, so a
     // terminating replacement needs no more passes than the text is long. A
     // replacement that is not shorter can keep recreating the target ("aba"
-    // by "baab" in "aaba" grows forever): such a text is left as it is.
+    // by "baab" in "aaba" grows forever): such a text is left as it is. It
+    // can also grow geometrically within those passes ("ab" by "bbaa" in
+    // "aa...ab" about doubles each pass), so the result may not outgrow the
+    // original with every character turned into a whole replacement either;
+    // the length is checked before a pass builds the longer text.
     const QString original = text;
+    const qsizetype limit = (original.size() + 1) * qMax<qsizetype>(replacement.size(), 1);
+    const qsizetype growth = replacement.size() - target.size();
     qsizetype passes = original.size() + 1;
-    while (text.contains(target, Qt::CaseSensitive)) {
-        if (passes-- == 0)
+    while (true) {
+        // Counted as replace() finds them: without overlaps.
+        qsizetype found = 0;
+        for (qsizetype at = text.indexOf(target); at >= 0; at = text.indexOf(target, at + target.size()))
+            ++found;
+        if (found == 0)
+            return text;
+        if (passes-- == 0 || (growth > 0 && text.size() + found * growth > limit))
             return original;
         text.replace(target, replacement, Qt::CaseSensitive);
     }
-    return text;
 }
 
 QString textBetween(const QString& text, const QString& start, const QString& end,

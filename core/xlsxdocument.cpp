@@ -1,5 +1,6 @@
 #include "core/xlsxdocument.h"
 
+#include "core/fileutilities.h"
 #include "core/platformlocale.h"
 
 #include <QDir>
@@ -31,16 +32,57 @@ struct Cell
 {
     double number = 0.0;
     qint32 text = -1;
+    quint16 column = 0; // 1-based
     Kind kind = Kind::Blank;
 };
+static_assert(XLSXDocument::maxColumns <= 0xFFFF, "a column must fit into Cell::column");
+
+// Only the cells that hold something are kept, in column order: a row with
+// one cell in the last column costs one cell, not 16384.
+struct Row
+{
+    int number = 0; // 1-based
+    std::vector<Cell> cells;
+};
+
+bool cellBefore(const Cell& cell, int column)
+{
+    return cell.column < column;
+}
+
+bool rowBefore(const Row& row, int number)
+{
+    return row.number < number;
+}
 
 struct Sheet
 {
     QString name;
     bool worksheet = true;
-    std::vector<std::vector<Cell>> rows;
+    std::vector<Row> rows; // rows with cells only, in row order
+    // The range ever written to, blank cells left out; 0 while empty.
+    int firstRow = 0;
+    int lastRow = 0;
+    int firstColumn = 0;
     int lastColumn = 0;
     std::map<int, double> widths;
+
+    const Cell* find(int row, int column) const
+    {
+        const auto r = std::lower_bound(rows.begin(), rows.end(), row, rowBefore);
+        if (r == rows.end() || r->number != row)
+            return nullptr;
+        const auto c = std::lower_bound(r->cells.begin(), r->cells.end(), column, cellBefore);
+        return c == r->cells.end() || c->column != column ? nullptr : &*c;
+    }
+
+    void widenRange(int row, int column)
+    {
+        firstRow = firstRow == 0 ? row : std::min(firstRow, row);
+        lastRow = std::max(lastRow, row);
+        firstColumn = firstColumn == 0 ? column : std::min(firstColumn, column);
+        lastColumn = std::max(lastColumn, column);
+    }
 };
 
 // A float's own shortest decimal form, read as a double: 0.1f is stored as
@@ -94,6 +136,35 @@ QString cutText(QString text)
         text.truncate(length);
     }
     return text;
+}
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+// Spreadsheet programs read "_xHHHH_" in a text as the character HHHH. An
+// underscore that begins such a sequence in the text itself is written as
+// "_x005F_" (the underscore's own escape), so that the text reads back as it
+// is. Sequences may share underscores ("_x0041_x0042_"): each is escaped.
+QString escapeLiteralEscapes(const QString& text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString result;
+    result.reserve(text.size() + 16);
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        const bool startsSequence = c == u'_' && i + 6 < size && text.at(i + 1) == u'x' && isHexDigit(text.at(i + 2))
+                                    && isHexDigit(text.at(i + 3)) && isHexDigit(text.at(i + 4))
+                                    && isHexDigit(text.at(i + 5)) && text.at(i + 6) == u'_';
+        if (startsSequence)
+            result += QLatin1String("_x005F_");
+        else
+            result += c;
+    }
+    return result;
 }
 
 // --- reading zip entries through QFile, so any path Qt can open works --------
@@ -396,12 +467,14 @@ bool parseCellReference(QStringView reference, int& row, int& column)
     qint64 c = 0;
     qint64 r = 0;
     qsizetype i = 0;
-    for (; i < reference.size() && reference.at(i).isLetter(); ++i) {
+    const auto isAsciiLetter = [](QChar ch) { return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z'); };
+    const auto isAsciiDigit = [](QChar ch) { return ch >= u'0' && ch <= u'9'; };
+    for (; i < reference.size() && isAsciiLetter(reference.at(i)); ++i) {
         c = c * 26 + (reference.at(i).toUpper().unicode() - u'A' + 1);
         if (c > XLSXDocument::maxColumns)
             return false;
     }
-    for (; i < reference.size() && reference.at(i).isDigit(); ++i) {
+    for (; i < reference.size() && isAsciiDigit(reference.at(i)); ++i) {
         r = r * 10 + (reference.at(i).unicode() - u'0');
         if (r > XLSXDocument::maxRows)
             return false;
@@ -440,20 +513,35 @@ struct XLSXDocument::Private
         current = int(sheets.size()) - 1;
     }
 
-    void store(Sheet& sheet, int row, int column, const Cell& cell)
+    // Rows and cells usually come in order: they are then appended.
+    static void store(Sheet& sheet, int row, int column, Cell cell)
     {
+        cell.column = quint16(column);
+        auto r = sheet.rows.empty() || sheet.rows.back().number < row
+                     ? sheet.rows.end()
+                     : std::lower_bound(sheet.rows.begin(), sheet.rows.end(), row, rowBefore);
+        const bool rowExists = r != sheet.rows.end() && r->number == row;
         if (cell.kind == Kind::Blank) {
-            if (size_t(row) <= sheet.rows.size() && size_t(column) <= sheet.rows[size_t(row - 1)].size())
-                sheet.rows[size_t(row - 1)][size_t(column - 1)] = Cell();
+            if (!rowExists)
+                return;
+            auto c = std::lower_bound(r->cells.begin(), r->cells.end(), column, cellBefore);
+            if (c != r->cells.end() && c->column == column)
+                r->cells.erase(c);
+            if (r->cells.empty())
+                sheet.rows.erase(r);
             return;
         }
-        if (sheet.rows.size() < size_t(row))
-            sheet.rows.resize(size_t(row));
-        std::vector<Cell>& cells = sheet.rows[size_t(row - 1)];
-        if (cells.size() < size_t(column))
-            cells.resize(size_t(column));
-        cells[size_t(column - 1)] = cell;
-        sheet.lastColumn = std::max(sheet.lastColumn, column);
+        if (!rowExists)
+            r = sheet.rows.insert(r, Row{row, {}});
+        std::vector<Cell>& cells = r->cells;
+        auto c = cells.empty() || cells.back().column < column
+                     ? cells.end()
+                     : std::lower_bound(cells.begin(), cells.end(), column, cellBefore);
+        if (c != cells.end() && c->column == column)
+            *c = cell;
+        else
+            cells.insert(c, cell);
+        sheet.widenRange(row, column);
     }
 
     Cell textCell(const QString& text)
@@ -605,9 +693,9 @@ void XLSXDocument::autosizeColumnWidth()
     if (!sheet)
         return;
     std::vector<int> widest(size_t(sheet->lastColumn), -1);
-    for (const std::vector<Cell>& cells : sheet->rows) {
-        for (size_t c = 0; c < cells.size(); ++c) {
-            const Cell& cell = cells[c];
+    for (const Row& row : sheet->rows) {
+        for (const Cell& cell : row.cells) {
+            const size_t c = size_t(cell.column - 1);
             int width = -1;
             switch (cell.kind) {
             case Kind::Blank: break;
@@ -635,10 +723,22 @@ double XLSXDocument::columnWidth(int column) const
     return it == sheet->widths.end() ? 0.0 : it->second;
 }
 
+int XLSXDocument::firstRow() const
+{
+    const Sheet* sheet = d->currentSheet();
+    return sheet ? sheet->firstRow : 0;
+}
+
+int XLSXDocument::firstColumn() const
+{
+    const Sheet* sheet = d->currentSheet();
+    return sheet ? sheet->firstColumn : 0;
+}
+
 int XLSXDocument::lastRow() const
 {
     const Sheet* sheet = d->currentSheet();
-    return sheet ? int(sheet->rows.size()) : 0;
+    return sheet ? sheet->lastRow : 0;
 }
 
 int XLSXDocument::lastColumn() const
@@ -650,12 +750,10 @@ int XLSXDocument::lastColumn() const
 QVariant XLSXDocument::cellValue(int row, int column) const
 {
     const Sheet* sheet = d->currentSheet();
-    if (!sheet || row < 1 || column < 1 || size_t(row) > sheet->rows.size())
+    const Cell* found = sheet ? sheet->find(row, column) : nullptr;
+    if (!found)
         return QVariant();
-    const std::vector<Cell>& cells = sheet->rows[size_t(row - 1)];
-    if (size_t(column) > cells.size())
-        return QVariant();
-    const Cell& cell = cells[size_t(column - 1)];
+    const Cell& cell = *found;
     switch (cell.kind) {
     case Kind::Blank: return QVariant();
     case Kind::Number: return QVariant(cell.number);
@@ -701,22 +799,24 @@ bool XLSXDocument::saveAs(const QString& fileName, QString* error) const
             worksheets.push_back(worksheet);
             for (const auto& [column, width] : sheet.widths)
                 worksheet_set_column(worksheet, lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
-            for (size_t r = 0; r < sheet.rows.size() && failure == LXW_NO_ERROR; ++r) {
-                const std::vector<Cell>& cells = sheet.rows[r];
-                for (size_t c = 0; c < cells.size() && failure == LXW_NO_ERROR; ++c) {
-                    const Cell& cell = cells[c];
+            for (size_t i = 0; i < sheet.rows.size() && failure == LXW_NO_ERROR; ++i) {
+                const Row& row = sheet.rows[i];
+                const lxw_row_t r = lxw_row_t(row.number - 1);
+                for (size_t j = 0; j < row.cells.size() && failure == LXW_NO_ERROR; ++j) {
+                    const Cell& cell = row.cells[j];
+                    const lxw_col_t c = lxw_col_t(cell.column - 1);
                     switch (cell.kind) {
                     case Kind::Blank: break;
                     case Kind::Number:
-                        failure = worksheet_write_number(worksheet, lxw_row_t(r), lxw_col_t(c), cell.number, nullptr);
+                        failure = worksheet_write_number(worksheet, r, c, cell.number, nullptr);
                         break;
                     case Kind::Boolean:
-                        failure = worksheet_write_boolean(worksheet, lxw_row_t(r), lxw_col_t(c),
-                                                          cell.number != 0.0, nullptr);
+                        failure = worksheet_write_boolean(worksheet, r, c, cell.number != 0.0, nullptr);
                         break;
                     case Kind::Text:
-                        failure = worksheet_write_string(worksheet, lxw_row_t(r), lxw_col_t(c),
-                                                         d->texts[size_t(cell.text)].toUtf8().constData(), nullptr);
+                        failure = worksheet_write_string(
+                            worksheet, r, c, escapeLiteralEscapes(d->texts[size_t(cell.text)]).toUtf8().constData(),
+                            nullptr);
                         break;
                     }
                 }
@@ -768,11 +868,7 @@ bool XLSXDocument::saveAs(const QString& fileName, QString* error) const
         target.cancelWriting();
         return false;
     }
-    if (!target.commit()) {
-        message = target.errorString();
-        return false;
-    }
-    return true;
+    return FileUtilities::commitSaveFile(target, &message);
 }
 
 // --- reading a workbook --------------------------------------------------------
@@ -780,7 +876,20 @@ bool XLSXDocument::saveAs(const QString& fileName, QString* error) const
 bool XLSXDocument::Private::parseSheet(ZipReader& zip, const QString& path, const std::vector<QString>& shared,
                                        Sheet& sheet, QString* error)
 {
-    return zip.parse(path, [&](QXmlStreamReader& xml) {
+    // Cells are gathered as the file lists them and put in order at the end:
+    // a file in any order costs n log n, not n squared.
+    struct Placed
+    {
+        int row;
+        Cell cell;
+    };
+    std::vector<Placed> placed;
+    const bool parsed = zip.parse(path, [&](QXmlStreamReader& xml) {
+        // Rows and cells without a reference follow the previous one. Both
+        // counters stay within 0 .. limit + 1: a number outside the sheet or
+        // one that cannot be read (r="0", r="2147483647", r="x", a 16385th
+        // column) marks a place outside it, whose cells are dropped, and
+        // counting on from there stays outside.
         int row = 0;
         int column = 0;
         while (!xml.atEnd()) {
@@ -788,9 +897,13 @@ bool XLSXDocument::Private::parseSheet(ZipReader& zip, const QString& path, cons
             if (!xml.isStartElement())
                 continue;
             if (xml.name() == u"row") {
+                const QStringView reference = xml.attributes().value(QStringLiteral("r"));
                 bool ok = false;
-                const int number = xml.attributes().value(QStringLiteral("r")).toInt(&ok);
-                row = ok ? number : row + 1;
+                const qint64 number = reference.toLongLong(&ok);
+                if (reference.isEmpty())
+                    row = std::min(row, int(maxRows)) + 1;
+                else
+                    row = ok && number >= 1 && number <= maxRows ? int(number) : maxRows + 1;
                 column = 0;
             } else if (xml.name() == u"col") {
                 const QXmlStreamAttributes a = xml.attributes();
@@ -804,7 +917,7 @@ bool XLSXDocument::Private::parseSheet(ZipReader& zip, const QString& path, cons
             } else if (xml.name() == u"c") {
                 const QXmlStreamAttributes a = xml.attributes();
                 int cellRow = row;
-                int cellColumn = column + 1;
+                int cellColumn = std::min(column, int(maxColumns)) + 1;
                 const QStringView reference = a.value(QStringLiteral("r"));
                 if (!reference.isEmpty() && !parseCellReference(reference, cellRow, cellColumn))
                     cellRow = 0;
@@ -854,10 +967,32 @@ bool XLSXDocument::Private::parseSheet(ZipReader& zip, const QString& path, cons
                         cell = textCell(valueText);
                     }
                 }
-                store(sheet, cellRow, cellColumn, cell);
+                // A blank entry is kept too: it clears what an earlier one put there.
+                cell.column = quint16(cellColumn);
+                placed.push_back({cellRow, cell});
             }
         }
     }, error);
+    if (!parsed)
+        return false;
+
+    // The last entry for a cell wins, as it would when stored one by one.
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.row != b.row ? a.row < b.row : a.cell.column < b.cell.column;
+    });
+    for (size_t i = 0; i < placed.size(); ++i) {
+        if (i + 1 < placed.size() && placed[i + 1].row == placed[i].row
+            && placed[i + 1].cell.column == placed[i].cell.column)
+            continue;
+        const Placed& entry = placed[i];
+        if (entry.cell.kind == Kind::Blank)
+            continue;
+        if (sheet.rows.empty() || sheet.rows.back().number != entry.row)
+            sheet.rows.push_back(Row{entry.row, {}});
+        sheet.rows.back().cells.push_back(entry.cell);
+        sheet.widenRange(entry.row, entry.cell.column);
+    }
+    return true;
 }
 
 bool XLSXDocument::Private::parseWorkbook(ZipReader& zip, QString* error)

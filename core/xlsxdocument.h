@@ -9,7 +9,8 @@
 // A workbook held in memory: named sheets of cells that are numbers, texts or
 // booleans. It is written as an .xlsx file through libxlsxwriter in its
 // constant-memory mode (one row at a time), and an existing .xlsx file can be
-// read back into it.
+// read back into it. Only cells that hold something take memory, so a far
+// cell (XFD1048576) costs no more than A1.
 //
 // Rows and columns are 1-based: row 1, column 1 is the cell A1. Texts are
 // always text cells: a text beginning with "=" never becomes a formula, a
@@ -28,7 +29,8 @@ public:
     XLSXDocument& operator=(const XLSXDocument&) = delete;
 
     // Replaces the content with the worksheets of an .xlsx file; on failure
-    // the document stays as it was.
+    // the document stays as it was. Cells outside the sheet's limits, or
+    // with a reference or row number that cannot be read, are left out.
     bool load(const QString& fileName, QString* error = nullptr);
 
     // Adds a worksheet after the others and makes it the current one. The name
@@ -47,13 +49,19 @@ public:
     // boolean, an invalid or empty value clears the cell, anything else
     // becomes its text. NaN and infinities, which a workbook cannot hold as
     // numbers, are stored as their texts; texts beyond the 32767 characters a
-    // cell can hold are cut there. False for a cell outside the sheet's limits.
+    // cell can hold are cut there; a text that holds "_xHHHH_" literally is
+    // saved so that spreadsheet programs show it as written. False for a cell
+    // outside the sheet's limits.
     bool write(int row, int column, const QVariant& value);
     // Fits every used column of the current sheet to its longest text.
     void autosizeColumnWidth();
     // Width in characters, 0 when none was set.
     double columnWidth(int column) const;
-    // Last used row and column of the current sheet; 0 when it is empty.
+    // First and last used row and column of the current sheet: the range that
+    // holds every cell written or read into it (a cell cleared later does not
+    // shrink it); 0 when it is empty.
+    int firstRow() const;
+    int firstColumn() const;
     int lastRow() const;
     int lastColumn() const;
     // A double, a text or a bool; invalid for an empty cell.

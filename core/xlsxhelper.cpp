@@ -1,5 +1,6 @@
 #include "core/xlsxhelper.h"
 
+#include "core/fileutilities.h"
 #include "core/texthelper.h"
 
 #include <QHeaderView>
@@ -45,8 +46,10 @@ QString csvField(QString text, bool isText, const QString& separator)
 {
     if (isText && !text.isEmpty()) {
         const QChar first = text.at(0);
+        // A leading tab or carriage return is dropped by some spreadsheet
+        // programs before they look for a formula.
         if ((first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-')
-             || first == QLatin1Char('@'))
+             || first == QLatin1Char('@') || first == QLatin1Char('\t') || first == QLatin1Char('\r'))
             && !isPlainNumber(text))
             text.prepend(QLatin1Char('\''));
     }
@@ -83,7 +86,7 @@ bool writeText(QSaveFile& file, const std::function<void(QTextStream&)>& produce
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return FileUtilities::commitSaveFile(file);
 }
 
 } // namespace
@@ -287,32 +290,37 @@ bool XLSXHelper::saveXLSXtoCSV(XLSXDocument* document, const QString& fileName, 
         return false;
     static const QString neutralPoint = QLocale::c().decimalPoint();
     const QString systemPoint = TextHelper::numDecimalSeparator();
-    QString text;
-    for (const QString& name : document->sheetNames()) {
-        document->selectSheet(name);
-        if (document->isWorksheet()) {
-            text += csvField(name, true, separator) + lineEnd + lineEnd;
-            const int lastRow = document->lastRow();
-            const int lastColumn = document->lastColumn();
-            for (int row = 1; row <= lastRow; ++row) {
-                for (int column = 1; column <= lastColumn; ++column) {
-                    const QVariant value = document->cellValue(row, column);
-                    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-                        QString number = value.toString();
-                        if (systemPoint != neutralPoint)
-                            number.replace(neutralPoint, systemPoint);
-                        text += csvField(number, false, separator);
-                    } else {
-                        text += csvField(value, separator);
+    // Streamed row by row, and only the used range of each sheet: a workbook
+    // of a few kilobytes can name the cell XFD1048576, and writing every
+    // empty cell before it would mean 17 billion fields.
+    return writeText(file, [&](QTextStream& stream) {
+        for (const QString& name : document->sheetNames()) {
+            document->selectSheet(name);
+            if (document->isWorksheet()) {
+                stream << csvField(name, true, separator) << lineEnd << lineEnd;
+                const int firstColumn = document->firstColumn();
+                const int lastColumn = document->lastColumn();
+                for (int row = document->firstRow(), last = document->lastRow(); row >= 1 && row <= last; ++row) {
+                    for (int column = firstColumn; column >= 1 && column <= lastColumn; ++column) {
+                        const QVariant value = document->cellValue(row, column);
+                        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+                            QString number = value.toString();
+                            if (systemPoint != neutralPoint)
+                                number.replace(neutralPoint, systemPoint);
+                            stream << csvField(number, false, separator);
+                        } else {
+                            stream << csvField(value, separator);
+                        }
+                        stream << separator;
                     }
-                    text += separator;
+                    stream << lineEnd;
+                    if (stream.status() != QTextStream::Ok)
+                        return; // a full disk: no use formatting the rest
                 }
-                text += lineEnd;
             }
+            stream << lineEnd << lineEnd;
         }
-        text += lineEnd + lineEnd;
-    }
-    return writeText(file, [&text](QTextStream& stream) { stream << text; });
+    });
 }
 
 bool XLSXHelper::xlsxFileToCSV(const QString& workbookFileName, const QString& fileName, const QString& separator,

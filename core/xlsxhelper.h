@@ -16,9 +16,9 @@ class QTableWidgetItem;
 // transposing rows. Static functions only.
 //
 // CSV fields that hold the separator, a double quote, CR or LF are quoted with
-// inner quotes doubled; a text field beginning with "=", "+", "-" or "@" that
-// is not a plain number gets a leading "'" so that spreadsheet programs do not
-// run it as a formula.
+// inner quotes doubled; a text field beginning with "=", "+", "-", "@", a tab or
+// a carriage return that is not a plain number gets a leading "'" so that
+// spreadsheet programs do not run it as a formula.
 class XLSXHelper
 {
 public:
@@ -59,7 +59,9 @@ public:
                                      int* rowCount = nullptr);
     static bool saveTableToXLSX(QTableWidget* table, const QString& fileName, const QString& sheetName, bool reserved);
 
-    // Every worksheet as CSV, numbers with the system decimal separator.
+    // Every worksheet as CSV, numbers with the system decimal separator: the
+    // used range of each sheet, from its first used row and column to its
+    // last (a sheet that starts at B2 starts there in the file too).
     static bool saveXLSXtoCSV(XLSXDocument* document, const QString& fileName, const QString& separator,
                               const QString& lineEnd);
     // The same for a workbook file; false when it cannot be read.

@@ -1,12 +1,16 @@
 #include "devices/vasomeronlineexperiment.h"
 
 #include "core/fileutilities.h"
+#include "core/platform.h"
 #include "core/texthelper.h"
 #include "devices/peakfinder.h"
+#include "devices/recordfolder.h"
 #include "devices/sampletime.h"
 #include "signal/edfwriter.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -206,8 +210,18 @@ bool VasomerOnlineExperiment::saveRecord(QString folder, QString* error)
         ranges << RawRange << RawRange << RawRange << RawRange;
     }
 
+    // EDFlib writes the file itself, without a way back: it is written under
+    // a name of its own and takes the record's name only once complete. A
+    // failed or killed save then leaves no half ".edf" for the listing to
+    // show, and saving a record again leaves its good ".edf" alone until the
+    // new one is whole.
+    const QString partPath = RecordFolder::createUnfinishedEdf(edfPath);
+    if (partPath.isEmpty())
+        return cannotOpen(edfPath);
+    const auto discardPart = [&partPath] { QFile::remove(partPath); };
+
     const int recordRate = int(rate);
-    EDFWriter writer(edfPath, names, recordRate, {}, ranges);
+    EDFWriter writer(partPath, names, recordRate, {}, ranges);
     PatientInfo info;
     info.patientName = getRodent();
     info.patientAdditional = getComment();
@@ -223,8 +237,10 @@ bool VasomerOnlineExperiment::saveRecord(QString folder, QString* error)
     info.startMillisecond = time.msec();
     writer.setPatientInfo(info);
     writer.takeStartTime(m_start.toMSecsSinceEpoch());
-    if (!writer.isFileOpen())
+    if (!writer.isFileOpen()) {
+        discardPart();
         return cannotOpen(edfPath);
+    }
 
     // The raw lists may reach further back than the 120 s of pressure and
     // pulse; their last n samples are the ones that belong to the same frames.
@@ -269,7 +285,16 @@ bool VasomerOnlineExperiment::saveRecord(QString folder, QString* error)
     if (getDBPTime() > 0)
         writer.addAnnotation(QStringLiteral("DBP"), onsetMs(getDBPTime()), 0);
 
-    if (!writer.close(true))
+    const auto cannotWrite = [&] {
+        discardPart();
         return fail(tr("Cannot write") + QStringLiteral(" \"") + edfPath + QStringLiteral("\" ") + tr("for record"));
+    };
+    if (!writer.close(true))
+        return cannotWrite();
+    QString moveError;
+    if (!Platform::replaceFile(partPath, edfPath, &moveError)) {
+        qDebug().noquote() << "Record" << edfPath << "not moved into place:" << moveError;
+        return cannotWrite();
+    }
     return true;
 }

@@ -45,7 +45,8 @@ public:
 
     // Writes the ".exp" and then the ".edf" into folder. On failure the error
     // text (when asked for) says why; a short or rate-less record writes
-    // nothing.
+    // nothing. The ".edf" appears only complete: a failed save leaves no
+    // ".edf" of its own and keeps the one an earlier save wrote.
     bool saveRecord(QString folder, QString* error = nullptr);
 
     // The wall clock in milliseconds since the epoch that paces the live heart

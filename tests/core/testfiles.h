@@ -16,6 +16,14 @@
 #include <sys/resource.h>
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VASOMER_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VASOMER_TEST_ASAN 1
+#endif
+#endif
+
 namespace TestFiles {
 
 // Empty when the file cannot be read.
@@ -46,6 +54,46 @@ inline bool limitFileSize(rlim_t bytes)
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{bytes, bytes};
     return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+// For a scenario's child process only: memory requests beyond the limit fail
+// (std::bad_alloc) instead of taking the machine's memory. AddressSanitizer
+// reserves terabytes of address space for itself, so its builds run without
+// the limit.
+inline bool limitAddressSpace(rlim_t bytes)
+{
+#ifdef VASOMER_TEST_ASAN
+    Q_UNUSED(bytes);
+    return true;
+#else
+    rlimit limit{bytes, bytes};
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+#endif
+}
+
+// The environment of a full-disk scenario: how many rows to write and the
+// file size limit, so that one scenario serves a large save (one that fails
+// while it writes) and a small one (whose bytes Qt holds back until the
+// commit).
+struct FullDiskCase
+{
+    int rows;
+    rlim_t limit;
+};
+
+inline FullDiskCase fullDiskCase(int defaultRows, rlim_t defaultLimit)
+{
+    bool rowsGiven = false;
+    bool limitGiven = false;
+    const int rows = qEnvironmentVariableIntValue("VASOMER_FULL_DISK_ROWS", &rowsGiven);
+    const int limit = qEnvironmentVariableIntValue("VASOMER_FULL_DISK_LIMIT", &limitGiven);
+    return FullDiskCase{rowsGiven ? rows : defaultRows, limitGiven ? rlim_t(limit) : defaultLimit};
+}
+
+inline QMap<QString, QString> fullDiskEnvironment(int rows, int limit)
+{
+    return {{QStringLiteral("VASOMER_FULL_DISK_ROWS"), QString::number(rows)},
+            {QStringLiteral("VASOMER_FULL_DISK_LIMIT"), QString::number(limit)}};
 }
 #endif
 

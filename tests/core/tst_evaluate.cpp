@@ -469,6 +469,15 @@ private slots:
         QTest::newRow("underflow") << "1e-400" << 0.0;
         QTest::newRow("infinity") << "inf" << inf;
         QTest::newRow("smallest") << "4.9e-324" << 4.9e-324;
+        // The sign of zero, as atof gives it: only a number read carries one.
+        QTest::newRow("sign, point") << "-." << 0.0;
+        QTest::newRow("sign, letters") << "-abc" << 0.0;
+        QTest::newRow("sign, exponent") << "-e5" << 0.0;
+        QTest::newRow("sign, blank, number") << "- 1" << 0.0;
+        QTest::newRow("sign alone") << "-" << 0.0;
+        QTest::newRow("negative zero") << "-0" << -0.0;
+        QTest::newRow("negative zero, hex prefix") << "-0x" << -0.0;
+        QTest::newRow("negative underflow") << "-1e-400" << -0.0;
     }
 
     void numberTexts()
@@ -476,7 +485,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(double, value);
         const double read = EvaluateNumber::read(text.toStdString());
-        QVERIFY2(read == value, qPrintable(QString::number(read, 'g', 17)));
+        QVERIFY2(read == value && std::signbit(read) == std::signbit(value),
+                 qPrintable(QString::number(read, 'g', 17) + (std::signbit(read) ? " (negative)" : "")));
     }
 
     void numberFormats_data()

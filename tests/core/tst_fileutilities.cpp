@@ -1,8 +1,11 @@
 #include "core/fileutilities.h"
+#include "core/platform.h"
+#include "testfiles.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -15,6 +18,30 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 }
 
 } // namespace
+
+#ifdef Q_OS_LINUX
+// A save far smaller than Qt's write buffer on a full disk: its bytes would
+// reach the file only inside the commit.
+VASOMER_SCENARIO(saveFileOnAFullDisk)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.exp"));
+    if (!writeFile(path, "old content"))
+        return QStringLiteral("setup failed");
+    if (!TestFiles::limitFileSize(4))
+        return QStringLiteral("no limit");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("new content, longer than the limit") < 0)
+        return QStringLiteral("not written at all");
+    QString error;
+    const bool committed = FileUtilities::commitSaveFile(file, &error);
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(committed)
+        .arg(error.isEmpty() ? QStringLiteral("no error text") : QStringLiteral("error text"))
+        .arg(QString::fromLatin1(TestFiles::readAll(path)))
+        .arg(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(',')));
+}
+#endif
 
 class TestFileUtilities : public QObject
 {
@@ -263,6 +290,69 @@ private slots:
         QCOMPARE(FileUtilities::base64_decodeFromPercentEncoding(QStringLiteral("YWI%3D")), QStringLiteral("ab"));
         QVERIFY(FileUtilities::base64_decodeFromPercentEncoding(QStringLiteral("YWI%3d"))
                 != QStringLiteral("ab"));
+    }
+
+    void commitSaveFileKeepsTheOldFileOnAFullDisk()
+    {
+#ifdef Q_OS_LINUX
+        const auto result = TestSupport::runScenario(QStringLiteral("saveFileOnAFullDisk"));
+        QVERIFY2(result.finished, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("0|error text|old content|x.exp"));
+#else
+        QSKIP("file size limits are a Linux means of simulating a full disk");
+#endif
+    }
+
+    void commitSaveFileReplacesTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.exp"));
+        QVERIFY(writeFile(path, "old"));
+        QSaveFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("new");
+        QString error = QStringLiteral("untouched");
+        QVERIFY(FileUtilities::commitSaveFile(file, &error));
+        QCOMPARE(error, QStringLiteral("untouched"));
+        QCOMPARE(TestFiles::readAll(path), QByteArray("new"));
+
+        QSaveFile closed(path);
+        QVERIFY(!FileUtilities::commitSaveFile(closed, &error));
+        QVERIFY(error != QStringLiteral("untouched"));
+        QCOMPARE(TestFiles::readAll(path), QByteArray("new"));
+    }
+
+    void replaceFile_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("over an old file") << true;
+        QTest::newRow("to a new name") << false;
+    }
+
+    void replaceFile()
+    {
+        QFETCH(bool, targetExists);
+        QTemporaryDir dir;
+        const QString from = dir.filePath(QStringLiteral("r.edf.AbCdEf.part"));
+        const QString to = dir.filePath(QStringLiteral("r.edf"));
+        QVERIFY(writeFile(from, "new"));
+        if (targetExists)
+            QVERIFY(writeFile(to, "old and longer"));
+        QString error;
+        QVERIFY2(Platform::replaceFile(from, to, &error), qPrintable(error));
+        QCOMPARE(TestFiles::readAll(to), QByteArray("new"));
+        QVERIFY(!QFileInfo::exists(from));
+    }
+
+    void replaceFileFromAMissingFileKeepsTheTarget()
+    {
+        QTemporaryDir dir;
+        const QString to = dir.filePath(QStringLiteral("r.edf"));
+        QVERIFY(writeFile(to, "old"));
+        QString error;
+        QVERIFY(!Platform::replaceFile(dir.filePath(QStringLiteral("missing")), to, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(TestFiles::readAll(to), QByteArray("old"));
     }
 };
 

@@ -14,6 +14,25 @@ using Map = QMap<QString, QString>;
 
 } // namespace
 
+#ifdef Q_OS_LINUX
+// A small map saved on a full disk: the save fails and the old file stays.
+VASOMER_SCENARIO(keyValueFileOnAFullDisk)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kv.xml"));
+    KeyValueFile file(path, false, false);
+    file.setValue(QStringLiteral("key"), QStringLiteral("old"));
+    if (!file.save())
+        return QStringLiteral("setup failed");
+    const QByteArray old = readAll(path);
+    if (!TestFiles::limitFileSize(16))
+        return QStringLiteral("no limit");
+    file.setValue(QStringLiteral("key"), QStringLiteral("new"));
+    return QStringLiteral("%1 %2").arg(file.save()).arg(readAll(path) == old ? QStringLiteral("kept")
+                                                                             : QStringLiteral("lost"));
+}
+#endif
+
 class TestKeyValueFile : public QObject
 {
     Q_OBJECT
@@ -61,6 +80,17 @@ private slots:
         QCOMPARE(back.getValue(QStringLiteral("quote")), QStringLiteral("say \"hi\" > 'bye'"));
         // In memory the value keeps its blanks.
         QCOMPARE(file.getValue(QStringLiteral("  spaced key  ")), QStringLiteral("  spaced value \n"));
+    }
+
+    void fullDiskFailsAndKeepsTheOldFile()
+    {
+#ifdef Q_OS_LINUX
+        const auto result = TestSupport::runScenario(QStringLiteral("keyValueFileOnAFullDisk"));
+        QVERIFY2(result.finished, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("0 kept"));
+#else
+        QSKIP("file size limits are a Linux means of simulating a full disk");
+#endif
     }
 
     void emptyMap()

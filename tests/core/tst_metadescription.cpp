@@ -100,6 +100,8 @@ public:
     Q_CLASSINFO("ZeroPriority", "5")
 
     Q_PROPERTY(QSize Area MEMBER m_size)
+    Q_CLASSINFO("AreaMaxWidth", "1e300")
+    Q_CLASSINFO("AreaMinWidth", "-3e9")
     Q_PROPERTY(int ReadOnlyValue READ readOnlyValue)
 
     Q_PROPERTY(int Reset READ getReset WRITE setReset RESET resetReset NOTIFY changedReset)
@@ -296,6 +298,15 @@ private slots:
         QCOMPARE(zero->clindex(QStringLiteral("Icon")), -1);
         QVERIFY(zero->clindex(QStringLiteral("Minimum")) >= 0);
         QCOMPARE(describe("Ratio")->priority, 2147483647);
+    }
+
+    void widthsBeyondIntAreRefused()
+    {
+        MetaDescription* area = describe("Area");
+        QVERIFY(!area->hasMaxWidth);
+        QCOMPARE(area->maxWidth, -1);
+        QVERIFY(!area->hasMinWidth);
+        QCOMPARE(area->minWidth, -1);
     }
 
     void parsePointOrSize_data()

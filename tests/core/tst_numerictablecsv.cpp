@@ -40,18 +40,20 @@ VASOMER_SCENARIO(numericTableText)
 }
 
 #ifdef Q_OS_LINUX
-// Files may not grow beyond 16 kB, as on a full disk.
+// Files may not grow beyond the limit (16 kB unless the parent says
+// otherwise), as on a full disk.
 VASOMER_SCENARIO(numericTableOnAFullDisk)
 {
+    const TestFiles::FullDiskCase fullDisk = TestFiles::fullDiskCase(10000, 16 * 1024);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.dat"));
     if (!writeFile(path, "old"))
         return QStringLiteral("setup failed");
     NumericTableCSV table;
     table.addHeader(QStringLiteral("x"));
-    for (int i = 0; i < 10000; ++i)
+    for (int i = 0; i < fullDisk.rows; ++i)
         table.setValue(i, 0, i * 0.5);
-    if (!TestFiles::limitFileSize(16 * 1024))
+    if (!TestFiles::limitFileSize(fullDisk.limit))
         return QStringLiteral("no limit");
     return QStringLiteral("%1 %2 %3")
         .arg(table.save(path, true))
@@ -226,10 +228,22 @@ private slots:
         QCOMPARE(table.currentFilePath(), QStringLiteral("/nonexistent/file.csv"));
     }
 
+    void fullDiskFailsAndKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("fails while writing") << 10000 << 16 * 1024;
+        // Less than Qt's write buffer: the bytes go out only when the file is committed.
+        QTest::newRow("fails when committing") << 1 << 2;
+    }
+
     void fullDiskFailsAndKeepsTheOldFile()
     {
 #ifdef Q_OS_LINUX
-        const auto result = TestSupport::runScenario(QStringLiteral("numericTableOnAFullDisk"));
+        QFETCH(int, rows);
+        QFETCH(int, limit);
+        const auto result = TestSupport::runScenario(QStringLiteral("numericTableOnAFullDisk"),
+                                                     TestFiles::fullDiskEnvironment(rows, limit));
         QVERIFY2(result.finished, qPrintable(result.errors));
         QCOMPARE(result.output, QStringLiteral("0 0 old"));
 #else

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -12,9 +13,14 @@ namespace {
 
 using TestFiles::readAll;
 
+QString goldenPath(const char* name)
+{
+    return QStringLiteral(VASOMER_TEST_DATA_DIR "/settings/") + QLatin1String(name);
+}
+
 QByteArray golden(const char* name)
 {
-    return readAll(QStringLiteral(VASOMER_TEST_DATA_DIR "/settings/") + QLatin1String(name));
+    return readAll(goldenPath(name));
 }
 
 // The text of the first element of that name in a document.
@@ -40,19 +46,19 @@ private slots:
     void demoDocumentIsByteExact()
     {
         Demo demo;
-        QCOMPARE(demo.saveToString().toUtf8(), golden("demo.xml"));
+        VASOMER_COMPARE_GOLDEN(demo.saveToString().toUtf8(), goldenPath("demo.xml"));
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Settings.xml"));
         QVERIFY(demo.metaDescriptor()->save(path));
-        QCOMPARE(readAll(path), golden("demo.xml")); // no BOM, LF only, one final line break
+        VASOMER_COMPARE_GOLDEN(readAll(path), goldenPath("demo.xml")); // no BOM, LF only, one final line break
     }
 
     void stringMapDocumentIsByteExact()
     {
         DemoItems demo;
         demo.setItems({{QStringLiteral("b"), QStringLiteral("2")}, {QStringLiteral("a"), QStringLiteral("1")}});
-        QCOMPARE(demo.saveToString().toUtf8(), golden("demoitems.xml"));
+        VASOMER_COMPARE_GOLDEN(demo.saveToString().toUtf8(), goldenPath("demoitems.xml"));
 
         DemoItems other;
         QVERIFY(other.loadFromXMLString(QString::fromUtf8(golden("demoitems.xml"))));
@@ -184,6 +190,115 @@ private slots:
         QCOMPARE(settings.getCell(), point);
         QCOMPARE(settings.getOrigin(), pointF);
         QCOMPARE(settings.getArea(), size);
+    }
+
+    // A coordinate an int cannot hold leaves an integer point or size as it
+    // was, in a file and in a text value; a point of doubles takes it.
+    void coordinatesBeyondInt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("expected"); // invalid: left as it was
+
+        QTest::newRow("point, huge x") << "Cell" << "1e300;5" << QVariant();
+        QTest::newRow("point, huge negative y") << "Cell" << "5;-1e300" << QVariant();
+        QTest::newRow("point, just beyond") << "Cell" << "2147483648;0" << QVariant();
+        QTest::newRow("point, just below") << "Cell" << "0;-2147483649" << QVariant();
+        QTest::newRow("point, not a number") << "Cell" << "nan;1" << QVariant();
+        QTest::newRow("point, at the limits") << "Cell" << "2147483647.9;-2147483648.9"
+                                              << QVariant(QPoint(2147483647, -2147483647 - 1));
+        QTest::newRow("size, huge") << "Area" << "1e300;5" << QVariant();
+        QTest::newRow("size, huge height") << "Area" << "5;3e9" << QVariant();
+        QTest::newRow("size, in range") << "Area" << "-1;2000000000" << QVariant(QSize(-1, 2000000000));
+        QTest::newRow("point of doubles, huge") << "Origin" << "1e300;5" << QVariant(QPointF(1e300, 5));
+    }
+
+    void coordinatesBeyondInt()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QVariant, expected);
+        const auto preset = [](TestSettings& settings) {
+            settings.setCell(QPoint(9, 9));
+            settings.setArea(QSize(9, 9));
+            settings.setOrigin(QPointF(9, 9));
+        };
+
+        TestSettings fromFile;
+        preset(fromFile);
+        const QVariant before = fromFile.getValue(name);
+        fromFile.loadFromXMLString(QStringLiteral("<T><%1>%2</%1><Count>8</Count></T>").arg(name, text));
+        QCOMPARE(fromFile.getValue(name), expected.isValid() ? expected : before);
+        QCOMPARE(fromFile.getCount(), 8); // the rest of the file is read
+
+        TestSettings fromText;
+        preset(fromText);
+        QCOMPARE(fromText.setTextValue(name, QString(text).replace(QLatin1Char(';'), QLatin1Char(','))),
+                 expected.isValid());
+        QCOMPARE(fromText.getValue(name), expected.isValid() ? expected : before);
+    }
+
+    // An enumeration property takes only its enumeration's keys and values,
+    // from a file, JSON or a text; anything else leaves it as it was.
+    void enumerationTakesOnlyItsValues_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("taken"); // else en_US stays; taken means ru_RU
+
+        QTest::newRow("xml, number beyond") << "xml" << "12" << false;
+        QTest::newRow("xml, negative") << "xml" << "-1" << false;
+        QTest::newRow("xml, beyond int") << "xml" << "99999999999" << false;
+        QTest::newRow("xml, fraction") << "xml" << "1.5" << false;
+        QTest::newRow("xml, empty") << "xml" << "" << false;
+        QTest::newRow("xml, number") << "xml" << "1" << true;
+        QTest::newRow("xml, key") << "xml" << "ru_RU" << true;
+        QTest::newRow("xml, scoped key") << "xml" << "TestSettings::ru_RU" << true;
+        QTest::newRow("json, number beyond") << "json" << "12" << false;
+        QTest::newRow("json, negative") << "json" << "-1" << false;
+        QTest::newRow("json, fraction") << "json" << "1.5" << false;
+        QTest::newRow("json, huge") << "json" << "1e300" << false;
+        QTest::newRow("json, text of a number beyond") << "json" << "\"12\"" << false;
+        QTest::newRow("json, unknown key") << "json" << "\"xx_XX\"" << false;
+        QTest::newRow("json, number") << "json" << "1" << true;
+        QTest::newRow("json, key") << "json" << "\"ru_RU\"" << true;
+        QTest::newRow("text, number beyond") << "text" << "2" << false;
+        QTest::newRow("text, unknown key") << "text" << "xx_XX" << false;
+        QTest::newRow("text, number") << "text" << "1" << true;
+        QTest::newRow("text, key") << "text" << "ru_RU" << true;
+    }
+
+    void enumerationTakesOnlyItsValues()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, input);
+        QFETCH(bool, taken);
+        TestSettings settings;
+        settings.setLanguage(TestSettings::en_US);
+        QSignalSpy changed(&settings, &TestSettings::changedLanguage);
+        if (form == QLatin1String("xml")) {
+            settings.loadFromXMLString(QStringLiteral("<T><Language>%1</Language><Count>8</Count></T>").arg(input));
+            QCOMPARE(settings.getCount(), 8);
+        } else if (form == QLatin1String("json")) {
+            QVERIFY(settings.loadFromJson(QStringLiteral("{\"Language\": %1, \"Count\": 8}").arg(input)));
+            QCOMPARE(settings.getCount(), 8);
+        } else {
+            QCOMPARE(settings.setTextValue(QStringLiteral("Language"), input), taken);
+        }
+        QCOMPARE(int(settings.getLanguage()), int(taken ? TestSettings::ru_RU : TestSettings::en_US));
+        QCOMPARE(changed.size(), taken ? 1 : 0);
+    }
+
+    void enumerationRefusesNumbersBySetValue()
+    {
+        TestSettings settings;
+        QVERIFY(!settings.setValue(QStringLiteral("Language"), 12));
+        QVERIFY(!settings.setValue(QStringLiteral("Language"), 0.5));
+        QCOMPARE(settings.getLanguage(), TestSettings::ru_RU);
+        QVERIFY(settings.setValue(QStringLiteral("Language"), 0));
+        QCOMPARE(settings.getLanguage(), TestSettings::en_US);
+        QVERIFY(settings.setValue(QStringLiteral("Language"), QVariant::fromValue(TestSettings::ru_RU)));
+        QCOMPARE(settings.getLanguage(), TestSettings::ru_RU);
     }
 
     void documentFaults_data()

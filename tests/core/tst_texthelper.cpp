@@ -298,6 +298,12 @@ private slots:
         QCOMPARE(TextHelper::replaceAllContinuous("aab", "ab", "bbaa"), QStringLiteral("aab"));
         QCOMPARE(TextHelper::replaceAllContinuous("aab", "ab", "ba"), QStringLiteral("baa"));
         QCOMPARE(TextHelper::replaceAllContinuous(QString(64, u' '), "  ", " "), QStringLiteral(" "));
+        // Growth is bounded by the length too: this one terminates only after
+        // its text has doubled about 59 times.
+        const QString growing = QString(59, u'a') + QLatin1Char('b');
+        QCOMPARE(TextHelper::replaceAllContinuous(growing, "ab", "bbaa"), growing);
+        // A replacement that grows and then stops is still carried out.
+        QCOMPARE(TextHelper::replaceAllContinuous("xabab", "ab", "bcca"), QStringLiteral("xbccbccacca"));
     }
 
     void textBetween_data()

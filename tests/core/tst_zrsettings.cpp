@@ -41,6 +41,39 @@ struct ComponentWriter : ZRSettings
 
 } // namespace
 
+#ifdef Q_OS_LINUX
+// A settings file of a few hundred bytes saved on a full disk, in both
+// formats: the save fails and the old file keeps its bytes.
+VASOMER_SCENARIO_KIND(settingsOnAFullDisk, TestSupport::AppKind::Gui)
+{
+    QTemporaryDir dir;
+    QStringList results;
+    for (const ZRSettings::ZRSettingsFormat format : {ZRSettings::XML, ZRSettings::JSON}) {
+        const QString path = dir.filePath(format == ZRSettings::XML ? QStringLiteral("s.xml") : QStringLiteral("s.json"));
+        Demo settings(path);
+        settings.setFormat(format);
+        settings.setLastImportFolder(QStringLiteral("first"));
+        if (!settings.save())
+            return QStringLiteral("setup failed");
+        results.append(QString::fromUtf8(readAll(path)));
+    }
+    if (!TestFiles::limitFileSize(16))
+        return QStringLiteral("no limit");
+    QString output;
+    for (const ZRSettings::ZRSettingsFormat format : {ZRSettings::XML, ZRSettings::JSON}) {
+        const QString path = dir.filePath(format == ZRSettings::XML ? QStringLiteral("s.xml") : QStringLiteral("s.json"));
+        Demo settings(path, true);
+        settings.setFormat(format);
+        settings.reload();
+        settings.setLastImportFolder(QStringLiteral("second")); // saved at once, and fails
+        const bool saved = settings.save();
+        const bool kept = QString::fromUtf8(readAll(path)) == results.at(format == ZRSettings::XML ? 0 : 1);
+        output += QStringLiteral("%1 %2;").arg(saved).arg(kept ? QStringLiteral("kept") : QStringLiteral("lost"));
+    }
+    return output;
+}
+#endif
+
 class TestZRSettings : public QObject
 {
     Q_OBJECT
@@ -431,6 +464,17 @@ private slots:
         QVERIFY(alreadyOpen.open(QIODevice::ReadWrite));
         ComponentWriter::writeComponentsToFile(alreadyOpen, list);
         QVERIFY(alreadyOpen.data().isEmpty());
+    }
+
+    void fullDiskFailsAndKeepsTheOldFile()
+    {
+#ifdef Q_OS_LINUX
+        const auto result = TestSupport::runScenario(QStringLiteral("settingsOnAFullDisk"));
+        QVERIFY2(result.finished, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("0 kept;0 kept;"));
+#else
+        QSKIP("file size limits are a Linux means of simulating a full disk");
+#endif
     }
 };
 

@@ -1,6 +1,7 @@
 #include "devices/vasomeronlineexperiment.h"
 #include "syntheticcuff.h"
 #include "testsupport.h"
+#include "tests/core/testfiles.h"
 #include "tests/signal/edfbytes.h"
 
 #include "core/texthelper.h"
@@ -29,7 +30,63 @@ QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
+// The folder's file names, the record's own name shown as "R".
+QString namesIn(const QString& folder, const QString& recordName)
+{
+    return filesIn(folder).join(QLatin1Char(',')).replace(recordName, QStringLiteral("R"));
+}
+
 } // namespace
+
+#ifdef Q_OS_LINUX
+// Saves on a full disk (files may not grow beyond 8 kB, then 16 bytes): a
+// new record, a record saved once already, and the autosave of a saved
+// record's ".exp" after a marker move.
+VASOMER_SCENARIO(recordsOnAFullDisk)
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("fresh"));
+    const QString saved = dir.filePath(QStringLiteral("saved"));
+    auto makeRecord = [] {
+        auto record = std::make_unique<VasomerOnlineExperiment>();
+        record->setSamplingRate(1000.0);
+        record->setData({QList<double>(5000, 80.0), pulseOf(5000)});
+        return record;
+    };
+    auto first = makeRecord();
+    auto second = makeRecord();
+    if (!second->saveRecord(saved))
+        return QStringLiteral("setup failed");
+    const QString base = saved + QLatin1Char('/') + second->getRecordName();
+    const QByteArray exp = TestFiles::readAll(base + QStringLiteral(".exp"));
+    const QByteArray edf = TestFiles::readAll(base + QStringLiteral(".edf"));
+    if (exp.size() > 4096 || edf.size() < 16384)
+        return QStringLiteral("unfit sizes %1 %2").arg(exp.size()).arg(edf.size());
+    auto kept = [&] {
+        return QStringLiteral("exp %1 edf %2")
+            .arg(TestFiles::readAll(base + QStringLiteral(".exp")) == exp ? QStringLiteral("kept")
+                                                                           : QStringLiteral("lost"))
+            .arg(TestFiles::readAll(base + QStringLiteral(".edf")) == edf ? QStringLiteral("kept")
+                                                                           : QStringLiteral("lost"));
+    };
+
+    if (!TestFiles::limitFileSize(8192))
+        return QStringLiteral("no limit");
+    QString error;
+    const bool firstSaved = first->saveRecord(fresh, &error);
+    error.replace(fresh, QStringLiteral("F")).replace(first->getRecordName(), QStringLiteral("R"));
+    QString output = QStringLiteral("%1 %2 %3|").arg(firstSaved).arg(error, namesIn(fresh, first->getRecordName()));
+    const bool secondSaved = second->saveRecord(saved);
+    output += QStringLiteral("%1 %2 %3|").arg(secondSaved).arg(kept(), namesIn(saved, second->getRecordName()));
+
+    // The ".exp" itself no longer fits: the marker's autosave fails.
+    if (!TestFiles::limitFileSize(16))
+        return QStringLiteral("no lower limit");
+    second->setSBPAtTime(1.5);
+    output += QStringLiteral("%1 %2").arg(second->save()).arg(kept());
+    return output;
+}
+#endif
 
 class TestVasomerOnlineExperiment : public QObject
 {
@@ -198,6 +255,19 @@ private slots:
         QVERIFY(!record.saveRecord(folder())); // no error target: still false
         QVERIFY(filesIn(folder()).isEmpty());
         QCOMPARE(record.getFilepath(), QString());
+    }
+
+    void fullDiskLeavesNoHalfRecord()
+    {
+#ifdef Q_OS_LINUX
+        const auto result = TestSupport::runScenario(QStringLiteral("recordsOnAFullDisk"));
+        QVERIFY2(result.finished, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("0 Cannot write \"F/R.edf\" for record R.exp|"
+                                               "0 exp kept edf kept R.edf,R.exp|"
+                                               "0 exp kept edf kept"));
+#else
+        QSKIP("file size limits are a Linux means of simulating a full disk");
+#endif
     }
 
     void oneSecondWritesOneRecord()

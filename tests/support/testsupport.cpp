@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -42,6 +46,92 @@ QString& selfPath()
 {
     static QString path;
     return path;
+}
+
+// One line of a file for a report: control characters and backslashes escaped,
+// cut after 200 bytes.
+QString shownLine(const QByteArray& bytes, qsizetype start)
+{
+    QByteArray shown;
+    qsizetype i = start;
+    for (; i < bytes.size() && bytes.at(i) != '\n' && i - start < 200; ++i) {
+        const uchar c = static_cast<uchar>(bytes.at(i));
+        if (c == '\\')
+            shown += "\\\\";
+        else if (c == '\r')
+            shown += "\\r";
+        else if (c == '\t')
+            shown += "\\t";
+        else if (c < 0x20 || c == 0x7f)
+            shown += "\\x" + QByteArray::number(c, 16).rightJustified(2, '0');
+        else
+            shown += char(c);
+    }
+    if (i < bytes.size() && bytes.at(i) != '\n')
+        shown += "...";
+    else if (i >= bytes.size())
+        shown += " (end of file, no line break)";
+    return QString::fromUtf8(shown);
+}
+
+QString firstDifference(const QByteArray& expected, const QByteArray& actual)
+{
+    qsizetype at = 0;
+    const qsizetype common = qMin(expected.size(), actual.size());
+    while (at < common && expected.at(at) == actual.at(at))
+        ++at;
+    const qsizetype lineStart = at == 0 ? 0 : expected.lastIndexOf('\n', at - 1) + 1;
+    const qsizetype line = expected.left(lineStart).count('\n') + 1;
+    QString report = QStringLiteral("first difference at byte %1, line %2 (expected %3 bytes, got %4)\n")
+                         .arg(at)
+                         .arg(line)
+                         .arg(expected.size())
+                         .arg(actual.size());
+    report += QStringLiteral("  expected: ")
+        + (lineStart < expected.size() ? shownLine(expected, lineStart) : QStringLiteral("(end of file)"))
+        + QLatin1Char('\n');
+    report += QStringLiteral("  actual:   ")
+        + (lineStart < actual.size() ? shownLine(actual, lineStart) : QStringLiteral("(end of file)"))
+        + QLatin1Char('\n');
+    return report;
+}
+
+// `diff -u` of the file against the bytes, at most 120 lines; empty without
+// the program.
+QString unifiedDiff(const QString& expectedPath, const QByteArray& actual)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("diff"));
+    if (program.isEmpty())
+        return QString();
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("actual")));
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(actual) != actual.size())
+        return QString();
+    file.close();
+    QProcess diff;
+    diff.start(program, {QStringLiteral("-u"), QStringLiteral("--label"), QStringLiteral("expected"),
+                         QStringLiteral("--label"), QStringLiteral("actual"), expectedPath, file.fileName()});
+    if (!diff.waitForFinished(30000))
+        return QString();
+    QStringList lines = QString::fromUtf8(diff.readAllStandardOutput()).split(QLatin1Char('\n'));
+    constexpr int MaxLines = 120;
+    if (lines.size() > MaxLines) {
+        const int more = int(lines.size()) - MaxLines;
+        lines = lines.mid(0, MaxLines);
+        lines << QStringLiteral("... %1 more lines").arg(more);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool writeGolden(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+    ok = ok ? file.commit() : (file.cancelWriting(), false);
+    if (!ok)
+        *error = file.errorString();
+    return ok;
 }
 
 } // namespace
@@ -140,6 +230,33 @@ bool localeAvailable(const QString& name)
     freelocale(probe);
 #endif
     return true;
+}
+
+GoldenResult compareWithGolden(const QByteArray& actual, const QString& expectedPath)
+{
+    GoldenResult result;
+    QFile file(expectedPath);
+    const bool exists = file.open(QIODevice::ReadOnly);
+    const QByteArray expected = exists ? file.readAll() : QByteArray();
+    file.close();
+    if (exists && expected == actual) {
+        result.matches = true;
+        return result;
+    }
+    if (qEnvironmentVariable("VASOMER_UPDATE_GOLDEN") == QLatin1String("1")) {
+        QString error;
+        result.matches = writeGolden(expectedPath, actual, &error);
+        result.report = result.matches ? QStringLiteral("rewrote %1").arg(expectedPath)
+                                       : QStringLiteral("could not rewrite %1: %2").arg(expectedPath, error);
+        return result;
+    }
+    if (!exists) {
+        result.report = QStringLiteral("cannot read %1 (VASOMER_UPDATE_GOLDEN=1 writes it)").arg(expectedPath);
+        return result;
+    }
+    result.report = QStringLiteral("%1 differs (VASOMER_UPDATE_GOLDEN=1 rewrites it)\n").arg(expectedPath)
+        + firstDifference(expected, actual) + unifiedDiff(expectedPath, actual);
+    return result;
 }
 
 } // namespace TestSupport

@@ -42,6 +42,18 @@ ChildResult runScenario(const QString& name, const QMap<QString, QString>& envir
 // True when the C library can switch to the named locale (e.g. "ru_RU.UTF-8").
 bool localeAvailable(const QString& name);
 
+// Golden files: `actual` must equal the expected file byte for byte. On a
+// mismatch the report shows where they part (byte, line, both lines with
+// control characters escaped) followed by `diff -u` when that program exists.
+// With VASOMER_UPDATE_GOLDEN=1 in the environment a differing or missing file
+// is rewritten with `actual` instead, and the comparison passes.
+struct GoldenResult
+{
+    bool matches = false;
+    QString report; // empty when the file matched as it was
+};
+GoldenResult compareWithGolden(const QByteArray& actual, const QString& expectedPath);
+
 // Called by the main macros: gives the process a temporary HOME and XDG folders
 // and turns on the test mode of QStandardPaths, so that nothing outside a
 // temporary folder is written.
@@ -52,6 +64,16 @@ void isolateProcess();
 int dispatchScenario(int argc, char** argv);
 
 } // namespace TestSupport
+
+// Fails the test function, with the report, when `actual` (a QByteArray) does
+// not match the file.
+#define VASOMER_COMPARE_GOLDEN(actual, expectedPath)                                      \
+    do {                                                                                   \
+        const TestSupport::GoldenResult golden_ = TestSupport::compareWithGolden((actual), (expectedPath)); \
+        if (!golden_.report.isEmpty())                                                     \
+            qInfo().noquote() << golden_.report;                                           \
+        QVERIFY2(golden_.matches, qPrintable(QStringLiteral("differs from ") + (expectedPath))); \
+    } while (false)
 
 #define VASOMER_SCENARIO_KIND(name, kind)                                                  \
     static QString vasomerScenario_##name();                                               \

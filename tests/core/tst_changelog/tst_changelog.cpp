@@ -58,14 +58,6 @@ VASOMER_SCENARIO(firstCallDecides)
         .arg(AppHelper::translatedChangeLogJson(dataDir + QStringLiteral("missing.txt")).size());
 }
 
-QString golden(const QString& name)
-{
-    QFile file(dataDir + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read ") + name;
-    return QString::fromUtf8(file.readAll());
-}
-
 } // namespace
 
 class TestChangeLog : public QObject
@@ -112,7 +104,7 @@ private slots:
         QFETCH(QString, expected);
         const auto result = TestSupport::runScenario(scenario, {{"CL_LANG", language}, {"CL_PATH", path}});
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
-        QCOMPARE(result.output, golden(expected));
+        VASOMER_COMPARE_GOLDEN(result.output.toUtf8(), dataDir + expected);
     }
 
     void firstCallDecides()

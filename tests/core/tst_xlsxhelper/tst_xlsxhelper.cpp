@@ -30,7 +30,72 @@ XLSXHelper::SheetList twoSheets()
             {QStringLiteral("Second"), {{0.1f, true, QVariant()}}}};
 }
 
+// A workbook of one sheet "S", as another program might write it, around the
+// given content of <sheetData>.
+bool writeOneSheetWorkbook(const QString& path, const QByteArray& sheetData)
+{
+    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const QByteArray relations = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const QByteArray package = "http://schemas.openxmlformats.org/package/2006/relationships";
+    return RawXlsx::writeArchive(
+        path,
+        {{QStringLiteral("[Content_Types].xml"), "<Types/>"},
+         {QStringLiteral("_rels/.rels"), "<Relationships xmlns=\"" + package + "\"><Relationship Id=\"r1\" Type=\""
+                                             + relations + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+         {QStringLiteral("xl/workbook.xml"), "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + relations
+                                                 + "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"s1\"/></sheets></workbook>"},
+         {QStringLiteral("xl/_rels/workbook.xml.rels"),
+          "<Relationships xmlns=\"" + package + "\"><Relationship Id=\"s1\" Type=\"" + relations
+              + "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+         {QStringLiteral("xl/worksheets/sheet1.xml"),
+          "<worksheet xmlns=\"" + main + "\"><sheetData>" + sheetData + "</sheetData></worksheet>"}});
+}
+
+// The CSV of a workbook without its byte-order mark; "failed: ..." when the
+// conversion fails.
+QString csvOfWorkbook(const QString& workbook)
+{
+    const QString csv = workbook + QStringLiteral(".csv");
+    QString error;
+    if (!XLSXHelper::xlsxFileToCSV(workbook, csv, QStringLiteral(";"), QStringLiteral("\n"), &error))
+        return QStringLiteral("failed: ") + error;
+    return QString::fromUtf8(readAll(csv).mid(3));
+}
+
+QByteArray farColumnRows(int rows)
+{
+    QByteArray data;
+    for (int r = 1; r <= rows; ++r)
+        data += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"XFD" + QByteArray::number(r) + "\"><v>"
+                + QByteArray::number(r) + "</v></c></row>";
+    return data;
+}
+
 } // namespace
+
+#ifdef Q_OS_LINUX
+// Reads the workbook named by the parent under a 2 GB address-space limit and
+// tells its used range, its last cell and the size of its CSV.
+VASOMER_SCENARIO(sparseWorkbookUnderAMemoryLimit)
+{
+    const QString path = qEnvironmentVariable("VASOMER_WORKBOOK");
+    if (!TestFiles::limitAddressSpace(rlim_t(2) << 30))
+        return QStringLiteral("no limit");
+    XLSXDocument document;
+    QString error;
+    if (!document.load(path, &error))
+        return QStringLiteral("load failed: ") + error;
+    const QString csv = csvOfWorkbook(path);
+    return QStringLiteral("%1:%2-%3:%4 last %5 csv %6 lines, ends %7")
+        .arg(document.firstRow())
+        .arg(document.firstColumn())
+        .arg(document.lastRow())
+        .arg(document.lastColumn())
+        .arg(document.cellValue(document.lastRow(), document.lastColumn()).toString())
+        .arg(csv.count(QLatin1Char('\n')))
+        .arg(csv.right(12).replace(QLatin1Char('\n'), QLatin1Char('|')));
+}
+#endif
 
 // Numbers in the workbook and in its CSV under the child's locale.
 VASOMER_SCENARIO(xlsxUnderLocale)
@@ -52,9 +117,11 @@ VASOMER_SCENARIO(xlsxUnderLocale)
 }
 
 #ifdef Q_OS_LINUX
-// Files may not grow beyond 64 kB, as on a full disk: writes past that fail.
+// Files may not grow beyond the limit (64 kB unless the parent says
+// otherwise), as on a full disk: writes past that fail.
 VASOMER_SCENARIO(exportOnAFullDisk)
 {
+    const TestFiles::FullDiskCase fullDisk = TestFiles::fullDiskCase(20000, 64 * 1024);
     QTemporaryDir dir;
     const QString csv = dir.filePath(QStringLiteral("r.csv"));
     const QString xlsx = dir.filePath(QStringLiteral("r.xlsx"));
@@ -64,9 +131,9 @@ VASOMER_SCENARIO(exportOnAFullDisk)
             return QStringLiteral("setup failed");
     }
     XLSXHelper::Rows rows;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < fullDisk.rows; ++i)
         rows.append({i * 0.37, QStringLiteral("text %1").arg(i), i});
-    if (!TestFiles::limitFileSize(64 * 1024))
+    if (!TestFiles::limitFileSize(fullDisk.limit))
         return QStringLiteral("no limit");
     const bool csvWritten = XLSXHelper::dataToCSV(rows, csv, QStringLiteral("R"));
     const bool xlsxWritten = XLSXHelper::dataToXLSX(rows, xlsx, QStringLiteral("R"));
@@ -118,6 +185,10 @@ private slots:
                                  << QByteArray("\"'=HYPERLINK(\"\"x\"\")\"");
         QTest::newRow("plus") << QVariant(QStringLiteral("+7 rats")) << semicolon << QByteArray("'+7 rats");
         QTest::newRow("at") << QVariant(QStringLiteral("@SUM(A1)")) << semicolon << QByteArray("'@SUM(A1)");
+        QTest::newRow("tab formula") << QVariant(QStringLiteral("\t=1+1")) << semicolon << QByteArray("'\t=1+1");
+        QTest::newRow("tab text") << QVariant(QStringLiteral("\tindented")) << semicolon << QByteArray("'\tindented");
+        QTest::newRow("CR formula") << QVariant(QStringLiteral("\r=1+1")) << semicolon << QByteArray("\"'\r=1+1\"");
+        QTest::newRow("tab inside") << QVariant(QStringLiteral("a\t=1")) << semicolon << QByteArray("a\t=1");
         QTest::newRow("minus formula") << QVariant(QStringLiteral("-2+3")) << semicolon << QByteArray("'-2+3");
         QTest::newRow("negative number text") << QVariant(QStringLiteral("-2.5")) << semicolon << QByteArray("-2.5");
         QTest::newRow("negative number") << QVariant(-5) << semicolon << QByteArray("-5");
@@ -251,10 +322,22 @@ private slots:
         QVERIFY(raw.sheets.first().cells.isEmpty());
     }
 
+    void fullDiskFailsAndKeepsTheOldFiles_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("fails while writing") << 20000 << 64 * 1024;
+        // Less than Qt's write buffer: the bytes go out only when the file is committed.
+        QTest::newRow("fails when committing") << 5 << 64;
+    }
+
     void fullDiskFailsAndKeepsTheOldFiles()
     {
 #ifdef Q_OS_LINUX
-        const auto result = TestSupport::runScenario(QStringLiteral("exportOnAFullDisk"));
+        QFETCH(int, rows);
+        QFETCH(int, limit);
+        const auto result =
+            TestSupport::runScenario(QStringLiteral("exportOnAFullDisk"), TestFiles::fullDiskEnvironment(rows, limit));
         QVERIFY2(result.finished, qPrintable(result.errors));
         QCOMPARE(result.output, QStringLiteral("0 0 old old"));
 #else
@@ -434,7 +517,7 @@ private slots:
         QCOMPARE(QString::fromUtf8(readAll(csv).mid(3)),
                  QStringLiteral("Один\n\nplain;rich ;2.5;;\n;;;;\ntrue;plainx;#DIV/0!;tab\there;\n\n\n"
                                 "\n\n"
-                                "Two\n\n;;;\n;inline;2;\n\n\n"));
+                                "Two\n\ninline;2;\n\n\n")); // its used range: B2 to C2
     }
 
     void workbookToCSV()
@@ -453,6 +536,102 @@ private slots:
         QVERIFY(!XLSXHelper::saveXLSXtoCSV(nullptr, path, QStringLiteral(";"), QStringLiteral("\n")));
         QVERIFY(!XLSXHelper::saveXLSXtoCSV(&document, dir.filePath(QStringLiteral("no/w.csv")), QStringLiteral(";"),
                                            QStringLiteral("\n")));
+    }
+
+    void csvHoldsTheUsedRange_data()
+    {
+        QTest::addColumn<QByteArray>("sheetData");
+        QTest::addColumn<QString>("csv");
+        QTest::newRow("from B2 to D4")
+            << QByteArray("<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>b</t></is></c></row>"
+                          "<row r=\"4\"><c r=\"D4\"><v>4</v></c></row>")
+            << QStringLiteral("S\n\nb;;;\n;;;\n;;4;\n\n\n");
+        // Row and column numbers outside the sheet, or unreadable ones: their
+        // cells are dropped, and rows or cells counted on from there stay outside.
+        QTest::newRow("row 2147483647, then one more")
+            << QByteArray("<row r=\"2147483647\"><c><v>1</v></c></row><row><c><v>2</v></c></row>"
+                          "<row r=\"3\"><c><v>3</v></c></row>")
+            << QStringLiteral("S\n\n3;\n\n\n");
+        QTest::newRow("last row, then one more")
+            << QByteArray("<row r=\"1048576\"><c r=\"A1048576\"><v>1</v></c></row><row><c><v>2</v></c></row>")
+            << QStringLiteral("S\n\n1;\n\n\n");
+        QTest::newRow("row 0, negative, unreadable, too long")
+            << QByteArray("<row r=\"0\"><c><v>1</v></c></row><row r=\"-5\"><c><v>2</v></c></row>"
+                          "<row r=\"x\"><c><v>3</v></c></row><row><c><v>4</v></c></row>"
+                          "<row r=\"99999999999999999999\"><c><v>5</v></c></row><row r=\"2\"><c><v>6</v></c></row>")
+            << QStringLiteral("S\n\n6;\n\n\n");
+        QTest::newRow("cells counted past the last column")
+            << QByteArray("<row r=\"1\"><c r=\"XFC1\"><v>1</v></c><c><v>2</v></c><c><v>3</v></c><c><v>4</v></c></row>")
+            << QStringLiteral("S\n\n1;2;\n\n\n");
+        QTest::newRow("references with letters and digits of other scripts")
+            << QStringLiteral("<row r=\"1\"><c r=\"ß1\"><v>1</v></c><c r=\"A١\"><v>2</v></c><c r=\"B1\"><v>3</v></c></row>")
+                   .toUtf8()
+            << QStringLiteral("S\n\n3;\n\n\n");
+    }
+
+    void csvHoldsTheUsedRange()
+    {
+        QFETCH(QByteArray, sheetData);
+        QFETCH(QString, csv);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("s.xlsx"));
+        QVERIFY(writeOneSheetWorkbook(path, sheetData));
+        QCOMPARE(csvOfWorkbook(path), csv);
+    }
+
+    void sparseWorkbooksStayCheap_data()
+    {
+        QTest::addColumn<QByteArray>("sheetData");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one cell at XFD1048576")
+            << QByteArray("<row r=\"1048576\"><c r=\"XFD1048576\"><v>7</v></c></row>")
+            << QStringLiteral("1048576:16384-1048576:16384 last 7 csv 5 lines, ends S||7;|||");
+        QTest::newRow("20000 rows, one cell each in column XFD")
+            << farColumnRows(20000) << QStringLiteral("1:16384-20000:16384 last 20000 csv 20004 lines, ends 9;|20000;|||");
+    }
+
+    void sparseWorkbooksStayCheap()
+    {
+#ifdef Q_OS_LINUX
+        QFETCH(QByteArray, sheetData);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sparse.xlsx"));
+        QVERIFY(writeOneSheetWorkbook(path, sheetData));
+        QVERIFY(QFileInfo(path).size() < 256 * 1024);
+        const auto result = TestSupport::runScenario(QStringLiteral("sparseWorkbookUnderAMemoryLimit"),
+                                                     {{QStringLiteral("VASOMER_WORKBOOK"), path}});
+        QVERIFY2(result.finished, qPrintable(result.errors));
+        QCOMPARE(result.output, expected);
+#else
+        QSKIP("address-space limits are a Linux means of catching runaway memory");
+#endif
+    }
+
+    void literalEscapeSequencesReadBackAsWritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("one") << QStringLiteral("_x0041_") << QStringLiteral("_x005F_x0041_");
+        QTest::newRow("inside a word") << QStringLiteral("a_x00e9_b") << QStringLiteral("a_x005F_x00e9_b");
+        QTest::newRow("sharing an underscore") << QStringLiteral("_x0041_x0042_")
+                                               << QStringLiteral("_x005F_x0041_x005F_x0042_");
+        QTest::newRow("the underscore's own escape") << QStringLiteral("_x005F_") << QStringLiteral("_x005F_x005F_");
+        QTest::newRow("no sequence") << QStringLiteral("_x12_ _xZZZZ_ _X0041_ x0041_")
+                                     << QStringLiteral("_x12_ _xZZZZ_ _X0041_ x0041_");
+    }
+
+    void literalEscapeSequencesReadBackAsWritten()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("e.xlsx"));
+        QVERIFY(XLSXHelper::dataToXLSX({{text}}, path, QStringLiteral("S")));
+        QCOMPARE(RawXlsx::read(path).sheets.value(0).cells.value(QStringLiteral("A1")).value, stored);
+        XLSXDocument document;
+        QVERIFY(document.load(path));
+        QCOMPARE(document.cellValue(1, 1), QVariant(text));
     }
 
     // --- table widgets ---------------------------------------------------------

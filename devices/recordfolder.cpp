@@ -1,0 +1,78 @@
+#include "devices/recordfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+namespace RecordFolder {
+
+namespace {
+
+constexpr int LetterCount = 6;
+
+QString randomLetters()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    QString text;
+    for (int i = 0; i < LetterCount; ++i)
+        text += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    return text;
+}
+
+bool mixesCase(QStringView letters)
+{
+    bool upper = false;
+    bool lower = false;
+    for (const QChar c : letters) {
+        upper = upper || c.isUpper();
+        lower = lower || c.isLower();
+    }
+    return upper && lower;
+}
+
+} // namespace
+
+QString createUnfinishedEdf(const QString& edfPath)
+{
+    // A few tries: another save may have drawn the same letters at the same moment.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString candidate = edfPath + QLatin1Char('.') + randomLetters() + QStringLiteral(".part");
+        QFile file(candidate);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return candidate;
+        if (!file.exists())
+            break; // the folder refuses new files; another name will not help
+    }
+    return QString();
+}
+
+QStringList removeSaveLeftovers(const QString& folder)
+{
+    static const QRegularExpression unfinishedEdf(QStringLiteral("^.+\\.edf\\.[A-Za-z]{6}\\.part$"));
+    static const QRegularExpression saveFileTemporary(
+        QStringLiteral("^(.+\\.(?:exp|xlsx|csv))\\.([A-Za-z]{6})$"));
+
+    QStringList removed;
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return removed;
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : names) {
+        bool leftover = unfinishedEdf.match(name).hasMatch();
+        if (!leftover) {
+            const QRegularExpressionMatch match = saveFileTemporary.match(name);
+            leftover = match.hasMatch() && mixesCase(match.capturedView(2))
+                       && QFileInfo(dir.filePath(match.captured(1))).isFile();
+        }
+        const QString path = dir.filePath(name);
+        // A symbolic link of such a name is not ours: QSaveFile and the
+        // record writer make plain files.
+        if (leftover && !QFileInfo(path).isSymLink() && QFile::remove(path))
+            removed.append(name);
+    }
+    return removed;
+}
+
+} // namespace RecordFolder

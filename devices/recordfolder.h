@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Files of a records folder that are not records: the ".edf" of a save while
+// it is being written, and what a save leaves behind when the program is
+// killed or the machine stops in the middle of it.
+namespace RecordFolder {
+
+// Makes a new, empty file beside `edfPath` ("<name>.edf"), named
+// "<name>.edf.<six letters>.part", for the record's data while it is being
+// written; the file is renamed to `edfPath` once complete. Only ".bdf" makes
+// the writer choose BDF+, so the name keeps the EDF+ format, and a listing of
+// ".edf" files does not take it for a record. Empty when the file cannot be
+// made.
+QString createUnfinishedEdf(const QString& edfPath);
+
+// Removes what interrupted saves left in `folder`. Meant to be called when
+// the records folder is opened, before it is listed. Removed are files named
+//  - "<name>.edf.<six letters>.part": the ".edf" of a save that never finished
+//    (createUnfinishedEdf);
+//  - "<name>.<suffix>.<six letters>" where "<name>.<suffix>" exists beside it
+//    and the suffix is "exp", "xlsx" or "csv": the temporary file of a save
+//    through QSaveFile, on systems where it has a name (Windows, and file
+//    systems without unnamed temporary files). QSaveFile's six letters are
+//    random upper and lower case; names whose letters are all of one case
+//    ("x.exp.backup") are taken for the user's own and kept.
+// Nothing else is touched: no folder, no file of another name, nothing in
+// subfolders. Returns the names removed.
+QStringList removeSaveLeftovers(const QString& folder);
+
+} // namespace RecordFolder

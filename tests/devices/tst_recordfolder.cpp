@@ -1,0 +1,117 @@
+#include "devices/recordfolder.h"
+#include "signal/edfwriter.h"
+#include "testsupport.h"
+#include "tests/signal/edfbytes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+bool touch(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class TestRecordFolder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void unfinishedEdfIsNeitherListedNorBdf()
+    {
+        QTemporaryDir dir;
+        const QString edf = dir.filePath(QStringLiteral("2026-12-14 10-00-00 (A1).edf"));
+        const QString first = RecordFolder::createUnfinishedEdf(edf);
+        const QString second = RecordFolder::createUnfinishedEdf(edf);
+        QVERIFY(!first.isEmpty());
+        QVERIFY(first != second);
+        QVERIFY(first.startsWith(edf + QLatin1Char('.')));
+        QVERIFY(first.endsWith(QStringLiteral(".part")));
+        QVERIFY(QFileInfo(first).isFile());
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.edf")}, QDir::Files), QStringList());
+
+        // The writer keeps EDF+ for the name: 16-bit samples, "EDF+C" in the header.
+        {
+            EDFWriter writer(first, QList<QString>{QStringLiteral("Pressure")}, 10, {}, {100.0});
+            QVERIFY(writer.isFileOpen());
+            writer.writeData(QList<float>(10, 1.0f));
+            QVERIFY(writer.close(true));
+        }
+        const EdfBytes::File file = EdfBytes::parseFile(first);
+        QVERIFY(file.valid);
+        QVERIFY(!file.bdf);
+
+        QVERIFY(RecordFolder::createUnfinishedEdf(dir.filePath(QStringLiteral("missing/r.edf"))).isEmpty());
+    }
+
+    void leftoversOfInterruptedSavesGo()
+    {
+        QTemporaryDir dir;
+        const QStringList kept{
+            QStringLiteral("r.exp"),
+            QStringLiteral("r.edf"),
+            QStringLiteral("r.exp.backup"),      // all of one case: the user's own
+            QStringLiteral("r.exp.BACKUP"),
+            QStringLiteral("r.exp.AbCdE"),       // five letters
+            QStringLiteral("r.exp.AbCdEfG"),     // seven
+            QStringLiteral("r.exp.AbCd3f"),      // a digit: not QSaveFile's
+            QStringLiteral("lone.exp.AbCdEf"),   // nothing beside it
+            QStringLiteral("r.edf.AbCdEf"),      // EDFlib writes no such file
+            QStringLiteral("notes.txt"),
+            QStringLiteral("notes.txt.AbCdEf"),  // not a file a save here makes
+            QStringLiteral("r.edf.part"),
+            QStringLiteral("r.edf.AbCdEf.partial"),
+            QStringLiteral("r.edf.AbC-Ef.part"),
+        };
+        const QStringList removed{
+            QStringLiteral("r.edf.QwErTy.part"),
+            QStringLiteral("gone.edf.abcdef.part"), // any letters, with or without its ".edf"
+            QStringLiteral("r.exp.AbCdEf"),
+            QStringLiteral("t.xlsx.xYzZyX"),
+            QStringLiteral("t.xlsx"),
+            QStringLiteral("t.csv.PqRsTu"),
+            QStringLiteral("t.csv"),
+        };
+        for (const QString& name : kept + removed)
+            QVERIFY(touch(dir.filePath(name)));
+        // Folders and whatever is inside them stay.
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("r.exp.ZzYyXx")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sub")));
+        QVERIFY(touch(dir.filePath(QStringLiteral("sub/r.exp"))));
+        QVERIFY(touch(dir.filePath(QStringLiteral("sub/r.exp.AbCdEf"))));
+
+        QStringList expectedRemoved{QStringLiteral("gone.edf.abcdef.part"), QStringLiteral("r.edf.QwErTy.part"),
+                                    QStringLiteral("r.exp.AbCdEf"), QStringLiteral("t.csv.PqRsTu"),
+                                    QStringLiteral("t.xlsx.xYzZyX")};
+        QStringList actual = RecordFolder::removeSaveLeftovers(dir.path());
+        actual.sort();
+        QCOMPARE(actual, expectedRemoved);
+
+        QStringList remaining = kept;
+        remaining << QStringLiteral("t.xlsx") << QStringLiteral("t.csv") << QStringLiteral("r.exp.ZzYyXx")
+                  << QStringLiteral("sub");
+        remaining.sort();
+        QStringList present = filesIn(dir.path());
+        present.sort();
+        QCOMPARE(present, remaining);
+        QCOMPARE(filesIn(dir.filePath(QStringLiteral("sub"))),
+                 (QStringList{QStringLiteral("r.exp"), QStringLiteral("r.exp.AbCdEf")}));
+
+        QVERIFY(RecordFolder::removeSaveLeftovers(dir.path()).isEmpty());
+        QVERIFY(RecordFolder::removeSaveLeftovers(QString()).isEmpty());
+        QVERIFY(RecordFolder::removeSaveLeftovers(dir.filePath(QStringLiteral("missing"))).isEmpty());
+    }
+};
+
+VASOMER_TEST_GUILESS_MAIN(TestRecordFolder)
+#include "tst_recordfolder.moc"
