@@ -892,6 +892,11 @@ bool XLSXDocument::Private::parseSheet(ZipReader& zip, const QString& path, cons
         // counting on from there stays outside.
         int row = 0;
         int column = 0;
+        // The column ranges of a sheet do not overlap, so they set at most one
+        // width per column. Repeated or overlapping ranges in a damaged file
+        // would otherwise cost up to 16384 writes each: 20,000 full-width
+        // ranges compress to 4 KB and took some 20 s to read.
+        int widthsLeft = maxColumns;
         while (!xml.atEnd()) {
             xml.readNext();
             if (!xml.isStartElement())
@@ -911,7 +916,7 @@ bool XLSXDocument::Private::parseSheet(ZipReader& zip, const QString& path, cons
                 const int last = std::min(a.value(QStringLiteral("max")).toInt(), int(maxColumns));
                 const double width = a.value(QStringLiteral("width")).toDouble();
                 if (first >= 1 && width > 0.0 && a.value(QStringLiteral("customWidth")) != u"0") {
-                    for (int c = first; c <= last; ++c)
+                    for (int c = first; c <= last && widthsLeft > 0; ++c, --widthsLeft)
                         sheet.widths[c] = width;
                 }
             } else if (xml.name() == u"c") {
