@@ -215,6 +215,12 @@ bool VasomerOnlineExperiment::saveRecord(QString folder, QString* error)
     // failed or killed save then leaves no half ".edf" for the listing to
     // show, and saving a record again leaves its good ".edf" alone until the
     // new one is whole.
+    // What stands at the record's name must be a file that may be written,
+    // as when it was opened for writing directly: a folder or a read-only
+    // file there is not replaced.
+    const QFileInfo existing(edfPath);
+    if (existing.exists() && (!existing.isFile() || !existing.isWritable()))
+        return cannotOpen(edfPath);
     const QString partPath = RecordFolder::createUnfinishedEdf(edfPath);
     if (partPath.isEmpty())
         return cannotOpen(edfPath);
