@@ -24,7 +24,10 @@
 // The default is the "Default" class-info entry ("DefaultOverride" wins), read
 // as a settings file reads that text, worked out once per class; without an
 // entry it is the type's empty value. The value starts at the default and the
-// reset restores it, so the default is written down only once.
+// reset restores it, so the default is written down only once. (A default
+// naming a method, "name()", is not called here: there is no object yet.)
+// Each settings class gets a row in a defaults test (tests/support/
+// settingdefaults.h), which checks all of this against the class info.
 //
 // moc follows the #include of this header and expands the macro, which makes
 // the accessors invokable. The Q_PROPERTY, Q_CLASSINFO and signal lines stay

@@ -1,7 +1,35 @@
+#include "core/settingproperty.h"
 #include "core/settingswithlanguage.h"
 #include "settingdefaults.h"
 #include "testsettings.h"
 #include "testsupport.h"
+
+namespace {
+
+// Enumerations declared elsewhere (Qt's own here) and an entry that overrides
+// the default, as settings classes of the higher layers have them.
+class ForeignEnumSettings : public ZRSettings
+{
+    Q_OBJECT
+    Q_PROPERTY(Qt::SortOrder Order READ getOrder WRITE setOrder RESET resetOrder NOTIFY changedOrder)
+    Q_CLASSINFO("OrderEditable", "true")
+    Q_CLASSINFO("OrderDefault", "Qt::SortOrder::DescendingOrder")
+    Q_PROPERTY(int Column READ getColumn WRITE setColumn RESET resetColumn NOTIFY changedColumn)
+    Q_CLASSINFO("ColumnEditable", "true")
+    Q_CLASSINFO("ColumnDefault", "0")
+    Q_CLASSINFO("ColumnDefaultOverride", "4")
+
+public:
+    using ZRSettings::ZRSettings;
+    VASOMER_SETTING(Qt::SortOrder, Order)
+    VASOMER_SETTING(int, Column)
+
+signals:
+    void changedOrder(Qt::SortOrder value);
+    void changedColumn(int value);
+};
+
+} // namespace
 
 // Every settings class of this library and of the settings tests starts at
 // and resets to its declared defaults.
@@ -17,8 +45,16 @@ private slots:
         VASOMER_SETTINGS_ROW(Demo);
         VASOMER_SETTINGS_ROW(DemoItems);
         VASOMER_SETTINGS_ROW(TestSettings);
+        VASOMER_SETTINGS_ROW(ForeignEnumSettings);
     }
     void defaults() { SettingDefaults::verify(); }
+
+    void foreignEnumerationAndOverride()
+    {
+        ForeignEnumSettings settings;
+        QCOMPARE(settings.getOrder(), Qt::DescendingOrder);
+        QCOMPARE(settings.getColumn(), 4);
+    }
 };
 
 VASOMER_TEST_GUI_MAIN(TestSettingDefaults)
