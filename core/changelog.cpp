@@ -1,4 +1,5 @@
 #include "core/apphelper.h"
+#include "core/changelog_p.h"
 
 #include "core/fileutilities.h"
 #include "core/languagecontext.h"
@@ -130,9 +131,23 @@ QList<QString> translatedChangeLogBlocks(QString path)
 
 QString translatedChangeLog(QString path)
 {
+    return ChangeLog::html(translatedChangeLogBlocks(path));
+}
+
+QJsonArray translatedChangeLogJson(QString path)
+{
+    return ChangeLog::json(translatedChangeLogBlocks(path));
+}
+
+QList<QString> ChangeLog::blocks(const QString& raw, const QStringList& keep)
+{
+    return TextHelper::splitAndTrim(resolveSections(raw, keep), QStringLiteral("\r\n\r\n"));
+}
+
+QString ChangeLog::html(const QList<QString>& blocks)
+{
     QString html = QStringLiteral(
         "<style> .bull { padding-left: 2px; padding-right: 2px; font-weight: bold; } </style>");
-    const QList<QString> blocks = translatedChangeLogBlocks(path);
     for (const QString& block : blocks) {
         const QStringList lines = block.split(lineEnd, Qt::KeepEmptyParts);
         if (lines.size() < 2)
@@ -160,10 +175,9 @@ QString translatedChangeLog(QString path)
     return html;
 }
 
-QJsonArray translatedChangeLogJson(QString path)
+QJsonArray ChangeLog::json(const QList<QString>& blocks)
 {
     QJsonArray versions;
-    const QList<QString> blocks = translatedChangeLogBlocks(path);
     for (const QString& block : blocks) {
         const QStringList lines = block.split(lineEnd, Qt::KeepEmptyParts);
         if (lines.size() < 2)

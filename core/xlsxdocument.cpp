@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -167,20 +169,76 @@ QString escapeLiteralEscapes(const QString& text)
 
 // --- reading zip entries through QFile, so any path Qt can open works --------
 
+// minizip seeks before nearly every small read, and a damaged central
+// directory makes it walk an extra field two bytes at a time, for up to 64 KiB
+// per entry and again on every entry look-up. A buffered QFile refills 16 KiB
+// after each of those seeks (seconds for a 2 KB file), so the stream keeps a
+// read-ahead window of its own that a seek does not discard.
+struct ZipFileStream
+{
+    static constexpr qint64 windowSize = 64 * 1024;
+
+    QFile file;
+    QByteArray window;
+    qint64 windowStart = 0;
+    qint64 position = 0;
+    qint64 size = 0;
+    bool failed = false;
+};
+
 voidpf ZCALLBACK qfileZipOpen(voidpf, const void* fileName, int)
 {
-    auto* file = new QFile(*static_cast<const QString*>(fileName));
-    if (!file->open(QIODevice::ReadOnly)) {
-        delete file;
+    auto* stream = new ZipFileStream;
+    stream->file.setFileName(*static_cast<const QString*>(fileName));
+    if (!stream->file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        delete stream;
         return nullptr;
     }
-    return file;
+    stream->size = stream->file.size();
+    return stream;
 }
 
-uLong ZCALLBACK qfileZipRead(voidpf, voidpf stream, void* buffer, uLong size)
+uLong ZCALLBACK qfileZipRead(voidpf, voidpf opaque, void* buffer, uLong size)
 {
-    const qint64 read = static_cast<QFile*>(stream)->read(static_cast<char*>(buffer), qint64(size));
-    return read < 0 ? 0 : uLong(read);
+    auto* stream = static_cast<ZipFileStream*>(opaque);
+    char* out = static_cast<char*>(buffer);
+    const qint64 wanted = qint64(std::min<quint64>(size, quint64(std::numeric_limits<qint64>::max())));
+    qint64 done = 0;
+    while (done < wanted && stream->position < stream->size) {
+        const qint64 offset = stream->position - stream->windowStart;
+        if (offset >= 0 && offset < stream->window.size()) {
+            const qint64 count = std::min(wanted - done, stream->window.size() - offset);
+            std::memcpy(out + done, stream->window.constData() + offset, size_t(count));
+            done += count;
+            stream->position += count;
+            continue;
+        }
+        if (!stream->file.seek(stream->position)) {
+            stream->failed = true;
+            break;
+        }
+        // Inflating reads whole blocks: they go straight into the caller's buffer.
+        if (wanted - done >= ZipFileStream::windowSize) {
+            const qint64 count = stream->file.read(out + done, wanted - done);
+            if (count <= 0) {
+                stream->failed = count < 0;
+                break;
+            }
+            done += count;
+            stream->position += count;
+            continue;
+        }
+        stream->window.resize(ZipFileStream::windowSize);
+        const qint64 count = stream->file.read(stream->window.data(), ZipFileStream::windowSize);
+        if (count <= 0) {
+            stream->window.clear();
+            stream->failed = count < 0;
+            break;
+        }
+        stream->window.resize(count);
+        stream->windowStart = stream->position;
+    }
+    return uLong(done);
 }
 
 uLong ZCALLBACK qfileZipWrite(voidpf, voidpf, const void*, uLong)
@@ -188,31 +246,38 @@ uLong ZCALLBACK qfileZipWrite(voidpf, voidpf, const void*, uLong)
     return 0;
 }
 
-ZPOS64_T ZCALLBACK qfileZipTell(voidpf, voidpf stream)
+ZPOS64_T ZCALLBACK qfileZipTell(voidpf, voidpf opaque)
 {
-    return ZPOS64_T(static_cast<QFile*>(stream)->pos());
+    return ZPOS64_T(static_cast<ZipFileStream*>(opaque)->position);
 }
 
-long ZCALLBACK qfileZipSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+long ZCALLBACK qfileZipSeek(voidpf, voidpf opaque, ZPOS64_T offset, int origin)
 {
-    auto* file = static_cast<QFile*>(stream);
+    auto* stream = static_cast<ZipFileStream*>(opaque);
     qint64 base = 0;
     if (origin == ZLIB_FILEFUNC_SEEK_CUR)
-        base = file->pos();
+        base = stream->position;
     else if (origin == ZLIB_FILEFUNC_SEEK_END)
-        base = file->size();
-    return file->seek(base + qint64(offset)) ? 0 : -1;
-}
-
-int ZCALLBACK qfileZipClose(voidpf, voidpf stream)
-{
-    delete static_cast<QFile*>(stream);
+        base = stream->size;
+    // The offset is signed, as for fseek; offsets read from a damaged archive
+    // must neither overflow nor land before the start.
+    const qint64 delta = qint64(offset);
+    if ((delta > 0 && base > std::numeric_limits<qint64>::max() - delta) || base + delta < 0)
+        return -1;
+    stream->position = base + delta;
     return 0;
 }
 
-int ZCALLBACK qfileZipError(voidpf, voidpf stream)
+int ZCALLBACK qfileZipClose(voidpf, voidpf opaque)
 {
-    return static_cast<QFile*>(stream)->error() == QFileDevice::NoError ? 0 : 1;
+    delete static_cast<ZipFileStream*>(opaque);
+    return 0;
+}
+
+int ZCALLBACK qfileZipError(voidpf, voidpf opaque)
+{
+    auto* stream = static_cast<ZipFileStream*>(opaque);
+    return stream->failed || stream->file.error() != QFileDevice::NoError ? 1 : 0;
 }
 
 // The entry currently open in the archive, read as it is inflated.
@@ -827,6 +892,11 @@ bool XLSXDocument::Private::parseSheet(ZipReader& zip, const QString& path, cons
         // counting on from there stays outside.
         int row = 0;
         int column = 0;
+        // The column ranges of a sheet do not overlap, so they set at most one
+        // width per column. Repeated or overlapping ranges in a damaged file
+        // would otherwise cost up to 16384 writes each: 20,000 full-width
+        // ranges compress to 4 KB and took some 20 s to read.
+        int widthsLeft = maxColumns;
         while (!xml.atEnd()) {
             xml.readNext();
             if (!xml.isStartElement())
@@ -846,7 +916,7 @@ bool XLSXDocument::Private::parseSheet(ZipReader& zip, const QString& path, cons
                 const int last = std::min(a.value(QStringLiteral("max")).toInt(), int(maxColumns));
                 const double width = a.value(QStringLiteral("width")).toDouble();
                 if (first >= 1 && width > 0.0 && a.value(QStringLiteral("customWidth")) != u"0") {
-                    for (int c = first; c <= last; ++c)
+                    for (int c = first; c <= last && widthsLeft > 0; ++c, --widthsLeft)
                         sheet.widths[c] = width;
                 }
             } else if (xml.name() == u"c") {
