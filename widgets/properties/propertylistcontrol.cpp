@@ -109,7 +109,14 @@ PropertyListControl::PropertyListControl(AbstractSettings* settings, const QStri
         if (mode == ViewSingleProperty)
             innerGrid->setSpacing(0);
     } else {
+        // The style sheet goes on before the rows enter the scroll area: set
+        // afterwards, it would re-polish every row of a long page once more.
         auto* scroll = new QScrollArea();
+        UIHelper::ChangeBackground(scroll, Qt::transparent);
+        scroll->setStyleSheet(
+            QStringLiteral("QScrollArea { background: transparent; border: 0; } QScrollArea > QWidget > QWidget "
+                           "{ background: transparent; }                                   QScrollArea > "
+                           "QWidget > QScrollBar { background: palette(base)}"));
         scroll->setMinimumSize(30, 20);
         scroll->setWidget(inner);
         scroll->setWidgetResizable(true);
@@ -118,11 +125,6 @@ PropertyListControl::PropertyListControl(AbstractSettings* settings, const QStri
         layout->addWidget(scroll, 0, 0, 1, 1);
         if (mode == ViewSingleCategory)
             innerGrid->setRowStretch(innerGrid->rowCount(), 100);
-        UIHelper::ChangeBackground(scroll, Qt::transparent);
-        scroll->setStyleSheet(
-            QStringLiteral("QScrollArea { background: transparent; border: 0; } QScrollArea > QWidget > QWidget "
-                           "{ background: transparent; }                                   QScrollArea > "
-                           "QWidget > QScrollBar { background: palette(base)}"));
     }
     setContentsMargins(0, 0, 0, 0);
 }

@@ -465,7 +465,7 @@ private slots:
         for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
             StyleHelper::Instance()->selectTheme(theme);
             QWidget page;
-            page.setObjectName(QStringLiteral("page"));
+            StyleHelper::Instance()->setStyledBackground(&page, QStringLiteral("--z-bg"));
             auto* grid = new QGridLayout(&page);
             grid->addWidget(new PropertyListControl(&settings, QString(), PropertyListControl::ViewAll));
             page.resize(460, 560);
@@ -473,6 +473,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&page));
             QVERIFY(page.grab().save(folder + QStringLiteral("/propertylist-") + theme + QStringLiteral(".png")));
             PropertyTabWidget tabs(&settings);
+            StyleHelper::Instance()->setStyledBackground(&tabs, QStringLiteral("--z-bg"));
             tabs.resize(460, 300);
             tabs.show();
             QVERIFY(QTest::qWaitForWindowExposed(&tabs));
