@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
@@ -450,6 +452,41 @@ private slots:
         QCOMPARE(tabs.tabIndex(QStringLiteral("x")), -1);
         tabs.moveTab(QStringLiteral("x"), 0, true);
         tabs.addWidgetToLayout(0, new QLabel(&tabs), 0, 0, 1, 1);
+    }
+
+    void stringMapEditedByKeys()
+    {
+        FactorySettings settings;
+        settings.setPairs(StringMap{{QStringLiteral("a"), QStringLiteral("1")}});
+        PropertyListControl list(&settings, QStringLiteral("Pairs"), PropertyListControl::ViewSingleProperty);
+        list.show();
+        QWidget* editor = list.getWidgetInfo(0).editor->getEditor();
+        auto edits = [&] { return editor->findChildren<QLineEdit*>(); };
+        QCOMPARE(edits().size(), 4); // a row of key and value, and the new row
+
+        // A new key is written once it is complete; an empty one never.
+        QLineEdit* newKey = edits().at(2);
+        QTest::keyClick(newKey, Qt::Key_Return);
+        QCOMPARE(settings.getPairs().size(), 1);
+        newKey->setFocus();
+        QTest::keyClicks(newKey, QStringLiteral("b"));
+        QTest::keyClick(newKey, Qt::Key_Return);
+        QCOMPARE(settings.getPairs(), (StringMap{{"a", "1"}, {"b", ""}}));
+        QTRY_COMPARE(edits().size(), 6);
+
+        // Renaming onto an existing key is taken back.
+        QLineEdit* secondKey = edits().at(2);
+        QCOMPARE(secondKey->text(), QStringLiteral("b"));
+        secondKey->setFocus();
+        secondKey->selectAll();
+        QTest::keyClicks(secondKey, QStringLiteral("a"));
+        QTest::keyClick(secondKey, Qt::Key_Return);
+        QCOMPARE(settings.getPairs(), (StringMap{{"a", "1"}, {"b", ""}}));
+        QCOMPARE(secondKey->text(), QStringLiteral("b"));
+
+        QPushButton* remove = editor->findChildren<QPushButton*>().first();
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(settings.getPairs(), (StringMap{{"b", ""}}));
     }
 
     void grabBothThemes()
