@@ -1,0 +1,345 @@
+#include "widgets/properties/basepropertylistwidget.h"
+
+#include "core/metadescription.h"
+#include "core/metadescriptor.h"
+#include "core/texthelper.h"
+#include "widgets/properties/basepropertyview.h"
+#include "widgets/properties/choicepropertyviews.h"
+#include "widgets/properties/numericpropertyviews.h"
+#include "widgets/properties/pickerpropertyviews.h"
+#include "widgets/properties/stringmappropertyview.h"
+#include "widgets/properties/textpropertyviews.h"
+#include "widgets/theme/stylehelper.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMetaType>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// Names moc gives 64-bit and short integers do not contain "int"
+// ("qlonglong", "qulonglong", "long", "short"): those are recognised by type id.
+bool isIntegerType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool termHolds(const QString& value, QString term)
+{
+    bool negate = false;
+    if (term.startsWith(QLatin1Char('!'))) {
+        negate = true;
+        term.remove(0, 1);
+    }
+    const bool match = term == QLatin1String("''") ? value.isEmpty() : value == term;
+    return negate ? !match : match;
+}
+
+} // namespace
+
+PropertyCategoryIndex::PropertyCategoryIndex(AbstractMetaDescriptor* descriptor)
+{
+    if (!descriptor)
+        return;
+    for (AbstractMetaDescription* description : descriptor->getProperties()) {
+        if (!description || !description->editable)
+            continue;
+        if (!description->visible) {
+            hiddenByName.insert(description->name, description);
+            continue;
+        }
+        byCategory[description->category].append(description);
+        byName.insert(description->name, description);
+    }
+    categories = byCategory.keys();
+    std::sort(categories.begin(), categories.end(), [](const QString& a, const QString& b) {
+        if (a.isNull() != b.isNull())
+            return b.isNull();
+        return a < b;
+    });
+    for (auto it = byCategory.begin(); it != byCategory.end(); ++it) {
+        std::sort(it->begin(), it->end(), [](AbstractMetaDescription* a, AbstractMetaDescription* b) {
+            if (a->priority != b->priority)
+                return a->priority < b->priority;
+            return a->displayName < b->displayName;
+        });
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+BasePropertyListWidget::BasePropertyListWidget(QWidget* parent)
+    : QWidget(parent)
+    , layout(new QGridLayout(this))
+{
+    layout->setContentsMargins(0, 0, 0, 0);
+    setContentsMargins(0, 0, 0, 0);
+}
+
+BasePropertyListWidget::~BasePropertyListWidget()
+{
+    connections.clear();
+}
+
+BasePropertyListWidget::PropertyWidgetInfo BasePropertyListWidget::getWidgetInfo(int position) const
+{
+    if (position < 0 || position >= rows.size())
+        return {};
+    return rows.at(position);
+}
+
+BasePropertyListWidget::PropertyWidgetInfo BasePropertyListWidget::getWidgetInfo(const QString& name) const
+{
+    for (const PropertyWidgetInfo& info : rows) {
+        if (info.name.compare(name, Qt::CaseInsensitive) == 0)
+            return info;
+    }
+    return {};
+}
+
+void BasePropertyListWidget::showItems(const QStringList& names, bool visible)
+{
+    for (const PropertyWidgetInfo& info : std::as_const(rows)) {
+        if (!names.contains(info.name, Qt::CaseInsensitive))
+            continue;
+        if (info.editor)
+            info.editor->setVisible(visible);
+        if (info.header)
+            info.header->setVisible(visible);
+    }
+}
+
+void BasePropertyListWidget::hideItems(const QStringList& names)
+{
+    showItems(names, false);
+}
+
+void BasePropertyListWidget::showHeaders(bool visible)
+{
+    for (const PropertyWidgetInfo& info : std::as_const(rows)) {
+        if (info.header)
+            info.header->setVisible(visible);
+    }
+}
+
+void BasePropertyListWidget::showDefaultButtons(bool visible)
+{
+    for (const PropertyWidgetInfo& info : std::as_const(rows)) {
+        if (info.editor)
+            info.editor->showDefaultButton(visible);
+    }
+}
+
+void BasePropertyListWidget::setEditorsEnabled(bool enabled)
+{
+    for (const PropertyWidgetInfo& info : std::as_const(rows)) {
+        if (info.editor)
+            info.editor->setEnabled(enabled);
+    }
+}
+
+void BasePropertyListWidget::setAutoFocus(bool autoFocus)
+{
+    this->autoFocus = autoFocus;
+}
+
+void BasePropertyListWidget::setFocusAt(int position)
+{
+    setFocusAt(getWidgetInfo(position));
+}
+
+void BasePropertyListWidget::setFocusAt(const PropertyWidgetInfo& info)
+{
+    if (!info.editor)
+        return;
+    QWidget* editor = info.editor->getEditor();
+    if (!editor)
+        return;
+    QTimer::singleShot(0, editor, [editor] { editor->setFocus(); });
+}
+
+void BasePropertyListWidget::setFocusAt(const QString& name)
+{
+    setFocusAt(getWidgetInfo(name));
+}
+
+void BasePropertyListWidget::setFocusAtFirst()
+{
+    setFocusAt(0);
+}
+
+bool BasePropertyListWidget::conditionHolds(const QString& value, const QString& condition)
+{
+    const bool orMode = condition.indexOf(QLatin1Char('|'), 1) >= 1;
+    const QStringList terms = TextHelper::multisplit(condition, {QStringLiteral("|"), QStringLiteral("&&")}, Qt::SkipEmptyParts);
+    // Nothing after the colon restricts nothing.
+    if (terms.isEmpty())
+        return true;
+    if (terms.size() == 1)
+        return termHolds(value, terms.first());
+    for (const QString& term : terms) {
+        const bool holds = termHolds(value, term);
+        if (orMode && holds)
+            return true;
+        if (!orMode && !holds)
+            return false;
+    }
+    return !orMode;
+}
+
+int BasePropertyListWidget::addPropertyToLayout(AbstractMetaDescription* description, QGridLayout* grid)
+{
+    if (!description || !grid)
+        return -1;
+
+    auto* label = new QLabel(QCoreApplication::translate("Generic", description->displayName.toLocal8Bit().constData()));
+    label->setContentsMargins(0, 0, 0, 0);
+    label->setObjectName(QStringLiteral("propertyHeaderLabel"));
+    QWidget* header = label;
+    if (!description->icon.isEmpty()) {
+        auto* icon = new QLabel();
+        icon->setFixedSize(16, 16);
+        StyleHelper::SetLabelIcon(icon, description->icon, QStringLiteral("#FFF"));
+        header = new QWidget();
+        header->setContentsMargins(0, 0, 0, 0);
+        auto* box = new QHBoxLayout(header);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(icon, 0);
+        box->addWidget(label, 100, Qt::AlignLeft);
+    }
+
+    int columnSpan = 1;
+    BasePropertyView* view = getPropertyView(description, columnSpan);
+    view->setContentsMargins(0, 0, 5, 0);
+    if (QWidget* editor = view->getEditor()) {
+        if (description->hasMinWidth)
+            editor->setMinimumWidth(description->minWidth);
+        if (description->hasMaxWidth)
+            editor->setMaximumWidth(description->maxWidth);
+    }
+
+    const QString tip = description->hints.value(QStringLiteral("Description"));
+    if (!tip.isEmpty()) {
+        const QString translated = QCoreApplication::translate("Generic", tip.toUtf8().constData());
+        label->setToolTip(translated);
+        view->setToolTip(translated);
+    }
+    if (description->readOnly)
+        view->setEnabled(false);
+
+    // An empty grid reports one row; its first row is row 0.
+    const int row = grid->count() == 0 ? 0 : grid->rowCount();
+    grid->addWidget(header, row, 0);
+    grid->addWidget(view, row, 1, 1, columnSpan, Qt::AlignLeft);
+    rows.append({description->name, header, view, row});
+    return row;
+}
+
+BasePropertyView* BasePropertyListWidget::getPropertyView(AbstractMetaDescription* description, int& columnSpan)
+{
+    columnSpan = 1;
+    const QString& type = description->typeName;
+    const bool special = description->hasSpecialType;
+    const QString& specialType = description->specialType;
+    auto specialContains = [&](const char* word) {
+        return special && specialType.contains(QLatin1String(word), Qt::CaseInsensitive);
+    };
+    auto specialIs = [&](const char* word) {
+        return special && specialType.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    };
+
+    if (specialContains("PickFile") || specialContains("PickFolder")) {
+        columnSpan = 2;
+        return new SpecialPropertyView(description);
+    }
+    if (specialContains("Multiline")) {
+        columnSpan = 2;
+        return new MultilinePropertyView(description);
+    }
+    if (specialIs("Slider"))
+        return new SliderPropertyView(description);
+    if (specialIs("EnumStringList"))
+        return new EnumStringListPropertyView(description);
+    if (type.compare(QLatin1String("QString"), Qt::CaseInsensitive) == 0 && specialIs("StringList"))
+        return new EnumStringListPropertyView(description);
+    if (specialIs("Range"))
+        return new DualDoubleSpinBox(description, DualDoubleSpinBox::DualMode_Range);
+    if (description->isEnumType())
+        return new EnumPropertyView(description);
+    if (type.contains(QLatin1String("QPointF")))
+        return new DualDoubleSpinBox(description, DualDoubleSpinBox::DualMode_PointF);
+    if (type.contains(QLatin1String("QPoint")))
+        return new DualDoubleSpinBox(description, DualDoubleSpinBox::DualMode_Point);
+    if (type.contains(QLatin1String("bool")))
+        return new BoolPropertyView(description);
+    if (type.contains(QLatin1String("int")) || isIntegerType(description->typeId))
+        return new IntPropertyView(description);
+    if (type.contains(QLatin1String("QDate")))
+        return new DatePropertyView(description);
+    if (type.contains(QLatin1String("double")) || type.contains(QLatin1String("float")))
+        return new DoublePropertyView(description);
+    if (type.contains(QLatin1String("QColor")))
+        return new ColorPropertyView(description);
+    if (type.contains(QLatin1String("QStringList")))
+        return new StringListPropertyView(description);
+    columnSpan = 2;
+    if (description->isStringMap())
+        return new StringMapPropertyView(description);
+    return new StringPropertyView(description);
+}
+
+bool BasePropertyListWidget::checkVisibility(const QString& boundName, const QString& condition)
+{
+    if (!index)
+        return true;
+    AbstractMetaDescription* bound = index->byName.value(boundName);
+    // A hidden switch (editable, "NotVisible") still decides what its
+    // bindings show.
+    if (!bound)
+        bound = index->hiddenByName.value(boundName);
+    if (!bound)
+        return true;
+    return conditionHolds(bound->getValue().toString(), condition);
+}
+
+void BasePropertyListWidget::reorderTabOrder()
+{
+    QList<QWidget*> editors;
+    for (const PropertyWidgetInfo& info : std::as_const(rows)) {
+        if (!info.editor || !info.editor->isVisibleTo(this))
+            continue;
+        QWidget* editor = info.editor->getEditor();
+        if (!editor)
+            continue;
+        if (editor->focusPolicy() == Qt::ClickFocus)
+            editor->setFocusPolicy(Qt::StrongFocus);
+        editors.append(editor);
+    }
+    for (int i = 1; i < editors.size(); ++i)
+        QWidget::setTabOrder(editors.at(i - 1), editors.at(i));
+    if (!editors.isEmpty() && autoFocus)
+        editors.first()->setFocus(Qt::OtherFocusReason);
+}
+
+void BasePropertyListWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    reorderTabOrder();
+}
