@@ -1,5 +1,7 @@
 #include "core/metadescription.h"
 
+#include "core/settingproperty.h"
+
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
@@ -118,7 +120,124 @@ const PropertyInfo& propertyInfo(const QMetaObject* meta, int propertyIndex)
     return table->at(propertyIndex);
 }
 
+// The text a declared default stands for: the key of an enumeration without
+// its scope, a number without letters, a text without its quotes, a colour as
+// "#rrggbb", or the result of a method the text names with "()". A method of
+// the object is called only when there is an object.
+QString defaultTextOf(const QString& declared, const QMetaProperty& property, QObject* object)
+{
+    const QString typeName = QString::fromLatin1(property.typeName());
+    QString defaultText = declared;
+    if (property.isEnumType()) {
+        const int separator = declared.lastIndexOf(QLatin1String("::"));
+        if (separator >= 0)
+            defaultText = declared.mid(separator + 2);
+    } else if (isIntegerOrFloatType(typeName)) {
+        QString digits;
+        for (const QChar c : declared) {
+            const bool asciiLetter = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+            if (!asciiLetter)
+                digits.append(c);
+        }
+        defaultText = digits;
+    } else if (typeName == QLatin1String("QString")) {
+        QString text = declared;
+        while (text.startsWith(QLatin1Char('"')))
+            text.remove(0, 1);
+        while (text.endsWith(QLatin1Char('"')))
+            text.chop(1);
+        defaultText = text;
+    } else if (typeName == QLatin1String("QColor")) {
+        defaultText = colourDefault(declared);
+    }
+
+    if (declared.endsWith(QLatin1String("()"))) {
+        const QString method = declared.left(declared.size() - 2);
+        if (method == QLatin1String("QDateTime::currentDateTime")) {
+            defaultText = QDateTime::currentDateTime().toString(Qt::TextDate);
+        } else if (method == QLatin1String("QDateTime")) {
+            defaultText = QDateTime().toString(Qt::TextDate);
+        } else if (method == QLatin1String("QDate")) {
+            defaultText = QDate().toString(Qt::TextDate);
+        } else if (object) {
+            // Only a method the object really offers is called, so that a
+            // default merely ending in "()" produces no warning.
+            const QByteArray signature = method.toUtf8() + "()";
+            if (object->metaObject()->indexOfMethod(signature.constData()) >= 0) {
+                QString result;
+                if (QMetaObject::invokeMethod(object, method.toUtf8().constData(), Qt::DirectConnection,
+                                              Q_RETURN_ARG(QString, result)))
+                    defaultText = result;
+            }
+        }
+    }
+    return defaultText;
+}
+
+// What writing `text` to the property gives, converted as QMetaProperty::write
+// converts it, points and sizes read as their own texts; invalid when the
+// text is no value of the property's type.
+QVariant propertyValueFromText(const QMetaProperty& property, const QString& text)
+{
+    const QMetaType type = property.metaType();
+    const QString typeName = QString::fromLatin1(property.typeName());
+    const bool point = typeName == QLatin1String("QPoint");
+    const bool pointF = typeName == QLatin1String("QPointF");
+    const bool size = typeName == QLatin1String("QSize");
+    if (point || pointF || size) {
+        double a = 0;
+        double b = 0;
+        if (!MetaDescription::parsePointOrSize(text, a, b))
+            return QVariant();
+        if (pointF)
+            return QPointF(a, b);
+        if (point)
+            return QPoint(static_cast<int>(a), static_cast<int>(b));
+        return QSize(static_cast<int>(a), static_cast<int>(b));
+    }
+    if (type == QMetaType::fromType<QVariant>())
+        return QVariant(text);
+    QVariant value(text);
+    if (property.isEnumType() && !type.metaObject()) {
+        const QMetaEnum enumerator = property.enumerator();
+        bool ok = false;
+        const QByteArray key = text.toUtf8();
+        const int number = enumerator.isFlag() ? enumerator.keysToValue(key.constData(), &ok)
+                                               : enumerator.keyToValue(key.constData(), &ok);
+        if (!ok)
+            return QVariant();
+        value = QVariant(number);
+    }
+    if (!value.convert(type))
+        return QVariant();
+    return value;
+}
+
 } // namespace
+
+namespace SettingProperty {
+
+QVariant declaredDefault(const QMetaObject& meta, const char* name)
+{
+    const int index = meta.indexOfProperty(name);
+    if (index < 0) {
+        qWarning("%s has no property %s to take a default for", meta.className(), name);
+        return QVariant();
+    }
+    const PropertyInfo& entries = propertyInfo(&meta, index);
+    QString declared;
+    if (entries.contains(QStringLiteral("DefaultOverride")))
+        declared = entries.value(QStringLiteral("DefaultOverride"));
+    else if (entries.contains(QStringLiteral("Default")))
+        declared = entries.value(QStringLiteral("Default"));
+    else
+        return QVariant();
+    const QMetaProperty property = meta.property(index);
+    return propertyValueFromText(property, defaultTextOf(declared, property, nullptr));
+}
+
+} // namespace SettingProperty
 
 // ---------------------------------------------------------------------------
 
@@ -212,52 +331,10 @@ bool MetaDescription::parsePointOrSize(QString text, double& a, double& b)
 
 void MetaDescription::normaliseDefault(const QString& declared, const QMetaProperty& property)
 {
-    defaultText = declared;
+    defaultText = defaultTextOf(declared, property, object);
     if (property.isEnumType()) {
-        const int separator = declared.lastIndexOf(QLatin1String("::"));
-        if (separator >= 0)
-            defaultText = declared.mid(separator + 2);
         typeName = QStringLiteral("Enum");
         typeId = QMetaType::Int;
-    } else if (isIntegerOrFloatType(typeName)) {
-        QString digits;
-        for (const QChar c : declared) {
-            const bool asciiLetter = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-                || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
-            if (!asciiLetter)
-                digits.append(c);
-        }
-        defaultText = digits;
-    } else if (typeName == QLatin1String("QString")) {
-        QString text = declared;
-        while (text.startsWith(QLatin1Char('"')))
-            text.remove(0, 1);
-        while (text.endsWith(QLatin1Char('"')))
-            text.chop(1);
-        defaultText = text;
-    } else if (typeName == QLatin1String("QColor")) {
-        defaultText = colourDefault(declared);
-    }
-
-    if (declared.endsWith(QLatin1String("()"))) {
-        const QString method = declared.left(declared.size() - 2);
-        if (method == QLatin1String("QDateTime::currentDateTime")) {
-            defaultText = QDateTime::currentDateTime().toString(Qt::TextDate);
-        } else if (method == QLatin1String("QDateTime")) {
-            defaultText = QDateTime().toString(Qt::TextDate);
-        } else if (method == QLatin1String("QDate")) {
-            defaultText = QDate().toString(Qt::TextDate);
-        } else {
-            // Only a method the object really offers is called, so that a
-            // default merely ending in "()" produces no warning.
-            const QByteArray signature = method.toUtf8() + "()";
-            if (object->metaObject()->indexOfMethod(signature.constData()) >= 0) {
-                QString result;
-                if (QMetaObject::invokeMethod(object, method.toUtf8().constData(), Qt::DirectConnection,
-                                              Q_RETURN_ARG(QString, result)))
-                    defaultText = result;
-            }
-        }
     }
     hasDefault = true;
 }

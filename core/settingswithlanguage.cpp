@@ -14,25 +14,6 @@ SettingsWithLanguage::SettingsWithLanguage(QString filepath, bool autoSave, QStr
     setupConnection = connect(this, &ZRSettings::reloaded, this, &SettingsWithLanguage::setUpLanguage);
 }
 
-QString SettingsWithLanguage::getLanguage() const
-{
-    return language;
-}
-
-void SettingsWithLanguage::setLanguage(QString value)
-{
-    if (value == language)
-        return;
-    language = value;
-    emit changedLanguage(value);
-    changedProperty(QStringLiteral("Language"));
-}
-
-void SettingsWithLanguage::resetLanguage()
-{
-    setLanguage(languageDefault);
-}
-
 void SettingsWithLanguage::setUpLanguage()
 {
     disconnect(setupConnection);
@@ -48,7 +29,7 @@ void SettingsWithLanguage::setUpLanguage()
         description->defaultText = offered.first();
     if (description->getValue().toString().isEmpty() && !description->defaultText.isEmpty())
         description->setValue(description->defaultText);
-    LanguageContext::setLanguage(language);
+    LanguageContext::setLanguage(m_Language);
     connect(this, &SettingsWithLanguage::changedLanguage, this, &SettingsWithLanguage::applyChangedLanguage);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/settingproperty.h"
 #include "core/zrsettings.h"
 
 #include <QString>
@@ -23,9 +24,7 @@ public:
                                   QStringList languages = QStringList(), QObject* parent = nullptr,
                                   ZRSettingsFormat format = XML);
 
-    Q_INVOKABLE QString getLanguage() const;
-    Q_INVOKABLE void setLanguage(QString value);
-    Q_INVOKABLE void resetLanguage();
+    VASOMER_SETTING(QString, Language)
 
 signals:
     void changedLanguage(QString value);
@@ -34,8 +33,6 @@ private:
     void setUpLanguage();
     void applyChangedLanguage(const QString& value);
 
-    QString languageDefault;
-    QString language = languageDefault;
     QStringList languages;
     QMetaObject::Connection setupConnection;
 };

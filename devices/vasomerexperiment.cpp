@@ -38,15 +38,6 @@ int truncatedInt(double value)
 
 } // namespace
 
-// Every setter: nothing on an equal value (exact comparison), else store,
-// announce, and let the settings base autosave.
-#define VASOMER_SETTER(Name, member)            \
-    if (member == value)                        \
-        return;                                 \
-    member = value;                             \
-    emit changed##Name(value);                  \
-    changedProperty(QStringLiteral(#Name));
-
 VasomerExperiment::VasomerExperiment(QString path, QObject* parent)
     : ZRSettings(path, true, parent, ZRSettings::XML)
 {
@@ -56,40 +47,6 @@ VasomerExperiment::~VasomerExperiment()
 {
     delete m_peakFinder;
 }
-
-void VasomerExperiment::setRodent(QString value) { VASOMER_SETTER(Rodent, m_rodent) }
-QString VasomerExperiment::getRodent() const { return m_rodent; }
-void VasomerExperiment::resetRodent() { setRodent(m_defaultRodent); }
-
-void VasomerExperiment::setComment(QString value) { VASOMER_SETTER(Comment, m_comment) }
-QString VasomerExperiment::getComment() const { return m_comment; }
-void VasomerExperiment::resetComment() { setComment(m_defaultComment); }
-
-void VasomerExperiment::setSBP(double value) { VASOMER_SETTER(SBP, m_sbp) }
-double VasomerExperiment::getSBP() const { return m_sbp; }
-void VasomerExperiment::resetSBP() { setSBP(m_defaultSBP); }
-
-void VasomerExperiment::setSBPTime(double value) { VASOMER_SETTER(SBPTime, m_sbpTime) }
-double VasomerExperiment::getSBPTime() const { return m_sbpTime; }
-void VasomerExperiment::resetSBPTime() { setSBPTime(m_defaultSBPTime); }
-
-void VasomerExperiment::setDBP(double value) { VASOMER_SETTER(DBP, m_dbp) }
-double VasomerExperiment::getDBP() const { return m_dbp; }
-void VasomerExperiment::resetDBP() { setDBP(m_defaultDBP); }
-
-void VasomerExperiment::setDBPTime(double value) { VASOMER_SETTER(DBPTime, m_dbpTime) }
-double VasomerExperiment::getDBPTime() const { return m_dbpTime; }
-void VasomerExperiment::resetDBPTime() { setDBPTime(m_defaultDBPTime); }
-
-void VasomerExperiment::setBPM(double value) { VASOMER_SETTER(BPM, m_bpm) }
-double VasomerExperiment::getBPM() const { return m_bpm; }
-void VasomerExperiment::resetBPM() { setBPM(m_defaultBPM); }
-
-void VasomerExperiment::setSN(QString value) { VASOMER_SETTER(SN, m_sn) }
-QString VasomerExperiment::getSN() const { return m_sn; }
-void VasomerExperiment::resetSN() { setSN(m_defaultSN); }
-
-#undef VASOMER_SETTER
 
 QList<double> VasomerExperiment::getPressure()
 {
@@ -146,9 +103,9 @@ double VasomerExperiment::getPressureAt(double seconds)
 
 QString VasomerExperiment::getPressureText() const
 {
-    if (m_sbp == 0 && m_dbp == 0)
+    if (m_SBP == 0 && m_DBP == 0)
         return QStringLiteral("?");
-    return wholeOrUnknown(m_sbp) + QLatin1Char('/') + wholeOrUnknown(m_dbp);
+    return wholeOrUnknown(m_SBP) + QLatin1Char('/') + wholeOrUnknown(m_DBP);
 }
 
 QString VasomerExperiment::getTitle() const
@@ -163,12 +120,12 @@ QList<QList<QVariant>> VasomerExperiment::getExportData(bool essentialOnly)
 {
     QList<QList<QVariant>> rows;
     const QString mmHg = QCoreApplication::translate("Generic", "mmHg");
-    rows.append({QCoreApplication::translate("Generic", "SBP"), truncatedInt(m_sbp), mmHg});
-    rows.append({QCoreApplication::translate("Generic", "DBP"), truncatedInt(m_dbp), mmHg});
-    rows.append({QCoreApplication::translate("Generic", "Pulse"), truncatedInt(m_bpm),
+    rows.append({QCoreApplication::translate("Generic", "SBP"), truncatedInt(m_SBP), mmHg});
+    rows.append({QCoreApplication::translate("Generic", "DBP"), truncatedInt(m_DBP), mmHg});
+    rows.append({QCoreApplication::translate("Generic", "Pulse"), truncatedInt(m_BPM),
                  QCoreApplication::translate("Generic", "bpm")});
-    rows.append({QCoreApplication::translate("Generic", "Rodent"), m_rodent});
-    rows.append({QCoreApplication::translate("Generic", "Comment"), m_comment});
+    rows.append({QCoreApplication::translate("Generic", "Rodent"), m_Rodent});
+    rows.append({QCoreApplication::translate("Generic", "Comment"), m_Comment});
     if (essentialOnly)
         return rows;
 
@@ -253,9 +210,9 @@ void VasomerExperiment::loadData()
         return false;
     };
     double t = 0.0;
-    if ((m_sbp == 0 || m_sbpTime == 0) && firstOnset(QStringLiteral("SBP"), &t))
+    if ((m_SBP == 0 || m_SBPTime == 0) && firstOnset(QStringLiteral("SBP"), &t))
         setSBPAtTime(t);
-    if ((m_dbp == 0 || m_dbpTime == 0) && firstOnset(QStringLiteral("DBP"), &t))
+    if ((m_DBP == 0 || m_DBPTime == 0) && firstOnset(QStringLiteral("DBP"), &t))
         setDBPAtTime(t);
 
     recalculate(false);
@@ -356,9 +313,9 @@ void VasomerExperiment::recalculate(bool resetMarkers)
         } else {
             sbp = 0.0;
         }
-        if (m_sbp == 0 || m_sbpTime == 0)
+        if (m_SBP == 0 || m_SBPTime == 0)
             setSBPAtTime(sbp);
-        if (m_dbp == 0 || m_dbpTime == 0)
+        if (m_DBP == 0 || m_DBPTime == 0)
             setDBPAtTime(dbp);
     }
 

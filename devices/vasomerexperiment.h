@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/settingproperty.h"
 #include "core/zrsettings.h"
 
 #include <QList>
@@ -55,31 +56,17 @@ public:
     explicit VasomerExperiment(QString path = QString(), QObject* parent = nullptr);
     ~VasomerExperiment() override;
 
-    Q_INVOKABLE void setRodent(QString value);
-    Q_INVOKABLE QString getRodent() const;
-    Q_INVOKABLE void resetRodent();
-    Q_INVOKABLE void setComment(QString value);
-    Q_INVOKABLE QString getComment() const;
-    Q_INVOKABLE void resetComment();
-    Q_INVOKABLE void setSBP(double value);
-    Q_INVOKABLE double getSBP() const;
-    Q_INVOKABLE void resetSBP();
-    Q_INVOKABLE void setSBPTime(double value);
-    Q_INVOKABLE double getSBPTime() const;
-    Q_INVOKABLE void resetSBPTime();
-    Q_INVOKABLE void setDBP(double value);
-    Q_INVOKABLE double getDBP() const;
-    Q_INVOKABLE void resetDBP();
-    Q_INVOKABLE void setDBPTime(double value);
-    Q_INVOKABLE double getDBPTime() const;
-    Q_INVOKABLE void resetDBPTime();
-    Q_INVOKABLE void setBPM(double value);
-    Q_INVOKABLE double getBPM() const;
-    Q_INVOKABLE void resetBPM();
-    Q_INVOKABLE void setSN(QString value);
-    Q_INVOKABLE QString getSN() const;
-    Q_INVOKABLE void resetSN();
+    // Accessors of the eight properties, invokable, setter first.
+    VASOMER_SETTING(QString, Rodent)
+    VASOMER_SETTING(QString, Comment)
+    VASOMER_SETTING(double, SBP)
+    VASOMER_SETTING(double, SBPTime)
+    VASOMER_SETTING(double, DBP)
+    VASOMER_SETTING(double, DBPTime)
+    VASOMER_SETTING(double, BPM)
+    VASOMER_SETTING(QString, SN)
 
+public:
     // The signal data; an empty list (or a rate of 0) makes them try to load
     // the ".edf" first.
     QList<double> getPressure();
@@ -146,24 +133,6 @@ protected:
 
 private:
     QList<double> analysedPulse() const;
-
-    QString m_rodent;
-    QString m_comment;
-    double m_sbp = 0.0;
-    double m_sbpTime = 0.0;
-    double m_dbp = 0.0;
-    double m_dbpTime = 0.0;
-    double m_bpm = 0.0;
-    QString m_sn;
-
-    const QString m_defaultRodent;
-    const QString m_defaultComment;
-    const double m_defaultSBP = 0.0;
-    const double m_defaultSBPTime = 0.0;
-    const double m_defaultDBP = 0.0;
-    const double m_defaultDBPTime = 0.0;
-    const double m_defaultBPM = 0.0;
-    const QString m_defaultSN;
 
     QList<double> m_pressure;
     QList<double> m_pulse;

@@ -36,8 +36,8 @@ struct VirtualVasomerDevice::Private
     qint64 lastTick = 0;
     qint64 measurementStart = 0;
     double sampleCarry = 0.0;
-    qint64 pumpTime = 1000;
-    qint64 releaseTime = 4000;
+    qint64 pumpTime = PumpTimeMs;
+    qint64 releaseTime = ReleaseTimeMs;
     double cuffPressure = 0.0;
     double targetPressure = 100.0;
     double systolicPressure = 120.0;
@@ -252,7 +252,9 @@ void VirtualVasomerDevice::generate()
         for (int i = 0; i < n; ++i) {
             const bool pumping = t < d->pumpTime;
             const double rate = pumping ? target / double(d->pumpTime) : -(2.0 * target) / double(d->releaseTime);
-            d->cuffPressure = d->cuffPressure + rate + d->random() * 0.1;
+            // The noise is centred on 0: an offset would add up, sample after
+            // sample, to a drift of its own that outweighs a slow release.
+            d->cuffPressure = d->cuffPressure + rate + (d->random() - 0.5) * 0.1;
             if (d->cuffPressure < 0)
                 d->cuffPressure = 0.0;
             const double a = pulseAmplitudeAt(d->cuffPressure, t <= d->pumpTime);

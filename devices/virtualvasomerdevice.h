@@ -24,6 +24,15 @@ public:
     // one huge frame.
     static constexpr int MaxSamplesPerTick = 1000;
     static constexpr int TickIntervalMs = 50;
+    // The cuff is pumped to the high limit over PumpTimeMs and then released
+    // by twice that limit over ReleaseTimeMs, so that it is empty halfway.
+    // The pump phase outlasts the first seconds in which the analysis places
+    // no marker (when the high limit lies below the simulated systolic
+    // pressure the pulse returns as soon as pumping ends), and the release,
+    // 30 mmHg/s at most, lets the pulse grow and fade over a dozen beats or
+    // more at every range.
+    static constexpr qint64 PumpTimeMs = 4000;
+    static constexpr qint64 ReleaseTimeMs = 20000;
     // Beats after which the pulse phase starts again from 0.
     static constexpr int PhaseWrapBeats = 1024;
 

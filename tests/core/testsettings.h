@@ -1,10 +1,9 @@
 #pragma once
 
-// Settings classes shared by the settings tests. They follow the accessor
-// convention of every settings object of the system: getter, setter that
-// returns on an unchanged value, reset, a changed signal named after the
-// property and a call of changedProperty(name) after every change.
+// Settings classes shared by the settings tests, declared as every settings
+// object of the system is (core/settingproperty.h).
 
+#include "core/settingproperty.h"
 #include "core/zrsettings.h"
 
 #include <QByteArray>
@@ -43,82 +42,20 @@ public:
     {
     }
 
-    DemoLanguage getLanguage() const { return m_language; }
-    void setLanguage(DemoLanguage value)
-    {
-        if (m_language == value)
-            return;
-        m_language = value;
-        emit changedLanguage(value);
-        changedProperty(QStringLiteral("Language"));
-    }
-    void resetLanguage() { setLanguage(ru_RU); }
-
-    bool getStartFullscreen() const { return m_startFullscreen; }
-    void setStartFullscreen(bool value)
-    {
-        if (m_startFullscreen == value)
-            return;
-        m_startFullscreen = value;
-        emit changedStartFullscreen(value);
-        changedProperty(QStringLiteral("StartFullscreen"));
-    }
-    void resetStartFullscreen() { setStartFullscreen(true); }
-
-    double getDatabaseSplitterRatio() const { return m_ratio; }
-    void setDatabaseSplitterRatio(double value)
-    {
-        if (m_ratio == value)
-            return;
-        m_ratio = value;
-        emit changedDatabaseSplitterRatio(value);
-        changedProperty(QStringLiteral("DatabaseSplitterRatio"));
-    }
-    void resetDatabaseSplitterRatio() { setDatabaseSplitterRatio(0.2); }
-
-    QString getLastImportFolder() const { return m_folder; }
-    void setLastImportFolder(QString value)
-    {
-        if (m_folder == value)
-            return;
-        m_folder = value;
-        emit changedLastImportFolder(value);
-        changedProperty(QStringLiteral("LastImportFolder"));
-    }
-    void resetLastImportFolder() { setLastImportFolder(QString()); }
+    VASOMER_SETTING(DemoLanguage, Language)
+    VASOMER_SETTING(bool, StartFullscreen)
+    VASOMER_SETTING(double, DatabaseSplitterRatio)
+    VASOMER_SETTING(QString, LastImportFolder)
 
 signals:
     void changedLanguage(DemoLanguage value);
     void changedStartFullscreen(bool value);
     void changedDatabaseSplitterRatio(double value);
     void changedLastImportFolder(QString value);
-
-private:
-    DemoLanguage m_language = ru_RU;
-    bool m_startFullscreen = true;
-    double m_ratio = 0.2;
-    QString m_folder;
 };
 
 // One property of every type the file forms treat specially, plus one that is
 // not stored.
-#define TEST_SETTING(Type, Name, Initial)                                                                      \
-public:                                                                                                        \
-    Type get##Name() const { return m_##Name; }                                                                \
-    void set##Name(Type value)                                                                                 \
-    {                                                                                                          \
-        if (m_##Name == value)                                                                                 \
-            return;                                                                                            \
-        m_##Name = value;                                                                                      \
-        emit changed##Name(value);                                                                             \
-        changedProperty(QStringLiteral(#Name));                                                                \
-    }                                                                                                          \
-    void reset##Name() { set##Name(Initial); }                                                                 \
-    Q_SIGNAL void changed##Name(Type value);                                                                   \
-                                                                                                               \
-private:                                                                                                       \
-    Type m_##Name = Initial;
-
 class TestSettings : public ZRSettings
 {
     Q_OBJECT
@@ -171,20 +108,36 @@ public:
     {
     }
 
-    TEST_SETTING(Lang, Language, ru_RU)
-    TEST_SETTING(bool, Flag, true)
-    TEST_SETTING(int, Count, 3)
-    TEST_SETTING(double, Ratio, 0.2)
-    TEST_SETTING(QString, Text, QStringLiteral("hello"))
-    TEST_SETTING(StringMap, Items, StringMap())
-    TEST_SETTING(uchar, Byte, 7)
-    TEST_SETTING(char, Letter, 'a')
-    TEST_SETTING(QPointF, Origin, QPointF(1.5, -2))
-    TEST_SETTING(QPoint, Cell, QPoint())
-    TEST_SETTING(QSize, Area, QSize(640, 480))
-    TEST_SETTING(QByteArray, Blob, QByteArray())
-    TEST_SETTING(QColor, Tint, QColor(Qt::red))
-    TEST_SETTING(int, Hidden, 9)
+    VASOMER_SETTING(Lang, Language)
+    VASOMER_SETTING(bool, Flag)
+    VASOMER_SETTING(int, Count)
+    VASOMER_SETTING(double, Ratio)
+    VASOMER_SETTING(QString, Text)
+    VASOMER_SETTING(StringMap, Items)
+    VASOMER_SETTING(uchar, Byte)
+    VASOMER_SETTING(char, Letter)
+    VASOMER_SETTING(QPointF, Origin)
+    VASOMER_SETTING(QPoint, Cell)
+    VASOMER_SETTING(QSize, Area)
+    VASOMER_SETTING(QByteArray, Blob)
+    VASOMER_SETTING(QColor, Tint)
+    VASOMER_SETTING(int, Hidden)
+
+signals:
+    void changedLanguage(Lang value);
+    void changedFlag(bool value);
+    void changedCount(int value);
+    void changedRatio(double value);
+    void changedText(QString value);
+    void changedItems(StringMap value);
+    void changedByte(uchar value);
+    void changedLetter(char value);
+    void changedOrigin(QPointF value);
+    void changedCell(QPoint value);
+    void changedArea(QSize value);
+    void changedBlob(QByteArray value);
+    void changedTint(QColor value);
+    void changedHidden(int value);
 };
 
 // The example class with a map of texts after its other properties.
@@ -195,5 +148,8 @@ class DemoItems : public Demo
     Q_CLASSINFO("ItemsEditable", "true")
 public:
     using Demo::Demo;
-    TEST_SETTING(StringMap, Items, StringMap())
+    VASOMER_SETTING(StringMap, Items)
+
+signals:
+    void changedItems(StringMap value);
 };

@@ -1,5 +1,6 @@
 #include "core/languagecontext.h"
 #include "core/metadescription.h"
+#include "core/settingproperty.h"
 #include "core/zrsettings.h"
 #include "testsupport.h"
 #include "translationfixtures.h"
@@ -53,21 +54,25 @@ public:
     Q_PROPERTY(int Internal READ getInternal WRITE setInternal NOTIFY changedInternal)
 
 public:
-    using ZRSettings::ZRSettings;
+    // Values other than the defaults, so that the descriptions show both.
+    explicit CapabilitySettings(QObject* parent = nullptr)
+        : ZRSettings(QString(), false, parent)
+    {
+        setLevel(7);
+        setRatio(0.25);
+        setTitle(QStringLiteral("hello"));
+        setSpeed(Slow);
+        setHidden(3);
+        setInternal(4);
+    }
     using ZRSettings::getPropertyCapabilities;
 
-    int getLevel() const { return level; }
-    void setLevel(int value) { if (level != value) { level = value; emit changedLevel(value); changedProperty(QStringLiteral("Level")); } }
-    double getRatio() const { return ratio; }
-    void setRatio(double value) { if (ratio != value) { ratio = value; emit changedRatio(value); changedProperty(QStringLiteral("Ratio")); } }
-    QString getTitle() const { return title; }
-    void setTitle(QString value) { if (title != value) { title = value; emit changedTitle(value); changedProperty(QStringLiteral("Title")); } }
-    Mode getSpeed() const { return speed; }
-    void setSpeed(Mode value) { if (speed != value) { speed = value; emit changedSpeed(value); changedProperty(QStringLiteral("Speed")); } }
-    int getHidden() const { return hidden; }
-    void setHidden(int value) { if (hidden != value) { hidden = value; emit changedHidden(value); changedProperty(QStringLiteral("Hidden")); } }
-    int getInternal() const { return internal; }
-    void setInternal(int value) { if (internal != value) { internal = value; emit changedInternal(value); changedProperty(QStringLiteral("Internal")); } }
+    VASOMER_SETTING(int, Level)
+    VASOMER_SETTING(double, Ratio)
+    VASOMER_SETTING(QString, Title)
+    VASOMER_SETTING(Mode, Speed)
+    VASOMER_SETTING(int, Hidden)
+    VASOMER_SETTING(int, Internal)
 
 signals:
     void changedLevel(int value);
@@ -76,14 +81,6 @@ signals:
     void changedSpeed(CapabilitySettings::Mode value);
     void changedHidden(int value);
     void changedInternal(int value);
-
-private:
-    int level = 7;
-    double ratio = 0.25;
-    QString title = QStringLiteral("hello");
-    Mode speed = Slow;
-    int hidden = 3;
-    int internal = 4;
 };
 
 QJsonObject byName(const QJsonArray& array, const QString& name)

@@ -11,6 +11,7 @@
 #include "testsupport.h"
 #include "tools/deviceemulator/vasomeremulator.h"
 
+#include <QRandomGenerator64>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -84,11 +85,11 @@ private slots:
     {
         VirtualVasomerDevice device;
         qint64 now = 100000;
-        // Noise near its top (0.09 mmHg a sample) slows the release to about
-        // 10 mmHg/s, so the
-        // pulse comes back well after the first 4 s of the measurement.
+        // The cuff is pumped for 4 s and released at 20 mmHg/s, so the pulse
+        // comes back well after the first 4 s of the measurement.
+        QRandomGenerator64 random(2024);
         device.setClock([&now] { return now; });
-        device.setRandomSource([] { return 0.9; });
+        device.setRandomSource([&random] { return random.generateDouble(); });
         device.setPressureLimits(50, 200);
         VasomerOnlineExperiment record;
         wire(&device, &record);

@@ -217,8 +217,8 @@ private slots:
     void pressureCourse_data()
     {
         QTest::addColumn<double>("random");
-        QTest::newRow("no noise") << 0.0;
-        QTest::newRow("mid noise") << 0.5;
+        QTest::newRow("low noise") << 0.3;
+        QTest::newRow("no noise") << 0.5;
         QTest::newRow("near-top noise") << 0.99;
     }
 
@@ -232,31 +232,34 @@ private slots:
         rig.device->startMeasuring();
         QCOMPARE(started.size(), 1);
         QCOMPARE(rig.device->targetPressure(), 200.0);
-        for (int k = 0; k < 36; ++k)
+        for (int k = 0; k < 96; ++k)
             rig.tick(50);
         const QList<double> mpx = rig.channel(0);
-        QCOMPARE(mpx.size(), 1800);
+        QCOMPARE(mpx.size(), 4800);
 
-        const double noise = random * 0.1;
-        QVERIFY(std::abs(mpx[0] - (0.2 + noise)) < 1e-12);
-        for (int i = 1; i < 1000; ++i)
-            QVERIFY2(std::abs(mpx[i] - mpx[i - 1] - (0.2 + noise)) < 1e-9, qPrintable(QString::number(i)));
-        if (random == 0.0)
-            QVERIFY(std::abs(mpx[999] - 200.0) < 1e-9);
-        for (int i = 1000; i < 1800; ++i)
-            QVERIFY2(std::abs(mpx[i] - mpx[i - 1] - (-0.1 + noise)) < 1e-9, qPrintable(QString::number(i)));
+        // 4000 samples up by 200/4000 mmHg each, then down by 400/20000,
+        // each with noise centred on 0.
+        const double noise = (random - 0.5) * 0.1;
+        QVERIFY(std::abs(mpx[0] - (0.05 + noise)) < 1e-12);
+        for (int i = 1; i < 4000; ++i)
+            QVERIFY2(std::abs(mpx[i] - mpx[i - 1] - (0.05 + noise)) < 1e-9, qPrintable(QString::number(i)));
+        if (random == 0.5)
+            QVERIFY(std::abs(mpx[3999] - 200.0) < 1e-9);
+        for (int i = 4000; i < 4800; ++i)
+            QVERIFY2(std::abs(mpx[i] - mpx[i - 1] - (-0.02 + noise)) < 1e-9, qPrintable(QString::number(i)));
         QVERIFY(rig.device->isMeasuring());
     }
 
     void deflationEndsTheMeasurement()
     {
         Rig rig;
+        rig.random = 0.5;
         rig.device->setPressureLimits(40, 160);
         QSignalSpy stoppedMeasuring(rig.device.get(), &BaseVasomerDevice::stoppedMeasuring);
         QSignalSpy stopped(rig.device.get(), &BaseVasomerDevice::stopped);
         rig.device->startMeasuring();
         int ticks = 0;
-        while (rig.device->isMeasuring() && ticks < 200) {
+        while (rig.device->isMeasuring() && ticks < 400) {
             rig.tick(50);
             ++ticks;
         }
@@ -264,10 +267,10 @@ private slots:
         QVERIFY(!rig.device->isStarted());
         QCOMPARE(stoppedMeasuring.size(), 1);
         QCOMPARE(stopped.size(), 1);
-        // 1000 samples up to 160 mmHg, 2000 down to 0, and the filtered mean
+        // 4000 samples up to 160 mmHg, 10000 down to 0, and the filtered mean
         // of the last 100 below 5 mmHg shortly before the cuff is empty.
         const qsizetype samples = rig.channel(0).size();
-        QVERIFY2(samples > 2700 && samples <= 3200, qPrintable(QString::number(samples)));
+        QVERIFY2(samples > 13500 && samples <= 14200, qPrintable(QString::number(samples)));
         QVERIFY(rig.device->getHistory()[0].last() < 5.0);
         // Acquisition is off now.
         QCOMPARE(rig.tick(50), -1);
@@ -302,19 +305,26 @@ private slots:
 
     void pulseAmplitudeCourse()
     {
-        // Without noise the AC sample is the wave times the amplitude.
+        // Without noise the AC sample is the wave times the amplitude. Each
+        // sample draws the cuff's noise first and then the pulse's: 0.5 is no
+        // noise for the cuff, 0 none for the pulse.
         Rig rig;
+        bool cuffNext = true;
+        rig.device->setRandomSource([&cuffNext] {
+            cuffNext = !cuffNext;
+            return cuffNext ? 0.0 : 0.5;
+        });
         rig.device->setPressureLimits(40, 200);
         rig.device->startMeasuring();
-        for (int k = 0; k < 40; ++k)
+        for (int k = 0; k < 180; ++k)
             rig.tick(50);
         const QList<double> mpx = rig.channel(0);
         const QList<double> ac = rig.channel(1);
-        QCOMPARE(ac.size(), 2000);
+        QCOMPARE(ac.size(), 9000);
         double loudestPumping = 0;
         double loudestBelowSystolic = 0;
         for (int i = 0; i < ac.size(); ++i) {
-            const bool pumping = i <= 1000;
+            const bool pumping = i <= 4000;
             const double expected = double(wave(i)) * rig.device->pulseAmplitudeAt(mpx[i], pumping);
             QVERIFY2(std::abs(ac[i] - expected) < 1e-12, qPrintable(QString::number(i)));
             if (pumping)
@@ -325,7 +335,7 @@ private slots:
         // Inflation: 0.002 whatever the pressure, 200 mmHg included.
         QVERIFY(loudestPumping <= 0.002);
         QVERIFY(loudestPumping > 0.0019);
-        // Release reached about 100 mmHg by sample 2000.
+        // Release reached 100 mmHg by sample 9000.
         QVERIFY(mpx.last() < 101 && mpx.last() > 99);
         QVERIFY(loudestBelowSystolic > 0.1);
     }
@@ -375,6 +385,7 @@ private slots:
     void measurementRestartsTheCourse()
     {
         Rig rig;
+        rig.random = 0.5;
         rig.device->setPressureLimits(40, 160);
         rig.device->start();
         rig.tick(50);
@@ -384,7 +395,7 @@ private slots:
         QVERIFY(rig.device->getHistory()[0].isEmpty());
         rig.tick(50);
         QCOMPARE(rig.device->getHistory()[0].size(), 50);
-        QVERIFY(std::abs(rig.frames.last()[0][0] - 0.16) < 1e-12);
+        QVERIFY(std::abs(rig.frames.last()[0][0] - 0.04) < 1e-12);
     }
 
     void openAndClose()

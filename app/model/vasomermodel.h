@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class BaseVasomerDevice;
+class ComVasomerDiscovery;
+class VasomerSettings;
+
+// The application model: it knows the data folder and its "Records/" folder,
+// holds the application settings, creates a serial device for every port the
+// discovery finds and as many simulated devices as the settings ask for, keeps
+// every device's pressure limits in line with the settings, and tells the
+// views about devices coming and going and about records to show.
+//
+// One per run, created before the main window and destroyed after it; the
+// views reach it through Instance().
+class VasomerModel : public QObject
+{
+    Q_OBJECT
+public:
+    // dataFolder: the per-user data folder; created when missing.
+    explicit VasomerModel(QString dataFolder, QObject* parent = nullptr);
+    ~VasomerModel() override;
+
+    // The model of this run; null before it is made and after it is gone.
+    static VasomerModel* Instance();
+
+    // Always the SaveRawData setting: whether live records keep the raw
+    // converter channels.
+    static bool saveRawData;
+
+    VasomerSettings* getSettings() const;
+    QList<BaseVasomerDevice*> getDevices() const;
+    QString getRecordsFolder() const;
+
+public slots:
+    // Asks the views to show a stored record (the path of its ".exp").
+    void openRecord(QString path);
+    // Takes the device over (the model deletes it) and announces it.
+    void addDevice(BaseVasomerDevice* device);
+    // Gives every device the limits of the PressureLimit setting.
+    void applyPressureLimits();
+    // Opens as many simulated devices as UseVirtualVasomer asks for, creating
+    // missing ones, and closes the rest.
+    void updateVirtualDevices();
+
+signals:
+    void onOpenRecord(QString path);
+    void onVasomarConnected(QString id);
+    void onVasomarDisconnected(QString id);
+
+private:
+    struct Private;
+    Private* d;
+};
