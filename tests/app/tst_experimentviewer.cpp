@@ -281,9 +281,12 @@ private slots:
             settings()->setColorTheme(theme);
             ExperimentViewer viewer;
             viewer.resize(1300, 760);
-            viewer.setAutoFillBackground(true);
             viewer.setExperiment(record.get());
-            QVERIFY(viewer.grab().save(QDir(folder).filePath(
+            // On the theme's panel background, as a page shows it.
+            QImage image(viewer.size(), QImage::Format_ARGB32);
+            image.fill(theme == StyleHelper::Dark ? QColor(0x22, 0x22, 0x22) : QColor(Qt::white)); // --z-bg
+            viewer.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            QVERIFY(image.save(QDir(folder).filePath(
                 theme == StyleHelper::Dark ? QStringLiteral("viewer-dark.png") : QStringLiteral("viewer-light.png"))));
             viewer.setExperiment(nullptr);
         }
