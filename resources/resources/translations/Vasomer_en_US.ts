@@ -81,6 +81,21 @@
     </message>
 </context>
 <context>
+    <name>ExperimentViewer</name>
+    <message>
+        <source>Place SBP marker here</source>
+        <translation>Place SBP marker here</translation>
+    </message>
+    <message>
+        <source>Place DBP marker here</source>
+        <translation>Place DBP marker here</translation>
+    </message>
+    <message>
+        <source>Recalculate experiment</source>
+        <translation>Recalculate experiment</translation>
+    </message>
+</context>
+<context>
     <name>ExportBehaviorOption</name>
     <message>
         <source>OnExport_OpenFile</source>

@@ -81,6 +81,21 @@
     </message>
 </context>
 <context>
+    <name>ExperimentViewer</name>
+    <message>
+        <source>Place SBP marker here</source>
+        <translation>Поставить маркер САД здесь</translation>
+    </message>
+    <message>
+        <source>Place DBP marker here</source>
+        <translation>Поставить маркер ДАД здесь</translation>
+    </message>
+    <message>
+        <source>Recalculate experiment</source>
+        <translation>Пересчитать эксперимент</translation>
+    </message>
+</context>
+<context>
     <name>ExportBehaviorOption</name>
     <message>
         <source>OnExport_OpenFile</source>

@@ -1,0 +1,337 @@
+#include "experimentviewer.h"
+
+#include "app/model/vasomermodel.h"
+#include "app/model/vasomersettings.h"
+#include "app/viewer/signalviewer.h"
+#include "core/connectionhelper.h"
+#include "devices/vasomerexperiment.h"
+#include "devices/vasomeronlineexperiment.h"
+#include "widgets/theme/stylehelper.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Translated once per run: the interface language changes only with a restart.
+struct PlotTexts
+{
+    QString pressure, mmHg, ppg, photoplethysmogram, bpm, pulse, volt, second, time, sbp, dbp;
+    QString pressureTitle, pressureShortTitle, ppgTitle, ppgShortTitle, pulseTitle, timeTitle;
+
+    PlotTexts()
+    {
+        auto tr = [](const char* text) { return QCoreApplication::translate("Generic", text); };
+        pressure = tr(QT_TRANSLATE_NOOP("Generic", "Pressure"));
+        mmHg = tr(QT_TRANSLATE_NOOP("Generic", "mmHg"));
+        ppg = tr(QT_TRANSLATE_NOOP("Generic", "PPG"));
+        photoplethysmogram = tr(QT_TRANSLATE_NOOP("Generic", "Photoplethysmogram"));
+        bpm = tr(QT_TRANSLATE_NOOP("Generic", "bpm"));
+        pulse = tr(QT_TRANSLATE_NOOP("Generic", "Pulse"));
+        volt = tr(QT_TRANSLATE_NOOP("Generic", "V"));
+        second = tr(QT_TRANSLATE_NOOP("Generic", "s"));
+        time = tr(QT_TRANSLATE_NOOP("Generic", "Time"));
+        sbp = tr(QT_TRANSLATE_NOOP("Generic", "SBP"));
+        dbp = tr(QT_TRANSLATE_NOOP("Generic", "DBP"));
+        pressureTitle = pressure + QStringLiteral(" [") + mmHg + QStringLiteral("]");
+        pressureShortTitle = QStringLiteral("[") + mmHg + QStringLiteral("]");
+        ppgTitle = photoplethysmogram + QStringLiteral(" (") + ppg + QStringLiteral(") [") + volt + QStringLiteral("]");
+        ppgShortTitle = ppg + QStringLiteral(" [") + volt + QStringLiteral("]");
+        pulseTitle = pulse + QStringLiteral(" [") + bpm + QStringLiteral("]");
+        timeTitle = time + QStringLiteral(" [") + second + QStringLiteral("]");
+    }
+};
+
+const PlotTexts& texts()
+{
+    static const PlotTexts instance;
+    return instance;
+}
+
+const QColor PressureColor(0x115599);
+const QColor PPGColor(0xCC4444);
+const QColor HeartRateColor(0x119911);
+const QColor AmplitudeColor(0x661100);
+
+bool isDark()
+{
+    return StyleHelper::Instance() && StyleHelper::Instance()->isDark();
+}
+
+QColor markerColor()
+{
+    return isDark() ? QColor(0xCCCCCC) : QColor(Qt::black);
+}
+
+QString pressureLabel(const QString& name, double value)
+{
+    return name + QLatin1Char(' ') + QString::number(value, 'f', 0) + QLatin1Char(' ') + texts().mmHg;
+}
+
+VasomerSettings* settings()
+{
+    return VasomerModel::Instance() ? VasomerModel::Instance()->getSettings() : nullptr;
+}
+
+} // namespace
+
+struct ExperimentViewer::Private
+{
+    SignalViewer* pressurePlot = nullptr;
+    SignalViewer* ppgPlot = nullptr;
+    QSplitter* splitter = nullptr;
+    QPointer<VasomerExperiment> record;
+    ConnectionHelper ownConnections;
+    ConnectionHelper recordConnections;
+    // A drag started on this record: its release saves the ".exp" once.
+    bool dragging = false;
+    // The PPG plot's window, kept across redraws of the same stored record
+    // (a redraw in stored mode would return it to the start).
+    int offset = 0;
+
+    void applySplitterRatio(VasomerSettings* s)
+    {
+        if (!s)
+            return;
+        const double r = s->getPressurePPGSplitterRatio();
+        splitter->setSizes({int(std::trunc(r * 1000)), int(std::trunc((1 - r) * 1000))});
+    }
+};
+
+ExperimentViewer::ExperimentViewer(QWidget* parent) : QWidget(parent), d(new Private)
+{
+    setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    d->splitter = new QSplitter(Qt::Vertical);
+    d->splitter->setChildrenCollapsible(false);
+
+    d->pressurePlot = new SignalViewer;
+    d->pressurePlot->setObjectName(QStringLiteral("pressurePlot"));
+    d->pressurePlot->setTimeAxisOnTop();
+    d->pressurePlot->setMinimumHeight(100);
+    d->ppgPlot = new SignalViewer;
+    d->ppgPlot->setObjectName(QStringLiteral("ppgPlot"));
+    d->ppgPlot->setMinimumHeight(100);
+    d->ppgPlot->setScrollBarEnabled(true);
+
+    auto applyTheme = [this] {
+        const bool dark = isDark();
+        for (SignalViewer* plot : {d->pressurePlot, d->ppgPlot}) {
+            plot->setAxisColor(dark ? QColor(0xCCCCCC) : QColor(0x000002));
+            plot->setMajorGridColor(dark ? QColor(0x555555) : QColor(0xAAAAAA));
+            plot->setMinorGridColor(dark ? QColor(0x333333) : QColor(0xDDDDDD));
+        }
+    };
+    if (StyleHelper::Instance())
+        d->ownConnections << connect(StyleHelper::Instance(), &StyleHelper::changed, this, [this, applyTheme] {
+            applyTheme();
+            updateGraphics(); // the marker colour follows the theme too
+        });
+    applyTheme();
+
+    VasomerSettings* s = settings();
+    if (s && s->getLanguage() == VasomerSettings::ru_RU) {
+        d->ppgPlot->setDecimalSeparator(QStringLiteral(","));
+        d->pressurePlot->setDecimalSeparator(QStringLiteral(","));
+    }
+
+    d->splitter->addWidget(d->pressurePlot);
+    d->splitter->addWidget(d->ppgPlot);
+    d->ppgPlot->setContextMenuPolicy(Qt::CustomContextMenu);
+    d->ownConnections << connect(d->ppgPlot, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (!d->record || d->ppgPlot->getTotalSeconds() < 2.0)
+            return;
+        const double t = d->ppgPlot->secondsAt(pos.x());
+        const QString colour = isDark() ? QStringLiteral("#FFF") : QStringLiteral("#303030");
+        const QIcon markerIcon = StyleHelper::ColoredIcon(QStringLiteral(":/icons/label_outline.svg"), colour, colour);
+        QMenu menu(this);
+        connect(menu.addAction(markerIcon, tr("Place SBP marker here")), &QAction::triggered, this, [this, t] {
+            if (d->record)
+                d->record->setSBPAtTime(t);
+        });
+        connect(menu.addAction(markerIcon, tr("Place DBP marker here")), &QAction::triggered, this, [this, t] {
+            if (d->record)
+                d->record->setDBPAtTime(t);
+        });
+        menu.addSeparator();
+        connect(menu.addAction(StyleHelper::ColoredIcon(QStringLiteral(":/resources/images/calculate.svg"), colour,
+                                                        colour),
+                               tr("Recalculate experiment")),
+                &QAction::triggered, this, [this] {
+                    if (d->record)
+                        d->record->recalculate(true);
+                });
+        menu.exec(d->ppgPlot->mapToGlobal(pos));
+    });
+
+    d->applySplitterRatio(s);
+    if (s) {
+        d->ownConnections << connect(d->splitter, &QSplitter::splitterMoved, this, [this] {
+            VasomerSettings* s = settings();
+            const QList<int> sizes = d->splitter->sizes();
+            if (!s || sizes.size() != 2 || sizes[0] + sizes[1] <= 0)
+                return;
+            const double ratio = double(sizes[0]) / double(sizes[0] + sizes[1]);
+            // The setter announces the change and saves "Settings.xml".
+            s->setPressurePPGSplitterRatio(ratio);
+        });
+        d->ownConnections << connect(s, &VasomerSettings::changedPressurePPGSplitterRatio, this,
+                                     [this] { d->applySplitterRatio(settings()); });
+    }
+    layout->addWidget(d->splitter);
+    if (s) {
+        d->ownConnections << connect(s, &VasomerSettings::changedVisualScale, this, &ExperimentViewer::updateGraphics);
+        d->ownConnections << connect(s, &VasomerSettings::changedPulseAxisLimit, this,
+                                     &ExperimentViewer::updateGraphics);
+        d->ownConnections << connect(s, &VasomerSettings::changedPressureLimit, this,
+                                     &ExperimentViewer::updateGraphics);
+    }
+
+    d->ownConnections << connect(d->ppgPlot, &SignalViewer::markerMoveStarted, this, [this] {
+        if (!d->record)
+            return;
+        d->dragging = true;
+        d->record->setAutoSave(false);
+    });
+    d->ownConnections << connect(d->ppgPlot, &SignalViewer::markerMoveStopped, this, [this] {
+        // Every release ends here, also a plain click: only a drag writes.
+        if (!d->record || !d->dragging)
+            return;
+        d->dragging = false;
+        d->record->setAutoSave(true);
+        d->record->save();
+    });
+    d->ownConnections << connect(d->ppgPlot, &SignalViewer::offsetSecondsChanged, this, [this](int offset) {
+        d->offset = offset;
+        d->pressurePlot->setOffsetSeconds(offset);
+    });
+    d->ownConnections << connect(d->ppgPlot, &SignalViewer::markerUpdated, this,
+                                 [this](QString tag, double seconds, QString& text) {
+                                     VasomerExperiment* record = d->record;
+                                     if (!record)
+                                         return;
+                                     const double p = record->getPressureAt(seconds);
+                                     if (tag == QLatin1String("sbp")) {
+                                         record->setSBPTime(seconds);
+                                         record->setSBP(p);
+                                         text = pressureLabel(texts().sbp, p);
+                                     } else if (tag == QLatin1String("dbp")) {
+                                         record->setDBPTime(seconds);
+                                         record->setDBP(p);
+                                         text = pressureLabel(texts().dbp, p);
+                                     }
+                                 });
+
+    updateGraphics();
+}
+
+ExperimentViewer::~ExperimentViewer()
+{
+    d->recordConnections.clear();
+    d->ownConnections.clear();
+    delete d;
+}
+
+void ExperimentViewer::setExperiment(VasomerExperiment* record)
+{
+    d->recordConnections.clear();
+    if (d->record && d->dragging)
+        d->record->setAutoSave(true);
+    d->dragging = false;
+    d->record = record;
+    d->offset = 0;
+    if (record) {
+        d->recordConnections << connect(record, &VasomerExperiment::bpResetted, this,
+                                        &ExperimentViewer::updateGraphics);
+        d->recordConnections << connect(record, &VasomerExperiment::dataUpdated, this,
+                                        &ExperimentViewer::updateGraphics);
+        d->recordConnections << connect(record, &ZRSettings::filePathChanged, this, &ExperimentViewer::updateGraphics);
+        d->recordConnections << connect(record, &VasomerExperiment::changedSBP, this,
+                                        &ExperimentViewer::updateGraphics);
+        d->recordConnections << connect(record, &VasomerExperiment::changedDBP, this,
+                                        &ExperimentViewer::updateGraphics);
+    }
+    updateGraphics();
+}
+
+VasomerExperiment* ExperimentViewer::getExperiment() const
+{
+    return d->record;
+}
+
+void ExperimentViewer::updateGraphics()
+{
+    const PlotTexts& t = texts();
+    VasomerSettings* s = settings();
+    const double visible = s ? double(s->getVisualScale()) : 60.0;
+    d->pressurePlot->setVisibleSeconds(visible);
+    d->ppgPlot->setVisibleSeconds(visible);
+    d->ppgPlot->setTitle(t.timeTitle);
+    d->pressurePlot->setTitle(t.timeTitle);
+
+    const auto [pmax, pmin] = VasomerSettings::pressureLimitRange(
+        s ? s->getPressureLimit() : VasomerSettings::Pressure_200_50);
+    Q_UNUSED(pmin)
+    const auto [vmax, vmin] = VasomerSettings::pulseAxisRange(
+        s ? s->getPulseAxisLimit() : VasomerSettings::PulseAxis_0_600_m300);
+
+    double rate = 1000.0;
+    QList<double> pressure, pulse;
+    QList<QPointF> heartRate, amplitude;
+    QList<SignalMarker> markers;
+    double top = pmax;
+    VasomerExperiment* record = d->record;
+    bool stored = false;
+    if (record) {
+        stored = !record->getFilepath().isEmpty();
+        d->ppgPlot->setStoredMode(stored);
+        rate = record->getSamplingRate();
+        pressure = record->getPressure();
+        pulse = record->getPulse();
+        heartRate = record->getHeartRatePoints();
+        amplitude = record->getPulseAmplitudePoints();
+        const double bpm = record->getBPM();
+        const double sbp = record->getSBP();
+        const double dbp = record->getDBP();
+        const double sbpTime = record->getSBPTime();
+        const double dbpTime = record->getDBPTime();
+        if (!qobject_cast<VasomerOnlineExperiment*>(record)) {
+            double m = 0.0;
+            for (double v : std::as_const(pressure))
+                m = std::max(m, v);
+            top = std::max(120.0, (std::trunc(std::ceil(m / 10.0)) + 1) * 10.0);
+        }
+        const QColor colour = markerColor();
+        if (bpm > 0)
+            markers << SignalMarker(QStringLiteral("bpm"), QString::number(bpm, 'f', 0) + QLatin1Char(' ') + t.bpm,
+                                    bpm, 0, 1000, colour, 4, SignalMarker::Horizontal,
+                                    QTextOption(Qt::AlignRight));
+        if (sbp > 0) {
+            markers << SignalMarker(QStringLiteral("sbp"), pressureLabel(t.sbp, sbp), sbpTime, 0, rate, colour, 2,
+                                    SignalMarker::Vertical, QTextOption(Qt::AlignRight));
+            markers << SignalMarker(QStringLiteral("dbp"), pressureLabel(t.dbp, dbp), dbpTime, 0, rate, colour, 2,
+                                    SignalMarker::Vertical, QTextOption(Qt::AlignRight));
+        }
+    }
+
+    d->pressurePlot->setGraph(SignalGraph(t.pressureTitle, t.pressureShortTitle, t.pressure, -10, top + 20, 1.0,
+                                          PressureColor, rate, pressure, 1));
+    const int keptOffset = d->offset;
+    d->ppgPlot->setData({SignalGraph(t.ppgTitle, t.ppgShortTitle, t.ppg, vmin, vmax, 1.0, PPGColor, rate, pulse, 1),
+                         SignalGraph(t.pulseTitle, QString(), t.pulse, 0, 1000, 1.0, HeartRateColor, rate, heartRate,
+                                     1),
+                         SignalGraph(QString(), QString(), QString(), vmin, vmax, 1.0, AmplitudeColor, rate,
+                                     amplitude, 3)},
+                        markers);
+    // A stored record keeps its window across redraws (a marker drag redraws);
+    // the plot alone would return it to the start on every redraw.
+    if (stored && keptOffset > 0)
+        d->ppgPlot->setOffsetSeconds(keptOffset);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+class VasomerExperiment;
+
+// One record as two stacked plots: cuff pressure above, PPG below with the
+// heart-rate and pulse-amplitude points, the heart-rate level and the SBP and
+// DBP markers, which the user can drag or place from the context menu. Serves
+// stored records (records page) and live records (device panels) alike, and
+// follows the application settings for the window, the axes and the split.
+class ExperimentViewer : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ExperimentViewer(QWidget* parent = nullptr);
+    ~ExperimentViewer() override;
+
+    // Not owned: bind another record (or null) before this one is destroyed.
+    void setExperiment(VasomerExperiment* record);
+    VasomerExperiment* getExperiment() const;
+
+protected slots:
+    void updateGraphics();
+
+private:
+    struct Private;
+    Private* d;
+};
