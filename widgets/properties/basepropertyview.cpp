@@ -1,0 +1,111 @@
+#include "widgets/properties/basepropertyview.h"
+
+#include "core/metadescription.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+BasePropertyView::BasePropertyView(AbstractMetaDescription* description, QWidget* parent)
+    : QWidget(parent)
+    , description(description)
+{
+    Q_ASSERT(description);
+    connections << connect(description, &AbstractMetaDescription::valueChanged, this,
+                           &BasePropertyView::metaValueChanged, Qt::QueuedConnection);
+
+    editingLayout = new QHBoxLayout(this);
+    editingLayout->setContentsMargins(0, 0, 0, 0);
+    editingLayout->setSpacing(2);
+
+    if (description->hasDefault && description->showDefault && !description->readOnly) {
+        defaultButton = new QPushButton(this);
+        defaultButton->setFixedSize(10, 10);
+        defaultButton->setCheckable(true);
+        defaultButton->setFocusPolicy(Qt::ClickFocus);
+        defaultButton->setToolTip(tr("Set default to") + QStringLiteral(" '")
+                                  + translatedSuffixOrPrefix(description->prefix) + description->defaultText
+                                  + translatedSuffixOrPrefix(description->suffix) + QStringLiteral("'"));
+        editingLayout->addWidget(defaultButton, 100, Qt::AlignLeft);
+        connect(defaultButton, &QPushButton::clicked, this, [this] {
+            if (this->description)
+                this->description->setDefault();
+        });
+    }
+
+    if (auto* meta = qobject_cast<MetaDescription*>(description)) {
+        bool ok = false;
+        const int width = meta->getClassInfo(QStringLiteral("MinWidth")).toInt(&ok);
+        if (ok)
+            setMinimumWidth(width);
+    }
+}
+
+BasePropertyView::~BasePropertyView()
+{
+    connections.clear();
+}
+
+QWidget* BasePropertyView::getEditor()
+{
+    return nullptr;
+}
+
+void BasePropertyView::nullifyEditor()
+{
+}
+
+void BasePropertyView::up()
+{
+}
+
+void BasePropertyView::down()
+{
+}
+
+void BasePropertyView::showDefaultButton(bool show)
+{
+    if (defaultButton)
+        defaultButton->setVisible(show);
+}
+
+QHBoxLayout* BasePropertyView::getEditingLayout() const
+{
+    return editingLayout;
+}
+
+AbstractMetaDescription* BasePropertyView::metaDescription() const
+{
+    return description.data();
+}
+
+void BasePropertyView::setDefaultButtonChecked(bool isDefault)
+{
+    if (defaultButton)
+        defaultButton->setChecked(!isDefault);
+}
+
+bool BasePropertyView::writeValue(const QVariant& value)
+{
+    if (!description)
+        return false;
+    return description->setValue(value);
+}
+
+QVariant BasePropertyView::currentValue() const
+{
+    if (!description)
+        return QVariant();
+    return description->getValue();
+}
+
+QString BasePropertyView::translatedSuffixOrPrefix(QString value)
+{
+    if (value.isEmpty())
+        return QString();
+    if (value.startsWith(QLatin1String("!-")))
+        return value.mid(2);
+    if (value.startsWith(QLatin1Char(' ')))
+        return QLatin1Char(' ') + QCoreApplication::translate("Generic", value.mid(1).toUtf8().constData());
+    return QCoreApplication::translate("Generic", value.toUtf8().constData());
+}

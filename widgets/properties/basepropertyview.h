@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/connectionhelper.h"
+
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+class AbstractMetaDescription;
+class QHBoxLayout;
+class QPushButton;
+
+// The editor of one described property in a row of a property list. A user's
+// change is written into the description at once; a change of the description
+// comes back through a queued connection, so the view shows it after the
+// current event, also when the view caused it itself.
+//
+// The description is held through a guarded pointer: a settings object (and
+// with it its descriptions) may go away while the page that edits it is still
+// on screen, and then the view simply stops writing.
+class BasePropertyView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `description` must not be null.
+    explicit BasePropertyView(AbstractMetaDescription* description, QWidget* parent = nullptr);
+    ~BasePropertyView() override;
+
+    virtual QWidget* getEditor();
+    // Removes and deletes the editor, so that a substituted widget can take its place.
+    virtual void nullifyEditor();
+    virtual void up();
+    virtual void down();
+
+    void showDefaultButton(bool show);
+    QHBoxLayout* getEditingLayout() const;
+    // The description, or null once it has been destroyed.
+    AbstractMetaDescription* metaDescription() const;
+
+protected slots:
+    virtual void metaValueChanged(QVariant value) = 0;
+    static QString translatedSuffixOrPrefix(QString value);
+
+protected:
+    // Checked exactly while the shown value differs from the default.
+    void setDefaultButtonChecked(bool isDefault);
+    // Writes a user's change; nothing once the description is gone.
+    bool writeValue(const QVariant& value);
+    // The current value; invalid once the description is gone.
+    QVariant currentValue() const;
+
+    QHBoxLayout* editingLayout = nullptr;
+    QPointer<AbstractMetaDescription> description;
+    QPushButton* defaultButton = nullptr;
+    ConnectionHelper connections;
+};

@@ -1,0 +1,194 @@
+#include "widgets/properties/choicepropertyviews.h"
+
+#include "core/metadescription.h"
+#include "widgets/theme/stylehelper.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QMetaEnum>
+#include <QSignalBlocker>
+
+BoolPropertyView::BoolPropertyView(AbstractMetaDescription* description, QWidget* parent)
+    : BasePropertyView(description, parent)
+{
+    editor = new QCheckBox();
+    // clicked comes from the user only, so showing a value never writes it.
+    connect(editor, &QCheckBox::clicked, this, [this] {
+        if (editor)
+            writeValue(editor->isChecked());
+    });
+    editingLayout->insertWidget(0, editor, 0);
+    metaValueChanged(description->getValue());
+}
+
+QWidget* BoolPropertyView::getEditor()
+{
+    return editor;
+}
+
+void BoolPropertyView::nullifyEditor()
+{
+    if (!editor)
+        return;
+    disconnect(editor, nullptr, this, nullptr);
+    editingLayout->removeWidget(editor);
+    editor->deleteLater();
+    editor = nullptr;
+}
+
+void BoolPropertyView::metaValueChanged(QVariant value)
+{
+    if (editor)
+        editor->setChecked(value.toBool());
+    if (description)
+        setDefaultButtonChecked(value.toString() == description->defaultText);
+}
+
+// ---------------------------------------------------------------------------
+
+EnumPropertyView::EnumPropertyView(AbstractMetaDescription* description, QWidget* parent)
+    : BasePropertyView(description, parent)
+{
+    const QMetaEnum meta = description->enumerator();
+    editor = new QComboBox();
+    auto* metaDescription = qobject_cast<MetaDescription*>(description);
+    for (int i = 0; i < meta.keyCount(); ++i) {
+        const char* key = meta.key(i);
+        editor->addItem(QCoreApplication::translate(meta.name(), key), meta.value(i));
+        if (!metaDescription)
+            continue;
+        bool ok = false;
+        const int size = metaDescription->getClassInfo(QStringLiteral("IconSize")).toInt(&ok, 10);
+        if (ok)
+            editor->setIconSize(QSize(size, size));
+        const QString icon = metaDescription->getClassInfo(QStringLiteral("Icon") + QString::fromLatin1(key));
+        if (!icon.isEmpty())
+            editor->setItemIcon(i, StyleHelper::ColoredIcon(icon, QStringLiteral("#FFF"), QStringLiteral("#303030")));
+    }
+    editor->setCurrentIndex(meta.keyCount() > 0 ? meta.keyCount() - 1 : 0);
+    connect(editor, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!this->description || index < 0)
+            return;
+        // The enum is read again: the description knows it, the view does not keep it.
+        const QMetaEnum meta = this->description->enumerator();
+        if (index < meta.keyCount())
+            writeValue(meta.value(index));
+    });
+    editingLayout->insertWidget(0, editor, 0);
+    metaValueChanged(description->getValue());
+}
+
+QWidget* EnumPropertyView::getEditor()
+{
+    return editor;
+}
+
+void EnumPropertyView::nullifyEditor()
+{
+    if (!editor)
+        return;
+    disconnect(editor, nullptr, this, nullptr);
+    editingLayout->removeWidget(editor);
+    delete editor;
+    editor = nullptr;
+}
+
+void EnumPropertyView::metaValueChanged(QVariant value)
+{
+    if (!description)
+        return;
+    const QMetaEnum meta = description->enumerator();
+    const int number = value.toInt();
+    if (editor) {
+        for (int i = 0; i < meta.keyCount() && i < editor->count(); ++i) {
+            if (meta.value(i) == number && editor->currentIndex() != i) {
+                const QSignalBlocker blocker(editor);
+                editor->setCurrentIndex(i);
+            }
+        }
+    }
+    bool known = false;
+    const int defaultValue = meta.keyToValue(description->defaultText.toLatin1().constData(), &known);
+    setDefaultButtonChecked(known && number == defaultValue);
+}
+
+// ---------------------------------------------------------------------------
+
+EnumStringListPropertyView::EnumStringListPropertyView(AbstractMetaDescription* description, QWidget* parent)
+    : BasePropertyView(description, parent)
+{
+    positionMode = description->typeName != QLatin1String("QString");
+    editor = new QComboBox();
+    editor->setView(new QListView());
+    const QStringList strings = description->enumKeys;
+    for (int i = 0; i < strings.size(); ++i)
+        editor->addItem(QCoreApplication::translate("Generic", strings.at(i).toUtf8().constData()), i);
+
+    const QVariant value = description->getValue();
+    int initial = -1;
+    if (positionMode) {
+        bool ok = false;
+        initial = value.toString().toInt(&ok);
+        if (!ok || initial < -1 || initial > strings.size())
+            initial = -1;
+    } else {
+        initial = strings.indexOf(value.toString());
+    }
+    editor->setCurrentIndex(initial);
+
+    if (positionMode) {
+        connect(editor, &QComboBox::currentIndexChanged, this, [this](int index) { writeValue(index); });
+    } else {
+        // The untranslated string is stored, so that the stored value matches
+        // the list whatever the interface language.
+        connect(editor, &QComboBox::currentIndexChanged, this, [this](int index) {
+            if (!this->description || index < 0 || index >= this->description->enumKeys.size())
+                return;
+            writeValue(this->description->enumKeys.at(index));
+        });
+    }
+    editingLayout->insertWidget(0, editor, 0);
+    metaValueChanged(value);
+}
+
+QWidget* EnumStringListPropertyView::getEditor()
+{
+    return editor;
+}
+
+void EnumStringListPropertyView::nullifyEditor()
+{
+    if (!editor)
+        return;
+    disconnect(editor, nullptr, this, nullptr);
+    editingLayout->removeWidget(editor);
+    delete editor;
+    editor = nullptr;
+}
+
+void EnumStringListPropertyView::metaValueChanged(QVariant value)
+{
+    if (!description)
+        return;
+    if (positionMode) {
+        const int position = value.toInt();
+        if (editor && position >= -1 && position < editor->count()) {
+            const QSignalBlocker blocker(editor);
+            editor->setCurrentIndex(position);
+        }
+        if (description->hasDefault)
+            setDefaultButtonChecked(position == description->defaultText.toInt(nullptr, 10));
+        return;
+    }
+    const QString text = value.toString();
+    const int position = description->enumKeys.indexOf(text);
+    if (editor && position >= 0 && position < editor->count()) {
+        const QSignalBlocker blocker(editor);
+        editor->setCurrentIndex(position);
+    }
+    if (description->hasDefault)
+        setDefaultButtonChecked(text == description->defaultText);
+}
