@@ -89,6 +89,29 @@ void BM_ThemeSwitch(benchmark::State& state)
 }
 BENCHMARK(BM_ThemeSwitch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The floor of a switch: Qt's own work for the same widgets, installing the
+// already substituted sheet and the other widget style, without the service.
+void BM_QtRestyleFloor(benchmark::State& state)
+{
+    StyleHelper* service = StyleHelper::Instance();
+    service->selectTheme(QStringLiteral("dark"));
+    const QString darkSheet = service->styleSheet();
+    const QString darkStyle = service->widgetStyle();
+    service->selectTheme(QStringLiteral("light"));
+    const QString lightSheet = service->styleSheet();
+    const QString lightStyle = service->widgetStyle();
+    const auto window = themedWindow();
+    bool dark = false;
+    for (auto _ : state) {
+        dark = !dark;
+        qApp->setStyleSheet(dark ? darkSheet : lightSheet);
+        QApplication::setStyle(dark ? darkStyle : lightStyle);
+        QCoreApplication::sendPostedEvents();
+    }
+    service->selectTheme(QStringLiteral("light"));
+}
+BENCHMARK(BM_QtRestyleFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 void BM_CachedRecolouredIcon(benchmark::State& state)
 {
     const QString path = iconPath();

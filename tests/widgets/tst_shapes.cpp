@@ -66,8 +66,8 @@ void TestShapes::rectangleSquareCorners()
     Stage stage(rect, QSize(40, 30));
     QImage image = grabOf(stage.window);
     QCOMPARE(at(image, 0, 0), QColor(Qt::red));
-    QCOMPARE(at(image, 38, 28), QColor(Qt::red));
-    QCOMPARE(at(image, 39, 29), QColor(Qt::white)); // W - 1 by H - 1
+    // Without an outline the fill covers the whole widget.
+    QCOMPARE(at(image, 39, 29), QColor(Qt::red));
     QVERIFY(!rect->hasBorder());
 
     rect->setBorderColor(Qt::blue);
@@ -111,16 +111,16 @@ void TestShapes::rectangleSingleCorners()
     Stage stage(rect, QSize(40, 30));
     QImage image = grabOf(stage.window);
     QCOMPARE(at(image, 1, 1), QColor(Qt::white));  // top left rounded
-    QCOMPARE(at(image, 37, 1), QColor(Qt::white)); // top right rounded
+    QCOMPARE(at(image, 38, 1), QColor(Qt::white)); // top right rounded
     QCOMPARE(at(image, 1, 27), QColor(Qt::red));   // bottom corners square
-    QCOMPARE(at(image, 37, 27), QColor(Qt::red));
+    QCOMPARE(at(image, 38, 28), QColor(Qt::red));
     QCOMPARE(at(image, 20, 15), QColor(Qt::red));
 
     // Same size, other corners: the cached outline must not be reused.
     rect->setBorderRadius(0, 0, 8, 8);
     image = grabOf(stage.window);
     QCOMPARE(at(image, 1, 1), QColor(Qt::red));
-    QCOMPARE(at(image, 37, 1), QColor(Qt::red));
+    QCOMPARE(at(image, 38, 1), QColor(Qt::red));
     QCOMPARE(at(image, 1, 28), QColor(Qt::white));
     QCOMPARE(at(image, 38, 28), QColor(Qt::white));
 }

@@ -135,6 +135,15 @@ QString fixturePath(const QString& name)
 
 } // namespace
 
+// The font variables when the application font is given in points.
+VASOMER_SCENARIO_KIND(fontInPoints, TestSupport::AppKind::Widgets)
+{
+    QFont font = QApplication::font();
+    font.setPointSize(12);
+    QApplication::setFont(font);
+    return StyleHelper::Instance()->getThemeValue(QStringLiteral("--z-font-size"));
+}
+
 class TestStyleHelper : public QObject
 {
     Q_OBJECT
@@ -142,6 +151,7 @@ class TestStyleHelper : public QObject
 private slots:
     void initTestCase();
     void startValues();
+    void fontGivenInPoints();
     void parseTheme_data();
     void parseTheme();
     void shippedThemeFiles_data();
@@ -194,6 +204,25 @@ void TestStyleHelper::startValues()
     QCOMPARE(m_service->getThemeValue(QStringLiteral("--z-min-height")), QStringLiteral("20.8px"));
     QCOMPARE(m_service->themes(), QList<QString>({QStringLiteral("dark"), QStringLiteral("light")}));
     QCOMPARE(StyleHelper::Instance(), m_service);
+
+    // Later font changes do not reach the variables.
+    QFont font = QApplication::font();
+    font.setPixelSize(22);
+    QApplication::setFont(font);
+    QCOMPARE(m_service->getThemeValue(QStringLiteral("--z-font-size")), QStringLiteral("15px"));
+    font.setPixelSize(15);
+    QApplication::setFont(font);
+}
+
+void TestStyleHelper::fontGivenInPoints()
+{
+    // A point-size font has no pixel size of its own; the sheet still gets a
+    // real one rather than "-1px".
+    const TestSupport::ChildResult result = TestSupport::runScenario(
+        QStringLiteral("fontInPoints"), {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
+    QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+    QVERIFY2(QRegularExpression(QStringLiteral("^[1-9][0-9]*px$")).match(result.output.trimmed()).hasMatch(),
+             qPrintable(result.output));
 }
 
 void TestStyleHelper::parseTheme_data()

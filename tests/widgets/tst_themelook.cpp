@@ -28,6 +28,7 @@ struct Sample
 {
     QWidget window;
     QPushButton* button = nullptr;
+    QPushButton* icon = nullptr;
     QPushButton* disabled = nullptr;
     QLineEdit* field = nullptr;
     QLabel* subtext = nullptr;
@@ -67,7 +68,12 @@ struct Sample
         grid->addWidget(check, 2, 0, 1, 2);
         subtext = new QLabel(QStringLiteral("Hint in sub-text colour"));
         subtext->setObjectName(QStringLiteral("subtext"));
-        grid->addWidget(subtext, 2, 2, 1, 2);
+        grid->addWidget(subtext, 2, 2);
+        icon = new QPushButton(QStringLiteral("Pulse"));
+        icon->setIconSize(QSize(24, 24));
+        StyleHelper::SetButtonIcon(icon, QStringLiteral(VASOMER_TEST_DATA_DIR "/heart.svg"));
+        grid->addWidget(icon, 2, 3);
+        subtext->setMinimumWidth(1);
         auto* link = new QPushButton(QStringLiteral("www.example.org"));
         link->setFlat(true);
         link->setObjectName(QStringLiteral("linkButton"));
@@ -191,6 +197,16 @@ void TestThemeLook::sample()
         }
     }
     QVERIFY2(near > 10, qPrintable(QString::number(near)));
+
+    // The icon is drawn in #303030 in the light theme and white in the dark one.
+    const QImage iconImage = sample.icon->grab().toImage();
+    const QColor expectedIcon = theme == QLatin1String("dark") ? QColor(Qt::white) : QColor(0x30, 0x30, 0x30);
+    int iconPixels = 0;
+    for (int y = 0; y < iconImage.height(); ++y) {
+        for (int x = 0; x < iconImage.width(); ++x)
+            iconPixels += QColor(iconImage.pixel(x, y)) == expectedIcon ? 1 : 0;
+    }
+    QVERIFY2(iconPixels > 100, qPrintable(QString::number(iconPixels)));
 }
 
 VASOMER_TEST_WIDGETS_MAIN(TestThemeLook)

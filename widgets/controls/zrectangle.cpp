@@ -159,14 +159,20 @@ void ZRectangle::paintEvent(QPaintEvent*)
         return;
     painter.setPen(m_pen);
     painter.setBrush(m_brush);
-    const int w = width() - 1;
-    const int h = height() - 1;
+    // A one-pixel outline is drawn on the pixel centres of the outermost
+    // rows and columns, so its shape is one pixel smaller than the widget.
+    // Without an outline the fill covers the whole widget: otherwise the last
+    // row and column would show what lies beneath.
+    const bool outlined = m_pen.style() != Qt::NoPen;
+    const int w = outlined ? width() - 1 : width();
+    const int h = outlined ? height() - 1 : height();
     if (!m_rounded) {
         // As a float rectangle, so that a one-pixel-wide frame still draws its line.
         painter.drawRect(QRectF(0, 0, w, h));
         return;
     }
-    painter.translate(0.5, 0.5);
+    if (outlined)
+        painter.translate(0.5, 0.5);
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (m_uniform) {
         painter.drawRoundedRect(QRectF(0, 0, w, h), m_topLeft, m_topLeft, Qt::AbsoluteSize);

@@ -1,12 +1,19 @@
 #include "widgets/helpers/mediahelper.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFont>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOption>
+#include <QSvgRenderer>
 #include <QTextOption>
+
+#include <memory>
 
 namespace {
 
@@ -59,6 +66,79 @@ QString colouredKey(const QString& path, const QMap<QString, QString>& colours)
     return sources.join(QLatin1Char('-')) + targets.join(QLatin1Char('-')) + path;
 }
 
+// A recoloured drawing that stays a drawing: rendered at whatever size and
+// device pixel ratio it is asked for, as the icon of the unrecoloured file is,
+// instead of one pixmap of the drawing's own size scaled up or down. The SVG
+// is parsed once, when the icon is made; each size is rendered once.
+class RecolouredSvgEngine : public QIconEngine
+{
+public:
+    explicit RecolouredSvgEngine(const QByteArray& svg)
+        : m_svg(svg)
+        , m_renderer(std::make_unique<QSvgRenderer>(svg))
+    {
+    }
+
+    bool isValid() const { return m_renderer->isValid() && !m_renderer->defaultSize().isEmpty(); }
+
+    QIconEngine* clone() const override { return new RecolouredSvgEngine(m_svg); }
+    QString key() const override { return QStringLiteral("RecolouredSvg"); }
+    bool isNull() override { return !isValid(); }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {m_renderer->defaultSize()}; }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        return m_renderer->defaultSize().scaled(size, Qt::KeepAspectRatio);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QSize target = actualSize(size, mode, state);
+        if (target.isEmpty() || !isValid())
+            return QPixmap();
+        const quint64 key = (quint64(target.width()) << 32) | (quint64(target.height()) << 8) | quint64(mode);
+        const auto found = m_pixmaps.constFind(key);
+        if (found != m_pixmaps.constEnd())
+            return found.value();
+        QImage image(target, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        m_renderer->render(&painter);
+        painter.end();
+        QPixmap result = QPixmap::fromImage(image);
+        if (mode != QIcon::Normal) {
+            // Disabled and selected looks come from the style, as for any icon.
+            if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+                QStyleOption option(0);
+                option.palette = QApplication::palette();
+                const QPixmap generated = app->style()->generatedIconPixmap(mode, result, &option);
+                if (!generated.isNull())
+                    result = generated;
+            }
+        }
+        m_pixmaps.insert(key, result);
+        return result;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap picture = pixmap(rect.size() * ratio, mode, state);
+        if (picture.isNull())
+            return;
+        picture.setDevicePixelRatio(ratio);
+        const QSize shown = picture.deviceIndependentSize().toSize();
+        const QRect place(rect.x() + (rect.width() - shown.width()) / 2,
+                          rect.y() + (rect.height() - shown.height()) / 2, shown.width(), shown.height());
+        painter->drawPixmap(place, picture);
+    }
+
+private:
+    QByteArray m_svg;
+    std::unique_ptr<QSvgRenderer> m_renderer;
+    QHash<quint64, QPixmap> m_pixmaps;
+};
+
 QImage renderSvgText(const QString& svg)
 {
     if (svg.isEmpty())
@@ -92,6 +172,13 @@ QIcon MediaHelper::icon(QString path)
 
 QIcon MediaHelper::iconColored(QString path, QString colour, QString replacedColour)
 {
+    // The usual single pair: its cache key is the two colours and the path,
+    // looked up before any map or list is built.
+    path.replace(QLatin1String("qrc:/"), QLatin1String(":/"));
+    const auto& cache = iconCache();
+    const auto it = cache.constFind(replacedColour + colour + path);
+    if (it != cache.constEnd())
+        return it.value();
     QMap<QString, QString> colours;
     colours.insert(replacedColour, colour);
     return iconColored(path, colours);
@@ -108,10 +195,19 @@ QIcon MediaHelper::iconColored(QString path, QMap<QString, QString> colours)
     if (it != cache.constEnd())
         return it.value();
 
-    const QImage image = key.contains(QLatin1String(".svg")) ? svgColored(path, colours) : QImage(path);
     QIcon result;
-    if (!image.isNull())
-        result = QIcon(QPixmap::fromImage(image));
+    if (key.contains(QLatin1String(".svg"))) {
+        const QString svg = recolorSVG(path, colours);
+        if (!svg.isEmpty()) {
+            auto engine = std::make_unique<RecolouredSvgEngine>(svg.toUtf8());
+            if (engine->isValid())
+                result = QIcon(engine.release());
+        }
+    } else {
+        const QImage image(path);
+        if (!image.isNull())
+            result = QIcon(QPixmap::fromImage(image));
+    }
     cache.insert(key, result);
     return result;
 }

@@ -25,7 +25,9 @@ public:
 
     // The drawing with `replacedColour` (empty: #303030) turned into `colour`,
     // and the root element filled with `colour`, so shapes without a fill of
-    // their own follow as well. Files other than SVG are shown unchanged.
+    // their own follow as well. The icon stays a drawing, sharp at any size.
+    // Files other than SVG are shown unchanged; an unreadable file gives a
+    // null icon.
     static QIcon iconColored(QString path, QString colour, QString replacedColour = QStringLiteral("#303030"));
     // Several colours at once: source colour (as written in the SVG) to its
     // replacement. An empty map gives icon(path).

@@ -116,6 +116,16 @@ void TestMediaHelper::renderedColours()
     QCOMPARE(centre(filled, 4), QColor(Qt::green));
     QCOMPARE(centre(filled, 20), QColor(0xE0, 0, 0));
     QVERIFY(MediaHelper::svgColored(QStringLiteral(":/test-icons/none.svg"), QStringLiteral("#FFF")).isNull());
+
+    // A recoloured icon is drawn at the size asked for, as the plain one is,
+    // and the disabled look comes from the style.
+    const QImage large = filled.pixmap(48, 48).toImage();
+    QCOMPARE(large.size(), QSize(48, 48));
+    QCOMPARE(QColor(large.pixel(8, 24)), QColor(Qt::green));
+    QCOMPARE(QColor(large.pixel(40, 24)), QColor(0xE0, 0, 0));
+    QCOMPARE(MediaHelper::icon(QStringLiteral(":/test-icons/filled.svg")).pixmap(48, 48).size(), QSize(48, 48));
+    const QImage disabled = filled.pixmap(QSize(24, 24), QIcon::Disabled).toImage();
+    QVERIFY(QColor(disabled.pixel(4, 12)) != QColor(Qt::green));
 }
 
 void TestMediaHelper::cacheKeys()
