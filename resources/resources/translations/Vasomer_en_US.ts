@@ -2,6 +2,24 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>AboutAppWidget</name>
+    <message>
+        <source>Laboratory instruments department, Vasomer project</source>
+        <translation>Laboratory instruments department, Vasomer project</translation>
+    </message>
+    <message>
+        <source>Telephone: by request through the feedback address</source>
+        <translation>Telephone: by request through the feedback address</translation>
+    </message>
+</context>
+<context>
+    <name>BasePropertyView</name>
+    <message>
+        <source>Set default to</source>
+        <translation>Set default to</translation>
+    </message>
+</context>
+<context>
     <name>BaseVasomerDevice</name>
     <message>
         <source>ID</source>
@@ -77,15 +95,15 @@
     <name>ExportBehaviorOption</name>
     <message>
         <source>OnExport_OpenFile</source>
-        <translation>Open file</translation>
+        <translation type="vanished">Open file</translation>
     </message>
     <message>
         <source>OnExport_OpenFolder</source>
-        <translation>Open folder</translation>
+        <translation type="vanished">Open folder</translation>
     </message>
     <message>
         <source>OnExport_DoNothing</source>
-        <translation>No action required</translation>
+        <translation type="vanished">No action required</translation>
     </message>
 </context>
 <context>
@@ -187,109 +205,128 @@
     </message>
     <message>
         <source>Language</source>
-        <translation>Language</translation>
+        <translation type="vanished">Language</translation>
     </message>
     <message>
         <source>ColorTheme</source>
-        <translation>Color theme</translation>
+        <translation type="vanished">Color theme</translation>
     </message>
     <message>
         <source>PressureLimit</source>
-        <translation>Pressure range</translation>
+        <translation type="vanished">Pressure range</translation>
     </message>
     <message>
         <source>VisualScale</source>
-        <translation>Display scale</translation>
+        <translation type="vanished">Display scale</translation>
     </message>
     <message>
         <source>PulseAxisLimit</source>
-        <translation>PPG limits</translation>
+        <translation type="vanished">PPG limits</translation>
     </message>
     <message>
         <source>StartFullscreen</source>
-        <translation>Start maximized</translation>
+        <translation type="vanished">Start maximized</translation>
     </message>
     <message>
         <source>ExportBehavior</source>
-        <translation>On export</translation>
+        <translation type="vanished">On export</translation>
     </message>
     <message>
         <source>ViewMode</source>
-        <translation>View mode</translation>
+        <translation type="vanished">View mode</translation>
     </message>
     <message>
         <source>DebugMode</source>
-        <translation>Debug mode</translation>
+        <translation type="vanished">Debug mode</translation>
     </message>
     <message>
         <source>UseVirtualVasomer</source>
-        <translation>Virtual device</translation>
+        <translation type="vanished">Virtual device</translation>
     </message>
     <message>
         <source>ShowDisconnectedDevices</source>
-        <translation>ShowDisconnectedDevices</translation>
+        <translation type="vanished">ShowDisconnectedDevices</translation>
     </message>
     <message>
         <source>SaveRawData</source>
-        <translation>Save raw data</translation>
+        <translation type="vanished">Save raw data</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+</context>
+<context>
+    <name>NewVersionChecker</name>
+    <message>
+        <source>Click to download new version</source>
+        <translation>Click to download new version</translation>
     </message>
 </context>
 <context>
     <name>PressureLimits</name>
     <message>
         <source>Pressure_300_75</source>
-        <translation>300/75 mmHg</translation>
+        <translation type="vanished">300/75 mmHg</translation>
     </message>
     <message>
         <source>Pressure_240_60</source>
-        <translation>240/60 mmHg</translation>
+        <translation type="vanished">240/60 mmHg</translation>
     </message>
     <message>
         <source>Pressure_200_50</source>
-        <translation>200/50 mmHg</translation>
+        <translation type="vanished">200/50 mmHg</translation>
     </message>
     <message>
         <source>Pressure_160_40</source>
-        <translation>160/40 mmHg</translation>
+        <translation type="vanished">160/40 mmHg</translation>
     </message>
     <message>
         <source>Pressure_120_30</source>
-        <translation>120/30 mmHg</translation>
+        <translation type="vanished">120/30 mmHg</translation>
     </message>
     <message>
         <source>Pressure_100_25</source>
-        <translation>100/25 mmHg</translation>
+        <translation type="vanished">100/25 mmHg</translation>
     </message>
 </context>
 <context>
     <name>PulseAxisLimits</name>
     <message>
         <source>PulseAxis_1_800_m900</source>
-        <translation>PPG +1.8 / -0.9 V</translation>
+        <translation type="vanished">PPG +1.8 / -0.9 V</translation>
     </message>
     <message>
         <source>PulseAxis_1_200_m600</source>
-        <translation>PPG +1.2 / -0.6 V</translation>
+        <translation type="vanished">PPG +1.2 / -0.6 V</translation>
     </message>
     <message>
         <source>PulseAxis_1_000_m500</source>
-        <translation>PPG +1.0 / -0.5 V</translation>
+        <translation type="vanished">PPG +1.0 / -0.5 V</translation>
     </message>
     <message>
         <source>PulseAxis_0_800_m400</source>
-        <translation>PPG +0.8 / -0.4 V</translation>
+        <translation type="vanished">PPG +0.8 / -0.4 V</translation>
     </message>
     <message>
         <source>PulseAxis_0_600_m300</source>
-        <translation>PPG +0.6 / -0.3 V</translation>
+        <translation type="vanished">PPG +0.6 / -0.3 V</translation>
     </message>
     <message>
         <source>PulseAxis_0_400_m200</source>
-        <translation>PPG +0.4 / -0.2 V</translation>
+        <translation type="vanished">PPG +0.4 / -0.2 V</translation>
     </message>
     <message>
         <source>PulseAxis_0_200_m100</source>
-        <translation>PPG +0.2 / -0.1 V</translation>
+        <translation type="vanished">PPG +0.2 / -0.1 V</translation>
     </message>
 </context>
 <context>
@@ -300,14 +337,25 @@
     </message>
 </context>
 <context>
+    <name>SpecialPropertyView</name>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Любой файл</source>
+        <translation>Any file</translation>
+    </message>
+</context>
+<context>
     <name>VasomerLanguage</name>
     <message>
         <source>en_US</source>
-        <translation>EN</translation>
+        <translation type="vanished">EN</translation>
     </message>
     <message>
         <source>ru_RU</source>
-        <translation>РУ</translation>
+        <translation type="vanished">РУ</translation>
     </message>
 </context>
 <context>
@@ -337,38 +385,38 @@
     <name>VasomerViewMode</name>
     <message>
         <source>View_Grid</source>
-        <translation>Grid</translation>
+        <translation type="vanished">Grid</translation>
     </message>
     <message>
         <source>View_Tabs</source>
-        <translation>Tabs</translation>
+        <translation type="vanished">Tabs</translation>
     </message>
 </context>
 <context>
     <name>VisualScales</name>
     <message>
         <source>Scale_10</source>
-        <translation>10 s</translation>
+        <translation type="vanished">10 s</translation>
     </message>
     <message>
         <source>Scale_20</source>
-        <translation>20 s</translation>
+        <translation type="vanished">20 s</translation>
     </message>
     <message>
         <source>Scale_30</source>
-        <translation>30 s</translation>
+        <translation type="vanished">30 s</translation>
     </message>
     <message>
         <source>Scale_60</source>
-        <translation>60 s</translation>
+        <translation type="vanished">60 s</translation>
     </message>
     <message>
         <source>Scale_90</source>
-        <translation>90 s</translation>
+        <translation type="vanished">90 s</translation>
     </message>
     <message>
         <source>Scale_120</source>
-        <translation>120 s</translation>
+        <translation type="vanished">120 s</translation>
     </message>
 </context>
 </TS>

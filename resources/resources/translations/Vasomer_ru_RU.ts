@@ -2,6 +2,24 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>AboutAppWidget</name>
+    <message>
+        <source>Laboratory instruments department, Vasomer project</source>
+        <translation>Отдел лабораторных приборов, проект Vasomer</translation>
+    </message>
+    <message>
+        <source>Telephone: by request through the feedback address</source>
+        <translation>Телефон: по запросу через адрес обратной связи</translation>
+    </message>
+</context>
+<context>
+    <name>BasePropertyView</name>
+    <message>
+        <source>Set default to</source>
+        <translation>Сбросить к значению по умолчанию</translation>
+    </message>
+</context>
+<context>
     <name>BaseVasomerDevice</name>
     <message>
         <source>ID</source>
@@ -77,15 +95,15 @@
     <name>ExportBehaviorOption</name>
     <message>
         <source>OnExport_OpenFile</source>
-        <translation>Открыть файл</translation>
+        <translation type="vanished">Открыть файл</translation>
     </message>
     <message>
         <source>OnExport_OpenFolder</source>
-        <translation>Открыть папку</translation>
+        <translation type="vanished">Открыть папку</translation>
     </message>
     <message>
         <source>OnExport_DoNothing</source>
-        <translation>Действие не требуется</translation>
+        <translation type="vanished">Действие не требуется</translation>
     </message>
 </context>
 <context>
@@ -187,109 +205,128 @@
     </message>
     <message>
         <source>Language</source>
-        <translation>Язык</translation>
+        <translation type="vanished">Язык</translation>
     </message>
     <message>
         <source>ColorTheme</source>
-        <translation>Цветовая тема</translation>
+        <translation type="vanished">Цветовая тема</translation>
     </message>
     <message>
         <source>PressureLimit</source>
-        <translation>Диапазон давления</translation>
+        <translation type="vanished">Диапазон давления</translation>
     </message>
     <message>
         <source>VisualScale</source>
-        <translation>Масштаб отображения</translation>
+        <translation type="vanished">Масштаб отображения</translation>
     </message>
     <message>
         <source>PulseAxisLimit</source>
-        <translation>Пределы ФПГ</translation>
+        <translation type="vanished">Пределы ФПГ</translation>
     </message>
     <message>
         <source>StartFullscreen</source>
-        <translation>Запуск на полный экран</translation>
+        <translation type="vanished">Запуск на полный экран</translation>
     </message>
     <message>
         <source>ExportBehavior</source>
-        <translation>При экспорте</translation>
+        <translation type="vanished">При экспорте</translation>
     </message>
     <message>
         <source>ViewMode</source>
-        <translation>Режим отображения</translation>
+        <translation type="vanished">Режим отображения</translation>
     </message>
     <message>
         <source>DebugMode</source>
-        <translation>Режим отладки</translation>
+        <translation type="vanished">Режим отладки</translation>
     </message>
     <message>
         <source>UseVirtualVasomer</source>
-        <translation>Виртуальный прибор</translation>
+        <translation type="vanished">Виртуальный прибор</translation>
     </message>
     <message>
         <source>ShowDisconnectedDevices</source>
-        <translation>Показывать отключенные</translation>
+        <translation type="vanished">Показывать отключенные</translation>
     </message>
     <message>
         <source>SaveRawData</source>
-        <translation>Сохранять сырые данные</translation>
+        <translation type="vanished">Сохранять сырые данные</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Изображение</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Видео</translation>
+    </message>
+</context>
+<context>
+    <name>NewVersionChecker</name>
+    <message>
+        <source>Click to download new version</source>
+        <translation>Нажмите, чтобы скачать новую версию</translation>
     </message>
 </context>
 <context>
     <name>PressureLimits</name>
     <message>
         <source>Pressure_300_75</source>
-        <translation>300/75 мм.рт.ст.</translation>
+        <translation type="vanished">300/75 мм.рт.ст.</translation>
     </message>
     <message>
         <source>Pressure_240_60</source>
-        <translation>240/60 мм.рт.ст.</translation>
+        <translation type="vanished">240/60 мм.рт.ст.</translation>
     </message>
     <message>
         <source>Pressure_200_50</source>
-        <translation>200/50 мм.рт.ст.</translation>
+        <translation type="vanished">200/50 мм.рт.ст.</translation>
     </message>
     <message>
         <source>Pressure_160_40</source>
-        <translation>160/40 мм.рт.ст.</translation>
+        <translation type="vanished">160/40 мм.рт.ст.</translation>
     </message>
     <message>
         <source>Pressure_120_30</source>
-        <translation>120/30 мм.рт.ст.</translation>
+        <translation type="vanished">120/30 мм.рт.ст.</translation>
     </message>
     <message>
         <source>Pressure_100_25</source>
-        <translation>100/25 мм.рт.ст.</translation>
+        <translation type="vanished">100/25 мм.рт.ст.</translation>
     </message>
 </context>
 <context>
     <name>PulseAxisLimits</name>
     <message>
         <source>PulseAxis_1_800_m900</source>
-        <translation>ФПГ +1,8 / -0,9 В</translation>
+        <translation type="vanished">ФПГ +1,8 / -0,9 В</translation>
     </message>
     <message>
         <source>PulseAxis_1_200_m600</source>
-        <translation>ФПГ +1,2 / -0,6 В</translation>
+        <translation type="vanished">ФПГ +1,2 / -0,6 В</translation>
     </message>
     <message>
         <source>PulseAxis_1_000_m500</source>
-        <translation>ФПГ +1,0 / -0,5 В</translation>
+        <translation type="vanished">ФПГ +1,0 / -0,5 В</translation>
     </message>
     <message>
         <source>PulseAxis_0_800_m400</source>
-        <translation>ФПГ +0,8 / -0,4 В</translation>
+        <translation type="vanished">ФПГ +0,8 / -0,4 В</translation>
     </message>
     <message>
         <source>PulseAxis_0_600_m300</source>
-        <translation>ФПГ +0,6 / -0,3 В</translation>
+        <translation type="vanished">ФПГ +0,6 / -0,3 В</translation>
     </message>
     <message>
         <source>PulseAxis_0_400_m200</source>
-        <translation>ФПГ +0,4 / -0,2 В</translation>
+        <translation type="vanished">ФПГ +0,4 / -0,2 В</translation>
     </message>
     <message>
         <source>PulseAxis_0_200_m100</source>
-        <translation>ФПГ +0,2 / -0,1 В</translation>
+        <translation type="vanished">ФПГ +0,2 / -0,1 В</translation>
     </message>
 </context>
 <context>
@@ -300,14 +337,25 @@
     </message>
 </context>
 <context>
+    <name>SpecialPropertyView</name>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Любой файл</source>
+        <translation>Любой файл</translation>
+    </message>
+</context>
+<context>
     <name>VasomerLanguage</name>
     <message>
         <source>en_US</source>
-        <translation>EN</translation>
+        <translation type="vanished">EN</translation>
     </message>
     <message>
         <source>ru_RU</source>
-        <translation>РУ</translation>
+        <translation type="vanished">РУ</translation>
     </message>
 </context>
 <context>
@@ -337,38 +385,38 @@
     <name>VasomerViewMode</name>
     <message>
         <source>View_Grid</source>
-        <translation>Сетка</translation>
+        <translation type="vanished">Сетка</translation>
     </message>
     <message>
         <source>View_Tabs</source>
-        <translation>Вкладки</translation>
+        <translation type="vanished">Вкладки</translation>
     </message>
 </context>
 <context>
     <name>VisualScales</name>
     <message>
         <source>Scale_10</source>
-        <translation>10 c</translation>
+        <translation type="vanished">10 c</translation>
     </message>
     <message>
         <source>Scale_20</source>
-        <translation>20 c</translation>
+        <translation type="vanished">20 c</translation>
     </message>
     <message>
         <source>Scale_30</source>
-        <translation>30 c</translation>
+        <translation type="vanished">30 c</translation>
     </message>
     <message>
         <source>Scale_60</source>
-        <translation>60 c</translation>
+        <translation type="vanished">60 c</translation>
     </message>
     <message>
         <source>Scale_90</source>
-        <translation>90 c</translation>
+        <translation type="vanished">90 c</translation>
     </message>
     <message>
         <source>Scale_120</source>
-        <translation>120 c</translation>
+        <translation type="vanished">120 c</translation>
     </message>
 </context>
 </TS>
