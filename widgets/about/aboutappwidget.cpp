@@ -287,7 +287,10 @@ AboutAppWidget::AboutAppWidget(QString organisation, QList<QString> links, QStri
     QLabel* developerLabel = nullptr;
     if (!developers.isEmpty()) {
         const QDate today = QDate::currentDate();
-        const QString balloonPath = AppHelper::findInResources(QStringLiteral("balloon.png"));
+        QString balloonPath = AppHelper::findInResources(QStringLiteral("balloon.png"));
+        // Rich text loads ":/" resource paths; the "qrc:" form shows a broken image.
+        if (balloonPath.startsWith(QLatin1String("qrc:")))
+            balloonPath.remove(0, 3);
         const QString balloon = balloonPath.isEmpty()
                                     ? [] { const char32_t balloon = 0x1F388; return QString::fromUcs4(&balloon, 1); }()
                                     : QStringLiteral("<img src=\"%1\" width=\"10\" height=\"14\" title=\"%2\""
