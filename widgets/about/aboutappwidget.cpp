@@ -26,11 +26,6 @@
 
 namespace {
 
-QString generic(const char* text)
-{
-    return QCoreApplication::translate("Generic", text);
-}
-
 // The organisation's contacts: our own configuration, not the widget's data.
 const char* const feedbackAddress = "support@vasomer.example.org";
 
@@ -96,7 +91,7 @@ QPushButton* linkButton(const QString& link, const QString& caption)
 QPushButton* closeButton(QWidget* parent)
 {
     auto* button = new QPushButton(QStringLiteral("X"), parent);
-    button->setToolTip(generic("Close"));
+    button->setToolTip(QCoreApplication::translate("Generic", "Close"));
     static const QIcon icon = MenuButton::CloseIcon();
     if (!icon.isNull()) {
         button->setText(QString());
@@ -175,10 +170,10 @@ AboutAppWidget::AboutAppWidget(QString organisation, QList<QString> links, QStri
     buttons->setSpacing(8);
     if (!manualFile.isEmpty() || !manualLink.isEmpty()) {
         QPushButton* manual = styledButton(
-            generic("Manual"),
+            QCoreApplication::translate("Generic", "Manual"),
             QStringLiteral("QPushButton { color: #FFF; background: #159; text-decoration: none; border-radius: 4px;"
                            " padding: 4px 8px; } QPushButton:hover { background: #048; }"),
-            generic("Open app manual"));
+            QCoreApplication::translate("Generic", "Open app manual"));
         manual->setObjectName(QStringLiteral("manualButton"));
         const QUrl url = manualFile.isEmpty() ? QUrl(manualLink) : QUrl::fromLocalFile(manualFile);
         connect(manual, &QPushButton::clicked, this, [url] { QDesktopServices::openUrl(url); });
@@ -189,22 +184,22 @@ AboutAppWidget::AboutAppWidget(QString organisation, QList<QString> links, QStri
             QStringLiteral("API"),
             QStringLiteral("QPushButton { color: #000; background: #c9d950; text-decoration: none; border-radius: 4px;"
                            " padding: 4px 8px; } QPushButton:hover { background: #b5c439; }"),
-            generic("Open API in browser") + QLatin1Char('\n') + apiLink);
+            QCoreApplication::translate("Generic", "Open API in browser") + QLatin1Char('\n') + apiLink);
         api->setObjectName(QStringLiteral("apiButton"));
         connect(api, &QPushButton::clicked, this, [apiLink] { QDesktopServices::openUrl(QUrl(apiLink)); });
         buttons->addWidget(api);
     }
     if (!AppHelper::translatedChangeLogPath().isEmpty()) {
         QPushButton* changeLog = styledButton(
-            generic("ChangeLog"),
+            QCoreApplication::translate("Generic", "ChangeLog"),
             QStringLiteral("QPushButton { color: #000; background: #ff9900; text-decoration: none; border-radius: 4px;"
                            " padding: 4px 8px; } QPushButton:hover { background: #cc6600; }"),
-            generic("Open change log"));
+            QCoreApplication::translate("Generic", "Open change log"));
         changeLog->setObjectName(QStringLiteral("changeLogButton"));
         connect(changeLog, &QPushButton::clicked, this, [this] { showChangeLog(); });
         buttons->addWidget(changeLog);
     }
-    auto* newVersion = new NewVersionButton(generic("New version") + QLatin1Char(' '));
+    auto* newVersion = new NewVersionButton(QCoreApplication::translate("Generic", "New version") + QLatin1Char(' '));
     newVersion->setObjectName(QStringLiteral("newVersionButton"));
     buttons->addWidget(newVersion);
     addRow(QString(), buttonRow, Qt::AlignLeft | Qt::AlignTop);
@@ -217,12 +212,12 @@ AboutAppWidget::AboutAppWidget(QString organisation, QList<QString> links, QStri
     version->setObjectName(QStringLiteral("versionLabel"));
     version->setTextFormat(Qt::RichText);
     versionLayout->addWidget(version);
-    addRow(generic("Version"), versionBox);
+    addRow(QCoreApplication::translate("Generic", "Version"), versionBox);
 
     auto* system = new QLabel(systemText());
     system->setObjectName(QStringLiteral("systemLabel"));
     system->setTextFormat(Qt::RichText);
-    addRow(generic("OS"), system);
+    addRow(QCoreApplication::translate("Generic", "OS"), system);
 
     if (showAddresses) {
         const QStringList addresses = runningAddresses();
@@ -230,7 +225,7 @@ AboutAppWidget::AboutAppWidget(QString organisation, QList<QString> links, QStri
             auto* label = new QLabel(addresses.join(QStringLiteral("<br>")));
             label->setObjectName(QStringLiteral("addressLabel"));
             label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            addRow(generic("IP address"), label);
+            addRow(QCoreApplication::translate("Generic", "IP address"), label);
         } else {
             auto* box = new QWidget();
             box->setObjectName(QStringLiteral("addressLinks"));
@@ -249,13 +244,13 @@ AboutAppWidget::AboutAppWidget(QString organisation, QList<QString> links, QStri
                 connect(button, &QPushButton::clicked, this, [url] { QDesktopServices::openUrl(url); });
                 connect(button, &QWidget::customContextMenuRequested, this, [caption, url](const QPoint&) {
                     QMenu menu;
-                    menu.addAction(generic("Copy"), [caption] { QApplication::clipboard()->setText(caption); });
-                    menu.addAction(generic("Open link"), [url] { QDesktopServices::openUrl(url); });
+                    menu.addAction(QCoreApplication::translate("Generic", "Copy"), [caption] { QApplication::clipboard()->setText(caption); });
+                    menu.addAction(QCoreApplication::translate("Generic", "Open link"), [url] { QDesktopServices::openUrl(url); });
                     menu.exec(QCursor::pos());
                 });
                 column->addWidget(button);
             }
-            addRow(generic("IP address"), box);
+            addRow(QCoreApplication::translate("Generic", "IP address"), box);
         }
     }
 
@@ -282,7 +277,7 @@ AboutAppWidget::AboutAppWidget(QString organisation, QList<QString> links, QStri
             caption.remove(0, 8);
         contactLayout->addWidget(linkButton(link, caption), 0, Qt::AlignLeft);
     }
-    addRow(generic("Feedback") + QLatin1Char('\n'), contacts, Qt::AlignLeft | Qt::AlignTop);
+    addRow(QCoreApplication::translate("Generic", "Feedback") + QLatin1Char('\n'), contacts, Qt::AlignLeft | Qt::AlignTop);
 
     QLabel* developerLabel = nullptr;
     if (!developers.isEmpty()) {
@@ -310,7 +305,7 @@ AboutAppWidget::AboutAppWidget(QString organisation, QList<QString> links, QStri
         developerLabel->setStyleSheet(QStringLiteral("line-height: 16px"));
     }
     const int developerRow = grid->rowCount();
-    grid->addWidget(UIHelper::GenerateLabelWithName(generic("Developers"), QStringLiteral("graytext")), developerRow, 0,
+    grid->addWidget(UIHelper::GenerateLabelWithName(QCoreApplication::translate("Generic", "Developers"), QStringLiteral("graytext")), developerRow, 0,
                     Qt::AlignTop);
     if (developerLabel)
         grid->addWidget(developerLabel, developerRow, 1);
