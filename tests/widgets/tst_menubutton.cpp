@@ -56,6 +56,14 @@ QPushButton* closeButtonOf(QDialog* popup)
     return nullptr;
 }
 
+// Opens the persistent menu, as a subclass would.
+class OpenableMenuButton : public MenuButton
+{
+public:
+    using MenuButton::MenuButton;
+    using MenuButton::showPersistentMenu;
+};
+
 } // namespace
 
 class TestMenuButton : public QObject
@@ -208,7 +216,7 @@ private slots:
         QFETCH(bool, scrolled);
         ActiveWindow host;
         QVERIFY(host.ready());
-        MenuButton button(QIcon(), QStringLiteral("Open"));
+        OpenableMenuButton button(QIcon(), QStringLiteral("Open"));
         host.layout->addWidget(&button);
         QSignalSpy shown(&button, &MenuButton::menuShown);
         QSignalSpy hidden(&button, &MenuButton::menuHidden);
@@ -233,11 +241,7 @@ private slots:
         // The content's hint is fixed from the popup's size (the window's).
         const QSize popupSize = host.window.size();
         content->setFixedSize(popupSize.width(), popupSize.height() - 40 + extraHeight);
-        struct Opener : MenuButton
-        {
-            using MenuButton::showPersistentMenu;
-        };
-        static_cast<Opener*>(&button)->showPersistentMenu();
+        button.showPersistentMenu();
         QVERIFY(closed);
         QCOMPARE(scrollShown, scrolled);
         QCOMPARE(shown.count(), 1);
@@ -247,13 +251,9 @@ private slots:
     void popupWithoutActiveWindowIsNotShown()
     {
         QApplication::setActiveWindow(nullptr);
-        MenuButton button;
+        OpenableMenuButton button;
         QSignalSpy shown(&button, &MenuButton::menuShown);
-        struct Opener : MenuButton
-        {
-            using MenuButton::showPersistentMenu;
-        };
-        static_cast<Opener*>(&button)->showPersistentMenu(); // returns at once
+        button.showPersistentMenu(); // returns at once
         QCOMPARE(shown.count(), 0);
         QVERIFY(!openPopup());
     }
@@ -264,22 +264,18 @@ private slots:
         // goes first, the button must neither touch nor show the dead popup.
         auto* host = new ActiveWindow;
         QVERIFY(host->ready());
-        MenuButton button;
+        OpenableMenuButton button;
         button.menuLayout()->addWidget(new QLabel(QStringLiteral("content")));
-        struct Opener : MenuButton
-        {
-            using MenuButton::showPersistentMenu;
-        };
         later([&] {
             if (QDialog* popup = openPopup())
                 popup->hide(); // leaves the modal loop; the popup is kept
         });
-        static_cast<Opener*>(&button)->showPersistentMenu();
+        button.showPersistentMenu();
         delete host; // takes the popup with it
         QVERIFY(!openPopup());
         button.closeMenu(); // no dead popup touched
         QApplication::setActiveWindow(nullptr);
-        static_cast<Opener*>(&button)->showPersistentMenu(); // no owner: nothing shown
+        button.showPersistentMenu(); // no owner: nothing shown
         QVERIFY(!openPopup());
     }
 
@@ -287,16 +283,12 @@ private slots:
     {
         QWidget host;
         auto* layout = new QVBoxLayout(&host);
-        MenuButton button;
+        OpenableMenuButton button;
         button.menuLayout()->addWidget(new QLabel(QStringLiteral("inline")));
         button.setParentLayout(layout);
         QVERIFY(button.isCheckable());
-        struct Opener : MenuButton
-        {
-            using MenuButton::showPersistentMenu;
-        };
-        static_cast<Opener*>(&button)->showPersistentMenu();
-        static_cast<Opener*>(&button)->showPersistentMenu();
+        button.showPersistentMenu();
+        button.showPersistentMenu();
         QCOMPARE(layout->count(), 1);
         host.show();
         QVERIFY(layout->itemAt(0)->widget()->isVisible());
