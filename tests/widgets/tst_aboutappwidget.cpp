@@ -1,0 +1,292 @@
+// The about widget's rows and buttons, and the manual search, as a user sees
+// them. Links go to a recording URL handler: nothing is launched.
+
+#include "testsupport.h"
+
+#include "core/languagecontext.h"
+#include "widgets/about/aboutappwidget.h"
+#include "widgets/about/newversionnotice.h"
+#include "widgets/controls/menubutton.h"
+#include "widgets/theme/stylehelper.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList opened;
+public slots:
+    void open(const QUrl& url) { opened << url.toString(); }
+};
+
+bool touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("%PDF-1.4\n") > 0;
+}
+
+// The captions of the rows, in order, as the user reads them.
+QStringList captions(AboutAppWidget& widget)
+{
+    QStringList result;
+    for (QLabel* label : widget.findChildren<QLabel*>()) {
+        if (label->objectName() == QLatin1String("graytext"))
+            result << label->text().trimmed();
+    }
+    return result;
+}
+
+QPushButton* buttonNamed(AboutAppWidget& widget, const QString& name)
+{
+    return widget.findChild<QPushButton*>(name);
+}
+
+} // namespace
+
+// Renders the widget in one theme and language for a developer's look; run
+// by the test only when VASOMER_SNAPSHOT_DIR names a folder.
+VASOMER_SCENARIO_KIND(snapshot, TestSupport::AppKind::Widgets)
+{
+    const QString theme = qEnvironmentVariable("SNAPSHOT_THEME");
+    const QString language = qEnvironmentVariable("SNAPSHOT_LANGUAGE");
+    LanguageContext::setLanguage(language);
+    StyleHelper* service = StyleHelper::Instance();
+    service->addStyleFile(QStringLiteral(":/themes/zr.theme.css"));
+    service->addThemeFile(QStringLiteral(":/themes/light.css"), QStringLiteral("light"));
+    service->addThemeFile(QStringLiteral(":/themes/dark.css"), QStringLiteral("dark"));
+    service->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+    service->selectTheme(theme);
+
+    QWidget window;
+    window.setObjectName(QStringLiteral("winbg"));
+    window.setAttribute(Qt::WA_StyledBackground);
+    auto* layout = new QVBoxLayout(&window);
+    auto* row = new QHBoxLayout;
+    auto* combo = new ComboMenu;
+    combo->addItem(QStringLiteral("Light"));
+    combo->addItem(QStringLiteral("Dark"));
+    row->addWidget(combo);
+    row->addWidget(new MenuButton(QIcon(), QStringLiteral("Menu")));
+    auto* notice = new NewVersionButton(QCoreApplication::translate("Generic", "New version") + QLatin1Char(' '));
+    notice->button()->setText(notice->button()->text() + QStringLiteral("New version 9.9.9"));
+    notice->button()->show();
+    row->addWidget(notice);
+    row->addStretch();
+    layout->addLayout(row);
+    auto* about = new AboutAppWidget(
+        QStringLiteral("Vasomer Laboratory Instruments"),
+        {QStringLiteral("https://vasomer.example.org"), QStringLiteral("https://vasomer.example.org/products")},
+        QStringLiteral("https://vasomer.example.org/manual"), QStringLiteral("https://vasomer.example.org/api"),
+        {{QStringLiteral("A. Developer"), QDateTime::currentDateTime()},
+         {QStringLiteral("B. Developer"), QDateTime(QDate(2000, 1, 1), QTime())}},
+        true, 8080);
+    layout->addWidget(about);
+    window.resize(760, 560);
+    window.show();
+    QCoreApplication::processEvents();
+    const QString base = QDir(qEnvironmentVariable("VASOMER_SNAPSHOT_DIR"))
+                             .filePath(QStringLiteral("about-%1-%2").arg(theme, language));
+    window.grab().save(base + QStringLiteral(".png"));
+    QTest::mouseClick(about->findChild<QPushButton*>(QStringLiteral("changeLogButton")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    window.grab().save(base + QStringLiteral("-changelog.png"));
+    return QStringLiteral("ok");
+}
+
+class TestAboutAppWidget : public QObject
+{
+    Q_OBJECT
+
+    UrlRecorder m_recorder;
+
+private slots:
+    void initTestCase()
+    {
+        for (const char* scheme : {"https", "http", "file", "mailto"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_recorder, "open");
+    }
+
+    void init() { m_recorder.opened.clear(); }
+
+    void findManual_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("language in name") << QStringList{"app/Manual_ru.pdf", "app/Manual_en.pdf"} << "en"
+                                          << "app/Manual_en.pdf";
+        QTest::newRow("other language") << QStringList{"app/Manual_ru.pdf", "app/Manual_en.pdf"} << "ru"
+                                        << "app/Manual_ru.pdf";
+        // The folder's own name holds "en": only the file's name counts.
+        QTest::newRow("folder name not matched") << QStringList{"vendor/a_ru.pdf", "vendor/b_en.pdf"} << "en"
+                                                 << "vendor/b_en.pdf";
+        QTest::newRow("single pdf of any name") << QStringList{"app/whatever.pdf"} << "en" << "app/whatever.pdf";
+        QTest::newRow("guide in subfolder") << QStringList{"app/docs/x.pdf", "app/User Guide/y.pdf"} << "en"
+                                            << "app/User Guide/y.pdf";
+        QTest::newRow("russian folder") << QStringList{"app/Руководство/z.pdf"} << "en" << "app/Руководство/z.pdf";
+        QTest::newRow("no manual") << QStringList{"app/docs/x.pdf"} << "en" << "";
+        QTest::newRow("empty folder") << QStringList{} << "en" << "";
+    }
+
+    void findManual()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, language);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QDir().mkpath(root.filePath(QStringLiteral("app")));
+        QDir().mkpath(root.filePath(QStringLiteral("vendor")));
+        for (const QString& file : files)
+            QVERIFY(touch(root.filePath(file)));
+        const QString folder = root.filePath(files.isEmpty() ? QStringLiteral("app") : files.first().section('/', 0, 0));
+        const QString found = AboutAppWidget::findManual(folder, language);
+        QCOMPARE(found.isEmpty() ? QString() : QDir(root.path()).relativeFilePath(found), expected);
+    }
+
+    void rows_data()
+    {
+        QTest::addColumn<bool>("showAddresses");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("api");
+        QTest::addColumn<QStringList>("expectedCaptions");
+        const QString feedback = QStringLiteral("Feedback");
+        QTest::newRow("page as the application uses it")
+            << false << -1 << QString() << QStringList{"Version", "OS", feedback, "Developers"};
+        QTest::newRow("addresses as text") << true << 0 << QString()
+                                           << QStringList{"Version", "OS", "IP address", feedback, "Developers"};
+        QTest::newRow("addresses as links with API")
+            << true << 8080 << QStringLiteral("https://api.example.org/doc")
+            << QStringList{"Version", "OS", "IP address", feedback, "Developers"};
+    }
+
+    void rows()
+    {
+        QFETCH(bool, showAddresses);
+        QFETCH(int, port);
+        QFETCH(QString, api);
+        QFETCH(QStringList, expectedCaptions);
+        AboutAppWidget widget(QStringLiteral("Example Lab Instruments"),
+                              {QStringLiteral("https://lab.example.org"), QStringLiteral("https://lab.example.org/p")},
+                              QString(), api, {{QStringLiteral("Ann"), QDateTime(QDate(2000, 1, 2), QTime())}},
+                              showAddresses, port);
+        widget.resize(700, 600);
+        widget.show();
+        QCOMPARE(captions(widget), expectedCaptions);
+
+        // The change log is compiled in: its button is there; no manual lies
+        // beside the test program and no manual link was given.
+        QVERIFY(buttonNamed(widget, QStringLiteral("changeLogButton")));
+        QVERIFY(!buttonNamed(widget, QStringLiteral("manualButton")));
+        QCOMPARE(bool(buttonNamed(widget, QStringLiteral("apiButton"))), !api.isEmpty());
+        if (!api.isEmpty()) {
+            QTest::mouseClick(buttonNamed(widget, QStringLiteral("apiButton")), Qt::LeftButton);
+            QCOMPARE(m_recorder.opened, QStringList{api});
+            m_recorder.opened.clear();
+        }
+        QVERIFY(widget.findChild<QLabel*>(QStringLiteral("versionLabel"))->text().contains(QLatin1String("built on ")));
+        QVERIFY(widget.findChild<QLabel*>(QStringLiteral("systemLabel"))->text().contains(QLatin1String("-bit")));
+        if (showAddresses && port > 1) {
+            auto* box = widget.findChild<QWidget*>(QStringLiteral("addressLinks"));
+            QVERIFY(box);
+            for (QPushButton* link : box->findChildren<QPushButton*>()) {
+                QVERIFY(link->text().endsWith(QStringLiteral(":8080")));
+                QVERIFY(!link->text().startsWith(QStringLiteral("127.")));
+            }
+        }
+
+        // The contact block's links open through the desktop services.
+        QStringList linkCaptions;
+        for (QPushButton* link : widget.findChild<QWidget*>(QStringLiteral("contacts"))->findChildren<QPushButton*>()) {
+            linkCaptions << link->text();
+            QTest::mouseClick(link, Qt::LeftButton);
+        }
+        QCOMPARE(linkCaptions.mid(1), (QStringList{"lab.example.org", "lab.example.org/p"}));
+        QCOMPARE(m_recorder.opened.size(), 3);
+        QVERIFY(m_recorder.opened[0].startsWith(QLatin1String("mailto:")));
+        QCOMPARE(m_recorder.opened.mid(1), (QStringList{"https://lab.example.org", "https://lab.example.org/p"}));
+    }
+
+    void manualLinkWhenNoFile()
+    {
+        AboutAppWidget widget(QStringLiteral("Org"), {}, QStringLiteral("https://docs.example.org/manual"), QString(),
+                              {}, false, -1);
+        QPushButton* manual = buttonNamed(widget, QStringLiteral("manualButton"));
+        QVERIFY(manual);
+        QTest::mouseClick(manual, Qt::LeftButton);
+        QCOMPARE(m_recorder.opened, QStringList{"https://docs.example.org/manual"});
+        // With no developers the caption stays, without a value.
+        QVERIFY(captions(widget).contains(QStringLiteral("Developers")));
+        QVERIFY(!widget.findChild<QLabel*>(QStringLiteral("developersLabel")));
+    }
+
+    void birthdayBalloon()
+    {
+        const QDate today = QDate::currentDate();
+        QMap<QString, QDateTime> developers{
+            {QStringLiteral("bob"), QDateTime(QDate(2000, today.month(), today.day()), QTime())},
+            {QStringLiteral("Alice"), QDateTime(QDate(2000, today.month(), today.day()).addDays(1), QTime())},
+        };
+        AboutAppWidget widget(QStringLiteral("Org"), {}, QString(), QString(), developers, false, -1);
+        const QString text = widget.findChild<QLabel*>(QStringLiteral("developersLabel"))->text();
+        const QStringList lines = text.split(QStringLiteral("<br/>"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].endsWith(QLatin1String("Alice"))); // ascending, case-sensitive
+        QVERIFY(!lines[0].contains(QLatin1String("img")) && !lines[0].contains(QChar(0xD83C)));
+        QVERIFY(lines[1].endsWith(QLatin1String(" bob")));
+        QVERIFY(lines[1].contains(QLatin1String("img")) || lines[1].contains(QChar(0xD83C)));
+    }
+
+    void snapshots()
+    {
+        if (!qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR"))
+            QSKIP("set VASOMER_SNAPSHOT_DIR to render the widget for a look");
+        for (const char* theme : {"light", "dark"}) {
+            for (const char* language : {"en_US", "ru_RU"}) {
+                const auto result = TestSupport::runScenario(
+                    QStringLiteral("snapshot"), {{QStringLiteral("SNAPSHOT_THEME"), QString::fromLatin1(theme)},
+                                                 {QStringLiteral("SNAPSHOT_LANGUAGE"), QString::fromLatin1(language)}});
+                QCOMPARE(result.output, QStringLiteral("ok"));
+            }
+        }
+    }
+
+    void changeLogPanelOpensAndCloses()
+    {
+        AboutAppWidget widget(QStringLiteral("Org"), {}, QString(), QString(), {}, false, -1);
+        widget.resize(600, 500);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QTest::mouseClick(buttonNamed(widget, QStringLiteral("changeLogButton")), Qt::LeftButton);
+        auto* panel = widget.findChild<QWidget*>(QStringLiteral("changeLogPanel"));
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->isVisible());
+        QVERIFY(!widget.findChild<QLabel*>(QStringLiteral("changeLogText"))->text().isEmpty());
+        QCOMPARE(panel->geometry(), widget.rect());
+        QPushButton* close = nullptr;
+        for (QPushButton* button : panel->findChildren<QPushButton*>())
+            close = button;
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!panel->isVisible());
+        QVERIFY(m_recorder.opened.isEmpty());
+    }
+};
+
+VASOMER_TEST_WIDGETS_MAIN(TestAboutAppWidget)
+
+#include "tst_aboutappwidget.moc"

@@ -1,0 +1,139 @@
+// The new-version notice against a fake update service on the loopback
+// interface: shown only for a newer version, and it opens only https links.
+// The update checker keeps process-wide state, so each case runs in a child.
+
+#include "testsupport.h"
+
+#include "core/apphelper.h"
+#include "core/versionchecker.h"
+#include "tests/core/loopbackserver.h"
+#include "widgets/about/newversionnotice.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+// Stands in for the desktop: records every link it is asked to open.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList opened;
+public slots:
+    void open(const QUrl& url) { opened << url.toString(); }
+};
+
+QString offeredVersion(const QString& kind)
+{
+    const qint64 running = VersionChecker::versionToZero4Number(AppHelper::appVersion(true));
+    if (kind == QLatin1String("same"))
+        return AppHelper::appVersion(true);
+    if (kind == QLatin1String("older"))
+        return running > 1 ? QStringLiteral("0.0.1") : QStringLiteral("0.0.0");
+    return QStringLiteral("99.1.2");
+}
+
+} // namespace
+
+VASOMER_SCENARIO_KIND(noticeAgainstService, TestSupport::AppKind::Widgets)
+{
+    UrlRecorder recorder;
+    for (const char* scheme : {"https", "http", "file"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
+
+    LoopbackServer server;
+    if (!server.listen())
+        return QStringLiteral("no server");
+    const QString version = offeredVersion(qEnvironmentVariable("OFFER"));
+    server.replyBody = QStringLiteral("{\"valid\": true, \"version\": \"%1\", \"link\": \"%2\"}")
+                           .arg(version, qEnvironmentVariable("LINK"))
+                           .toUtf8();
+    VersionChecker::baseUrl = server.url(QStringLiteral("/repo/version.php"));
+
+    QWidget window;
+    auto* notice = new NewVersionButton(QStringLiteral("New version "), QString(), &window);
+    (new QVBoxLayout(&window))->addWidget(notice);
+    window.show();
+    QStringList report;
+    report << QStringLiteral("before: visible=%1 height=%2")
+                  .arg(notice->button()->isVisible())
+                  .arg(notice->sizeHint().height() > 0 ? QStringLiteral("some") : QStringLiteral("none"));
+    QSignalSpy spy(notice, &NewVersionButton::onHasNewVersionChanged);
+    if (!spy.wait(10000))
+        return QStringLiteral("no answer reached the notice");
+    report << QStringLiteral("shown=%1 flag=%2").arg(notice->button()->isVisible()).arg(notice->hasNewVersion());
+    if (notice->button()->isVisible()) {
+        report << QStringLiteral("caption=%1").arg(notice->button()->text() == QStringLiteral("New version ") + version);
+        report << QStringLiteral("tooltip=%1")
+                      .arg(notice->button()->toolTip() == QStringLiteral("Click to download new version ") + version);
+        QTest::mouseClick(notice->button(), Qt::LeftButton);
+    }
+    QCoreApplication::processEvents();
+    report << QStringLiteral("opened=[%1]").arg(recorder.opened.join(QLatin1Char(',')));
+
+    // A later answer without an offer hides the notice again.
+    server.replyBody = "{\"valid\": false}";
+    // The asynchronous check waits 5 s between requests; the blocking one
+    // does not, and its answer is passed on as the checker would.
+    VersionChecker::findNewVersion(QStringLiteral("en_US"));
+    emit VersionChecker::Instance()->versionFound(VersionChecker::LastVersion());
+    if (!QTest::qWaitFor([&] { return !notice->button()->isVisible(); }, 5000))
+        report << QStringLiteral("still shown after a withdrawn offer");
+    return report.join(QLatin1Char('\n'));
+}
+
+class TestNewVersionNotice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void notice_data()
+    {
+        QTest::addColumn<QString>("offer");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("expected");
+        const QString before = QStringLiteral("before: visible=0 height=none\n");
+        QTest::newRow("newer, https link opened")
+            << "newer" << "https://updates.example.org/get"
+            << before + "shown=1 flag=1\ncaption=1\ntooltip=1\nopened=[https://updates.example.org/get]";
+        QTest::newRow("newer, http link refused")
+            << "newer" << "http://updates.example.org/get"
+            << before + "shown=1 flag=1\ncaption=1\ntooltip=1\nopened=[]";
+        QTest::newRow("newer, file link refused")
+            << "newer" << "file:///etc/passwd" << before + "shown=1 flag=1\ncaption=1\ntooltip=1\nopened=[]";
+        QTest::newRow("same version not shown") << "same" << "https://updates.example.org/get"
+                                                << before + "shown=0 flag=0\nopened=[]";
+        QTest::newRow("older version not shown") << "older" << "https://updates.example.org/get"
+                                                 << before + "shown=0 flag=0\nopened=[]";
+    }
+
+    void notice()
+    {
+        QFETCH(QString, offer);
+        QFETCH(QString, link);
+        QFETCH(QString, expected);
+        const auto result = TestSupport::runScenario(QStringLiteral("noticeAgainstService"),
+                                                     {{QStringLiteral("OFFER"), offer}, {QStringLiteral("LINK"), link}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, expected);
+    }
+
+    void menuActionStartsHidden()
+    {
+        // No service configured: nothing is asked and the action stays hidden.
+        VersionChecker::baseUrl.clear();
+        NewVersionMenuAction action(QStringLiteral("New version "));
+        QVERIFY(!action.isVisible());
+        QCOMPARE(action.text(), QStringLiteral("hello"));
+        QVERIFY(!action.hasNewVersion());
+    }
+};
+
+VASOMER_TEST_WIDGETS_MAIN(TestNewVersionNotice)
+
+#include "tst_newversionnotice.moc"

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/connectionhelper.h"
+
+#include <QAction>
+#include <QObject>
+#include <QString>
+#include <QWidget>
+
+class QPushButton;
+
+// Turns the update checker's answers into the text, tooltip and visibility of
+// a new-version notice, and opens the offered download link on request.
+class NewVersionChecker : public QObject
+{
+    Q_OBJECT
+public:
+    explicit NewVersionChecker(QString prefix);
+    ~NewVersionChecker() override;
+
+    void setPreliminaryText(QString prefix);
+    void start();
+    // Opens the download link; only an https address is ever opened.
+    void action();
+    QString link() const;
+
+signals:
+    void newVersion();
+    void onSetVisible(bool vis);
+    void onSetText(QString text);
+    void onSetTooltip(QString tooltip);
+
+private:
+    void handleAnswer();
+
+    ConnectionHelper m_connections;
+    QString m_prefix;
+    QString m_link;
+};
+
+// A button, hidden until a newer version is offered, that shows the version
+// and opens its download link when clicked.
+class NewVersionButton : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NewVersionButton(QString prefix = QString(), QString buttonStyle = QString(), QWidget* parent = nullptr);
+    ~NewVersionButton() override;
+
+    QPushButton* button() const;
+    void setButtonStyle(QString style);
+    void setPreliminaryText(QString prefix);
+    bool hasNewVersion() const;
+
+signals:
+    void onHasNewVersionChanged(bool hasNewVersion);
+
+private:
+    bool m_hasNewVersion = false;
+    ConnectionHelper m_connections;
+    NewVersionChecker* m_checker = nullptr;
+    QPushButton* m_button = nullptr;
+    QString m_buttonStyle;
+};
+
+// The same notice as a menu action.
+class NewVersionMenuAction : public QAction
+{
+    Q_OBJECT
+public:
+    explicit NewVersionMenuAction(QString prefix = QString(), QWidget* parent = nullptr);
+    ~NewVersionMenuAction() override;
+
+    bool hasNewVersion() const;
+
+private:
+    bool m_hasNewVersion = false;
+    NewVersionChecker* m_checker = nullptr;
+    ConnectionHelper m_connections;
+};
