@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>AboutAppWidget</name>
+    <message>
+        <source>Laboratory instruments department, Vasomer project</source>
+        <translation>Laboratory instruments department, Vasomer project</translation>
+    </message>
+    <message>
+        <source>Telephone: by request through the feedback address</source>
+        <translation>Telephone: by request through the feedback address</translation>
+    </message>
+</context>
+<context>
     <name>BasePropertyView</name>
     <message>
         <source>Set default to</source>
@@ -99,15 +110,15 @@
     <name>ExportBehaviorOption</name>
     <message>
         <source>OnExport_OpenFile</source>
-        <translation type="vanished">Open file</translation>
+        <translation>Open file</translation>
     </message>
     <message>
         <source>OnExport_OpenFolder</source>
-        <translation type="vanished">Open folder</translation>
+        <translation>Open folder</translation>
     </message>
     <message>
         <source>OnExport_DoNothing</source>
-        <translation type="vanished">No action required</translation>
+        <translation>No action required</translation>
     </message>
 </context>
 <context>
@@ -145,7 +156,7 @@
     </message>
     <message>
         <source>Other</source>
-        <translation>Other</translation>
+        <translation type="vanished">Other</translation>
     </message>
     <message>
         <source>Yes</source>
@@ -221,117 +232,172 @@
     </message>
     <message>
         <source>Language</source>
-        <translation type="vanished">Language</translation>
+        <translation>Language</translation>
     </message>
     <message>
         <source>ColorTheme</source>
-        <translation type="vanished">Color theme</translation>
+        <translation>Color theme</translation>
     </message>
     <message>
         <source>PressureLimit</source>
-        <translation type="vanished">Pressure range</translation>
+        <translation>Pressure range</translation>
     </message>
     <message>
         <source>VisualScale</source>
-        <translation type="vanished">Display scale</translation>
+        <translation>Display scale</translation>
     </message>
     <message>
         <source>PulseAxisLimit</source>
-        <translation type="vanished">PPG limits</translation>
+        <translation>PPG limits</translation>
     </message>
     <message>
         <source>StartFullscreen</source>
-        <translation type="vanished">Start maximized</translation>
+        <translation>Start maximized</translation>
     </message>
     <message>
         <source>ExportBehavior</source>
-        <translation type="vanished">On export</translation>
+        <translation>On export</translation>
     </message>
     <message>
         <source>ViewMode</source>
-        <translation type="vanished">View mode</translation>
+        <translation>View mode</translation>
     </message>
     <message>
         <source>DebugMode</source>
-        <translation type="vanished">Debug mode</translation>
+        <translation>Debug mode</translation>
     </message>
     <message>
         <source>UseVirtualVasomer</source>
-        <translation type="vanished">Virtual device</translation>
+        <translation>Virtual device</translation>
     </message>
     <message>
         <source>ShowDisconnectedDevices</source>
-        <translation type="vanished">ShowDisconnectedDevices</translation>
+        <translation>ShowDisconnectedDevices</translation>
     </message>
     <message>
         <source>SaveRawData</source>
-        <translation type="vanished">Save raw data</translation>
+        <translation>Save raw data</translation>
     </message>
     <message>
-        <source>Image</source>
-        <translation>Image</translation>
+        <source>Close</source>
+        <translation>Close</translation>
     </message>
     <message>
-        <source>Video</source>
-        <translation>Video</translation>
+        <source>Manual</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Open app manual</source>
+        <translation>Open app manual</translation>
+    </message>
+    <message>
+        <source>Open API in browser</source>
+        <translation>Open API in browser</translation>
+    </message>
+    <message>
+        <source>ChangeLog</source>
+        <translation>ChangeLog</translation>
+    </message>
+    <message>
+        <source>Open change log</source>
+        <translation>Open change log</translation>
+    </message>
+    <message>
+        <source>New version</source>
+        <translation>New version</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>OS</source>
+        <translation>OS</translation>
+    </message>
+    <message>
+        <source>IP address</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Open link</source>
+        <translation>Open link</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>Developers</source>
+        <translation>Developers</translation>
+    </message>
+</context>
+<context>
+    <name>NewVersionChecker</name>
+    <message>
+        <source>Click to download new version</source>
+        <translation>Click to download new version</translation>
     </message>
 </context>
 <context>
     <name>PressureLimits</name>
     <message>
         <source>Pressure_300_75</source>
-        <translation type="vanished">300/75 mmHg</translation>
+        <translation>300/75 mmHg</translation>
     </message>
     <message>
         <source>Pressure_240_60</source>
-        <translation type="vanished">240/60 mmHg</translation>
+        <translation>240/60 mmHg</translation>
     </message>
     <message>
         <source>Pressure_200_50</source>
-        <translation type="vanished">200/50 mmHg</translation>
+        <translation>200/50 mmHg</translation>
     </message>
     <message>
         <source>Pressure_160_40</source>
-        <translation type="vanished">160/40 mmHg</translation>
+        <translation>160/40 mmHg</translation>
     </message>
     <message>
         <source>Pressure_120_30</source>
-        <translation type="vanished">120/30 mmHg</translation>
+        <translation>120/30 mmHg</translation>
     </message>
     <message>
         <source>Pressure_100_25</source>
-        <translation type="vanished">100/25 mmHg</translation>
+        <translation>100/25 mmHg</translation>
     </message>
 </context>
 <context>
     <name>PulseAxisLimits</name>
     <message>
         <source>PulseAxis_1_800_m900</source>
-        <translation type="vanished">PPG +1.8 / -0.9 V</translation>
+        <translation>PPG +1.8 / -0.9 V</translation>
     </message>
     <message>
         <source>PulseAxis_1_200_m600</source>
-        <translation type="vanished">PPG +1.2 / -0.6 V</translation>
+        <translation>PPG +1.2 / -0.6 V</translation>
     </message>
     <message>
         <source>PulseAxis_1_000_m500</source>
-        <translation type="vanished">PPG +1.0 / -0.5 V</translation>
+        <translation>PPG +1.0 / -0.5 V</translation>
     </message>
     <message>
         <source>PulseAxis_0_800_m400</source>
-        <translation type="vanished">PPG +0.8 / -0.4 V</translation>
+        <translation>PPG +0.8 / -0.4 V</translation>
     </message>
     <message>
         <source>PulseAxis_0_600_m300</source>
-        <translation type="vanished">PPG +0.6 / -0.3 V</translation>
+        <translation>PPG +0.6 / -0.3 V</translation>
     </message>
     <message>
         <source>PulseAxis_0_400_m200</source>
-        <translation type="vanished">PPG +0.4 / -0.2 V</translation>
+        <translation>PPG +0.4 / -0.2 V</translation>
     </message>
     <message>
         <source>PulseAxis_0_200_m100</source>
-        <translation type="vanished">PPG +0.2 / -0.1 V</translation>
+        <translation>PPG +0.2 / -0.1 V</translation>
     </message>
 </context>
 <context>
@@ -353,14 +419,25 @@
     </message>
 </context>
 <context>
+    <name>StringMapPropertyView</name>
+    <message>
+        <source>Key</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+</context>
+<context>
     <name>VasomerLanguage</name>
     <message>
         <source>en_US</source>
-        <translation type="vanished">EN</translation>
+        <translation>EN</translation>
     </message>
     <message>
         <source>ru_RU</source>
-        <translation type="vanished">РУ</translation>
+        <translation>РУ</translation>
     </message>
 </context>
 <context>
@@ -390,67 +467,38 @@
     <name>VasomerViewMode</name>
     <message>
         <source>View_Grid</source>
-        <translation type="vanished">Grid</translation>
+        <translation>Grid</translation>
     </message>
     <message>
         <source>View_Tabs</source>
-        <translation type="vanished">Tabs</translation>
+        <translation>Tabs</translation>
     </message>
 </context>
 <context>
     <name>VisualScales</name>
     <message>
         <source>Scale_10</source>
-        <translation type="vanished">10 s</translation>
+        <translation>10 s</translation>
     </message>
     <message>
         <source>Scale_20</source>
-        <translation type="vanished">20 s</translation>
+        <translation>20 s</translation>
     </message>
     <message>
         <source>Scale_30</source>
-        <translation type="vanished">30 s</translation>
+        <translation>30 s</translation>
     </message>
     <message>
         <source>Scale_60</source>
-        <translation type="vanished">60 s</translation>
+        <translation>60 s</translation>
     </message>
     <message>
         <source>Scale_90</source>
-        <translation type="vanished">90 s</translation>
+        <translation>90 s</translation>
     </message>
     <message>
         <source>Scale_120</source>
-        <translation type="vanished">120 s</translation>
-    </message>
-</context>
-<context>
-    <name>StringMapPropertyView</name>
-    <message>
-        <source>Key</source>
-        <translation>Key</translation>
-    </message>
-    <message>
-        <source>Value</source>
-        <translation>Value</translation>
-    </message>
-</context>
-<context>
-    <name>BasePropertyView</name>
-    <message>
-        <source>Set default to</source>
-        <translation>Set default to</translation>
-    </message>
-</context>
-<context>
-    <name>SpecialPropertyView</name>
-    <message>
-        <source>Open</source>
-        <translation>Open</translation>
-    </message>
-    <message>
-        <source>Любой файл</source>
-        <translation>Any file</translation>
+        <translation>120 s</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>AboutAppWidget</name>
+    <message>
+        <source>Laboratory instruments department, Vasomer project</source>
+        <translation>Отдел лабораторных приборов, проект Vasomer</translation>
+    </message>
+    <message>
+        <source>Telephone: by request through the feedback address</source>
+        <translation>Телефон: по запросу через адрес обратной связи</translation>
+    </message>
+</context>
+<context>
     <name>BasePropertyView</name>
     <message>
         <source>Set default to</source>
@@ -99,15 +110,15 @@
     <name>ExportBehaviorOption</name>
     <message>
         <source>OnExport_OpenFile</source>
-        <translation type="vanished">Открыть файл</translation>
+        <translation>Открыть файл</translation>
     </message>
     <message>
         <source>OnExport_OpenFolder</source>
-        <translation type="vanished">Открыть папку</translation>
+        <translation>Открыть папку</translation>
     </message>
     <message>
         <source>OnExport_DoNothing</source>
-        <translation type="vanished">Действие не требуется</translation>
+        <translation>Действие не требуется</translation>
     </message>
 </context>
 <context>
@@ -145,7 +156,7 @@
     </message>
     <message>
         <source>Other</source>
-        <translation>Прочее</translation>
+        <translation type="vanished">Прочее</translation>
     </message>
     <message>
         <source>Yes</source>
@@ -221,117 +232,172 @@
     </message>
     <message>
         <source>Language</source>
-        <translation type="vanished">Язык</translation>
+        <translation>Язык</translation>
     </message>
     <message>
         <source>ColorTheme</source>
-        <translation type="vanished">Цветовая тема</translation>
+        <translation>Цветовая тема</translation>
     </message>
     <message>
         <source>PressureLimit</source>
-        <translation type="vanished">Диапазон давления</translation>
+        <translation>Диапазон давления</translation>
     </message>
     <message>
         <source>VisualScale</source>
-        <translation type="vanished">Масштаб отображения</translation>
+        <translation>Масштаб отображения</translation>
     </message>
     <message>
         <source>PulseAxisLimit</source>
-        <translation type="vanished">Пределы ФПГ</translation>
+        <translation>Пределы ФПГ</translation>
     </message>
     <message>
         <source>StartFullscreen</source>
-        <translation type="vanished">Запуск на полный экран</translation>
+        <translation>Запуск на полный экран</translation>
     </message>
     <message>
         <source>ExportBehavior</source>
-        <translation type="vanished">При экспорте</translation>
+        <translation>При экспорте</translation>
     </message>
     <message>
         <source>ViewMode</source>
-        <translation type="vanished">Режим отображения</translation>
+        <translation>Режим отображения</translation>
     </message>
     <message>
         <source>DebugMode</source>
-        <translation type="vanished">Режим отладки</translation>
+        <translation>Режим отладки</translation>
     </message>
     <message>
         <source>UseVirtualVasomer</source>
-        <translation type="vanished">Виртуальный прибор</translation>
+        <translation>Виртуальный прибор</translation>
     </message>
     <message>
         <source>ShowDisconnectedDevices</source>
-        <translation type="vanished">Показывать отключенные</translation>
+        <translation>Показывать отключенные</translation>
     </message>
     <message>
         <source>SaveRawData</source>
-        <translation type="vanished">Сохранять сырые данные</translation>
+        <translation>Сохранять сырые данные</translation>
     </message>
     <message>
-        <source>Image</source>
-        <translation>Изображение</translation>
+        <source>Close</source>
+        <translation>Закрыть</translation>
     </message>
     <message>
-        <source>Video</source>
-        <translation>Видео</translation>
+        <source>Manual</source>
+        <translation>Руководство</translation>
+    </message>
+    <message>
+        <source>Open app manual</source>
+        <translation>Открыть руководство пользователя</translation>
+    </message>
+    <message>
+        <source>Open API in browser</source>
+        <translation>Открыть API в браузере</translation>
+    </message>
+    <message>
+        <source>ChangeLog</source>
+        <translation>История изменений</translation>
+    </message>
+    <message>
+        <source>Open change log</source>
+        <translation>Открыть историю изменений</translation>
+    </message>
+    <message>
+        <source>New version</source>
+        <translation>Новая версия</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Версия</translation>
+    </message>
+    <message>
+        <source>OS</source>
+        <translation>ОС</translation>
+    </message>
+    <message>
+        <source>IP address</source>
+        <translation>IP-адрес</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Open link</source>
+        <translation>Открыть ссылку</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Обратная связь</translation>
+    </message>
+    <message>
+        <source>Developers</source>
+        <translation>Разработчики</translation>
+    </message>
+</context>
+<context>
+    <name>NewVersionChecker</name>
+    <message>
+        <source>Click to download new version</source>
+        <translation>Нажмите, чтобы скачать новую версию</translation>
     </message>
 </context>
 <context>
     <name>PressureLimits</name>
     <message>
         <source>Pressure_300_75</source>
-        <translation type="vanished">300/75 мм.рт.ст.</translation>
+        <translation>300/75 мм.рт.ст.</translation>
     </message>
     <message>
         <source>Pressure_240_60</source>
-        <translation type="vanished">240/60 мм.рт.ст.</translation>
+        <translation>240/60 мм.рт.ст.</translation>
     </message>
     <message>
         <source>Pressure_200_50</source>
-        <translation type="vanished">200/50 мм.рт.ст.</translation>
+        <translation>200/50 мм.рт.ст.</translation>
     </message>
     <message>
         <source>Pressure_160_40</source>
-        <translation type="vanished">160/40 мм.рт.ст.</translation>
+        <translation>160/40 мм.рт.ст.</translation>
     </message>
     <message>
         <source>Pressure_120_30</source>
-        <translation type="vanished">120/30 мм.рт.ст.</translation>
+        <translation>120/30 мм.рт.ст.</translation>
     </message>
     <message>
         <source>Pressure_100_25</source>
-        <translation type="vanished">100/25 мм.рт.ст.</translation>
+        <translation>100/25 мм.рт.ст.</translation>
     </message>
 </context>
 <context>
     <name>PulseAxisLimits</name>
     <message>
         <source>PulseAxis_1_800_m900</source>
-        <translation type="vanished">ФПГ +1,8 / -0,9 В</translation>
+        <translation>ФПГ +1,8 / -0,9 В</translation>
     </message>
     <message>
         <source>PulseAxis_1_200_m600</source>
-        <translation type="vanished">ФПГ +1,2 / -0,6 В</translation>
+        <translation>ФПГ +1,2 / -0,6 В</translation>
     </message>
     <message>
         <source>PulseAxis_1_000_m500</source>
-        <translation type="vanished">ФПГ +1,0 / -0,5 В</translation>
+        <translation>ФПГ +1,0 / -0,5 В</translation>
     </message>
     <message>
         <source>PulseAxis_0_800_m400</source>
-        <translation type="vanished">ФПГ +0,8 / -0,4 В</translation>
+        <translation>ФПГ +0,8 / -0,4 В</translation>
     </message>
     <message>
         <source>PulseAxis_0_600_m300</source>
-        <translation type="vanished">ФПГ +0,6 / -0,3 В</translation>
+        <translation>ФПГ +0,6 / -0,3 В</translation>
     </message>
     <message>
         <source>PulseAxis_0_400_m200</source>
-        <translation type="vanished">ФПГ +0,4 / -0,2 В</translation>
+        <translation>ФПГ +0,4 / -0,2 В</translation>
     </message>
     <message>
         <source>PulseAxis_0_200_m100</source>
-        <translation type="vanished">ФПГ +0,2 / -0,1 В</translation>
+        <translation>ФПГ +0,2 / -0,1 В</translation>
     </message>
 </context>
 <context>
@@ -353,14 +419,25 @@
     </message>
 </context>
 <context>
+    <name>StringMapPropertyView</name>
+    <message>
+        <source>Key</source>
+        <translation>Ключ</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Значение</translation>
+    </message>
+</context>
+<context>
     <name>VasomerLanguage</name>
     <message>
         <source>en_US</source>
-        <translation type="vanished">EN</translation>
+        <translation>EN</translation>
     </message>
     <message>
         <source>ru_RU</source>
-        <translation type="vanished">РУ</translation>
+        <translation>РУ</translation>
     </message>
 </context>
 <context>
@@ -390,67 +467,38 @@
     <name>VasomerViewMode</name>
     <message>
         <source>View_Grid</source>
-        <translation type="vanished">Сетка</translation>
+        <translation>Сетка</translation>
     </message>
     <message>
         <source>View_Tabs</source>
-        <translation type="vanished">Вкладки</translation>
+        <translation>Вкладки</translation>
     </message>
 </context>
 <context>
     <name>VisualScales</name>
     <message>
         <source>Scale_10</source>
-        <translation type="vanished">10 c</translation>
+        <translation>10 c</translation>
     </message>
     <message>
         <source>Scale_20</source>
-        <translation type="vanished">20 c</translation>
+        <translation>20 c</translation>
     </message>
     <message>
         <source>Scale_30</source>
-        <translation type="vanished">30 c</translation>
+        <translation>30 c</translation>
     </message>
     <message>
         <source>Scale_60</source>
-        <translation type="vanished">60 c</translation>
+        <translation>60 c</translation>
     </message>
     <message>
         <source>Scale_90</source>
-        <translation type="vanished">90 c</translation>
+        <translation>90 c</translation>
     </message>
     <message>
         <source>Scale_120</source>
-        <translation type="vanished">120 c</translation>
-    </message>
-</context>
-<context>
-    <name>StringMapPropertyView</name>
-    <message>
-        <source>Key</source>
-        <translation>Ключ</translation>
-    </message>
-    <message>
-        <source>Value</source>
-        <translation>Значение</translation>
-    </message>
-</context>
-<context>
-    <name>BasePropertyView</name>
-    <message>
-        <source>Set default to</source>
-        <translation>Установить по умолчанию</translation>
-    </message>
-</context>
-<context>
-    <name>SpecialPropertyView</name>
-    <message>
-        <source>Open</source>
-        <translation>Открыть</translation>
-    </message>
-    <message>
-        <source>Любой файл</source>
-        <translation>Любой файл</translation>
+        <translation>120 c</translation>
     </message>
 </context>
 </TS>
