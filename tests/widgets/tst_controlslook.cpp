@@ -33,6 +33,7 @@ struct Sample
     IconWidget* disabledIcon = nullptr;
     ZScrollViewer* list = nullptr;
     ZScrollViewer* empty = nullptr;
+    QPushButton* doubleIcon = nullptr;
 
     Sample()
     {
@@ -84,7 +85,12 @@ struct Sample
         empty->setMinimumHeight(90);
         grid->addWidget(list, 3, 0, 1, 2);
         grid->addWidget(empty, 3, 2, 1, 2);
-        window.resize(480, 260);
+
+        doubleIcon = ZPushButton::DoubleIconButton(QStringLiteral(":/icons/folder.svg"),
+                                                   QStringLiteral(":/icons/check.svg"), QSize(24, 24));
+        grid->addWidget(doubleIcon, 4, 0, Qt::AlignLeft);
+        grid->addWidget(new DoubleClickButton(QStringLiteral("Open record"), nullptr), 4, 1);
+        window.resize(480, 300);
     }
 };
 
