@@ -333,6 +333,9 @@ void TestStackPanel::viewerMarginsAndScrolling()
     QCOMPARE(viewer.palette().color(QPalette::Window).alpha(), 0);
     QScrollArea* area = viewer.getScrollArea();
     QVERIFY(area->widgetResizable());
+    // Transparent and without a frame until a background is set.
+    QCOMPARE(area->styleSheet(), QStringLiteral("QScrollArea { background: transparent; border: 0; } "
+                                                "QScrollArea > QWidget > QWidget { background: transparent; } "));
     QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 
@@ -391,7 +394,8 @@ void TestStackPanel::viewerBackground()
     ZScrollViewer viewer;
     viewer.setBackgroundAndBorder(background, static_cast<unsigned char>(borderWidth), borderColor, black);
     QCOMPARE(viewer.getScrollArea()->styleSheet(), sheet);
-    QCOMPARE(viewer.getScrollArea()->palette().color(QPalette::Window), background);
+    if (background.alpha() == 255)
+        QCOMPARE(viewer.getScrollArea()->palette().color(QPalette::Window), background);
 
     if (borderWidth == 0 && !black && background.alpha() == 255) {
         ZScrollViewer shortcut;

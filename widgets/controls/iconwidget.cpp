@@ -108,9 +108,8 @@ void IconWidget::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (!painter.isActive())
         return;
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // Whatever lies behind the widget shows around the drawing.
     painter.fillRect(rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (m_iconWidth == 0 || m_iconHeight == 0)
         return;
     if (!isEnabled())

@@ -21,6 +21,10 @@ ZScrollViewer::ZScrollViewer(Qt::Orientation orientation, QWidget* parent)
     m_scrollArea = new QScrollArea;
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setWidget(m_panel);
+    // Like the viewer itself, the list shows what lies behind it (a themed
+    // page) until a background is set; the platform's base colour would stay
+    // light in a dark theme.
+    setTransparentBackground(false);
     m_grid->addWidget(m_scrollArea, 0, 0);
 }
 
