@@ -1,0 +1,152 @@
+#include "widgets/controls/roundtoggle.h"
+
+#include "widgets/theme/stylehelper.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <algorithm>
+
+namespace {
+constexpr int kSlideMs = 120;
+}
+
+RoundToggle::RoundToggle(QWidget* parent, bool themed)
+    : QWidget(parent)
+    , m_animation(new QVariantAnimation(this))
+{
+    setMinimumSize(48, 24);
+    setFocusPolicy(Qt::StrongFocus);
+    m_animation->setDuration(kSlideMs);
+    m_animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_knob = value.toReal();
+        update();
+    });
+    if (themed) {
+        StyleHelper::Link(this, [this]() {
+            const QColor untoggled = StyleHelper::ThemeColor(QStringLiteral("--z-btn-bg"), QColor(0x777777));
+            const QColor toggled = StyleHelper::ThemeColor(QStringLiteral("--z-accent"), QColor(0x00CCFF));
+            setToggledColor(toggled);
+            setUntoggledColor(untoggled);
+            update();
+        }, true);
+    }
+}
+
+RoundToggle::~RoundToggle() = default;
+
+bool RoundToggle::getIsChecked() const
+{
+    return m_checked;
+}
+
+void RoundToggle::setIsChecked(bool value)
+{
+    if (m_checked == value)
+        return;
+    m_checked = value;
+    const qreal target = value ? 1.0 : 0.0;
+    m_animation->stop();
+    if (isVisible()) {
+        // From wherever the knob is, so a quick second flip turns it back.
+        m_animation->setStartValue(m_knob);
+        m_animation->setEndValue(target);
+        m_animation->start();
+    } else {
+        m_knob = target;
+    }
+    emit isCheckedChanged(value);
+    update();
+}
+
+void RoundToggle::setUntoggledColor(QColor value)
+{
+    m_untoggled = value;
+    emit untoggledColorChanged(value);
+}
+
+QColor RoundToggle::getUntoggledColor() const
+{
+    return m_untoggled;
+}
+
+void RoundToggle::setToggledColor(QColor value)
+{
+    m_toggled = value;
+    emit toggledColorChanged(value);
+}
+
+QColor RoundToggle::getToggledColor() const
+{
+    return m_toggled;
+}
+
+QSize RoundToggle::sizeHint() const
+{
+    return QSize(48, 24);
+}
+
+void RoundToggle::toggleByUser()
+{
+    setIsChecked(!m_checked);
+    emit clicked();
+}
+
+void RoundToggle::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    toggleByUser();
+}
+
+void RoundToggle::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void RoundToggle::keyReleaseEvent(QKeyEvent* event)
+{
+    // Like a check box: the switch flips when the space bar comes up.
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        event->accept();
+        toggleByUser();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+void RoundToggle::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (!painter.isActive())
+        return;
+    const int w = width() - 2;
+    const int h = height() - 2;
+    const int t = std::max(h / 3, 6);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.translate(1, 1);
+    if (!isEnabled())
+        painter.setOpacity(0.5);
+
+    const QColor colour = m_checked ? m_toggled : m_untoggled;
+    painter.setBrush(QBrush(colour, Qt::SolidPattern));
+    painter.setPen(QPen(colour.darker(200), 1));
+    painter.drawRoundedRect(QRect(0, (h - t) / 2, w - 1, t), t / 2, t / 2, Qt::AbsoluteSize);
+
+    // At rest the knob stands exactly at one end; only a slide in progress
+    // puts it in between.
+    const bool resting = m_animation->state() != QAbstractAnimation::Running;
+    const qreal position = resting ? (m_checked ? 1.0 : 0.0) : m_knob;
+    const qreal x = position * (w - h);
+    painter.drawEllipse(QRectF(x, 0, h, h));
+}
