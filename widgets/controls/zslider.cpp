@@ -153,9 +153,9 @@ void ZSlider::mouseMoveEvent(QMouseEvent* event)
 void ZSlider::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // Transparent over transparent: whatever lies behind the slider stays
+    // visible around the track and the handle.
     painter.fillRect(rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setRenderHint(QPainter::Antialiasing);
 
     const int h = height();
