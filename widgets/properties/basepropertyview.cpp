@@ -109,3 +109,12 @@ QString BasePropertyView::translatedSuffixOrPrefix(QString value)
         return QLatin1Char(' ') + QCoreApplication::translate("Generic", value.mid(1).toUtf8().constData());
     return QCoreApplication::translate("Generic", value.toUtf8().constData());
 }
+
+void BasePropertyView::removeEditorWidget(QWidget* editor)
+{
+    if (!editor)
+        return;
+    disconnect(editor, nullptr, this, nullptr);
+    editingLayout->removeWidget(editor);
+    delete editor;
+}

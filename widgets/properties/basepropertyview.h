@@ -49,6 +49,15 @@ protected:
     bool writeValue(const QVariant& value);
     // The current value; invalid once the description is gone.
     QVariant currentValue() const;
+    // Takes an editor out of the editing row and deletes it. Its connections to
+    // this view go first, so its destruction cannot write a value.
+    template <typename Editor>
+    void dropEditor(Editor*& editor)
+    {
+        removeEditorWidget(editor);
+        editor = nullptr;
+    }
+    void removeEditorWidget(QWidget* editor);
 
     QHBoxLayout* editingLayout = nullptr;
     QPointer<AbstractMetaDescription> description;

@@ -88,12 +88,7 @@ QWidget* EnumPropertyView::getEditor()
 
 void EnumPropertyView::nullifyEditor()
 {
-    if (!editor)
-        return;
-    disconnect(editor, nullptr, this, nullptr);
-    editingLayout->removeWidget(editor);
-    delete editor;
-    editor = nullptr;
+    dropEditor(editor);
 }
 
 void EnumPropertyView::metaValueChanged(QVariant value)
@@ -161,12 +156,7 @@ QWidget* EnumStringListPropertyView::getEditor()
 
 void EnumStringListPropertyView::nullifyEditor()
 {
-    if (!editor)
-        return;
-    disconnect(editor, nullptr, this, nullptr);
-    editingLayout->removeWidget(editor);
-    delete editor;
-    editor = nullptr;
+    dropEditor(editor);
 }
 
 void EnumStringListPropertyView::metaValueChanged(QVariant value)

@@ -188,12 +188,7 @@ QWidget* IntPropertyView::getEditor()
 
 void IntPropertyView::nullifyEditor()
 {
-    if (!editor)
-        return;
-    disconnect(editor, nullptr, this, nullptr);
-    editingLayout->removeWidget(editor);
-    delete editor;
-    editor = nullptr;
+    dropEditor(editor);
 }
 
 void IntPropertyView::up()
@@ -259,12 +254,7 @@ QWidget* DoublePropertyView::getEditor()
 
 void DoublePropertyView::nullifyEditor()
 {
-    if (!editor)
-        return;
-    disconnect(editor, nullptr, this, nullptr);
-    editingLayout->removeWidget(editor);
-    delete editor;
-    editor = nullptr;
+    dropEditor(editor);
 }
 
 void DoublePropertyView::up()

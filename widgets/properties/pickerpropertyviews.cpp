@@ -272,12 +272,7 @@ QWidget* DatePropertyView::getEditor()
 
 void DatePropertyView::nullifyEditor()
 {
-    if (!editor)
-        return;
-    disconnect(editor, nullptr, this, nullptr);
-    editingLayout->removeWidget(editor);
-    delete editor;
-    editor = nullptr;
+    dropEditor(editor);
 }
 
 void DatePropertyView::writeDate(const QDate& date)

@@ -156,12 +156,7 @@ QWidget* MultilinePropertyView::getEditor()
 
 void MultilinePropertyView::nullifyEditor()
 {
-    if (!editor)
-        return;
-    disconnect(editor, nullptr, this, nullptr);
-    editingLayout->removeWidget(editor);
-    delete editor;
-    editor = nullptr;
+    dropEditor(editor);
 }
 
 void MultilinePropertyView::metaValueChanged(QVariant value)
