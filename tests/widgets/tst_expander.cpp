@@ -4,6 +4,8 @@
 #include "testsupport.h"
 
 #include "widgets/controls/zexpander.h"
+#include "widgets/controls/zrectangle.h"
+#include "widgets/theme/stylehelper.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -173,6 +175,35 @@ private slots:
         QCOMPARE(headerOf(accordion.tab(0))->background(), QColor(Qt::red));
         QCOMPARE(headerOf(accordion.tab(0))->borderWidth(), 2);
         QCOMPARE(headerOf(accordion.tab(1))->background(), QColor(0xcccccc));
+    }
+
+    // The theme's white text must stay readable on the tabs: they take the
+    // theme's field and panel colours until a caller styles the headers.
+    void accordionTabsFollowTheTheme()
+    {
+        StyleHelper* service = StyleHelper::Instance();
+        service->addStyleFile(QStringLiteral(":/themes/zr.theme.css"));
+        service->addThemeFile(QStringLiteral(":/themes/light.css"), QStringLiteral("light"));
+        service->addThemeFile(QStringLiteral(":/themes/dark.css"), QStringLiteral("dark"));
+        service->selectTheme(QStringLiteral("light"));
+        auto headerOf = [](ZExpander* tab) { return qobject_cast<ZRectangle*>(tab->findChild<QPushButton*>()->parentWidget()); };
+
+        ZAccordeonWidget accordion;
+        accordion.addTab(new QLabel, QStringLiteral("A"));
+        QCOMPARE(accordion.tab(0)->background(), QColor(Qt::white));
+        QCOMPARE(headerOf(accordion.tab(0))->background(), QColor(0xcccccc));
+
+        service->selectTheme(QStringLiteral("dark"));
+        const QColor field = service->getThemeColor(QStringLiteral("--z-field-bg"));
+        const QColor panel = service->getThemeColor(QStringLiteral("--z-panel-bg"));
+        QVERIFY(field.isValid() && field != QColor(Qt::white));
+        QCOMPARE(accordion.tab(0)->background(), field);
+        QCOMPARE(headerOf(accordion.tab(0))->background(), panel);
+
+        accordion.setHeaderStyle(QColor(Qt::red), QColor(Qt::blue), 1);
+        service->selectTheme(QStringLiteral("light"));
+        QCOMPARE(headerOf(accordion.tab(0))->background(), QColor(Qt::red));
+        QCOMPARE(accordion.tab(0)->background(), QColor(Qt::white));
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/observablecollection.h"
 #include "widgets/controls/zlistbox.h"
+#include "widgets/theme/stylehelper.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -257,6 +258,38 @@ private slots:
                      + QStringLiteral("QScrollArea > QWidget > QScrollBar { background: palette(base)}"));
         list.setTransparentBackground();
         QVERIFY(area->styleSheet().startsWith(QStringLiteral("QScrollArea { background: transparent; border: 0; }")));
+    }
+
+    // Until a caller chooses a background, the list's page takes the theme's
+    // field colour, so the theme's text colour stays readable on it.
+    void backgroundFollowsTheThemeUntilChosen()
+    {
+        StyleHelper* service = StyleHelper::Instance();
+        service->addStyleFile(QStringLiteral(":/themes/zr.theme.css"));
+        service->addThemeFile(QStringLiteral(":/themes/light.css"), QStringLiteral("light"));
+        service->addThemeFile(QStringLiteral(":/themes/dark.css"), QStringLiteral("dark"));
+        service->selectTheme(QStringLiteral("dark"));
+        const QColor field = service->getThemeColor(QStringLiteral("--z-field-bg"));
+        QVERIFY(field.isValid());
+
+        ZListBox list;
+        list.resize(200, 120);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QScrollArea* area = list.findChild<QScrollArea*>();
+        QVERIFY(area && area->widget());
+        const QImage dark = area->widget()->grab().toImage();
+        QCOMPARE(QColor(dark.pixel(dark.width() / 2, dark.height() / 2)), field);
+
+        service->selectTheme(QStringLiteral("light"));
+        const QImage light = area->widget()->grab().toImage();
+        QCOMPARE(QColor(light.pixel(light.width() / 2, light.height() / 2)),
+                 service->getThemeColor(QStringLiteral("--z-field-bg")));
+
+        list.setBackground(QColor(0x10, 0x20, 0x30));
+        service->selectTheme(QStringLiteral("dark"));
+        QVERIFY(area->styleSheet().startsWith(QStringLiteral("QScrollArea { background: #102030;")));
+        service->selectTheme(QStringLiteral("light"));
     }
 
     void clickableWidget()

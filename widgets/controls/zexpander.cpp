@@ -178,6 +178,7 @@ ZAccordeonWidget::AccordeonTabMode ZAccordeonWidget::tabMode() const
 
 void ZAccordeonWidget::setHeaderStyle(QColor background, QColor border, float borderWidth)
 {
+    m_themedHeaders = false;
     for (ZExpander* tab : std::as_const(m_tabs))
         tab->setHeaderStyle(background, border, borderWidth);
 }
@@ -185,6 +186,14 @@ void ZAccordeonWidget::setHeaderStyle(QColor background, QColor border, float bo
 void ZAccordeonWidget::addTab(QWidget* widget, QString title)
 {
     auto* tab = new ZExpander(title, Qt::white, QColor(0xcccccc));
+    // The light theme's field and panel colours are this white and grey; the
+    // dark theme's keep its white text readable. Headers stop following the
+    // theme once a caller styles them.
+    StyleHelper::Link(tab, [this, tab] {
+        tab->setBackground(StyleHelper::ThemeColor(QStringLiteral("--z-field-bg"), Qt::white));
+        if (m_themedHeaders)
+            tab->setHeaderBackgroundColor(StyleHelper::ThemeColor(QStringLiteral("--z-panel-bg"), QColor(0xcccccc)));
+    });
     tab->setInnerWidget(widget);
     connect(tab, &ZExpander::changedState, this, [this, tab](bool open) { onTabChanged(tab, open); });
     m_tabs.append(tab);

@@ -89,4 +89,5 @@ private:
     AccordeonTabMode m_mode = AlwaysOne;
     ZStackPanel* m_stack = nullptr;
     QList<ZExpander*> m_tabs;
+    bool m_themedHeaders = true;
 };

@@ -2,6 +2,7 @@
 
 #include "core/observablecollection.h"
 #include "widgets/helpers/uihelper.h"
+#include "widgets/theme/stylehelper.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -22,7 +23,17 @@ ZListBox::ZListBox(QWidget* parent)
     m_grid->setHorizontalSpacing(0);
     m_grid->setVerticalSpacing(0);
     m_scrollArea->setWidget(content);
-    UIHelper::ChangeBackground(m_scrollArea, Qt::white);
+    // Until a caller chooses a background the list takes the theme's field
+    // colour (white in the light theme), so the theme's text stays readable.
+    StyleHelper::Link(this, [this] {
+        if (!m_themedBackground)
+            return;
+        const QColor colour = StyleHelper::ThemeColor(QStringLiteral("--z-field-bg"), Qt::white);
+        UIHelper::ChangeBackground(m_scrollArea, colour);
+        // The application's style sheet would otherwise paint the list's page.
+        m_scrollArea->setStyleSheet(QStringLiteral("QScrollArea > QWidget > QWidget { background: ")
+                                    + colour.name(QColor::HexRgb) + QStringLiteral("; }"));
+    });
     outer->addWidget(m_scrollArea, 0, 0);
 
     m_emptyLabel = new QLabel(this);
@@ -153,6 +164,7 @@ void ZListBox::setEmptyListText(QString text)
 
 void ZListBox::setBackgroundAndBorder(QColor background, unsigned char borderWidth, QColor borderColor)
 {
+    m_themedBackground = false;
     UIHelper::ChangeBackground(m_scrollArea, background);
     const QString name = background == QColor(Qt::transparent) ? QStringLiteral("transparent")
                                                                 : background.name(QColor::HexRgb);

@@ -77,6 +77,7 @@ private:
     Qt::Orientation m_orientation = Qt::Vertical;
     QLabel* m_emptyLabel = nullptr;
     QScrollArea* m_scrollArea = nullptr;
+    bool m_themedBackground = true;
     QGridLayout* m_grid = nullptr;
     QWidget* m_filler = nullptr;
     ConnectionHelper m_connections{ QString() };
