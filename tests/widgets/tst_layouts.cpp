@@ -3,7 +3,7 @@
 
 #include "testsupport.h"
 
-#include "widgets/controls/aspectratiowidget.h"
+#include "widgets/controls/ratiowidget.h"
 #include "widgets/layouts/gridlayouts.h"
 
 #include <QPointer>

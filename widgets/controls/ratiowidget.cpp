@@ -1,4 +1,4 @@
-#include "aspectratiowidget.h"
+#include "ratiowidget.h"
 
 #include "widgets/controls/zrectangle.h"
 #include "widgets/helpers/uihelper.h"
