@@ -2,6 +2,7 @@
 // them. Links go to a recording URL handler: nothing is launched.
 
 #include "testsupport.h"
+#include "themetesting.h"
 
 #include "core/languagecontext.h"
 #include "widgets/about/aboutappwidget.h"
@@ -65,9 +66,7 @@ VASOMER_SCENARIO_KIND(snapshot, TestSupport::AppKind::Widgets)
     const QString language = qEnvironmentVariable("SNAPSHOT_LANGUAGE");
     LanguageContext::setLanguage(language);
     StyleHelper* service = StyleHelper::Instance();
-    service->addStyleFile(QStringLiteral(":/themes/zr.theme.css"));
-    service->addThemeFile(QStringLiteral(":/themes/light.css"), QStringLiteral("light"));
-    service->addThemeFile(QStringLiteral(":/themes/dark.css"), QStringLiteral("dark"));
+    ThemeTesting::registerThemes();
     service->addStyleFile(QStringLiteral(":/resources/css/style.css"));
     service->selectTheme(theme);
 

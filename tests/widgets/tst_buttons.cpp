@@ -2,6 +2,7 @@
 // button factories, driven with the mouse and the keyboard.
 
 #include "testsupport.h"
+#include "themetesting.h"
 
 #include "widgets/controls/roundtoggle.h"
 #include "widgets/controls/zpushbutton.h"
@@ -104,9 +105,7 @@ private slots:
 void TestButtons::initTestCase()
 {
     StyleHelper* service = StyleHelper::Instance();
-    service->addStyleFile(QStringLiteral(":/themes/zr.theme.css"));
-    service->addThemeFile(QStringLiteral(":/themes/light.css"), QStringLiteral("light"));
-    service->addThemeFile(QStringLiteral(":/themes/dark.css"), QStringLiteral("dark"));
+    ThemeTesting::registerThemes();
     service->selectTheme(QStringLiteral("light"));
 }
 

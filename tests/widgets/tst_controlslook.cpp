@@ -3,6 +3,7 @@
 // VASOMER_SNAPSHOT_DIR to keep the rendered PNG files.
 
 #include "testsupport.h"
+#include "themetesting.h"
 
 #include "widgets/controls/iconwidget.h"
 #include "widgets/controls/roundtoggle.h"
@@ -134,10 +135,7 @@ void TestControlsLook::initTestCase()
     QFont font = QApplication::font();
     font.setPixelSize(15);
     QApplication::setFont(font);
-    StyleHelper* service = StyleHelper::Instance();
-    service->addStyleFile(QStringLiteral(":/themes/zr.theme.css"));
-    service->addThemeFile(QStringLiteral(":/themes/light.css"), QStringLiteral("light"));
-    service->addThemeFile(QStringLiteral(":/themes/dark.css"), QStringLiteral("dark"));
+    ThemeTesting::registerThemes();
     QVERIFY(m_dir.isValid());
 }
 
@@ -158,9 +156,7 @@ void TestControlsLook::sample()
     sample.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&sample.window));
     const QImage image = sample.window.grab().toImage();
-    const QString dir = qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR")
-        ? qEnvironmentVariable("VASOMER_SNAPSHOT_DIR")
-        : m_dir.path();
+    const QString dir = ThemeTesting::snapshotFolder(m_dir.path());
     QVERIFY(image.save(QDir(dir).filePath(QStringLiteral("controls-%1.png").arg(theme))));
 
     auto rectOf = [&sample](QWidget* widget) {

@@ -2,6 +2,7 @@
 // tab modes of the accordion.
 
 #include "testsupport.h"
+#include "themetesting.h"
 
 #include "widgets/controls/zexpander.h"
 #include "widgets/controls/zrectangle.h"
@@ -182,9 +183,7 @@ private slots:
     void accordionTabsFollowTheTheme()
     {
         StyleHelper* service = StyleHelper::Instance();
-        service->addStyleFile(QStringLiteral(":/themes/zr.theme.css"));
-        service->addThemeFile(QStringLiteral(":/themes/light.css"), QStringLiteral("light"));
-        service->addThemeFile(QStringLiteral(":/themes/dark.css"), QStringLiteral("dark"));
+        ThemeTesting::registerThemes();
         service->selectTheme(QStringLiteral("light"));
         auto headerOf = [](ZExpander* tab) { return qobject_cast<ZRectangle*>(tab->findChild<QPushButton*>()->parentWidget()); };
 

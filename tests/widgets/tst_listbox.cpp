@@ -1,6 +1,7 @@
 // ZListBox against an observable collection, and ClickableWidget.
 
 #include "testsupport.h"
+#include "themetesting.h"
 
 #include "core/observablecollection.h"
 #include "widgets/controls/zlistbox.h"
@@ -265,9 +266,7 @@ private slots:
     void backgroundFollowsTheThemeUntilChosen()
     {
         StyleHelper* service = StyleHelper::Instance();
-        service->addStyleFile(QStringLiteral(":/themes/zr.theme.css"));
-        service->addThemeFile(QStringLiteral(":/themes/light.css"), QStringLiteral("light"));
-        service->addThemeFile(QStringLiteral(":/themes/dark.css"), QStringLiteral("dark"));
+        ThemeTesting::registerThemes();
         service->selectTheme(QStringLiteral("dark"));
         const QColor field = service->getThemeColor(QStringLiteral("--z-field-bg"));
         QVERIFY(field.isValid());

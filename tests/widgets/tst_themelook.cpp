@@ -2,6 +2,7 @@
 // would see. Set VASOMER_SNAPSHOT_DIR to keep the rendered PNG files.
 
 #include "testsupport.h"
+#include "themetesting.h"
 
 #include "widgets/controls/zellipse.h"
 #include "widgets/controls/zrectangle.h"
@@ -137,10 +138,7 @@ void TestThemeLook::initTestCase()
     QFont font = QApplication::font();
     font.setPixelSize(15);
     QApplication::setFont(font);
-    StyleHelper* service = StyleHelper::Instance();
-    service->addStyleFile(QStringLiteral(":/themes/zr.theme.css"));
-    service->addThemeFile(QStringLiteral(":/themes/light.css"), QStringLiteral("light"));
-    service->addThemeFile(QStringLiteral(":/themes/dark.css"), QStringLiteral("dark"));
+    ThemeTesting::registerThemes();
     QVERIFY(m_dir.isValid());
 }
 
@@ -161,9 +159,7 @@ void TestThemeLook::sample()
     sample.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&sample.window));
     const QImage image = sample.window.grab().toImage();
-    const QString dir = qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR")
-        ? qEnvironmentVariable("VASOMER_SNAPSHOT_DIR")
-        : m_dir.path();
+    const QString dir = ThemeTesting::snapshotFolder(m_dir.path());
     QVERIFY(image.save(QDir(dir).filePath(QStringLiteral("theme-%1.png").arg(theme))));
 
     auto colour = [service](const char* name) { return service->getThemeColor(QLatin1String(name)); };

@@ -2,6 +2,7 @@
 // the desktop services, icon buttons that follow the theme, SVG conversion.
 
 #include "testsupport.h"
+#include "themetesting.h"
 
 #include "widgets/controls/zpushbutton.h"
 #include "widgets/helpers/mediahelper.h"
@@ -70,9 +71,7 @@ private:
 void TestWidgetFactories::initTestCase()
 {
     StyleHelper* service = StyleHelper::Instance();
-    service->addStyleFile(QStringLiteral(":/themes/zr.theme.css"));
-    service->addThemeFile(QStringLiteral(":/themes/light.css"), QStringLiteral("light"));
-    service->addThemeFile(QStringLiteral(":/themes/dark.css"), QStringLiteral("dark"));
+    ThemeTesting::registerThemes();
     service->selectTheme(QStringLiteral("light"));
     for (const char* scheme : {"http", "https", "mailto", "file"})
         QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_sink, "open");

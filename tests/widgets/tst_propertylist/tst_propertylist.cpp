@@ -1,6 +1,7 @@
 #include "core/metadescriptor.h"
 #include "listsettings.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/themetesting.h"
 #include "widgets/properties/basepropertyview.h"
 #include "widgets/properties/choicepropertyviews.h"
 #include "widgets/properties/propertylistcontrol.h"
@@ -66,9 +67,7 @@ class TestPropertyList : public QObject
 private slots:
     void initTestCase()
     {
-        StyleHelper::Instance()->addStyleFile(QStringLiteral(":/themes/zr.theme.css"));
-        StyleHelper::Instance()->addThemeFile(QStringLiteral(":/themes/light.css"), QStringLiteral("light"));
-        StyleHelper::Instance()->addThemeFile(QStringLiteral(":/themes/dark.css"), QStringLiteral("dark"));
+        ThemeTesting::registerThemes();
         StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
     }
 

@@ -1,6 +1,7 @@
 #include "core/apphelper.h"
 #include "core/metadescription.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/themetesting.h"
 #include "viewsettings.h"
 #include "widgets/helpers/mediaextensions.h"
 #include "widgets/properties/choicepropertyviews.h"
@@ -1176,9 +1177,7 @@ void TestPropertyViews::pageInBothThemes()
         QFont font = QApplication::font();
         font.setPixelSize(15);
         QApplication::setFont(font);
-        service->addStyleFile(QStringLiteral(":/themes/zr.theme.css"));
-        service->addThemeFile(QStringLiteral(":/themes/light.css"), QStringLiteral("light"));
-        service->addThemeFile(QStringLiteral(":/themes/dark.css"), QStringLiteral("dark"));
+        ThemeTesting::registerThemes();
     }
     service->selectTheme(theme);
 
@@ -1213,8 +1212,7 @@ void TestPropertyViews::pageInBothThemes()
     QTest::qWait(20);
     const QImage image = page->grab().toImage();
     QTemporaryDir temporary;
-    const QString dir = qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR") ? qEnvironmentVariable("VASOMER_SNAPSHOT_DIR")
-                                                                          : temporary.path();
+    const QString dir = ThemeTesting::snapshotFolder(temporary.path());
     QVERIFY(image.save(QDir(dir).filePath(QStringLiteral("propertyviews-%1.png").arg(theme))));
 
     // Every view is on the page, none overlaps the next row.

@@ -1,0 +1,28 @@
+#pragma once
+
+// For widget and application tests: the themes as the program registers them
+// at start-up. Header-only, so that only tests that draw themed widgets link
+// the toolkit.
+
+#include "widgets/theme/stylehelper.h"
+
+#include <QString>
+
+namespace ThemeTesting {
+
+inline void registerThemes()
+{
+    StyleHelper* service = StyleHelper::Instance();
+    service->addStyleFile(QStringLiteral(":/themes/zr.theme.css"));
+    service->addThemeFile(QStringLiteral(":/themes/light.css"), QStringLiteral("light"));
+    service->addThemeFile(QStringLiteral(":/themes/dark.css"), QStringLiteral("dark"));
+}
+
+// Where a look test keeps its grabs: VASOMER_SNAPSHOT_DIR when a developer
+// wants to view them, otherwise the test's own temporary folder.
+inline QString snapshotFolder(const QString& temporary)
+{
+    return qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR") ? qEnvironmentVariable("VASOMER_SNAPSHOT_DIR") : temporary;
+}
+
+} // namespace ThemeTesting
