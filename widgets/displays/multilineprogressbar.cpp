@@ -1,6 +1,7 @@
 #include "widgets/displays/multilineprogressbar.h"
 
 #include "widgets/helpers/uihelper.h"
+#include "widgets/theme/stylehelper.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -10,6 +11,8 @@ MultilineProgressBar::MultilineProgressBar(QWidget* parent) : QWidget(parent)
 {
     m_bar = new QProgressBar;
     m_bar->setOrientation(Qt::Vertical);
+    // The bar fills the widget in both directions, so that the text lies on it.
+    m_bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     // The label carries the text; the bar's own percentage would show through it.
     m_bar->setTextVisible(false);
     m_label = new QLabel;
@@ -19,6 +22,17 @@ MultilineProgressBar::MultilineProgressBar(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_bar, 0, 0);
     layout->addWidget(m_label, 0, 0);
+
+    // A groove and chunk in the theme's colours (no theme styles progress
+    // bars, and the native groove stays white in a dark theme, under white
+    // text). The bar's own style sheet, set by setBarColor, wins for the chunk.
+    StyleHelper::Link(this, [this] {
+        setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: 1px solid %2; border-radius: 3px; } "
+                                     "QProgressBar::chunk { background: %3; }")
+                          .arg(StyleHelper::ThemeValue(QStringLiteral("--z-field-bg"), QStringLiteral("#FFF")),
+                               StyleHelper::ThemeValue(QStringLiteral("--z-active-border"), QStringLiteral("#AAA")),
+                               StyleHelper::ThemeValue(QStringLiteral("--z-accent"), QStringLiteral("#7AC"))));
+    });
 }
 
 void MultilineProgressBar::setMin(int minimum)
