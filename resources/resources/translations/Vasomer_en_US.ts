@@ -336,6 +336,67 @@
     </message>
 </context>
 <context>
+    <name>KeyValueTableWidget</name>
+    <message>
+        <source>Key/Name</source>
+        <translation>Key/Name</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Define different key!</source>
+        <translation>Define different key!</translation>
+    </message>
+    <message>
+        <source>Key already exists!</source>
+        <translation>Key already exists!</translation>
+    </message>
+</context>
+<context>
+    <name>KeyValueWidget</name>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Новый</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Add the key</source>
+        <translation>Add the key</translation>
+    </message>
+    <message>
+        <source>Ключ</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>Значение</source>
+        <translation>Value</translation>
+    </message>
+</context>
+<context>
+    <name>MultilineKeyValueTable</name>
+    <message>
+        <source>Key</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Define different key!</source>
+        <translation>Define different key!</translation>
+    </message>
+    <message>
+        <source>Key already exists!</source>
+        <translation>Key already exists!</translation>
+    </message>
+</context>
+<context>
     <name>NewVersionChecker</name>
     <message>
         <source>Click to download new version</source>
@@ -398,6 +459,21 @@
     <message>
         <source>PulseAxis_0_200_m100</source>
         <translation>PPG +0.2 / -0.1 V</translation>
+    </message>
+</context>
+<context>
+    <name>QTableWidgetWithCopyPaste</name>
+    <message>
+        <source>Invalid clipboard data, unable to perform paste operation.</source>
+        <translation>Invalid clipboard data, unable to perform paste operation.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Invalid clipboard data, incorrect number of columns.</source>
+        <translation>Invalid clipboard data, incorrect number of columns.</translation>
     </message>
 </context>
 <context>

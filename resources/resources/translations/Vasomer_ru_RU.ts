@@ -336,6 +336,67 @@
     </message>
 </context>
 <context>
+    <name>KeyValueTableWidget</name>
+    <message>
+        <source>Key/Name</source>
+        <translation>Ключ/Имя</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Значение</translation>
+    </message>
+    <message>
+        <source>Define different key!</source>
+        <translation>Задайте другой ключ!</translation>
+    </message>
+    <message>
+        <source>Key already exists!</source>
+        <translation>Такой ключ уже есть!</translation>
+    </message>
+</context>
+<context>
+    <name>KeyValueWidget</name>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Новый</source>
+        <translation>Новый</translation>
+    </message>
+    <message>
+        <source>Add the key</source>
+        <translation>Добавить ключ</translation>
+    </message>
+    <message>
+        <source>Ключ</source>
+        <translation>Ключ</translation>
+    </message>
+    <message>
+        <source>Значение</source>
+        <translation>Значение</translation>
+    </message>
+</context>
+<context>
+    <name>MultilineKeyValueTable</name>
+    <message>
+        <source>Key</source>
+        <translation>Ключ</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Значение</translation>
+    </message>
+    <message>
+        <source>Define different key!</source>
+        <translation>Задайте другой ключ!</translation>
+    </message>
+    <message>
+        <source>Key already exists!</source>
+        <translation>Такой ключ уже есть!</translation>
+    </message>
+</context>
+<context>
     <name>NewVersionChecker</name>
     <message>
         <source>Click to download new version</source>
@@ -398,6 +459,21 @@
     <message>
         <source>PulseAxis_0_200_m100</source>
         <translation>ФПГ +0,2 / -0,1 В</translation>
+    </message>
+</context>
+<context>
+    <name>QTableWidgetWithCopyPaste</name>
+    <message>
+        <source>Invalid clipboard data, unable to perform paste operation.</source>
+        <translation>Неверные данные в буфере обмена, вставка невозможна.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Invalid clipboard data, incorrect number of columns.</source>
+        <translation>Неверные данные в буфере обмена, неверное число столбцов.</translation>
     </message>
 </context>
 <context>
