@@ -58,17 +58,7 @@ void ImageHolderViewer::reconnectToImageHolder(bool reconnect)
     m_connections.clear();
     if (!reconnect || !m_holder || !m_shown || !m_viewing)
         return;
-    // append(): the connection also ends by itself when the holder goes away.
-    m_connections.append(connect(m_holder, &ImageHolder::imageChanged, this, &ImageHolderViewer::holderImageChanged),
-                         m_holder, this);
-    // A holder destroyed elsewhere must not be drawn from later.
-    m_connections.append(connect(m_holder, &QObject::destroyed, this,
-                                 [this] {
-                                     m_holder = nullptr;
-                                     m_connections.clear();
-                                     update();
-                                 }),
-                         m_holder, this);
+    m_connections << connect(m_holder, &ImageHolder::imageChanged, this, &ImageHolderViewer::holderImageChanged);
     update();
 }
 
@@ -103,9 +93,7 @@ void ImageHolderViewer::paintEvent(QPaintEvent*)
     if (ww == 0 && wh == 0)
         return;
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.fillRect(rect(), Qt::transparent); // what lies beneath shows through
 
     QImage image;
     if (m_holder) {

@@ -2,6 +2,7 @@
 
 #include "core/connectionhelper.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include "core/imageholder.h"
@@ -52,7 +53,8 @@ protected:
 
 private:
     Qt::TransformationMode m_mode = Qt::FastTransformation;
-    ImageHolder* m_holder = nullptr;
+    // Not owned; a holder destroyed elsewhere is simply gone.
+    QPointer<ImageHolder> m_holder;
     bool m_viewing = true;
     bool m_shown = false;
     Qt::Alignment m_alignment = Qt::AlignCenter;

@@ -29,9 +29,7 @@ void ImageWidget::setTransformationMode(Qt::TransformationMode mode)
 void ImageWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.fillRect(rect(), Qt::transparent); // what lies beneath shows through
     const int ww = width();
     const int wh = height();
     if (m_image.isNull() || m_image.height() < 1 || ww < 1 || wh < 1)
