@@ -11,6 +11,7 @@ GlobalConsoleStatusWidget::GlobalConsoleStatusWidget(ViewType type, QWidget* par
     , m_layout(new QGridLayout(this))
     , m_type(type)
 {
+    m_layout->setAlignment(Qt::AlignTop); // rows packed at the top, not spread
     refill();
     GlobalConsole* console = GlobalConsole::Instance();
     if (m_type == Status) {

@@ -11,6 +11,10 @@ GlobalConsoleTotalWidget::GlobalConsoleTotalWidget(QWidget* parent)
     : QWidget(parent)
 {
     setContentsMargins(0, 0, 0, 0);
+    // Usually a window of its own: it takes the theme's window background,
+    // on which the grids' theme-coloured texts stay readable.
+    setObjectName(QStringLiteral("winbg"));
+    setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* horizontal = new QSplitter(Qt::Horizontal, this);
