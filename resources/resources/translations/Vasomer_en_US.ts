@@ -334,6 +334,38 @@
         <source>Developers</source>
         <translation>Developers</translation>
     </message>
+    <message>
+        <source>Cannot save to</source>
+        <translation>Cannot save to</translation>
+    </message>
+    <message>
+        <source>Console</source>
+        <translation>Console</translation>
+    </message>
+    <message>
+        <source>Copy all to clipboard</source>
+        <translation>Copy all to clipboard</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Copy selected</source>
+        <translation>Copy selected</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Save to file</source>
+        <translation>Save to file</translation>
+    </message>
+    <message>
+        <source>Quick save to file (Documents)</source>
+        <translation>Quick save to file (Documents)</translation>
+    </message>
 </context>
 <context>
     <name>KeyValueTableWidget</name>

@@ -334,6 +334,38 @@
         <source>Developers</source>
         <translation>Разработчики</translation>
     </message>
+    <message>
+        <source>Cannot save to</source>
+        <translation>Не удалось сохранить в</translation>
+    </message>
+    <message>
+        <source>Console</source>
+        <translation>Консоль</translation>
+    </message>
+    <message>
+        <source>Copy all to clipboard</source>
+        <translation>Скопировать всё в буфер обмена</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Выделить всё</translation>
+    </message>
+    <message>
+        <source>Copy selected</source>
+        <translation>Скопировать выделенное</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Очистить</translation>
+    </message>
+    <message>
+        <source>Save to file</source>
+        <translation>Сохранить в файл</translation>
+    </message>
+    <message>
+        <source>Quick save to file (Documents)</source>
+        <translation>Быстрое сохранение в файл (Документы)</translation>
+    </message>
 </context>
 <context>
     <name>KeyValueTableWidget</name>
