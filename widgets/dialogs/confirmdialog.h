@@ -13,6 +13,10 @@ class QVBoxLayout;
 //
 // The positive button starts disabled: the owner (or a subclass that
 // validates its input) enables it. Escape acts as the cancel button.
+//
+// The buttons close the dialog rather than finish it through done(), so
+// QDialog's accepted(), rejected() and finished() stay silent: listen to the
+// signals below, or read exec()'s result.
 class ConfirmDialog : public QDialog
 {
     Q_OBJECT
