@@ -334,6 +334,18 @@
         <source>Developers</source>
         <translation>Developers</translation>
     </message>
+    <message>
+        <source>Photoplethysmogram</source>
+        <translation>Photoplethysmogram</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
 </context>
 <context>
     <name>NewVersionChecker</name>

@@ -334,6 +334,18 @@
         <source>Developers</source>
         <translation>Разработчики</translation>
     </message>
+    <message>
+        <source>Photoplethysmogram</source>
+        <translation>Фотоплетизмограмма</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>с</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
 </context>
 <context>
     <name>NewVersionChecker</name>
