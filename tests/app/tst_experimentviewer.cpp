@@ -271,6 +271,12 @@ private slots:
         const int from = 60 + int(std::trunc(record->getSBPTime() * pps));
         QTest::mousePress(plot, Qt::LeftButton, {}, QPoint(from, y));
         QTest::mouseMove(plot, QPoint(from + 40, y));
+        // Beyond the end of the record (20 s of a 60-s window) the marker is
+        // held on the last sample, where the record still has a pressure.
+        QTest::mouseMove(plot, QPoint(plot->width() - 80, y));
+        const double lastSample = (record->getPulse().size() - 1) / record->getSamplingRate();
+        QCOMPARE(record->getSBPTime(), lastSample);
+        QCOMPARE(record->getSBP(), record->getPressureAt(lastSample));
         const int to = plot->width() / 3;
         QTest::mouseMove(plot, QPoint(to, y));
         const double seconds = (to - 60) / pps;
