@@ -103,14 +103,19 @@ void SignalCurve::drawDecimated(QImage& image, const QPen& pen, const QList<doub
 
     const double* data = samples.constData();
     const qsizetype first = g.firstIndex;
+    // Sample counts are worked out in double and held to the list, so that a
+    // tiny pixel step cannot overflow the conversion.
+    auto firstPlus = [&](double samples) {
+        return samples >= double(count - 1 - first) ? count - 1 : first + qsizetype(samples);
+    };
     // Like the per-sample drawing, the curve ends with the first sample at or
     // beyond the plot width.
-    const qsizetype last = std::min<qsizetype>(count - 1, first + qsizetype(std::ceil(g.plotWidth / g.pixelsPerSample)));
+    const qsizetype last = firstPlus(std::ceil(g.plotWidth / g.pixelsPerSample));
     const double samplesPerBin = 1.0 / (g.pixelsPerSample * BinsPerPixel);
     qsizetype i = first;
     int previousBin = 0;
     for (int bin = 0; bin < binCount && i <= last; ++bin) {
-        const qsizetype end = std::min(last + 1, first + qsizetype(std::ceil((bin + 1) * samplesPerBin)));
+        const qsizetype end = std::min(last, firstPlus(std::ceil((bin + 1) * samplesPerBin) - 1)) + 1;
         if (end <= i)
             continue; // no sample here; the segment across it is taken below
         if (i > first) {
