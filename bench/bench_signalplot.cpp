@@ -1,7 +1,7 @@
 // Painting the live plot: three curves of 120,000 samples (120 s at 1000 Hz)
-// into a 1600 x 500 image with an antialiased 2-px pen, one segment per sample
-// against the per-pixel-column reduction, in the same run; and the whole plot
-// widget with the three curves.
+// into a 1600 x 500 image with a 2-px pen, one antialiased QPainter segment per
+// sample against the per-pixel reduction rasterised into the image, in the
+// same run; and the whole plot widget with the three curves.
 
 #include "app/viewer/signalcurve.h"
 #include "app/viewer/signalviewer.h"
@@ -57,8 +57,11 @@ void paintCurves(benchmark::State& state, bool decimated)
     QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, true);
+        QPainter painter;
+        if (!decimated) {
+            painter.begin(&image);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+        }
         for (const Curve& curve : curves()) {
             SignalCurveGeometry g;
             g.plotWidth = Width;
@@ -66,13 +69,16 @@ void paintCurves(benchmark::State& state, bool decimated)
             g.pixelsPerSample = double(Width) / Samples;
             g.minimum = curve.minimum;
             g.pixelsPerUnit = Height / (curve.maximum - curve.minimum);
-            painter.setPen(QPen(curve.colour, 2));
-            if (decimated)
-                SignalCurve::drawDecimated(painter, curve.samples, g);
-            else
+            const QPen pen(curve.colour, 2);
+            if (decimated) {
+                SignalCurve::drawDecimated(image, pen, curve.samples, g);
+            } else {
+                painter.setPen(pen);
                 SignalCurve::drawPerSample(painter, curve.samples, g);
+            }
         }
-        painter.end();
+        if (painter.isActive())
+            painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
 }

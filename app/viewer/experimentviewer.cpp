@@ -27,18 +27,17 @@ struct PlotTexts
 
     PlotTexts()
     {
-        auto tr = [](const char* text) { return QCoreApplication::translate("Generic", text); };
-        pressure = tr(QT_TRANSLATE_NOOP("Generic", "Pressure"));
-        mmHg = tr(QT_TRANSLATE_NOOP("Generic", "mmHg"));
-        ppg = tr(QT_TRANSLATE_NOOP("Generic", "PPG"));
-        photoplethysmogram = tr(QT_TRANSLATE_NOOP("Generic", "Photoplethysmogram"));
-        bpm = tr(QT_TRANSLATE_NOOP("Generic", "bpm"));
-        pulse = tr(QT_TRANSLATE_NOOP("Generic", "Pulse"));
-        volt = tr(QT_TRANSLATE_NOOP("Generic", "V"));
-        second = tr(QT_TRANSLATE_NOOP("Generic", "s"));
-        time = tr(QT_TRANSLATE_NOOP("Generic", "Time"));
-        sbp = tr(QT_TRANSLATE_NOOP("Generic", "SBP"));
-        dbp = tr(QT_TRANSLATE_NOOP("Generic", "DBP"));
+        pressure = QCoreApplication::translate("Generic", "Pressure");
+        mmHg = QCoreApplication::translate("Generic", "mmHg");
+        ppg = QCoreApplication::translate("Generic", "PPG");
+        photoplethysmogram = QCoreApplication::translate("Generic", "Photoplethysmogram");
+        bpm = QCoreApplication::translate("Generic", "bpm");
+        pulse = QCoreApplication::translate("Generic", "Pulse");
+        volt = QCoreApplication::translate("Generic", "V");
+        second = QCoreApplication::translate("Generic", "s");
+        time = QCoreApplication::translate("Generic", "Time");
+        sbp = QCoreApplication::translate("Generic", "SBP");
+        dbp = QCoreApplication::translate("Generic", "DBP");
         pressureTitle = pressure + QStringLiteral(" [") + mmHg + QStringLiteral("]");
         pressureShortTitle = QStringLiteral("[") + mmHg + QStringLiteral("]");
         ppgTitle = photoplethysmogram + QStringLiteral(" (") + ppg + QStringLiteral(") [") + volt + QStringLiteral("]");

@@ -1,23 +1,51 @@
 #include "signalcurve.h"
 
+#include <QImage>
 #include <QLineF>
 #include <QPainter>
-#include <QVarLengthArray>
+#include <QPen>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
-// Bins of half a pixel: the 2-px antialiased pen spreads a steep stroke over
-// the neighbouring columns, and whole-pixel bins move the extremes of a sharp
-// PPG upstroke by up to 5 px there.
-constexpr double BinsPerPixel = 2.0;
+// A pixel column's coverage is sampled at the centres of its sub-columns. A
+// steep stroke (a PPG upstroke within a pixel) inks the neighbouring columns
+// through the pen's width, and where it does depends on fractions of a pixel.
+constexpr int SubColumns = 4;
+// Curve extremes are kept per bin, two bins per sub-column, so that the reach
+// of the pen from a sub-column's centre is a whole number of bins.
+constexpr int BinsPerPixel = 2 * SubColumns;
+
+// Below two samples per pixel there is nothing worth reducing.
+constexpr double MaxPixelsPerSample = 0.5;
 
 double rowOf(const SignalCurveGeometry& g, double value)
 {
     const double row = g.plotHeight - (g.scale * value - g.minimum) * g.pixelsPerUnit;
     return std::clamp(row, 1.0, std::max(1.0, g.plotHeight));
+}
+
+// x * a / 255 for each of the four 8-bit channels of x.
+inline QRgb byteMultiply(QRgb x, uint a)
+{
+    uint t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
+    x &= 0xff00ff00;
+    return x | t;
+}
+
+// Source-over of a premultiplied colour at the given coverage (0..255).
+inline QRgb blend(QRgb destination, QRgb colour, uint coverage)
+{
+    const QRgb source = byteMultiply(colour, coverage);
+    return source + byteMultiply(destination, 255 - qAlpha(source));
 }
 
 } // namespace
@@ -38,61 +66,131 @@ void SignalCurve::drawPerSample(QPainter& painter, const QList<double>& samples,
     }
 }
 
-void SignalCurve::drawDecimated(QPainter& painter, const QList<double>& samples, const SignalCurveGeometry& g)
+void SignalCurve::drawDecimated(QImage& image, const QPen& pen, const QList<double>& samples,
+                                const SignalCurveGeometry& g)
 {
-    // With a sample or less per pixel there is nothing to reduce.
-    if (g.pixelsPerSample * BinsPerPixel >= 1.0) {
+    if (!(g.pixelsPerSample > 0.0 && g.pixelsPerSample <= MaxPixelsPerSample)
+        || image.format() != QImage::Format_ARGB32_Premultiplied) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(pen);
         drawPerSample(painter, samples, g);
         return;
     }
     const qsizetype count = samples.size();
-    if (g.firstIndex < 0 || g.firstIndex >= count)
+    // A single sample makes no segment, so no ink.
+    if (g.firstIndex < 0 || g.firstIndex + 1 >= count || image.isNull())
         return;
-    const double* data = samples.constData();
 
-    QVarLengthArray<QLineF, 8192> lines;
-    QPointF last(0.0, rowOf(g, data[g.firstIndex]));
-    qsizetype i = g.firstIndex + 1;
-    bool reachedEnd = false;
-    while (i < count && !reachedEnd) {
-        double x = (i - g.firstIndex) * g.pixelsPerSample;
-        const double column = std::floor(x * BinsPerPixel);
-        const QPointF first(x, rowOf(g, data[i]));
-        QPointF top = first, bottom = first, end = first;
-        qsizetype topIndex = i, bottomIndex = i;
-        reachedEnd = x >= g.plotWidth;
-        ++i;
-        while (!reachedEnd && i < count) {
-            x = (i - g.firstIndex) * g.pixelsPerSample;
-            if (std::floor(x * BinsPerPixel) != column)
-                break;
-            const QPointF point(x, rowOf(g, data[i]));
-            if (point.y() < top.y()) {
-                top = point;
-                topIndex = i;
+    // The stroke is modelled as the curve widened by half the pen in x and y
+    // (what a square-capped pen leaves of hundreds of sub-pixel segments).
+    const double half = std::max(0.5, pen.widthF() / 2.0);
+    const int reach = int(std::ceil(half * BinsPerPixel));
+    const int width = image.width();
+    const int height = image.height();
+
+    // Lowest and highest row of the curve over each bin, from x 0 to half a pen
+    // beyond the image, where the curve still inks the last column.
+    const int binCount = width * BinsPerPixel + reach + 1;
+    constexpr float Empty = std::numeric_limits<float>::infinity();
+    std::vector<float> low(binCount, Empty);
+    std::vector<float> high(binCount, -Empty);
+    auto include = [&](int bin, double row) {
+        const float y = float(row);
+        low[bin] = std::min(low[bin], y);
+        high[bin] = std::max(high[bin], y);
+    };
+
+    const double* data = samples.constData();
+    const qsizetype first = g.firstIndex;
+    // Sample counts are worked out in double and held to the list, so that a
+    // tiny pixel step cannot overflow the conversion.
+    auto firstPlus = [&](double samples) {
+        return samples >= double(count - 1 - first) ? count - 1 : first + qsizetype(samples);
+    };
+    // Like the per-sample drawing, the curve ends with the first sample at or
+    // beyond the plot width.
+    const qsizetype last = firstPlus(std::ceil(g.plotWidth / g.pixelsPerSample));
+    const double samplesPerBin = 1.0 / (g.pixelsPerSample * BinsPerPixel);
+    qsizetype i = first;
+    int previousBin = 0;
+    for (int bin = 0; bin < binCount && i <= last; ++bin) {
+        const qsizetype end = std::min(last, firstPlus(std::ceil((bin + 1) * samplesPerBin) - 1)) + 1;
+        if (end <= i)
+            continue; // no sample here; the segment across it is taken below
+        if (i > first) {
+            // The segment from the previous bin's last sample: where it crosses
+            // a bin edge, the curve belongs to the bins on both sides.
+            const double x0 = (i - 1 - first) * g.pixelsPerSample;
+            const double y0 = rowOf(g, data[i - 1]);
+            const double slope = (rowOf(g, data[i]) - y0) / g.pixelsPerSample;
+            for (int edge = previousBin + 1; edge <= bin; ++edge) {
+                const double y = y0 + slope * (double(edge) / BinsPerPixel - x0);
+                include(edge - 1, y);
+                include(edge, y);
             }
-            if (point.y() > bottom.y()) {
-                bottom = point;
-                bottomIndex = i;
-            }
-            end = point;
-            reachedEnd = x >= g.plotWidth;
-            ++i;
         }
-        // The column's points in the order the curve passes them, so that the
-        // segments keep the slopes of the strokes they stand for.
-        const bool topFirst = topIndex <= bottomIndex;
-        const QPointF& extremeA = topFirst ? top : bottom;
-        const QPointF& extremeB = topFirst ? bottom : top;
-        QPointF previous = last;
-        const QPointF* order[] = {&first, &extremeA, &extremeB, &end};
-        for (const QPointF* point : order) {
-            if (*point != previous || point == &first)
-                lines.append(QLineF(previous, *point));
-            previous = *point;
+        // Within a bin only the extremes count.
+        double lowest = data[i], highest = data[i];
+        for (qsizetype k = i + 1; k < end; ++k) {
+            lowest = std::min(lowest, data[k]);
+            highest = std::max(highest, data[k]);
         }
-        last = end;
+        include(bin, rowOf(g, lowest));
+        include(bin, rowOf(g, highest));
+        i = end;
+        previousBin = bin;
     }
-    for (const QLineF& line : lines)
-        painter.drawLine(line);
+
+    // A pixel's coverage is the share of its sub-columns whose centre lies
+    // within half a pen of the curve, horizontally and vertically: a sub-column
+    // is inked from the lowest to the highest row of the curve within half a
+    // pen of its centre, widened by half a pen, with antialiased ends.
+    const QRgb colour = qPremultiply(pen.color().rgba());
+    const bool opaque = qAlpha(colour) == 255;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int column = 0; column < width; ++column) {
+        float top[SubColumns], bottom[SubColumns];
+        float inkTop = Empty, inkBottom = -Empty; // over all sub-columns
+        float solidTop = -Empty, solidBottom = Empty; // inked in every sub-column
+        for (int s = 0; s < SubColumns; ++s) {
+            const int centre = column * BinsPerPixel + 2 * s + 1; // a bin edge
+            float l = Empty, h = -Empty;
+            for (int b = std::max(0, centre - reach), last = std::min(binCount - 1, centre + reach - 1); b <= last;
+                 ++b) {
+                l = std::min(l, low[b]);
+                h = std::max(h, high[b]);
+            }
+            if (l > h) {
+                top[s] = Empty;
+                bottom[s] = -Empty;
+                solidTop = Empty;
+                continue;
+            }
+            top[s] = float(l - half);
+            bottom[s] = float(h + half);
+            inkTop = std::min(inkTop, top[s]);
+            inkBottom = std::max(inkBottom, bottom[s]);
+            solidTop = std::max(solidTop, top[s]);
+            solidBottom = std::min(solidBottom, bottom[s]);
+        }
+        if (inkTop > inkBottom)
+            continue;
+        const int firstRow = std::max(0, int(std::floor(inkTop)));
+        const int endRow = std::min(height, int(std::ceil(inkBottom)));
+        for (int y = firstRow; y < endRow; ++y) {
+            QRgb* pixel = reinterpret_cast<QRgb*>(bits + y * stride) + column;
+            uint coverage = 255;
+            if (!(y >= solidTop && y + 1 <= solidBottom)) {
+                float sum = 0.0f;
+                for (int s = 0; s < SubColumns; ++s)
+                    sum += std::clamp(std::min(float(y + 1), bottom[s]) - std::max(float(y), top[s]), 0.0f, 1.0f);
+                coverage = uint(sum * (255.0f / SubColumns) + 0.5f);
+                if (coverage == 0)
+                    continue;
+            }
+            *pixel = coverage == 255 && opaque ? colour : blend(*pixel, colour, coverage);
+        }
+    }
 }

@@ -2,7 +2,9 @@
 
 #include <QList>
 
+class QImage;
 class QPainter;
+class QPen;
 
 // How a run of equally spaced samples lands in the plot image: sample
 // `firstIndex` at x 0, then `pixelsPerSample` further per sample; a value v
@@ -19,17 +21,21 @@ struct SignalCurveGeometry
     double plotHeight = 0.0;
 };
 
-// The two ways of stroking a sample curve with the painter's pen. Both start at
-// the first sample of the window and stop after the first segment whose end
-// reaches the plot width.
+// The two ways of stroking a sample curve. Both start at the first sample of
+// the window and stop after the first segment whose end reaches the plot width.
 namespace SignalCurve {
-// One segment per pair of neighbouring samples.
+// One antialiased segment per pair of neighbouring samples, with the painter's
+// pen. Exact, and the reference for the reduced drawing, but far too slow for
+// a live plot of minutes of samples.
 void drawPerSample(QPainter& painter, const QList<double>& samples, const SignalCurveGeometry& geometry);
-// Where samples are denser than pixels: per pixel column only the first,
-// lowest, highest and last sample, drawn as separate segments (the link from the
-// previous column's last sample, then the column's min-max span). The inked rows
-// of each column stay within a pixel or two of the per-sample drawing, at a
-// fraction of its cost. A single antialiased polyline of these points would be
-// slower than per-sample drawing in QPainter's stroker, hence the segments.
-void drawDecimated(QPainter& painter, const QList<double>& samples, const SignalCurveGeometry& geometry);
+
+// The same curve, antialiased, from a per-pixel reduction: where samples are
+// denser than pixels, each quarter-pixel column keeps only the lowest and
+// highest point of the curve over it, and the stroke of the pen's width is
+// rasterised straight into the image from those spans. In every pixel column
+// the inked rows stay within 2 pixels of drawPerSample's. Where samples are
+// sparser there is nothing to reduce and the curve is stroked per sample.
+// `image` must be Format_ARGB32_Premultiplied (the plot's curve image);
+// another format is stroked per sample.
+void drawDecimated(QImage& image, const QPen& pen, const QList<double>& samples, const SignalCurveGeometry& geometry);
 } // namespace SignalCurve

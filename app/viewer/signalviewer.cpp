@@ -397,7 +397,6 @@ void SignalViewer::paintEvent(QPaintEvent*)
     // Curves go into an image the size of the plot, which clips them.
     QImage curves(std::max(1, plotWidth), std::max(1, plotHeight), QImage::Format_ARGB32_Premultiplied);
     curves.fill(Qt::transparent);
-    QPainter curvePainter(&curves);
     int legendRow = 10;
     const bool oneGraph = d->graphs.size() == 1;
     for (int i = 0; i < d->graphs.size() && hasWindow; ++i) {
@@ -485,8 +484,6 @@ void SignalViewer::paintEvent(QPaintEvent*)
 
         if (graph.samplingRate <= 0.0)
             continue;
-        curvePainter.setRenderHint(QPainter::Antialiasing, true);
-        curvePainter.setPen(graphPen);
         if (!graph.samples.isEmpty()) {
             SignalCurveGeometry geometry;
             geometry.firstIndex = int(std::trunc(graph.samplingRate * offset));
@@ -496,8 +493,11 @@ void SignalViewer::paintEvent(QPaintEvent*)
             geometry.pixelsPerUnit = pixelsPerUnit;
             geometry.plotWidth = plotWidth;
             geometry.plotHeight = plotHeight;
-            SignalCurve::drawDecimated(curvePainter, graph.samples, geometry);
+            SignalCurve::drawDecimated(curves, graphPen, graph.samples, geometry);
         } else if (graph.style == 1 || graph.style == 3) {
+            QPainter curvePainter(&curves);
+            curvePainter.setRenderHint(QPainter::Antialiasing, true);
+            curvePainter.setPen(graphPen);
             auto pointRow = [&](double v) {
                 return std::clamp(plotHeight - (graph.scale * v - graph.minValue) * pixelsPerUnit, 1.0,
                                   std::max(1.0, double(plotHeight)));
@@ -519,11 +519,8 @@ void SignalViewer::paintEvent(QPaintEvent*)
                 if (point.x() >= plotWidth)
                     break;
             }
-            curvePainter.setBrush(Qt::NoBrush);
         }
-        curvePainter.setRenderHint(QPainter::Antialiasing, false);
     }
-    curvePainter.end();
     painter.drawImage(0, 0, curves);
     painter.setPen(d->axisPen);
 

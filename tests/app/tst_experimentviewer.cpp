@@ -5,17 +5,21 @@
 #include "app/model/vasomersettings.h"
 #include "app/viewer/experimentviewer.h"
 #include "app/viewer/signalviewer.h"
+#include "core/languagecontext.h"
 #include "devices/vasomerexperiment.h"
 #include "devices/vasomeronlineexperiment.h"
 #include "tests/devices/syntheticcuff.h"
 #include "testsupport.h"
+#include "themetesting.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QMenu>
+#include <QPaintEngine>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -79,6 +83,89 @@ void rightClick(QWidget* widget, QPoint at)
     QApplication::sendEvent(widget, &event);
 }
 
+// A paint device that keeps only the texts drawn on it: what a person reads
+// on a plot, without reading pixels.
+class TextRecorder : public QPaintDevice
+{
+    class Engine : public QPaintEngine
+    {
+    public:
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        QStringList texts;
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawEllipse(const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+        Type type() const override { return User; }
+    };
+
+public:
+    explicit TextRecorder(QSize size) : m_size(size) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    QStringList texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmWidthMM: return m_size.width() * 254 / 960;
+        case PdmHeightMM: return m_size.height() * 254 / 960;
+        case PdmNumColors: return INT_MAX;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
+// A stored record shown in the language of the environment, as the program
+// starts in it: the texts both plots draw, one per line.
+VASOMER_SCENARIO_KIND(plotTexts, TestSupport::AppKind::Widgets)
+{
+    QTemporaryDir dir;
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(LanguageContext::AutoDetectLanguage(QString()));
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    const bool russian = LanguageContext::currentLanguage() == QLatin1String("ru_RU");
+    model.getSettings()->setLanguage(russian ? VasomerSettings::ru_RU : VasomerSettings::en_US);
+    auto live = liveRecord(200.0);
+    QString error;
+    if (!live->saveRecord(dir.filePath(QStringLiteral("Records")), &error))
+        return QStringLiteral("not saved: ") + error;
+    VasomerExperiment record(live->getFilepath());
+    record.reload();
+    ExperimentViewer viewer;
+    viewer.resize(1300, 900);
+    viewer.setExperiment(&record);
+    QStringList lines;
+    for (const char* name : {"pressurePlot", "ppgPlot"}) {
+        auto* plot = viewer.findChild<SignalViewer*>(QLatin1String(name));
+        TextRecorder recorder(plot->size());
+        plot->render(&recorder);
+        lines << recorder.texts();
+    }
+    viewer.setExperiment(nullptr);
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 class TestExperimentViewer : public QObject
@@ -107,8 +194,7 @@ class TestExperimentViewer : public QObject
 private slots:
     void initTestCase()
     {
-        StyleHelper::Instance()->addThemeFile(QStringLiteral(":/themes/light.css"), QStringLiteral("light"));
-        StyleHelper::Instance()->addThemeFile(QStringLiteral(":/themes/dark.css"), QStringLiteral("dark"));
+        ThemeTesting::registerThemes();
     }
 
     void init()
@@ -160,8 +246,6 @@ private slots:
         const int top = h < 300 ? 4 : 50;
         const int plotHeight = h - top - (h < 300 ? 4 : 10);
         const double expected = top + plotHeight - (highest + 10) * plotHeight / (axisTop + 10);
-        if (!qEnvironmentVariableIsEmpty("VASOMER_VIEWER_GRABS"))
-            plot->grab().save(qEnvironmentVariable("VASOMER_VIEWER_GRABS") + QStringLiteral("/top.png"));
         QVERIFY2(std::abs(row - expected) <= 3, qPrintable(QStringLiteral("row %1, expected %2").arg(row).arg(expected)));
         viewer.setExperiment(nullptr);
     }
@@ -187,6 +271,12 @@ private slots:
         const int from = 60 + int(std::trunc(record->getSBPTime() * pps));
         QTest::mousePress(plot, Qt::LeftButton, {}, QPoint(from, y));
         QTest::mouseMove(plot, QPoint(from + 40, y));
+        // Beyond the end of the record (20 s of a 60-s window) the marker is
+        // held on the last sample, where the record still has a pressure.
+        QTest::mouseMove(plot, QPoint(plot->width() - 80, y));
+        const double lastSample = (record->getPulse().size() - 1) / record->getSamplingRate();
+        QCOMPARE(record->getSBPTime(), lastSample);
+        QCOMPARE(record->getSBP(), record->getPressureAt(lastSample));
         const int to = plot->width() / 3;
         QTest::mouseMove(plot, QPoint(to, y));
         const double seconds = (to - 60) / pps;
@@ -270,12 +360,85 @@ private slots:
         viewer.setExperiment(nullptr);
     }
 
+    // Titles, legends, marker labels and decimal separators in the program's
+    // language, which is fixed for the run: a child process each.
+    void plotTexts_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("Russian") << "ru_RU.UTF-8"
+                                 << QStringList{"Давление [мм.рт.ст.]", "Фотоплетизмограмма (ФПГ) [В]",
+                                                "Пульс [уд/мин]", "Время [с]", "Давление", "ФПГ", "Пульс",
+                                                "0,3", "-0,2", "САД", "ДАД", "уд/мин"}
+                                 << QStringList{"0.3", "-0.2", "Pressure", "Time [s]"};
+        QTest::newRow("English") << "en_US.UTF-8"
+                                 << QStringList{"Pressure [mmHg]", "Photoplethysmogram (PPG) [V]", "Pulse [bpm]",
+                                                "Time [s]", "Pressure", "PPG", "Pulse", "0.3", "-0.2", "SBP",
+                                                "DBP", "bpm"}
+                                 << QStringList{"0,3", "-0,2"};
+    }
+    void plotTexts()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, absent);
+        const TestSupport::ChildResult child = TestSupport::runScenario(
+            QStringLiteral("plotTexts"),
+            {{QStringLiteral("LANG"), lang}, {QStringLiteral("LC_ALL"), QString()},
+             {QStringLiteral("LC_MESSAGES"), QString()}, {QStringLiteral("LANGUAGE"), QString()}});
+        QVERIFY2(child.finished && child.exitCode == 0, qPrintable(child.errors));
+        const QStringList texts = child.output.split(QLatin1Char('\n'));
+        const QString all = texts.join(QStringLiteral(" | "));
+        for (const QString& text : shown)
+            QVERIFY2(texts.contains(text) || all.contains(text), qPrintable(text + QStringLiteral(" not in ") + all));
+        for (const QString& text : absent)
+            QVERIFY2(!texts.contains(text), qPrintable(text + QStringLiteral(" in ") + all));
+    }
+
+    // A splitter moved in one viewer moves it in every other viewer, and the
+    // share is kept in "Settings.xml" for the next start.
+    void splitterRatioFollowsEveryViewer()
+    {
+        double ratio = 0.0;
+        {
+            ExperimentViewer first;
+            ExperimentViewer second;
+            first.resize(900, 700);
+            second.resize(700, 500);
+            first.show();
+            second.show();
+            auto* splitter = first.findChild<QSplitter*>();
+            auto* other = second.findChild<QSplitter*>();
+            QVERIFY(splitter && other);
+            const QList<int> before = splitter->sizes();
+            QSplitterHandle* handle = splitter->handle(1);
+            const QPoint grip = handle->rect().center();
+            QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+            QTest::mouseMove(handle, grip + QPoint(0, 60));
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, 60));
+            const QList<int> after = splitter->sizes();
+            QCOMPARE(after.value(0), before.value(0) + 60);
+            ratio = double(after[0]) / (after[0] + after[1]);
+            QCOMPARE(settings()->getPressurePPGSplitterRatio(), ratio);
+            const QList<int> followed = other->sizes();
+            const double otherRatio = double(followed[0]) / (followed[0] + followed[1]);
+            QVERIFY2(std::abs(otherRatio - ratio) < 0.01, qPrintable(QStringLiteral("%1 against %2").arg(otherRatio).arg(ratio)));
+        }
+        m_model.reset();
+        VasomerModel restarted(m_dir->filePath(QStringLiteral("data")));
+        QVERIFY(std::abs(restarted.getSettings()->getPressurePPGSplitterRatio() - ratio) < 1e-9);
+        ExperimentViewer viewer;
+        viewer.resize(800, 600);
+        viewer.show();
+        const QList<int> sizes = viewer.findChild<QSplitter*>()->sizes();
+        QVERIFY(std::abs(double(sizes[0]) / (sizes[0] + sizes[1]) - ratio) < 0.01);
+    }
+
     // The pictures a developer looks at: a stored record in both themes.
     void grabs()
     {
-        const QString folder = qEnvironmentVariable("VASOMER_VIEWER_GRABS");
-        if (folder.isEmpty())
-            QSKIP("set VASOMER_VIEWER_GRABS to a folder to write the pictures");
+        const QString folder = ThemeTesting::snapshotFolder(m_dir->path());
         auto record = storedRecord(200.0, 40.0);
         for (auto theme : {StyleHelper::Light, StyleHelper::Dark}) {
             settings()->setColorTheme(theme);

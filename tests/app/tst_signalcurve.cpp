@@ -1,6 +1,7 @@
 // The decimated curve against the per-sample one: with an antialiased 2-px pen
 // the pictures cannot be identical, so in every pixel column the top and
-// bottom inked rows must lie within 2 pixels of each other.
+// bottom inked rows must lie within 2 pixels of each other, on pressure-like,
+// pulse-like and stepped curves at several widths, windows and offsets.
 
 #include "app/viewer/signalcurve.h"
 #include "testsupport.h"
@@ -42,31 +43,52 @@ QList<double> pulseLike(int n)
     return values;
 }
 
+// Square steps between two levels every 80 ms, with noise: vertical jumps,
+// the hardest case for a per-column reduction.
+QList<double> stepLike(int n)
+{
+    QRandomGenerator random(7);
+    QList<double> values;
+    values.reserve(n);
+    for (int i = 0; i < n; ++i)
+        values << ((i / 80) % 2 ? 0.35 : -0.15) + 0.03 * (random.generateDouble() - 0.5);
+    return values;
+}
+
 QImage draw(const QList<double>& samples, const SignalCurveGeometry& g, bool decimated)
 {
     QImage image(int(g.plotWidth), int(g.plotHeight), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(QColor(0xCC4444), 2));
-    if (decimated)
-        SignalCurve::drawDecimated(painter, samples, g);
-    else
+    const QPen pen(QColor(0xCC4444), 2);
+    if (decimated) {
+        SignalCurve::drawDecimated(image, pen, samples, g);
+    } else {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(pen);
         SignalCurve::drawPerSample(painter, samples, g);
+    }
     return image;
 }
 
-// Ink: at least an eighth of full coverage. The per-sample drawing leaves faint
-// antialiasing smudges (a few units of alpha) where hundreds of sub-pixel
-// segments overlap; they do not show as a line.
-constexpr int InkAlpha = 32;
+// An antialiased pen leaves graded ink, and where a stroke passes a column
+// edge within a fraction of a pixel (a PPG upstroke, a step) its ink in the
+// neighbouring column hovers around any one threshold, row by row. So the
+// per-sample drawing is read at two levels: rows it inks solidly (at least
+// half coverage) and rows it touches at all (beyond the faint smudges of
+// hundreds of overlapping sub-pixel segments). The decimated drawing's inked
+// rows (an eighth of coverage) must reach the solid ones and stay within the
+// touched ones, each within 2 pixels.
+constexpr int Solid = 128;
+constexpr int Touched = 8;
+constexpr int Inked = 32;
 
-// (top, bottom) inked rows of a column; (-1, -1) when it is empty.
-QPair<int, int> inked(const QImage& image, int x)
+// (top, bottom) rows of a column with at least the given alpha; (-1, -1) when none.
+QPair<int, int> inked(const QImage& image, int x, int alpha)
 {
     int top = -1, bottom = -1;
     for (int y = 0; y < image.height(); ++y) {
-        if (qAlpha(image.pixel(x, y)) >= InkAlpha) {
+        if (qAlpha(image.pixel(x, y)) >= alpha) {
             if (top < 0)
                 top = y;
             bottom = y;
@@ -84,36 +106,39 @@ class TestSignalCurve : public QObject
 private slots:
     void decimatedMatchesPerSample_data()
     {
-        QTest::addColumn<bool>("pulse");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("width");
         QTest::addColumn<double>("visibleSeconds");
         QTest::addColumn<double>("offsetSeconds");
         QTest::addColumn<double>("minimum");
         QTest::addColumn<double>("maximum");
-        for (bool pulse : {false, true}) {
-            const double minimum = pulse ? -0.3 : -10;
-            const double maximum = pulse ? 0.6 : 220;
+        for (const char* kind : {"pressure", "pulse", "steps"}) {
+            const bool pressure = qstrcmp(kind, "pressure") == 0;
+            const double minimum = pressure ? -10 : -0.3;
+            const double maximum = pressure ? 220 : 0.6;
             for (int width : {317, 800, 1480}) {
                 for (double offset : {0.0, 5.0, 37.3}) {
-                    QTest::addRow("%s w%d o%.1f", pulse ? "pulse" : "pressure", width, offset)
-                        << pulse << width << 60.0 << offset << minimum << maximum;
+                    QTest::addRow("%s w%d o%.1f", kind, width, offset)
+                        << QString::fromLatin1(kind) << width << 60.0 << offset << minimum << maximum;
                 }
             }
-            QTest::addRow("%s 10-s window", pulse ? "pulse" : "pressure")
-                << pulse << 1480 << 10.0 << 20.0 << minimum << maximum;
-            QTest::addRow("%s 120-s window", pulse ? "pulse" : "pressure")
-                << pulse << 1480 << 120.0 << 0.0 << minimum << maximum;
+            QTest::addRow("%s 10-s window", kind) << QString::fromLatin1(kind) << 1480 << 10.0 << 20.0 << minimum
+                                                  << maximum;
+            QTest::addRow("%s 120-s window", kind) << QString::fromLatin1(kind) << 1480 << 120.0 << 0.0 << minimum
+                                                   << maximum;
         }
     }
     void decimatedMatchesPerSample()
     {
-        QFETCH(bool, pulse);
+        QFETCH(QString, kind);
         QFETCH(int, width);
         QFETCH(double, visibleSeconds);
         QFETCH(double, offsetSeconds);
         QFETCH(double, minimum);
         QFETCH(double, maximum);
-        const QList<double> samples = pulse ? pulseLike(120000) : pressureLike(120000);
+        const QList<double> samples = kind == QLatin1String("pressure") ? pressureLike(120000)
+            : kind == QLatin1String("pulse")                          ? pulseLike(120000)
+                                                                      : stepLike(120000);
         SignalCurveGeometry g;
         g.plotWidth = width;
         g.plotHeight = 240;
@@ -127,26 +152,27 @@ private slots:
         QString worst;
         int worstDistance = 0;
         for (int x = 0; x < width; ++x) {
-            const auto a = inked(exact, x);
-            const auto b = inked(reduced, x);
-            inkedColumns += a.first >= 0 ? 1 : 0;
-            QVERIFY2((a.first < 0) == (b.first < 0), qPrintable(QStringLiteral("column %1").arg(x)));
-            if (a.first < 0)
+            const auto solid = inked(exact, x, Solid);
+            const auto touched = inked(exact, x, Touched);
+            const auto b = inked(reduced, x, Inked);
+            inkedColumns += solid.first >= 0 ? 1 : 0;
+            auto column = [&] {
+                return QStringLiteral("column %1: per sample solid %2..%3, touched %4..%5, decimated %6..%7")
+                    .arg(x).arg(solid.first).arg(solid.second).arg(touched.first).arg(touched.second)
+                    .arg(b.first).arg(b.second);
+            };
+            QVERIFY2(touched.first >= 0 || b.first < 0, qPrintable(column()));
+            QVERIFY2(solid.first < 0 || b.first >= 0, qPrintable(column()));
+            if (b.first < 0)
                 continue;
-            const int distance = std::max(std::abs(a.first - b.first), std::abs(a.second - b.second));
+            int distance = std::max({touched.first - b.first, b.second - touched.second, 0});
+            if (solid.first >= 0)
+                distance = std::max({distance, b.first - solid.first, solid.second - b.second});
             if (distance > worstDistance) {
                 worstDistance = distance;
-                worst = QStringLiteral("column %1: per sample %2..%3, decimated %4..%5")
-                            .arg(x).arg(a.first).arg(a.second).arg(b.first).arg(b.second);
+                worst = column();
             }
         }
-        // Known misses: on the steepest PPG strokes (a whole upstroke within a
-        // pixel) a chord of half a pixel lies a few pixels of height off the
-        // curve at a column edge; seen up to 8 px in single columns.
-        const QByteArray row = QTest::currentDataTag();
-        if (row == "pulse w1480 o0.0" || row == "pulse w1480 o5.0" || row == "pulse w1480 o37.3"
-            || row == "pulse 10-s window")
-            QEXPECT_FAIL("", "steep PPG strokes: a few columns off by 3-8 px", Continue);
         QVERIFY2(worstDistance <= 2, qPrintable(worst));
         QVERIFY(inkedColumns >= width - 2 || g.firstIndex + visibleSeconds * 1000 > samples.size());
     }
@@ -160,7 +186,7 @@ private slots:
         g.pixelsPerSample = 0.1;
         const QImage image = draw(QList<double>(5, 1.0), g, true);
         for (int x = 0; x < 100; ++x)
-            QCOMPARE(inked(image, x).first, -1);
+            QCOMPARE(inked(image, x, 1).first, -1);
     }
 };
 

@@ -370,6 +370,18 @@
         <source>Quick save to file (Documents)</source>
         <translation>Quick save to file (Documents)</translation>
     </message>
+    <message>
+        <source>Photoplethysmogram</source>
+        <translation>Photoplethysmogram</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
 </context>
 <context>
     <name>KeyValueTableWidget</name>

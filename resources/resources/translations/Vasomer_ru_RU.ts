@@ -370,6 +370,18 @@
         <source>Quick save to file (Documents)</source>
         <translation>Быстрое сохранение в файл (Документы)</translation>
     </message>
+    <message>
+        <source>Photoplethysmogram</source>
+        <translation>Фотоплетизмограмма</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>с</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
 </context>
 <context>
     <name>KeyValueTableWidget</name>
