@@ -37,6 +37,7 @@ double heapInUse()
 
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
+// `total` is a multiple of the writer count.
 void writeFromThreads(int total)
 {
     std::vector<std::unique_ptr<QThread>> workers;
@@ -111,8 +112,8 @@ void BM_ConsoleView(benchmark::State& state)
     });
 }
 BENCHMARK(BM_ConsoleView)
-    ->Arg(250)
-    ->Arg(500)
+    ->Arg(200)
+    ->Arg(400)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
@@ -124,8 +125,8 @@ void BM_ConsoleViewRewritingBaseline(benchmark::State& state)
     runView<RewritingView>(state, [](RewritingView& view, int total) { return view.received >= total; });
 }
 BENCHMARK(BM_ConsoleViewRewritingBaseline)
-    ->Arg(250)
-    ->Arg(500)
+    ->Arg(200)
+    ->Arg(400)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(3)
