@@ -90,4 +90,14 @@ inline void click(QPushButton* button)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// Runs the layout requests that a change posted, as the event loop would
+// before the next painting, so that a grab shows the settled page.
+inline void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
 } // namespace PageTesting

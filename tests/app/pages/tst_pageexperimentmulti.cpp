@@ -419,11 +419,13 @@ private slots:
                                              .arg(n)
                                              .arg(QString::fromLatin1(mode))
                                              .arg(theme == StyleHelper::Light ? "light" : "dark");
+                    settle();
                     QVERIFY(host.grab().save(folder + name));
                 }
             }
         }
         settings()->setUseVirtualVasomer(0);
+        settle();
         QVERIFY(host.grab().save(folder + QStringLiteral("/page-0.png")));
     }
 };

@@ -82,6 +82,7 @@ private slots:
         QCOMPARE(host.button(QStringLiteral("startAll"))->isEnabled(), true);
         QCOMPARE(host.button(QStringLiteral("measureAll"))->isEnabled(), false);
         QTemporaryDir dir;
+        settle();
         QVERIFY(host.grab().save(ThemeTesting::snapshotFolder(dir.path()) + QStringLiteral("/page-measured.png")));
 
         // Saved while several panels are shown, a record's name carries its
