@@ -2,6 +2,7 @@
 
 #include "app/pages/vasomerbasepage.h"
 
+class BaseVasomerDevice;
 class VasomerDeviceView;
 
 // The page on which measurements are made: one device panel for every device
@@ -32,7 +33,7 @@ signals:
     void newRecordSaved();
 
 private:
-    void addDevice(class BaseVasomerDevice* device);
+    void addDevice(BaseVasomerDevice* device);
     void scanDevices();
     void relayout();
     void updateAllDeviceButtons();
