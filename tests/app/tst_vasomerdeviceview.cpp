@@ -459,8 +459,16 @@ private slots:
     }
 
     // A save that fails says why, keeps the record and lets the user retry.
+    void saveFailureIsShown_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("file in the folder's place") << false;
+        QTest::newRow("read-only folder") << true;
+    }
+
     void saveFailureIsShown()
     {
+        QFETCH(bool, readOnly);
         Simulation sim;
         sim.device->open();
         auto panel = shownPanel(sim.device.get());
@@ -469,10 +477,22 @@ private slots:
         sim.run(3000);
         click(panel.get(), "Turn off");
 
-        // A file stands where the records folder should be.
         const QString folder = QDir::cleanPath(recordsFolder());
-        QVERIFY(QDir(folder).removeRecursively());
-        {
+        const auto restore = [&] {
+            if (readOnly)
+                return QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            return QFile::remove(folder) && QDir().mkpath(folder);
+        };
+        if (readOnly) {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+            QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
+            if (probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                restore();
+                QSKIP("this user writes into read-only folders (root)");
+            }
+        } else {
+            QVERIFY(QDir(folder).removeRecursively());
             QFile blocker(folder);
             QVERIFY(blocker.open(QIODevice::WriteOnly));
         }
@@ -490,12 +510,27 @@ private slots:
         QVERIFY(!recordButton(panel.get())->isVisible());
 
         // Folder back: the same record saves.
-        QVERIFY(QFile::remove(folder));
-        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(restore());
         click(panel.get(), "Save");
         QCOMPARE(saved.count(), 1);
         QCOMPARE(m_messages.size(), 1);
         QVERIFY(QFile::exists(QDir(folder).filePath(record->getRecordName() + QStringLiteral(".edf"))));
+    }
+
+    // The model may release a device while its panel lives on.
+    void deviceGoneFirst()
+    {
+        auto device = std::make_unique<VirtualVasomerDevice>();
+        device->open();
+        auto panel = shownPanel(device.get());
+        QVERIFY(panel->turnOn());
+        device.reset();
+        QVERIFY(!panel->getDevice());
+        QVERIFY(!panel->isConnected());
+        QVERIFY(!panel->turnOff());
+        QVERIFY(!panel->measure());
+        panel->resize(640, 400);
+        QCOMPARE(shownState(panel.get()), QStringLiteral("Turn on (off), Measure (off), not found"));
     }
 
     // The raw converter channels go into the ".edf" only with SaveRawData on.
