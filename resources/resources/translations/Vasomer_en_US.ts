@@ -65,6 +65,13 @@
     </message>
 </context>
 <context>
+    <name>DimensionRR</name>
+    <message>
+        <source>BPM</source>
+        <translation>BPM</translation>
+    </message>
+</context>
+<context>
     <name>EDFReader</name>
     <message>
         <source>Duration</source>
@@ -382,6 +389,30 @@
         <source>Time</source>
         <translation>Time</translation>
     </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished">Open</translation>
+    </message>
+    <message>
+        <source>Pressure limits</source>
+        <translation>Pressure limits</translation>
+    </message>
+    <message>
+        <source>Horizontal scale</source>
+        <translation>Horizontal scale</translation>
+    </message>
+    <message>
+        <source>Vertical scale</source>
+        <translation>Vertical scale</translation>
+    </message>
+    <message>
+        <source>Suggestions</source>
+        <translation>Suggestions</translation>
+    </message>
 </context>
 <context>
     <name>KeyValueTableWidget</name>
@@ -449,6 +480,45 @@
     <message>
         <source>Click to download new version</source>
         <translation>Click to download new version</translation>
+    </message>
+</context>
+<context>
+    <name>PageExperimentMulti</name>
+    <message>
+        <source>No devices found</source>
+        <translation>No devices found</translation>
+    </message>
+    <message>
+        <source>Shows devices in grid</source>
+        <translation>Shows devices in grid</translation>
+    </message>
+    <message>
+        <source>Shows devices in tabs</source>
+        <translation>Shows devices in tabs</translation>
+    </message>
+    <message>
+        <source>Start all available devices and turn on data acquisition</source>
+        <translation>Start all available devices and turn on data acquisition</translation>
+    </message>
+    <message>
+        <source>Stop data acquisition for all available devices</source>
+        <translation>Stop data acquisition for all available devices</translation>
+    </message>
+    <message>
+        <source>Begin pressure pumping and recording for all started devices</source>
+        <translation>Begin pressure pumping and recording for all started devices</translation>
+    </message>
+    <message>
+        <source>Abort pressure pumping and stop record for all available devices</source>
+        <translation>Abort pressure pumping and stop record for all available devices</translation>
+    </message>
+    <message>
+        <source>Show experiment tips and recommendations</source>
+        <translation>Show experiment tips and recommendations</translation>
+    </message>
+    <message>
+        <source>Experiment</source>
+        <translation>Experiment</translation>
     </message>
 </context>
 <context>
@@ -551,6 +621,180 @@
     <message>
         <source>Value</source>
         <translation>Value</translation>
+    </message>
+</context>
+<context>
+    <name>SuggestionsWidget</name>
+    <message>
+        <source>Before conducting an experiment:</source>
+        <translation>Before conducting an experiment:</translation>
+    </message>
+    <message>
+        <source>Heat the rodent properly for at least 10 minutes</source>
+        <translation>Heat the rodent properly for at least 10 minutes</translation>
+    </message>
+    <message>
+        <source>Do not place rodent&apos;s tail on the heating platform.</source>
+        <translation>Do not place rodent's tail on the heating platform.</translation>
+    </message>
+    <message>
+        <source>Do not heat the rodent more than 20-30 minutes to avoid thermal shock.</source>
+        <translation>Do not heat the rodent more than 20-30 minutes to avoid thermal shock.</translation>
+    </message>
+    <message>
+        <source>Choose the corresponding cuff size</source>
+        <translation>Choose the corresponding cuff size</translation>
+    </message>
+    <message>
+        <source>Check the cuff&apos;s tidiness</source>
+        <translation>Check the cuff's tidiness</translation>
+    </message>
+    <message>
+        <source>Choose the corresponding silicone insert for the sensor</source>
+        <translation>Choose the corresponding silicone insert for the sensor</translation>
+    </message>
+    <message>
+        <source>Firmly place the cuff and then the sensor onto rodent&apos;s tail</source>
+        <translation>Firmly place the cuff and then the sensor onto rodent's tail</translation>
+    </message>
+    <message>
+        <source>&apos;Turn on&apos; the device (without measurement)</source>
+        <translation>'Turn on' the device (without measurement)</translation>
+    </message>
+    <message>
+        <source>the PPG signal should be stable, otherwise heat the rodent or check sensor&apos;s position.</source>
+        <translation>the PPG signal should be stable, otherwise heat the rodent or check sensor's position.</translation>
+    </message>
+    <message>
+        <source>Do not start the actual experiment, until the PPG signal is stable in amplitude!</source>
+        <translation>Do not start the actual experiment, until the PPG signal is stable in amplitude!</translation>
+    </message>
+    <message>
+        <source>When the PPG signal is stable, press &apos;Measure&apos;</source>
+        <translation>When the PPG signal is stable, press 'Measure'</translation>
+    </message>
+    <message>
+        <source>During a common experiment:</source>
+        <translation>During a common experiment:</translation>
+    </message>
+    <message>
+        <source>In the beggining the PPG should diminish to zero when rodent&apos;s tail is constricted</source>
+        <translation>In the beggining the PPG should diminish to zero when rodent's tail is constricted</translation>
+    </message>
+    <message>
+        <source>When the pressure lowers down - the PPG amplitude should begin to rise (this is the systolic pressure point)</source>
+        <translation>When the pressure lowers down - the PPG amplitude should begin to rise (this is the systolic pressure point)</translation>
+    </message>
+    <message>
+        <source>After a while the PPG amplitude should go to a plateau (the inflection point is the diastolic pressure)</source>
+        <translation>After a while the PPG amplitude should go to a plateau (the inflection point is the diastolic pressure)</translation>
+    </message>
+    <message>
+        <source>If the experiment is not as described above - it is invalid. Try:</source>
+        <translation>If the experiment is not as described above - it is invalid. Try:</translation>
+    </message>
+    <message>
+        <source>Heating the rodent if the PPG amplitude is low</source>
+        <translation>Heating the rodent if the PPG amplitude is low</translation>
+    </message>
+    <message>
+        <source>Habitate the rodent to the procedure (in case of tail inflicted artifacts)</source>
+        <translation>Habitate the rodent to the procedure (in case of tail inflicted artifacts)</translation>
+    </message>
+    <message>
+        <source>Slightly move the cuff and sensor along the tail if the tail is not being constricted (the bones could protect the tail&apos;s blood vessel)</source>
+        <translation>Slightly move the cuff and sensor along the tail if the tail is not being constricted (the bones could protect the tail's blood vessel)</translation>
+    </message>
+</context>
+<context>
+    <name>VasomerDeviceView</name>
+    <message>
+        <source>Включить</source>
+        <translation>Turn on</translation>
+    </message>
+    <message>
+        <source>Выключить</source>
+        <translation>Turn off</translation>
+    </message>
+    <message>
+        <source>Измерение</source>
+        <translation>Measure</translation>
+    </message>
+    <message>
+        <source>Прервать</source>
+        <translation>Abort</translation>
+    </message>
+    <message>
+        <source>Вкл</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Выкл</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Изм</source>
+        <translation>Meas.</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Save record</source>
+        <translation>Save record</translation>
+    </message>
+    <message>
+        <source>Vasomer device found</source>
+        <translation>Vasomer device found</translation>
+    </message>
+    <message>
+        <source>Vasomer device not found</source>
+        <translation>Vasomer device not found</translation>
+    </message>
+    <message>
+        <source>Turn on</source>
+        <translation>Turn on</translation>
+    </message>
+    <message>
+        <source>Start the device and turn on data acquisition</source>
+        <translation>Start the device and turn on data acquisition</translation>
+    </message>
+    <message>
+        <source>Turn off</source>
+        <translation>Turn off</translation>
+    </message>
+    <message>
+        <source>Stop data acquisition</source>
+        <translation>Stop data acquisition</translation>
+    </message>
+    <message>
+        <source>Measure</source>
+        <translation>Measure</translation>
+    </message>
+    <message>
+        <source>Start pressure pumping and start recording</source>
+        <translation>Start pressure pumping and start recording</translation>
+    </message>
+    <message>
+        <source>Abort</source>
+        <translation>Abort</translation>
+    </message>
+    <message>
+        <source>Abort pressure pumping and stop recording</source>
+        <translation>Abort pressure pumping and stop recording</translation>
+    </message>
+    <message>
+        <source>Recorded file</source>
+        <translation>Recorded file</translation>
+    </message>
+    <message>
+        <source>No records folder</source>
+        <translation>No records folder</translation>
+    </message>
+    <message>
+        <source>Запись не сохранена!</source>
+        <translation>Record not saved!</translation>
     </message>
 </context>
 <context>
