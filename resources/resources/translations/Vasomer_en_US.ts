@@ -343,6 +343,40 @@
     </message>
 </context>
 <context>
+    <name>PageAboutApp</name>
+    <message>
+        <source>Anna Lebedeva</source>
+        <translation>Anna Lebedeva</translation>
+    </message>
+    <message>
+        <source>Boris Orlov</source>
+        <translation>Boris Orlov</translation>
+    </message>
+    <message>
+        <source>Clara Novak</source>
+        <translation>Clara Novak</translation>
+    </message>
+    <message>
+        <source>David Weiss</source>
+        <translation>David Weiss</translation>
+    </message>
+    <message>
+        <source>Vasomer Laboratory Instruments</source>
+        <translation>Vasomer Laboratory Instruments</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+</context>
+<context>
+    <name>PageSettings</name>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+</context>
+<context>
     <name>PressureLimits</name>
     <message>
         <source>Pressure_300_75</source>

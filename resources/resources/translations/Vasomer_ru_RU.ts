@@ -343,6 +343,40 @@
     </message>
 </context>
 <context>
+    <name>PageAboutApp</name>
+    <message>
+        <source>Anna Lebedeva</source>
+        <translation>Анна Лебедева</translation>
+    </message>
+    <message>
+        <source>Boris Orlov</source>
+        <translation>Борис Орлов</translation>
+    </message>
+    <message>
+        <source>Clara Novak</source>
+        <translation>Клара Новак</translation>
+    </message>
+    <message>
+        <source>David Weiss</source>
+        <translation>Давид Вайс</translation>
+    </message>
+    <message>
+        <source>Vasomer Laboratory Instruments</source>
+        <translation>Vasomer — лабораторные приборы</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>О программе</translation>
+    </message>
+</context>
+<context>
+    <name>PageSettings</name>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+</context>
+<context>
     <name>PressureLimits</name>
     <message>
         <source>Pressure_300_75</source>
