@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+// A page behind one of the main window's navigation buttons. Besides its
+// title and icon, a page names the widgets the main window shows in its top
+// panel while the page is current; it fills that list in its constructor.
+class VasomerBasePage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit VasomerBasePage(QWidget* parent = nullptr);
+    ~VasomerBasePage() override;
+
+    virtual QString title() const = 0;
+    // Resource path of the page's SVG icon.
+    virtual QString icon() const = 0;
+
+    QList<QWidget*> getHeaderWidgets() const;
+
+protected:
+    // The page keeps ownership until the main window reparents them into its
+    // top panel; entries are never null.
+    QList<QWidget*> m_headerWidgets;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+// The application's small widget factories, shared by the device panels and
+// the records page so that their header strips and buttons look alike.
+class VasomerUICommon : public QObject
+{
+public:
+    explicit VasomerUICommon(QObject* parent = nullptr);
+
+    struct Frame
+    {
+        QWidget* frame = nullptr;
+        QVBoxLayout* layout = nullptr;      // the frame's own, the header panel first
+        QHBoxLayout* headerLayout = nullptr; // inside the header panel
+    };
+
+    // A header strip; an empty theme variable name leaves its background
+    // alone (transparent, unbound to the theme).
+    static QWidget* createPanel(const QString& themeVariable);
+    // A flat, caption-less 32 x 32 button with a white-tinted 24 x 24 icon.
+    static QPushButton* createIconButton(const QString& iconPath, const QString& toolTip);
+    static QSize iconSize();
+    static Frame createFrame(const QString& themeVariable);
+    // The content (when given) fills the frame under the header; a null header
+    // item becomes a stretch, pushing the items after it to the right.
+    static QWidget* createPageFrame(QWidget* content, const QList<QWidget*>& headerItems,
+                                    const QString& themeVariable);
+};
