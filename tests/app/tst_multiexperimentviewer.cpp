@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -138,8 +139,8 @@ private slots:
         // A person double-clicking a value cannot change it.
         table->resize(600, 300);
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(0, 1)).center());
-        QVERIFY(!table->isPersistentEditorOpen(table->item(0, 1)));
-        QCOMPARE(table->state(), QAbstractItemView::NoState);
+        const QLineEdit* editor = table->viewport()->findChild<QLineEdit*>();
+        QVERIFY(!editor || !editor->isVisible());
     }
 
     void summaryRows()
@@ -166,7 +167,7 @@ private slots:
         QRandomGenerator random(20241214);
         QList<Triple> values;
         for (int i = 0; i < 57; ++i)
-            values.append({random.bounded(60.0, 250.0), random.bounded(30.0, 150.0), random.bounded(180.0, 900.0)});
+            values.append({60 + random.bounded(190.0), 30 + random.bounded(120.0), 180 + random.bounded(720.0)});
         MultiExperimentViewer viewer;
         viewer.setExperiments(makeRecords(values));
         const QList<QList<QVariant>> rows = viewer.getSummaryData();
