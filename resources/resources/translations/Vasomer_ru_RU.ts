@@ -334,6 +334,33 @@
         <source>Developers</source>
         <translation>Разработчики</translation>
     </message>
+    <message>
+        <source>Title</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>Horizontal scale</source>
+        <translation>Горизонтальный масштаб</translation>
+    </message>
+    <message>
+        <source>Vertical scale</source>
+        <translation>Вертикальный масштаб</translation>
+    </message>
+</context>
+<context>
+    <name>MultiExperimentViewer</name>
+    <message>
+        <source>M</source>
+        <translation>М</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <translation>Д</translation>
+    </message>
+    <message>
+        <source>CKO</source>
+        <translation>СКО</translation>
+    </message>
 </context>
 <context>
     <name>NewVersionChecker</name>
@@ -374,6 +401,119 @@
     <message>
         <source>Settings</source>
         <translation>Настройки</translation>
+    </message>
+</context>
+<context>
+    <name>PageDatabase</name>
+    <message>
+        <source>Export</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>Export to spreadsheet</source>
+        <translation>Экспорт в электронную таблицу</translation>
+    </message>
+    <message>
+        <source>Recalculate experiment</source>
+        <translation>Пересчитать эксперимент</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>Показать в папке</translation>
+    </message>
+    <message>
+        <source>Remove experiment</source>
+        <translation>Удалить эксперимент</translation>
+    </message>
+    <message>
+        <source>Remove experiments</source>
+        <translation>Удалить эксперименты</translation>
+    </message>
+    <message>
+        <source>No data</source>
+        <translation>Нет данных</translation>
+    </message>
+    <message>
+        <source>Recalculate</source>
+        <translation>Пересчитать</translation>
+    </message>
+    <message>
+        <source>Import record</source>
+        <translation>Импортировать запись</translation>
+    </message>
+    <message>
+        <source>Open in explorer</source>
+        <translation>Открыть в проводнике</translation>
+    </message>
+    <message>
+        <source>Reload records</source>
+        <translation>Обновить список записей</translation>
+    </message>
+    <message>
+        <source>Records</source>
+        <translation>Записи</translation>
+    </message>
+    <message>
+        <source>All blood pressure data
+in this experiment will be reset.
+Continue?</source>
+        <translation>Все данные о давлении
+в этом эксперименте будут сброшены.
+Продолжить?</translation>
+    </message>
+    <message>
+        <source>Remove selected experiment</source>
+        <translation>Удалить выбранный эксперимент</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>selected experiments</source>
+        <translation>выбранных экспериментов</translation>
+    </message>
+    <message>
+        <source>Import records</source>
+        <translation>Импорт записей</translation>
+    </message>
+    <message>
+        <source>Vasomer records</source>
+        <translation>Записи Vasomer</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>was imported as</source>
+        <translation>импортирован как</translation>
+    </message>
+    <message>
+        <source>Import warning</source>
+        <translation>Предупреждение об импорте</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; already exists.
+Replace it?</source>
+        <translation>Файл &quot;%1&quot; уже существует.
+Заменить его?</translation>
+    </message>
+    <message>
+        <source>Error saving</source>
+        <translation>Ошибка сохранения</translation>
+    </message>
+    <message>
+        <source>Essential data</source>
+        <translation>Основные данные</translation>
+    </message>
+    <message>
+        <source>Full data</source>
+        <translation>Полные данные</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Сводка</translation>
     </message>
 </context>
 <context>
