@@ -82,10 +82,15 @@ class Run:
         if not self.log.closed:
             self.log.close()
 
+    # The navigation buttons are checkable: AT-SPI shows them as check boxes.
+    def navigation_buttons(self):
+        buttons = [node for node in self.ui.find_all("check box") if self.ui.extents(node).y < 40]
+        return sorted(buttons, key=lambda node: self.ui.extents(node).x)
+
     def navigate(self, name):
         ui = self.ui
-        ui.press(ui.find("push button", name))
-        ds.wait_for(lambda: ui.checked(ui.find("push button", name)), 10, "page %s" % name)
+        ui.press(ui.find("check box", name))
+        ds.wait_for(lambda: ui.checked(ui.find("check box", name)), 10, "page %s" % name)
 
 
 def check(condition, message):
@@ -98,7 +103,9 @@ def road(desktop, executable, workdir):
     try:
         ui = run.ui
         # The experiment page is current after start-up.
-        check(ui.checked(ui.find("push button", "Experiment")), "the experiment page is not current")
+        check([node.get_name() for node in run.navigation_buttons()] == ["Experiment", "Records", "Settings", "About"],
+              "navigation buttons")
+        check(ui.checked(ui.find("check box", "Experiment")), "the experiment page is not current")
 
         turn_on = ui.find("push button", "Turn on", timeout=20)
         ui.press(turn_on)
@@ -168,9 +175,10 @@ def tour(desktop, executable, workdir, folder):
             home = os.path.join(workdir, "tour-%s-%s" % (language, theme))
             run = Run(desktop, executable, home, settings_xml(language, theme))
             try:
-                buttons = [node for node in run.ui.find_all("push button")
-                           if node.get_name() and run.ui.extents(run.ui.find("push button", node.get_name())).y < 60]
-                for index, button in enumerate(buttons[:4]):
+                buttons = run.navigation_buttons()
+                if len(buttons) != 4:
+                    raise AssertionError("navigation buttons: %s" % [node.get_name() for node in buttons])
+                for index, button in enumerate(buttons):
                     run.ui.press(button)
                     ds.wait_for(lambda: run.ui.checked(button), 10, "page %d" % index)
                     desktop.screenshot(os.path.join(folder, "%s-%s-%d.png" % (language, theme, index)))

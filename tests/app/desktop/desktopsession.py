@@ -174,6 +174,8 @@ class Accessible:
     """The program's widgets as the accessibility bus shows them."""
 
     def __init__(self, application_name, timeout=30):
+        import gi
+        gi.require_version("Atspi", "2.0")
         from gi.repository import Atspi
         self.Atspi = Atspi
         Atspi.init()
