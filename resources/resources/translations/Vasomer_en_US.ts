@@ -65,6 +65,13 @@
     </message>
 </context>
 <context>
+    <name>DimensionRR</name>
+    <message>
+        <source>BPM</source>
+        <translation>BPM</translation>
+    </message>
+</context>
+<context>
     <name>EDFReader</name>
     <message>
         <source>Duration</source>
@@ -335,6 +342,14 @@
         <translation>Developers</translation>
     </message>
     <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
         <source>Title</source>
         <translation>Title</translation>
     </message>
@@ -601,6 +616,97 @@ Replace it?</translation>
     <message>
         <source>Value</source>
         <translation>Value</translation>
+    </message>
+</context>
+<context>
+    <name>VasomerDeviceView</name>
+    <message>
+        <source>Включить</source>
+        <translation>Turn on</translation>
+    </message>
+    <message>
+        <source>Выключить</source>
+        <translation>Turn off</translation>
+    </message>
+    <message>
+        <source>Измерение</source>
+        <translation>Measure</translation>
+    </message>
+    <message>
+        <source>Прервать</source>
+        <translation>Abort</translation>
+    </message>
+    <message>
+        <source>Вкл</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Выкл</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Изм</source>
+        <translation>Meas.</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Save record</source>
+        <translation>Save record</translation>
+    </message>
+    <message>
+        <source>Vasomer device found</source>
+        <translation>Vasomer device found</translation>
+    </message>
+    <message>
+        <source>Vasomer device not found</source>
+        <translation>Vasomer device not found</translation>
+    </message>
+    <message>
+        <source>Turn on</source>
+        <translation>Turn on</translation>
+    </message>
+    <message>
+        <source>Start the device and turn on data acquisition</source>
+        <translation>Start the device and turn on data acquisition</translation>
+    </message>
+    <message>
+        <source>Turn off</source>
+        <translation>Turn off</translation>
+    </message>
+    <message>
+        <source>Stop data acquisition</source>
+        <translation>Stop data acquisition</translation>
+    </message>
+    <message>
+        <source>Measure</source>
+        <translation>Measure</translation>
+    </message>
+    <message>
+        <source>Start pressure pumping and start recording</source>
+        <translation>Start pressure pumping and start recording</translation>
+    </message>
+    <message>
+        <source>Abort</source>
+        <translation>Abort</translation>
+    </message>
+    <message>
+        <source>Abort pressure pumping and stop recording</source>
+        <translation>Abort pressure pumping and stop recording</translation>
+    </message>
+    <message>
+        <source>Recorded file</source>
+        <translation>Recorded file</translation>
+    </message>
+    <message>
+        <source>No records folder</source>
+        <translation>No records folder</translation>
+    </message>
+    <message>
+        <source>Запись не сохранена!</source>
+        <translation>Record not saved!</translation>
     </message>
 </context>
 <context>

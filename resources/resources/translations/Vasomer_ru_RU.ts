@@ -65,6 +65,13 @@
     </message>
 </context>
 <context>
+    <name>DimensionRR</name>
+    <message>
+        <source>BPM</source>
+        <translation>уд/мин</translation>
+    </message>
+</context>
+<context>
     <name>EDFReader</name>
     <message>
         <source>Duration</source>
@@ -335,6 +342,14 @@
         <translation>Разработчики</translation>
     </message>
     <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
         <source>Title</source>
         <translation>Название</translation>
     </message>
@@ -601,6 +616,97 @@ Replace it?</source>
     <message>
         <source>Value</source>
         <translation>Значение</translation>
+    </message>
+</context>
+<context>
+    <name>VasomerDeviceView</name>
+    <message>
+        <source>Включить</source>
+        <translation>Включить</translation>
+    </message>
+    <message>
+        <source>Выключить</source>
+        <translation>Выключить</translation>
+    </message>
+    <message>
+        <source>Измерение</source>
+        <translation>Измерение</translation>
+    </message>
+    <message>
+        <source>Прервать</source>
+        <translation>Прервать</translation>
+    </message>
+    <message>
+        <source>Вкл</source>
+        <translation>Вкл</translation>
+    </message>
+    <message>
+        <source>Выкл</source>
+        <translation>Выкл</translation>
+    </message>
+    <message>
+        <source>Изм</source>
+        <translation>Изм</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>Save record</source>
+        <translation>Сохранить запись</translation>
+    </message>
+    <message>
+        <source>Vasomer device found</source>
+        <translation>Устройство Vasomer найдено</translation>
+    </message>
+    <message>
+        <source>Vasomer device not found</source>
+        <translation>Устройство Vasomer не найдено</translation>
+    </message>
+    <message>
+        <source>Turn on</source>
+        <translation>Включить</translation>
+    </message>
+    <message>
+        <source>Start the device and turn on data acquisition</source>
+        <translation>Включить устройство и начать сбор данных</translation>
+    </message>
+    <message>
+        <source>Turn off</source>
+        <translation>Выключить</translation>
+    </message>
+    <message>
+        <source>Stop data acquisition</source>
+        <translation>Остановить сбор данных</translation>
+    </message>
+    <message>
+        <source>Measure</source>
+        <translation>Измерение</translation>
+    </message>
+    <message>
+        <source>Start pressure pumping and start recording</source>
+        <translation>Начать нагнетание давления и запись</translation>
+    </message>
+    <message>
+        <source>Abort</source>
+        <translation>Прервать</translation>
+    </message>
+    <message>
+        <source>Abort pressure pumping and stop recording</source>
+        <translation>Прервать нагнетание давления и остановить запись</translation>
+    </message>
+    <message>
+        <source>Recorded file</source>
+        <translation>Записанный файл</translation>
+    </message>
+    <message>
+        <source>No records folder</source>
+        <translation>Нет папки записей</translation>
+    </message>
+    <message>
+        <source>Запись не сохранена!</source>
+        <translation>Запись не сохранена!</translation>
     </message>
 </context>
 <context>

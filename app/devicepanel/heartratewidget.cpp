@@ -1,0 +1,61 @@
+#include "app/devicepanel/heartratewidget.h"
+
+#include "widgets/helpers/mediahelper.h"
+#include "widgets/helpers/uihelper.h"
+#include "widgets/theme/stylehelper.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+
+namespace {
+
+constexpr int HeartPage = 0;
+constexpr int HeartOffPage = 1;
+
+QLabel* heartIcon(const QList<QString>& candidates)
+{
+    const QString path = UIHelper::findValidResource(candidates);
+    QLabel* label = UIHelper::GenerateIconWidget(MediaHelper::icon(path), 24, 24);
+    // The drawings are dark grey: on a dark panel they would all but vanish,
+    // so they turn white with the theme.
+    if (!path.isEmpty() && StyleHelper::Instance())
+        StyleHelper::Instance()->setLabelIcon(label, path, QStringLiteral("#FFF"));
+    return label;
+}
+
+} // namespace
+
+HeartRateWidget::HeartRateWidget(QWidget* parent) : QWidget(parent)
+{
+    setContentsMargins(0, 0, 0, 0);
+    m_text = new QLabel;
+    m_text->setObjectName(QStringLiteral("heartRateText"));
+    m_icons = new QStackedWidget;
+    m_icons->setObjectName(QStringLiteral("heartRateIcon"));
+    m_icons->addWidget(heartIcon({QStringLiteral(":/Images/heart.svg"), QStringLiteral(":/resources/images/heart.svg"),
+                                  QStringLiteral(":/ECG/heart.svg")}));
+    m_icons->addWidget(heartIcon({QStringLiteral(":/Images/heart-off.svg"),
+                                  QStringLiteral(":/resources/images/heart-off.svg"),
+                                  QStringLiteral(":/ECG/heart-gray.svg")}));
+    m_icons->setFixedSize(24, 24);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_icons, 0, Qt::AlignVCenter);
+    layout->addWidget(m_text, 100, Qt::AlignLeft);
+    setHeartRate(0);
+}
+
+void HeartRateWidget::setHeartRate(int heartRateBPM)
+{
+    if (heartRateBPM < 1) {
+        m_text->clear();
+        m_icons->setCurrentIndex(HeartOffPage);
+        return;
+    }
+    m_text->setText(QString::number(heartRateBPM) + QLatin1Char(' ')
+                    + QCoreApplication::translate("DimensionRR", "BPM"));
+    m_icons->setCurrentIndex(HeartPage);
+}

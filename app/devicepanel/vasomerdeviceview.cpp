@@ -1,0 +1,591 @@
+#include "app/devicepanel/vasomerdeviceview.h"
+
+#include "app/devicepanel/heartratewidget.h"
+#include "app/model/vasomermodel.h"
+#include "app/pages/vasomeruicommon.h"
+#include "app/viewer/experimentviewer.h"
+#include "core/apphelper.h"
+#include "core/connectionhelper.h"
+#include "devices/basevasomerdevice.h"
+#include "devices/comvasomerdevice.h"
+#include "devices/vasomeronlineexperiment.h"
+#include "widgets/helpers/mediahelper.h"
+#include "widgets/properties/basepropertyview.h"
+#include "widgets/properties/propertylistcontrol.h"
+#include "widgets/theme/stylehelper.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The captions that follow the panel's width. Their sources are Russian; the
+// English forms come from the compiled-in translations. Translated once per
+// run: the interface language changes only with a restart.
+struct Captions
+{
+    QString turnOnLong = VasomerDeviceView::tr("Включить");
+    QString turnOffLong = VasomerDeviceView::tr("Выключить");
+    QString measureLong = VasomerDeviceView::tr("Измерение");
+    QString abortLong = VasomerDeviceView::tr("Прервать");
+    QString turnOnShort = VasomerDeviceView::tr("Вкл");
+    QString turnOffShort = VasomerDeviceView::tr("Выкл");
+    QString measureShort = VasomerDeviceView::tr("Изм");
+    QString abortShort = VasomerDeviceView::tr("Стоп");
+    QString save = QCoreApplication::translate("Generic", "Save");
+};
+
+const Captions& captions()
+{
+    static const Captions instance;
+    return instance;
+}
+
+const QString& saveTooltip()
+{
+    static const QString text = VasomerDeviceView::tr("Save record");
+    return text;
+}
+
+// Service dialog: the production date shown when the device has none that
+// could be real.
+constexpr int FirstProductionYear = 2004;
+constexpr int SerialNumberMaxLength = 32;
+// The device stores a written serial number; asking for it back this much
+// later shows what it kept.
+constexpr int SerialReadBackMs = 1000;
+
+constexpr int EditorMinimumWidth = 60;
+constexpr int EditorMaximumWidth = 220;
+constexpr double EditorWidthShare = 0.16;
+
+} // namespace
+
+struct VasomerDeviceView::Private
+{
+    QString description;
+    QPushButton* turnOn = nullptr;
+    QPushButton* turnOff = nullptr;
+    QPushButton* measure = nullptr;
+    QPushButton* abort = nullptr;
+    QPushButton* save = nullptr;
+    QPushButton* recordButton = nullptr;
+    QWidget* recordHolder = nullptr;
+    QList<QWidget*> editable;
+    PropertyListControl* rodentList = nullptr;
+    PropertyListControl* commentList = nullptr;
+    QWidget* rodentEditor = nullptr;
+    QWidget* commentEditor = nullptr;
+    QPushButton* found = nullptr;
+    QPushButton* notFound = nullptr;
+    HeartRateWidget* heartRate = nullptr;
+    std::unique_ptr<VasomerOnlineExperiment> record;
+    ConnectionHelper connections{QString()};
+    // The model owns the devices and may release one while its panel lives on.
+    QPointer<BaseVasomerDevice> device;
+    QLabel* idLabel = nullptr;
+    bool appendSN = false;
+    ExperimentViewer* viewer = nullptr;
+    // The keys held at the last context-menu request on the indicator.
+    Qt::KeyboardModifiers menuModifiers;
+
+    bool connected() const { return device && device->isConnected(); }
+    bool started() const { return device && device->isStarted(); }
+    bool measuring() const { return device && device->isMeasuring(); }
+};
+
+VasomerDeviceView::VasomerDeviceView(BaseVasomerDevice* device, QWidget* parent)
+    : QWidget(parent)
+    , d(new Private)
+{
+    d->device = device;
+    if (!device)
+        return;
+
+    setContentsMargins(0, 0, 0, 0);
+    StyleHelper::Instance()->setStyledBackground(this, QStringLiteral("--z-bg"), Qt::transparent);
+
+    const bool serial = qobject_cast<ComVasomerDevice*>(device) != nullptr;
+    const QString indicatorIcon = serial ? QStringLiteral(":/resources/images/usb.svg")
+                                         : QStringLiteral(":/resources/images/debug.svg");
+    auto indicator = [](const QIcon& icon, const QString& background, const QString& tooltip) {
+        auto* button = new QPushButton;
+        button->setFlat(true);
+        button->setFixedSize(24, 24);
+        button->setIconSize(QSize(20, 20));
+        button->setStyleSheet(QStringLiteral("QPushButton { border-radius: 12px; padding: 0; background: ")
+                              + background + QStringLiteral(" }"));
+        button->setIcon(icon);
+        button->setToolTip(tooltip);
+        return button;
+    };
+    d->found = indicator(MediaHelper::icon(indicatorIcon), QStringLiteral("#3C0"), tr("Vasomer device found"));
+    d->found->setObjectName(QStringLiteral("deviceFound"));
+    d->notFound = indicator(MediaHelper::iconColored(indicatorIcon, QStringLiteral("#C30")), QStringLiteral("#999"),
+                            tr("Vasomer device not found"));
+    d->notFound->setObjectName(QStringLiteral("deviceNotFound"));
+
+    d->idLabel = new QLabel(device->getId());
+    d->idLabel->setObjectName(QStringLiteral("deviceId"));
+    d->idLabel->setStyleSheet(QStringLiteral("QLabel { font-weight: bold }"));
+
+    d->turnOn = createButton(tr("Turn on"), tr("Start the device and turn on data acquisition"),
+                             QStringLiteral(":/icons/play.svg"), -1);
+    d->turnOff = createButton(tr("Turn off"), tr("Stop data acquisition"), QStringLiteral(":/icons/stop.svg"), -1);
+    d->measure = createButton(tr("Measure"), tr("Start pressure pumping and start recording"),
+                              QStringLiteral(":/resources/images/play_circle.svg"), -1);
+    d->abort = createButton(tr("Abort"), tr("Abort pressure pumping and stop recording"),
+                            QStringLiteral(":/resources/images/stop_circle.svg"), -1);
+    d->save = createButton(captions().save, saveTooltip(), QStringLiteral(":/resources/images/save.svg"), -1);
+    d->save->setStyleSheet(QStringLiteral("QPushButton:!disabled { background: #3C0; }"));
+
+    d->recordButton = new QPushButton;
+    d->recordButton->setCursor(Qt::PointingHandCursor);
+    d->recordButton->setMinimumHeight(36);
+    d->recordHolder = new QWidget;
+    d->recordHolder->setObjectName(QStringLiteral("recordHolder"));
+    auto* recordLayout = new QVBoxLayout(d->recordHolder);
+    recordLayout->setContentsMargins(0, 0, 0, 0);
+    recordLayout->addWidget(d->recordButton);
+
+    d->heartRate = new HeartRateWidget;
+
+    d->record = std::make_unique<VasomerOnlineExperiment>();
+    d->record->setSamplingRate(device->getSamplingRate());
+
+    // The rodent and comment editors: one property of the live record each,
+    // without header and default button; the header's text becomes the
+    // placeholder, and the object name picks the icon from the style sheet.
+    auto editorList = [this](const QString& property, const QString& objectName, QWidget*& editor) {
+        auto* list = new PropertyListControl(d->record.get(), property, PropertyListControl::ViewSingleProperty);
+        if (QGridLayout* grid = list->getLayout())
+            grid->setSpacing(5);
+        list->showHeaders(false);
+        list->showDefaultButtons(false);
+        const BasePropertyListWidget::PropertyWidgetInfo info = list->getWidgetInfo(0);
+        editor = info.editor ? info.editor->getEditor() : nullptr;
+        if (editor) {
+            editor->setMinimumWidth(130);
+            editor->setFixedHeight(32);
+            editor->setObjectName(objectName);
+            auto* line = qobject_cast<QLineEdit*>(editor);
+            auto* header = qobject_cast<QLabel*>(info.header);
+            if (line && header)
+                line->setPlaceholderText(header->text());
+        }
+        return list;
+    };
+    d->rodentList = editorList(QStringLiteral("Rodent"), QStringLiteral("rodentEditor"), d->rodentEditor);
+    d->commentList = editorList(QStringLiteral("Comment"), QStringLiteral("commentEditor"), d->commentEditor);
+    d->editable = {d->rodentList, d->commentList, d->save};
+
+    QWidget* header = VasomerUICommon::createPanel(QStringLiteral("--z-bg"));
+    header->setObjectName(QStringLiteral("deviceHeader"));
+    auto* strip = new QHBoxLayout(header);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->addWidget(d->found);
+    strip->addWidget(d->notFound);
+    strip->addWidget(d->idLabel);
+    strip->addSpacing(2);
+    strip->addWidget(d->turnOn);
+    strip->addWidget(d->turnOff);
+    strip->addSpacing(2);
+    strip->addWidget(d->measure);
+    strip->addWidget(d->abort);
+    strip->addSpacing(10);
+    strip->addWidget(d->save);
+    strip->addWidget(d->recordHolder);
+    strip->addStretch(50);
+    strip->addWidget(d->heartRate);
+    strip->addStretch(50);
+    strip->addWidget(d->rodentList);
+    strip->addWidget(d->commentList);
+
+    d->viewer = new ExperimentViewer;
+    d->viewer->setExperiment(d->record.get());
+    auto* viewerHolder = new QWidget;
+    viewerHolder->setContentsMargins(0, 0, 0, 0);
+    auto* viewerLayout = new QHBoxLayout(viewerHolder);
+    viewerLayout->setContentsMargins(0, 0, 0, 0);
+    viewerLayout->setSpacing(0);
+    viewerLayout->addWidget(d->viewer, 100);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header);
+    layout->addWidget(viewerHolder, 100);
+
+    connect(d->turnOn, &QPushButton::clicked, this, [this] { turnOn(); });
+    connect(d->turnOff, &QPushButton::clicked, this, [this] { turnOff(); });
+    connect(d->measure, &QPushButton::clicked, this, [this] { measure(); });
+    connect(d->abort, &QPushButton::clicked, this, [this] { abort(); });
+    connect(d->save, &QPushButton::clicked, this, [this] { saveLiveRecord(); });
+    connect(d->recordButton, &QPushButton::clicked, this, [this] { openSavedRecord(); });
+
+    if (serial) {
+        d->found->setContextMenuPolicy(Qt::CustomContextMenu);
+        d->found->installEventFilter(this);
+        connect(d->found, &QWidget::customContextMenuRequested, this,
+                [this] { showServiceMenu(d->menuModifiers); });
+    }
+
+    connect(d->record.get(), &VasomerOnlineExperiment::startDateChanged, this, [this] { updateRecordButton(); });
+    connect(d->record.get(), &VasomerOnlineExperiment::pulseCalculated, this, [this](double bpm) {
+        // Truncated toward zero: 71.9 beats per minute show as 71.
+        d->heartRate->setHeartRate(std::isfinite(bpm) ? int(std::trunc(qBound(-1e6, bpm, 1e6))) : 0);
+    });
+    updateRecordButton();
+
+    connectToDevice();
+    updateCaptions();
+}
+
+VasomerDeviceView::~VasomerDeviceView()
+{
+    d->connections.clear();
+    if (d->record) {
+        // The editors and the viewer hold the live record: they go before it.
+        d->viewer->setExperiment(nullptr);
+        const QList<QWidget*> children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        qDeleteAll(children);
+        delete layout();
+        d->record.reset();
+    }
+    delete d;
+}
+
+QPushButton* VasomerDeviceView::createButton(const QString& caption, const QString& tooltip,
+                                             const QString& iconPath, int minimumWidth)
+{
+    auto* button = new QPushButton(caption);
+    button->setContentsMargins(4, 4, 4, 4);
+    button->setMinimumHeight(36);
+    button->setToolTip(tooltip);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setObjectName(caption);
+    if (!iconPath.isEmpty()) {
+        button->setIconSize(QSize(24, 24));
+        StyleHelper::SetButtonIcon(button, iconPath, QStringLiteral("#FFF"));
+    }
+    if (minimumWidth > 0)
+        button->setMinimumWidth(minimumWidth);
+    return button;
+}
+
+BaseVasomerDevice* VasomerDeviceView::getDevice() const
+{
+    return d->device;
+}
+
+bool VasomerDeviceView::isConnected() const
+{
+    return d->connected();
+}
+
+QString VasomerDeviceView::getDescription() const
+{
+    return d->description;
+}
+
+bool VasomerDeviceView::turnOn()
+{
+    if (!d->connected() || d->started())
+        return false;
+    d->record->reset();
+    d->device->start();
+    return true;
+}
+
+bool VasomerDeviceView::turnOff()
+{
+    if (!d->connected() || !d->started())
+        return false;
+    d->device->stop();
+    return true;
+}
+
+bool VasomerDeviceView::measure()
+{
+    if (!d->connected() || !d->started() || d->measuring())
+        return false;
+    d->record->reset();
+    d->device->startMeasuring();
+    return true;
+}
+
+bool VasomerDeviceView::abort()
+{
+    if (!d->connected() || !d->started() || !d->measuring())
+        return false;
+    d->device->stopMeasuring();
+    return true;
+}
+
+void VasomerDeviceView::setAppendSN(bool append)
+{
+    d->appendSN = append;
+    if (d->record)
+        d->record->setAppendSNToName(append);
+}
+
+void VasomerDeviceView::setIdVisible(bool visible)
+{
+    if (d->idLabel)
+        d->idLabel->setVisible(visible);
+}
+
+void VasomerDeviceView::connectToDevice()
+{
+    BaseVasomerDevice* device = d->device;
+    if (!device || !d->record)
+        return;
+    d->connections.clear();
+    VasomerOnlineExperiment* record = d->record.get();
+
+    d->connections << connect(device, &BaseVasomerDevice::idChanged, this, [this] { updateIdAndSN(); });
+    updateIdAndSN();
+
+    // The live record mirrors the device's whole history; the frame itself is
+    // not needed (the history shares its storage, so this copies nothing).
+    d->connections << connect(device, &BaseVasomerDevice::pressurePulseData, this, [this] {
+        if (d->device)
+            d->record->setData(d->device->getHistory());
+    });
+    d->connections << connect(device, &BaseVasomerDevice::adcData, this,
+                              [record](const QList<QList<double>>& frame) {
+                                  if (VasomerModel::saveRawData)
+                                      record->addRawData(frame);
+                              });
+    // Before the buttons change: a finished measurement is analysed first.
+    d->connections << connect(device, &BaseVasomerDevice::stoppedMeasuring, this,
+                              [record] { record->recalculate(false); });
+    for (auto signal : {&BaseVasomerDevice::idChanged, &BaseVasomerDevice::connected,
+                        &BaseVasomerDevice::disconnected, &BaseVasomerDevice::started, &BaseVasomerDevice::stopped})
+        d->connections << connect(device, signal, this, &VasomerDeviceView::manageButtons);
+    for (auto signal : {&BaseVasomerDevice::startedMeasuring, &BaseVasomerDevice::stoppedMeasuring}) {
+        d->connections << connect(device, signal, this, [this] {
+            manageButtons();
+            d->recordButton->hide();
+            d->recordButton->setEnabled(false);
+            d->recordButton->setFlat(true);
+        });
+    }
+
+    record->setSN(device->getSN());
+    manageButtons();
+}
+
+void VasomerDeviceView::updateIdAndSN()
+{
+    if (!d->device || !d->record)
+        return;
+    d->idLabel->setText(d->device->getId());
+    d->record->setSN(d->device->getSN());
+}
+
+void VasomerDeviceView::manageButtons()
+{
+    if (!d->record)
+        return;
+    const bool connected = d->connected();
+    const bool started = d->started();
+    const bool measuring = d->measuring();
+    const bool hasData = d->record->getPressure().size() > d->record->getSamplingRate();
+
+    d->found->setVisible(connected);
+    d->notFound->setVisible(!connected);
+    d->turnOn->setVisible(!started);
+    d->turnOn->setEnabled(connected);
+    d->turnOff->setVisible(started);
+    d->turnOff->setEnabled(connected && !measuring);
+    d->measure->setVisible(!measuring);
+    d->measure->setEnabled(connected && started);
+    d->abort->setVisible(measuring);
+    d->abort->setEnabled(connected);
+    d->save->setVisible(hasData);
+    for (QWidget* widget : std::as_const(d->editable))
+        widget->setEnabled(true);
+    d->recordButton->hide();
+    d->recordButton->setFlat(true);
+    d->heartRate->setVisible(started);
+
+    if (d->device) {
+        d->description = d->device->getTooltip();
+        for (QWidget* widget : {static_cast<QWidget*>(d->idLabel), static_cast<QWidget*>(d->found),
+                                static_cast<QWidget*>(d->notFound)})
+            widget->setToolTip(d->description);
+        emit tooltipUpdated();
+    }
+    updateCaptions();
+}
+
+void VasomerDeviceView::resizeEvent(QResizeEvent*)
+{
+    updateCaptions();
+}
+
+void VasomerDeviceView::updateCaptions()
+{
+    if (!d->record)
+        return;
+    const int w = width();
+    const Captions& c = captions();
+    d->recordHolder->setVisible(w > 600);
+
+    auto pair = [w](QPushButton* first, QPushButton* second, const QString& firstLong, const QString& secondLong,
+                    const QString& firstShort, const QString& secondShort) {
+        first->setMinimumWidth(0);
+        second->setMinimumWidth(0);
+        if (w <= 500) {
+            first->setText(QString());
+            second->setText(QString());
+        } else if (w <= 700) {
+            first->setText(firstShort);
+            second->setText(secondShort);
+        } else {
+            first->setText(firstLong);
+            second->setText(secondLong);
+        }
+        // A pair shares its place in the strip: equal widths keep the strip
+        // from jumping when one button replaces the other.
+        const int width = std::max(first->sizeHint().width(), second->sizeHint().width());
+        first->setMinimumWidth(width);
+        second->setMinimumWidth(width);
+    };
+    pair(d->turnOn, d->turnOff, c.turnOnLong, c.turnOffLong, c.turnOnShort, c.turnOffShort);
+    pair(d->measure, d->abort, c.measureLong, c.abortLong, c.measureShort, c.abortShort);
+
+    d->save->setText(w > 700 ? c.save : QString());
+
+    const int editorWidth = std::clamp(int(std::floor(w * EditorWidthShare)), EditorMinimumWidth, EditorMaximumWidth);
+    for (QWidget* editor : {d->rodentEditor, d->commentEditor}) {
+        if (editor)
+            editor->setFixedWidth(editorWidth);
+    }
+    d->recordButton->setStyleSheet(QStringLiteral("font-size: ") + (w >= 701 ? QStringLiteral("14px")
+                                                                             : QStringLiteral("10px")));
+}
+
+void VasomerDeviceView::updateRecordButton()
+{
+    const QString name = d->record->getRecordName();
+    d->recordButton->setText(name);
+    d->recordButton->setObjectName(name);
+    d->recordButton->setToolTip(tr("Recorded file") + QStringLiteral(": ") + name);
+}
+
+void VasomerDeviceView::saveLiveRecord()
+{
+    if (!d->record)
+        return;
+    QString error;
+    VasomerModel* model = VasomerModel::Instance();
+    bool ok = false;
+    if (model)
+        ok = d->record->saveRecord(model->getRecordsFolder(), &error);
+    else
+        error = tr("No records folder");
+    if (!ok) {
+        // The record keeps its samples and Save stays: the user can free the
+        // disk or fix the folder and try again.
+        AppHelper::warningMessage(tr("Запись не сохранена!") + QStringLiteral("\n") + error, QString(),
+                                  QMessageBox::Warning);
+    } else {
+        for (QWidget* widget : std::as_const(d->editable))
+            widget->setEnabled(false);
+        const QString tooltip =
+            QCoreApplication::translate("Generic", "Open") + QLatin1Char(' ') + d->recordButton->text();
+        d->recordButton->setToolTip(tooltip);
+        d->recordButton->show();
+        d->recordButton->setFlat(false);
+        d->recordButton->setEnabled(true);
+        d->recordButton->setObjectName(tooltip);
+        d->save->hide();
+        emit newRecordSaved();
+    }
+    updateCaptions();
+}
+
+void VasomerDeviceView::openSavedRecord()
+{
+    const QString path = d->record->getFilepath();
+    d->record->reset();
+    if (VasomerModel* model = VasomerModel::Instance())
+        model->openRecord(path);
+    d->recordButton->hide();
+}
+
+bool VasomerDeviceView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (d->found && watched == d->found && event->type() == QEvent::ContextMenu)
+        d->menuModifiers = static_cast<QContextMenuEvent*>(event)->modifiers();
+    return QWidget::eventFilter(watched, event);
+}
+
+void VasomerDeviceView::showServiceMenu(Qt::KeyboardModifiers modifiers)
+{
+    if (!(modifiers & Qt::ControlModifier) || !(modifiers & Qt::AltModifier))
+        return;
+    QMenu menu(this);
+    QAction* action = menu.addAction(QStringLiteral("SN"));
+    connect(action, &QAction::triggered, this, [this] { showServiceDialog(); });
+    menu.exec(QCursor::pos());
+}
+
+void VasomerDeviceView::showServiceDialog()
+{
+    QPointer<ComVasomerDevice> device = qobject_cast<ComVasomerDevice*>(d->device.data());
+    if (!device)
+        return;
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("serviceDialog"));
+    dialog.setWindowTitle(QString());
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("SN:")));
+    auto* serial = new QLineEdit(device->getSN());
+    serial->setMaxLength(SerialNumberMaxLength);
+    layout->addWidget(serial);
+    layout->addWidget(new QLabel);
+    layout->addWidget(new QLabel(QStringLiteral("PD:")));
+    const QDateTime production = device->getProductionDate();
+    auto* date = new QDateTimeEdit(production.isValid() && production.date().year() >= FirstProductionYear
+                                       ? production
+                                       : QDateTime::currentDateTime());
+    layout->addWidget(date);
+    auto* today = new QPushButton(QStringLiteral("Today"));
+    layout->addWidget(today, 0, Qt::AlignRight);
+    auto* write = new QPushButton(QStringLiteral("Write"));
+    write->setStyleSheet(QStringLiteral("font-weight: bold"));
+    write->setAutoDefault(false);
+    today->setAutoDefault(false);
+    layout->addWidget(write);
+
+    connect(today, &QPushButton::clicked, &dialog, [date] { date->setDateTime(QDateTime::currentDateTime()); });
+    connect(write, &QPushButton::clicked, &dialog, [device, serial, date] {
+        if (!device)
+            return;
+        device->writeSN(serial->text(), date->dateTime());
+        QTimer::singleShot(SerialReadBackMs, device, [device] {
+            if (device)
+                device->requestSN();
+        });
+    });
+    dialog.exec();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class BaseVasomerDevice;
+class QPushButton;
+
+// The live panel of one measurement device: a header strip with the device's
+// state, its id, the buttons that drive a measurement (Turn on, Turn off,
+// Measure, Abort, Save), a button naming the last saved record, the heart
+// rate and the rodent and comment editors, and under it a record viewer that
+// draws the pressure and PPG curves while the device streams.
+//
+// The panel owns one live record, which mirrors the device's history on every
+// data frame, is analysed when a measurement ends and is saved as a record
+// file pair in the model's records folder. It does not own the device.
+//
+// A panel made without a device has no children and acts as not connected.
+class VasomerDeviceView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit VasomerDeviceView(BaseVasomerDevice* device, QWidget* parent = nullptr);
+    ~VasomerDeviceView() override;
+
+    // Null when the panel was made without one or the device is gone.
+    BaseVasomerDevice* getDevice() const;
+    bool isConnected() const;
+    // The device's description (HTML) as last taken from it; the page shows
+    // it as the tooltip of the panel's tab.
+    QString getDescription() const;
+
+public slots:
+    // What the buttons do; each returns false and does nothing when the
+    // device is not in a state that allows it.
+    bool turnOn();
+    bool turnOff();
+    bool measure();
+    bool abort();
+    // Saved records carry the device serial number in their names.
+    void setAppendSN(bool append);
+    void setIdVisible(bool visible);
+
+signals:
+    void newRecordSaved();
+    void tooltipUpdated();
+
+protected slots:
+    void connectToDevice();
+    void manageButtons();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    // Takes the keys held at a right click on the connection indicator.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPushButton* createButton(const QString& caption, const QString& tooltip, const QString& iconPath,
+                              int minimumWidth);
+    void updateCaptions();
+    void updateIdAndSN();
+    void updateRecordButton();
+    void saveLiveRecord();
+    void openSavedRecord();
+    void showServiceMenu(Qt::KeyboardModifiers modifiers);
+    void showServiceDialog();
+
+    struct Private;
+    Private* d;
+};

@@ -1,0 +1,846 @@
+// The device panel driven as a lab user drives it: Turn on, Measure, the
+// automatic stop, the rodent typed in, Save, with a simulated device on a fake
+// clock and with the serial device played by the emulator (unplug included).
+
+#include "app/devicepanel/vasomerdeviceview.h"
+#include "app/model/vasomermodel.h"
+#include "app/model/vasomersettings.h"
+#include "app/viewer/experimentviewer.h"
+#include "core/apphelper.h"
+#include "core/languagecontext.h"
+#include "devices/comvasomerdevice.h"
+#include "devices/rawdumpfolder.h"
+#include "devices/vasomerexperiment.h"
+#include "devices/vasomeronlineexperiment.h"
+#include "devices/virtualvasomerdevice.h"
+#include "signal/edfreader.h"
+#include "testsupport.h"
+#include "themetesting.h"
+#include "tools/deviceemulator/vasomeremulator.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRandomGenerator64>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A device whose state the test sets by hand, for the states the real devices
+// pass through too briefly to be seen: a port that vanished while the device
+// was still marked started or measuring.
+class ScriptedDevice : public BaseVasomerDevice
+{
+public:
+    bool plugged = false;
+    void open() override
+    {
+        plugged = true;
+        emit connected();
+    }
+    void close() override
+    {
+        plugged = false;
+        emit disconnected();
+    }
+    void start() override
+    {
+        setStarted(true);
+        emit started();
+    }
+    void stop() override
+    {
+        setStarted(false);
+        emit stopped();
+    }
+    void startMeasuring() override
+    {
+        setMeasuring(true);
+        emit startedMeasuring();
+    }
+    void stopMeasuring() override
+    {
+        setMeasuring(false);
+        emit stoppedMeasuring();
+    }
+    bool isConnected() const override { return plugged; }
+};
+
+// The simulated device on a clock the test moves: a two-minute measurement
+// takes a fraction of a second.
+struct Simulation
+{
+    qint64 now = 1000000;
+    QRandomGenerator64 random{42};
+    std::unique_ptr<VirtualVasomerDevice> device = std::make_unique<VirtualVasomerDevice>();
+
+    Simulation()
+    {
+        device->setClock([this] { return now; });
+        device->setRandomSource([this] { return random.generateDouble(); });
+        device->setPressureLimits(50, 200);
+    }
+
+    // The device's ticks for the given simulated time; the event loop runs
+    // once a simulated second, so the panel paints as it would.
+    void run(int ms)
+    {
+        for (int t = 0; t < ms; t += VirtualVasomerDevice::TickIntervalMs) {
+            now += VirtualVasomerDevice::TickIntervalMs;
+            device->generate();
+            if ((t / VirtualVasomerDevice::TickIntervalMs) % 20 == 19)
+                QCoreApplication::processEvents();
+        }
+    }
+
+    // Until the automatic stop, two minutes at most.
+    bool runUntilStopped()
+    {
+        for (int t = 0; t < 120000 && device->isMeasuring(); t += 1000)
+            run(1000);
+        return !device->isMeasuring();
+    }
+};
+
+QPushButton* button(QWidget* panel, const char* name)
+{
+    return panel->findChild<QPushButton*>(QString::fromUtf8(name));
+}
+
+QPushButton* recordButton(QWidget* panel)
+{
+    return panel->findChild<QWidget*>(QStringLiteral("recordHolder"))->findChild<QPushButton*>();
+}
+
+VasomerOnlineExperiment* liveRecord(QWidget* panel)
+{
+    return qobject_cast<VasomerOnlineExperiment*>(panel->findChild<ExperimentViewer*>()->getExperiment());
+}
+
+QString heartRateText(QWidget* panel)
+{
+    return panel->findChild<QLabel*>(QStringLiteral("heartRateText"))->text();
+}
+
+// The action buttons a person sees, each with "(off)" when disabled, and the
+// connection indicator.
+QString shownState(QWidget* panel)
+{
+    QStringList parts;
+    for (const char* name : {"Turn on", "Turn off", "Measure", "Abort"}) {
+        QPushButton* b = button(panel, name);
+        if (b->isVisibleTo(panel))
+            parts << QLatin1String(name) + (b->isEnabled() ? QString() : QStringLiteral(" (off)"));
+    }
+    const bool found = panel->findChild<QWidget*>(QStringLiteral("deviceFound"))->isVisibleTo(panel);
+    const bool notFound = panel->findChild<QWidget*>(QStringLiteral("deviceNotFound"))->isVisibleTo(panel);
+    parts << (found && !notFound ? QStringLiteral("found") : !found && notFound ? QStringLiteral("not found")
+                                                                               : QStringLiteral("?"));
+    return parts.join(QStringLiteral(", "));
+}
+
+void click(QWidget* panel, const char* name)
+{
+    QPushButton* b = button(panel, name);
+    QVERIFY2(b && b->isVisible() && b->isEnabled(), name);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// The context-menu request a right click makes (the offscreen platform does
+// not make one from a synthetic click), with the keys held.
+void rightClick(QWidget* widget, Qt::KeyboardModifiers modifiers)
+{
+    const QPoint at = widget->rect().center();
+    QTest::mouseClick(widget, Qt::RightButton, modifiers, at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at), modifiers);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Runs `step` every 20 ms until it returns true or `limitMs` have passed; it
+// keeps running inside modal menus and dialogs. The flag turns true when it
+// has ended.
+std::shared_ptr<bool> whileModal(std::function<bool()> step, int limitMs = 15000)
+{
+    auto done = std::make_shared<bool>(false);
+    auto* timer = new QTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, step, limitMs, done] {
+        if (step() || clock->elapsed() > limitMs) {
+            timer->stop();
+            timer->deleteLater();
+            *done = true;
+        }
+    });
+    timer->start();
+    return done;
+}
+
+
+// The panel in Russian, in a process of its own (the language is process-wide):
+// the captions of the five buttons and the heart rate in the middle of a
+// measurement. Writes its grab where VASOMER_SNAPSHOT_DIR says.
+VASOMER_SCENARIO_KIND(russianPanel, TestSupport::AppKind::Widgets)
+{
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(QStringLiteral("ru_RU"));
+    ThemeTesting::registerThemes();
+    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+    StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    Simulation sim;
+    sim.device->open();
+    VasomerDeviceView panel(sim.device.get());
+    panel.resize(1200, 500);
+    panel.show();
+    QTest::mouseClick(button(&panel, "Включить"), Qt::LeftButton);
+    sim.run(4000);
+    QTest::mouseClick(button(&panel, "Измерение"), Qt::LeftButton);
+    sim.run(6000);
+    QCoreApplication::processEvents();
+    if (qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR"))
+        panel.grab().save(qEnvironmentVariable("VASOMER_SNAPSHOT_DIR") + QStringLiteral("/devicepanel-ru.png"));
+    QStringList texts;
+    for (const char* name : {"Включить", "Выключить", "Измерение", "Прервать", "Сохранить"})
+        texts << (button(&panel, name) ? button(&panel, name)->text() : QStringLiteral("?"));
+    texts << heartRateText(&panel).section(QLatin1Char(' '), 1);
+    texts << panel.findChild<QLineEdit*>(QStringLiteral("rodentEditor"))->placeholderText();
+    return texts.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+class TestVasomerDeviceView : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<VasomerModel> m_model;
+    QStringList m_messages;
+    QString m_link;
+
+    VasomerSettings* settings() const { return m_model->getSettings(); }
+    QString recordsFolder() const { return m_model->getRecordsFolder(); }
+
+    static std::unique_ptr<VasomerDeviceView> shownPanel(BaseVasomerDevice* device, int width = 1200)
+    {
+        auto panel = std::make_unique<VasomerDeviceView>(device);
+        panel->resize(width, 500);
+        panel->show();
+        return panel;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        LanguageContext::UseFilesInRootDir = false;
+        QCOMPARE(LanguageContext::setLanguage(QStringLiteral("en_US")), QStringLiteral("en_US"));
+        ThemeTesting::registerThemes();
+        StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_model = std::make_unique<VasomerModel>(m_dir->filePath(QStringLiteral("data")));
+        settings()->setColorTheme(StyleHelper::Light);
+        m_link = m_dir->filePath(QStringLiteral("ttyVasomer"));
+        RawDumpFolder::setOverride(m_dir->filePath(QStringLiteral("dump")));
+        ComVasomerDevice::setWatchdogPeriodOverride(200);
+        m_messages.clear();
+        AppHelper::setDialogResponder([this](QMessageBox& box) -> QAbstractButton* {
+            m_messages << box.text();
+            return nullptr;
+        });
+    }
+
+    void cleanup()
+    {
+        AppHelper::setDialogResponder({});
+        RawDumpFolder::setOverride(QString());
+        ComVasomerDevice::setWatchdogPeriodOverride(0);
+        m_model.reset();
+        m_dir.reset();
+    }
+
+    void withoutDevice()
+    {
+        VasomerDeviceView panel(nullptr);
+        QVERIFY(!panel.isConnected());
+        QVERIFY(!panel.getDevice());
+        QVERIFY(panel.children().isEmpty());
+        QVERIFY(!panel.turnOn());
+        QVERIFY(!panel.measure());
+        QVERIFY(!panel.turnOff());
+        QVERIFY(!panel.abort());
+        panel.setAppendSN(true);
+        panel.setIdVisible(false);
+        panel.resize(800, 300);
+    }
+
+    // The buttons and indicators in every device state, on the simulated
+    // device (the states it can be in) and on a device whose port vanished
+    // while it was still marked started or measuring.
+    void stateTable()
+    {
+        Simulation sim;
+        sim.device->close();
+        auto panel = shownPanel(sim.device.get());
+        QSignalSpy tooltips(panel.get(), &VasomerDeviceView::tooltipUpdated);
+        QCOMPARE(shownState(panel.get()), QStringLiteral("Turn on (off), Measure (off), not found"));
+        QVERIFY(!panel->turnOn());
+
+        sim.device->open();
+        QCOMPARE(shownState(panel.get()), QStringLiteral("Turn on, Measure (off), found"));
+        QVERIFY(!tooltips.isEmpty());
+        QCOMPARE(panel->getDescription(), sim.device->getTooltip());
+        QCOMPARE(panel->findChild<QWidget*>(QStringLiteral("deviceFound"))->toolTip(), sim.device->getTooltip());
+        QVERIFY(!panel->measure());
+        QVERIFY(!panel->turnOff());
+
+        click(panel.get(), "Turn on");
+        QVERIFY(sim.device->isStarted());
+        QCOMPARE(shownState(panel.get()), QStringLiteral("Turn off, Measure, found"));
+        QVERIFY(!panel->turnOn());
+        QVERIFY(!panel->abort());
+
+        click(panel.get(), "Measure");
+        QVERIFY(sim.device->isMeasuring());
+        QCOMPARE(shownState(panel.get()), QStringLiteral("Turn off (off), Abort, found"));
+        QVERIFY(!panel->measure());
+
+        click(panel.get(), "Abort");
+        QVERIFY(!sim.device->isMeasuring());
+        QCOMPARE(shownState(panel.get()), QStringLiteral("Turn on, Measure (off), found"));
+
+        QVERIFY(panel->turnOn());
+        QVERIFY(panel->turnOff());
+        QVERIFY(!sim.device->isStarted());
+        sim.device->close();
+        QCOMPARE(shownState(panel.get()), QStringLiteral("Turn on (off), Measure (off), not found"));
+
+        ScriptedDevice scripted;
+        auto other = shownPanel(&scripted);
+        scripted.open();
+        QVERIFY(other->turnOn());
+        scripted.close();
+        QCOMPARE(shownState(other.get()), QStringLiteral("Turn off (off), Measure (off), not found"));
+        QVERIFY(!other->turnOff());
+        scripted.open();
+        QVERIFY(other->measure());
+        scripted.close();
+        QCOMPARE(shownState(other.get()), QStringLiteral("Turn off (off), Abort (off), not found"));
+        QVERIFY(!other->abort());
+    }
+
+    // One whole measurement as a lab user makes it.
+    void wholeMeasurement()
+    {
+        Simulation sim;
+        sim.device->open();
+        auto panel = shownPanel(sim.device.get());
+        QSignalSpy saved(panel.get(), &VasomerDeviceView::newRecordSaved);
+        QSignalSpy opened(m_model.get(), &VasomerModel::onOpenRecord);
+        QWidget* heart = panel->findChild<QStackedWidget*>(QStringLiteral("heartRateIcon"));
+
+        QVERIFY(!heart->isVisible());
+        click(panel.get(), "Turn on");
+        QVERIFY(heart->isVisible());
+        sim.run(4000);
+        // The simulated rat's heart beats 500 times a minute.
+        const QString rate = heartRateText(panel.get());
+        QVERIFY2(rate.endsWith(QStringLiteral(" BPM")), qPrintable(rate));
+        QVERIFY2(qAbs(rate.section(QLatin1Char(' '), 0, 0).toInt() - 500) <= 10, qPrintable(rate));
+
+        click(panel.get(), "Measure");
+        VasomerOnlineExperiment* record = liveRecord(panel.get());
+        QVERIFY(record);
+        QCOMPARE(record->getSBPTime(), -1.0);
+        QVERIFY(sim.runUntilStopped());
+        QCOMPARE(shownState(panel.get()), QStringLiteral("Turn on, Measure (off), found"));
+        // Analysed when the measurement stopped: both markers placed in order.
+        QVERIFY(record->getSBPTime() > 0);
+        QVERIFY(record->getDBPTime() > record->getSBPTime());
+        QVERIFY(record->getSBP() > record->getDBP() && record->getDBP() > 0);
+        QVERIFY(record->getBPM() > 0);
+
+        QPushButton* save = button(panel.get(), "Save");
+        QVERIFY(save->isVisible() && save->isEnabled());
+        QCOMPARE(save->text(), QStringLiteral("Save"));
+        auto* rodent = panel->findChild<QLineEdit*>(QStringLiteral("rodentEditor"));
+        auto* comment = panel->findChild<QLineEdit*>(QStringLiteral("commentEditor"));
+        QVERIFY(rodent && comment);
+        // A ";" must not break the exported rows later on.
+        QTest::keyClicks(rodent, QStringLiteral("Rat; 7"));
+        QTest::keyClicks(comment, QStringLiteral("left tail"));
+        QTRY_COMPARE(record->getRodent(), QStringLiteral("Rat; 7"));
+        QTRY_COMPARE(record->getComment(), QStringLiteral("left tail"));
+
+        const QString name = record->getRecordName();
+        QCOMPARE(recordButton(panel.get())->text(), name);
+        click(panel.get(), "Save");
+        QCOMPARE(saved.count(), 1);
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(!save->isVisible());
+        QVERIFY(!rodent->isEnabled());
+        QVERIFY(!comment->isEnabled());
+        QPushButton* recordLink = recordButton(panel.get());
+        QVERIFY(recordLink->isVisible() && recordLink->isEnabled() && !recordLink->isFlat());
+        QCOMPARE(recordLink->text(), name);
+        QCOMPARE(recordLink->toolTip(), QStringLiteral("Open ") + name);
+
+        // The pair on disk reads back with the same values.
+        const QString expPath = QDir(recordsFolder()).filePath(name + QStringLiteral(".exp"));
+        QVERIFY(QFile::exists(expPath));
+        QVERIFY(QFile::exists(VasomerExperiment::edfPathFor(expPath)));
+        VasomerExperiment stored(expPath);
+        stored.reload();
+        QCOMPARE(stored.getRodent(), QStringLiteral("Rat; 7"));
+        QCOMPARE(stored.getComment(), QStringLiteral("left tail"));
+        QCOMPARE(stored.getSBP(), record->getSBP());
+        QCOMPARE(stored.getDBP(), record->getDBP());
+        QCOMPARE(stored.getSBPTime(), record->getSBPTime());
+        QCOMPARE(stored.getBPM(), record->getBPM());
+        QCOMPARE(stored.getSN(), sim.device->getSN());
+        const qsizetype samples = record->getPressure().size();
+        QVERIFY(stored.getPressure().size() >= samples && stored.getPressure().size() < samples + 1000);
+        QVERIFY(qAbs(stored.getPressureAt(record->getSBPTime()) - record->getSBP()) < 0.5);
+
+        // The record button opens the saved record on the records page and
+        // starts a fresh live record.
+        QTest::mouseClick(recordLink, Qt::LeftButton);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.at(0).at(0).toString(), expPath);
+        QVERIFY(!recordLink->isVisible());
+        QVERIFY(record->getPressure().isEmpty());
+        QCOMPARE(saved.count(), 1);
+    }
+
+    // Save appears at a state change only with more than one second of data.
+    void saveNeedsMoreThanOneSecond_data()
+    {
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("0.5 s") << 500 << false;
+        QTest::newRow("1 s") << 1000 << false;
+        QTest::newRow("1.5 s") << 1500 << true;
+    }
+
+    void saveNeedsMoreThanOneSecond()
+    {
+        QFETCH(int, ms);
+        QFETCH(bool, shown);
+        Simulation sim;
+        sim.device->open();
+        auto panel = shownPanel(sim.device.get());
+        click(panel.get(), "Turn on");
+        sim.run(ms);
+        click(panel.get(), "Turn off");
+        QCOMPARE(button(panel.get(), "Save")->isVisible(), shown);
+    }
+
+    // A save that fails says why, keeps the record and lets the user retry.
+    void saveFailureIsShown()
+    {
+        Simulation sim;
+        sim.device->open();
+        auto panel = shownPanel(sim.device.get());
+        QSignalSpy saved(panel.get(), &VasomerDeviceView::newRecordSaved);
+        click(panel.get(), "Turn on");
+        sim.run(3000);
+        click(panel.get(), "Turn off");
+
+        // A file stands where the records folder should be.
+        const QString folder = QDir::cleanPath(recordsFolder());
+        QVERIFY(QDir(folder).removeRecursively());
+        {
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        VasomerOnlineExperiment* record = liveRecord(panel.get());
+        const qsizetype samples = record->getPressure().size();
+        click(panel.get(), "Save");
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.at(0).startsWith(QStringLiteral("Record not saved!\nCannot open")),
+                 qPrintable(m_messages.at(0)));
+        QVERIFY(m_messages.at(0).contains(record->getRecordName()));
+        QCOMPARE(record->getPressure().size(), samples);
+        QVERIFY(button(panel.get(), "Save")->isVisible() && button(panel.get(), "Save")->isEnabled());
+        QVERIFY(panel->findChild<QLineEdit*>(QStringLiteral("rodentEditor"))->isEnabled());
+        QVERIFY(!recordButton(panel.get())->isVisible());
+
+        // Folder back: the same record saves.
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir().mkpath(folder));
+        click(panel.get(), "Save");
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(QFile::exists(QDir(folder).filePath(record->getRecordName() + QStringLiteral(".edf"))));
+    }
+
+    // The raw converter channels go into the ".edf" only with SaveRawData on.
+    void rawChannels_data()
+    {
+        QTest::addColumn<bool>("raw");
+        QTest::addColumn<QStringList>("channels");
+        QTest::newRow("off") << false << QStringList{"Pressure", "Pulse"};
+        QTest::newRow("on") << true << QStringList{"Pressure", "Pulse", "MPX", "AC", "DC", "IR"};
+    }
+
+    void rawChannels()
+    {
+        QFETCH(bool, raw);
+        QFETCH(QStringList, channels);
+        settings()->setSaveRawData(raw);
+        QCOMPARE(VasomerModel::saveRawData, raw);
+        Simulation sim;
+        sim.device->open();
+        auto panel = shownPanel(sim.device.get());
+        click(panel.get(), "Turn on");
+        sim.run(2500);
+        click(panel.get(), "Turn off");
+        click(panel.get(), "Save");
+        const QString edf = QDir(recordsFolder()).filePath(liveRecord(panel.get())->getRecordName()
+                                                           + QStringLiteral(".edf"));
+        EDFReader reader(edf);
+        QVERIFY(reader.open());
+        QCOMPARE(reader.getChannelNames(), channels);
+    }
+
+    void captionsFollowTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("turnOn");
+        QTest::addColumn<QString>("measure");
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<bool>("recordShown");
+        QTest::addColumn<int>("editorWidth");
+        QTest::addColumn<QString>("recordFont");
+        QTest::newRow("300") << 300 << "" << "" << "" << false << 60 << "10px";
+        QTest::newRow("500") << 500 << "" << "" << "" << false << 80 << "10px";
+        QTest::newRow("501") << 501 << "On" << "Meas." << "" << false << 80 << "10px";
+        QTest::newRow("600") << 600 << "On" << "Meas." << "" << false << 96 << "10px";
+        QTest::newRow("601") << 601 << "On" << "Meas." << "" << true << 96 << "10px";
+        QTest::newRow("700") << 700 << "On" << "Meas." << "" << true << 112 << "10px";
+        QTest::newRow("701") << 701 << "Turn on" << "Measure" << "Save" << true << 112 << "14px";
+        QTest::newRow("1000") << 1000 << "Turn on" << "Measure" << "Save" << true << 160 << "14px";
+        QTest::newRow("2000") << 2000 << "Turn on" << "Measure" << "Save" << true << 220 << "14px";
+    }
+
+    void captionsFollowTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, turnOn);
+        QFETCH(QString, measure);
+        QFETCH(QString, save);
+        QFETCH(bool, recordShown);
+        QFETCH(int, editorWidth);
+        QFETCH(QString, recordFont);
+
+        Simulation sim;
+        sim.device->open();
+        // A child without a layout around it takes any width, as inside a
+        // page that is narrower than the panel would like.
+        QWidget host;
+        host.resize(2100, 500);
+        auto* panel = new VasomerDeviceView(sim.device.get(), &host);
+        host.show();
+        panel->setGeometry(0, 0, width, 400);
+        QCOMPARE(panel->width(), width);
+
+        QCOMPARE(button(panel, "Turn on")->text(), turnOn);
+        QCOMPARE(button(panel, "Measure")->text(), measure);
+        QCOMPARE(button(panel, "Save")->text(), save);
+        QCOMPARE(panel->findChild<QWidget*>(QStringLiteral("recordHolder"))->isVisibleTo(panel), recordShown);
+        QTRY_COMPARE(panel->findChild<QWidget*>(QStringLiteral("rodentEditor"))->width(), editorWidth);
+        QTRY_COMPARE(panel->findChild<QWidget*>(QStringLiteral("commentEditor"))->width(), editorWidth);
+        QCOMPARE(recordButton(panel)->styleSheet(), QStringLiteral("font-size: ") + recordFont);
+        // Each pair shares one width, whichever of the two is shown.
+        QCOMPARE(button(panel, "Turn on")->minimumWidth(), button(panel, "Turn off")->minimumWidth());
+        QCOMPARE(button(panel, "Measure")->minimumWidth(), button(panel, "Abort")->minimumWidth());
+        QVERIFY(button(panel, "Turn on")->minimumWidth() >= button(panel, "Turn off")->sizeHint().width());
+    }
+
+    void heartRateTruncated_data()
+    {
+        QTest::addColumn<double>("bpm");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("71.9") << 71.9 << QStringLiteral("71 BPM");
+        QTest::newRow("0.99") << 0.99 << QString();
+        QTest::newRow("NaN") << qQNaN() << QString();
+    }
+
+    void heartRateTruncated()
+    {
+        QFETCH(double, bpm);
+        QFETCH(QString, text);
+        Simulation sim;
+        VasomerDeviceView panel(sim.device.get());
+        emit liveRecord(&panel)->pulseCalculated(bpm);
+        QCOMPARE(heartRateText(&panel), text);
+        QCOMPARE(panel.findChild<QStackedWidget*>(QStringLiteral("heartRateIcon"))->currentIndex(),
+                 text.isEmpty() ? 1 : 0);
+    }
+
+    // Record names carry the serial number while several panels are shown.
+    void appendSerialNumber()
+    {
+        Simulation sim;
+        VasomerDeviceView panel(sim.device.get());
+        const QString sn = sim.device->getSN();
+        QVERIFY(!sn.isEmpty());
+        QVERIFY(!recordButton(&panel)->text().contains(QLatin1Char('(')));
+        panel.setAppendSN(true);
+        QVERIFY(recordButton(&panel)->text().endsWith(QStringLiteral(" (") + sn + QLatin1Char(')')));
+        QVERIFY(recordButton(&panel)->toolTip().startsWith(QStringLiteral("Recorded file: ")));
+        panel.setAppendSN(false);
+        QVERIFY(!recordButton(&panel)->text().contains(QLatin1Char('(')));
+
+        QLabel* id = panel.findChild<QLabel*>(QStringLiteral("deviceId"));
+        QCOMPARE(id->text(), sim.device->getId());
+        panel.setIdVisible(false);
+        QVERIFY(!id->isVisibleTo(&panel));
+    }
+
+    // No service menu for a simulated device, whatever keys are held.
+    void noServiceMenuOnSimulatedDevice()
+    {
+        Simulation sim;
+        sim.device->open();
+        auto panel = shownPanel(sim.device.get());
+        auto menuSeen = std::make_shared<bool>(false);
+        const auto watched = whileModal([menuSeen] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                *menuSeen = true;
+                menu->close();
+            }
+            return false;
+        }, 300);
+        rightClick(panel->findChild<QWidget*>(QStringLiteral("deviceFound")), Qt::ControlModifier | Qt::AltModifier);
+        QTRY_VERIFY(*watched);
+        QVERIFY(!*menuSeen);
+    }
+
+    // A grab in the middle of a measurement, in both themes: the strip takes
+    // the theme's panel colour and the curves are drawn.
+    void lookMidMeasurement_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::newRow("light") << int(StyleHelper::Light);
+        QTest::newRow("dark") << int(StyleHelper::Dark);
+    }
+
+    void lookMidMeasurement()
+    {
+        QFETCH(int, theme);
+        settings()->setColorTheme(StyleHelper::ColorThemeEnum(theme));
+        Simulation sim;
+        sim.device->open();
+        auto panel = shownPanel(sim.device.get());
+        click(panel.get(), "Turn on");
+        sim.run(4000);
+        click(panel.get(), "Measure");
+        sim.run(9000);
+        QCoreApplication::processEvents();
+        const QImage image = panel->grab().toImage();
+        const QString folder = ThemeTesting::snapshotFolder(m_dir->path());
+        QVERIFY(image.save(folder + QStringLiteral("/devicepanel-") + QLatin1String(QTest::currentDataTag())
+                           + QStringLiteral(".png")));
+        const QColor background = StyleHelper::ThemeColor(QStringLiteral("--z-bg"));
+        QVERIFY(background.isValid());
+        QCOMPARE(image.pixelColor(image.width() - 3, 3), background);
+        QCOMPARE(heartRateText(panel.get()).isEmpty(), false);
+    }
+
+    void russian()
+    {
+        const TestSupport::ChildResult result = TestSupport::runScenario(QStringLiteral("russianPanel"));
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        const QStringList texts = result.output.split(QLatin1Char('|'));
+        QCOMPARE(texts.mid(0, 5), (QStringList{QStringLiteral("Включить"), QStringLiteral("Выключить"),
+                                               QStringLiteral("Измерение"), QStringLiteral("Прервать"),
+                                               QStringLiteral("Сохранить")}));
+        QCOMPARE(texts.value(5), QStringLiteral("уд/мин"));
+    }
+
+    // --- the serial device, played by the emulator ---------------------------
+
+    // The state table again, with an unplug and a replug in the middle of a
+    // measurement, then a measurement that stops by itself.
+    void serialDevice()
+    {
+        VasomerEmulator emulator;
+        if (!emulator.plugIn(m_link))
+            QSKIP("no pseudo-terminals here");
+        emulator.setSpeed(4);
+        ComVasomerDevice device(m_link);
+        device.setPressureLimits(50, 200);
+        auto panel = shownPanel(&device);
+        QSignalSpy saved(panel.get(), &VasomerDeviceView::newRecordSaved);
+        QTRY_COMPARE(shownState(panel.get()), QStringLiteral("Turn on, Measure (off), found"));
+        QTRY_COMPARE(panel->findChild<QLabel*>(QStringLiteral("deviceId"))->text(), device.getId());
+        QCOMPARE(panel->getDescription(), device.getTooltip());
+
+        click(panel.get(), "Turn on");
+        QTRY_VERIFY(emulator.isStreaming());
+        QCOMPARE(shownState(panel.get()), QStringLiteral("Turn off, Measure, found"));
+        VasomerOnlineExperiment* record = liveRecord(panel.get());
+        QTRY_VERIFY(record->getPressure().size() > 1500);
+
+        click(panel.get(), "Measure");
+        QTRY_VERIFY(emulator.isMeasuring());
+        QCOMPARE(shownState(panel.get()), QStringLiteral("Turn off (off), Abort, found"));
+        QTRY_VERIFY(record->getPressure().size() > 1500);
+
+        // Unplugged while the cuff is pumped: the panel keeps what it has.
+        emulator.unplug();
+        QTRY_COMPARE(shownState(panel.get()), QStringLiteral("Turn on (off), Measure (off), not found"));
+        QVERIFY(!panel->isConnected());
+        QVERIFY(!panel->turnOn());
+        QVERIFY(button(panel.get(), "Save")->isVisible());
+        QVERIFY(record->getPressure().size() > 1500);
+
+        // Plugged in again: the watchdog finds the port, and a new
+        // measurement runs to its automatic stop.
+        QVERIFY(emulator.plugIn(m_link));
+        QTRY_COMPARE_WITH_TIMEOUT(shownState(panel.get()), QStringLiteral("Turn on, Measure (off), found"), 10000);
+        click(panel.get(), "Turn on");
+        QTRY_VERIFY(emulator.isStreaming());
+        click(panel.get(), "Measure");
+        QTRY_VERIFY(emulator.isMeasuring());
+        QTRY_VERIFY_WITH_TIMEOUT(!device.isMeasuring(), 20000);
+        QCOMPARE(shownState(panel.get()), QStringLiteral("Turn on, Measure (off), found"));
+        QTRY_VERIFY(!emulator.isStreaming());
+        click(panel.get(), "Save");
+        QCOMPARE(saved.count(), 1);
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // Ctrl+Alt with a right click on the green indicator: the service dialog
+    // writes the serial number and reads it back a second later.
+    void serviceDialog()
+    {
+        VasomerEmulator emulator;
+        if (!emulator.plugIn(m_link))
+            QSKIP("no pseudo-terminals here");
+        ComVasomerDevice device(m_link);
+        auto panel = shownPanel(&device);
+        QTRY_VERIFY(panel->isConnected());
+        QTRY_COMPARE(device.getSN(), QStringLiteral("EMU0001"));
+        QWidget* found = panel->findChild<QWidget*>(QStringLiteral("deviceFound"));
+
+        // Not without both keys.
+        for (Qt::KeyboardModifiers keys : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier),
+                                           Qt::KeyboardModifiers(Qt::AltModifier)}) {
+            auto menuSeen = std::make_shared<bool>(false);
+            const auto watched = whileModal([menuSeen] {
+                if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                    *menuSeen = true;
+                    menu->close();
+                }
+                return false;
+            }, 300);
+            rightClick(found, keys);
+            QTRY_VERIFY(*watched);
+            QVERIFY(!*menuSeen);
+        }
+
+        QElapsedTimer sinceWrite;
+        qint64 readBackAfter = -1;
+        connect(&emulator, &VasomerEmulator::commandReceived, this, [&](quint8 type, const QByteArray& payload) {
+            if (type == 7 && payload.isEmpty() && sinceWrite.isValid() && readBackAfter < 0)
+                readBackAfter = sinceWrite.elapsed();
+        });
+        QSignalSpy written(&emulator, &VasomerEmulator::serialNumberWritten);
+
+        int step = 0;
+        QStringList menuTexts;
+        QString shownSN;
+        int maxLength = 0;
+        QDate shownDate;
+        QStringList buttons;
+        QPointer<QDialog> dialog;
+        const auto finished = whileModal([&] {
+            if (step == 0) {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return false;
+                for (QAction* action : menu->actions())
+                    menuTexts << action->text();
+                step = 1;
+                // From a fresh event: the dialog the entry opens runs modally,
+                // and this timer would not fire again while its call is open.
+                const QPoint at = menu->actionGeometry(menu->actions().value(0)).center();
+                QTimer::singleShot(0, menu, [menu, at] { QTest::mouseClick(menu, Qt::LeftButton, {}, at); });
+                return false;
+            }
+            if (step == 1) {
+                dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return false;
+                auto* edit = dialog->findChild<QLineEdit*>();
+                shownSN = edit->text();
+                maxLength = edit->maxLength();
+                shownDate = dialog->findChild<QDateTimeEdit*>()->dateTime().date();
+                QPushButton* write = nullptr;
+                for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+                    buttons << b->text();
+                    if (b->text() == QStringLiteral("Write"))
+                        write = b;
+                }
+                edit->selectAll();
+                QTest::keyClicks(edit, QStringLiteral("SN-42"));
+                sinceWrite.start();
+                QTest::mouseClick(write, Qt::LeftButton);
+                step = 2;
+                return false;
+            }
+            if (device.getSN() != QStringLiteral("SN-42") || readBackAfter < 0)
+                return false;
+            // Still open after "Write"; Escape closes it.
+            step = dialog && dialog->isVisible() ? 3 : -1;
+            if (dialog)
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            return true;
+        });
+        rightClick(found, Qt::ControlModifier | Qt::AltModifier);
+        // Every step runs inside the menu and the dialog; they have ended here.
+        QTRY_VERIFY_WITH_TIMEOUT(*finished, 20000);
+
+        QCOMPARE(step, 3);
+        QCOMPARE(menuTexts, QStringList{QStringLiteral("SN")});
+        QCOMPARE(shownSN, QStringLiteral("EMU0001"));
+        QCOMPARE(maxLength, 32);
+        QCOMPARE(shownDate, QDate(2023, 6, 1));
+        QCOMPARE(buttons, (QStringList{QStringLiteral("Today"), QStringLiteral("Write")}));
+        QCOMPARE(written.count(), 1);
+        QCOMPARE(written.at(0).at(0).toString(), QStringLiteral("SN-42"));
+        QVERIFY2(readBackAfter >= 950, qPrintable(QString::number(readBackAfter)));
+        QTRY_VERIFY(!dialog);
+        // The live record (and so the next record's name) takes the new number.
+        QTRY_COMPARE(liveRecord(panel.get())->getSN(), QStringLiteral("SN-42"));
+    }
+};
+
+VASOMER_TEST_WIDGETS_MAIN(TestVasomerDeviceView)
+#include "tst_vasomerdeviceview.moc"
