@@ -1,0 +1,503 @@
+#include "app/pages/pageexperimentmulti.h"
+
+#include "app/devicepanel/vasomerdeviceview.h"
+#include "app/model/vasomermodel.h"
+#include "app/model/vasomersettings.h"
+#include "app/pages/suggestionswidget.h"
+#include "core/connectionhelper.h"
+#include "devices/basevasomerdevice.h"
+#include "widgets/controls/iconwidget.h"
+#include "widgets/properties/propertylistcontrol.h"
+#include "widgets/theme/stylehelper.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMap>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+VasomerSettings* appSettings()
+{
+    VasomerModel* model = VasomerModel::Instance();
+    return model ? model->getSettings() : nullptr;
+}
+
+// Each selector is preceded by a small grey picture carrying its tooltip.
+IconWidget* addSelector(QBoxLayout* layout, QWidget* selector, const QString& iconPath, const QString& tooltip)
+{
+    auto* icon = new IconWidget(iconPath, QStringLiteral("#888"), QSize(16, 16), QString());
+    layout->addWidget(icon);
+    layout->addWidget(selector);
+    selector->setCursor(Qt::PointingHandCursor);
+    icon->setToolTip(tooltip);
+    selector->setToolTip(tooltip);
+    return icon;
+}
+
+PropertyListControl* makeSelector(VasomerSettings* settings, const char* property)
+{
+    auto* selector = new PropertyListControl(settings, QString::fromLatin1(property),
+                                             PropertyListControl::ViewSingleProperty);
+    selector->showDefaultButtons(false);
+    selector->showHeaders(false);
+    return selector;
+}
+
+} // namespace
+
+struct PageExperimentMulti::Private
+{
+    ConnectionHelper modelConnections;
+    QList<QPointer<VasomerDeviceView>> panels;
+    QGridLayout* deviceGrid = nullptr;
+    QLabel* noDevicesLabel = nullptr;
+    QTabWidget* tabs = nullptr;
+    QWidget* tabHolder = nullptr;
+    QWidget* gridHolder = nullptr;
+    QPushButton* tabsSwitch = nullptr;
+    QPushButton* gridSwitch = nullptr;
+    QWidget* switchHolder = nullptr;
+    QWidget* allDeviceGroup = nullptr;
+    // The buttons sit in an inner holder that alone follows the visibility
+    // rule, so the main window showing every header widget cannot bring them
+    // back while only one device is there.
+    QWidget* allDeviceButtons = nullptr;
+    QPushButton* startAll = nullptr;
+    QPushButton* stopAll = nullptr;
+    QPushButton* measureAll = nullptr;
+    QPushButton* abortAll = nullptr;
+    QPushButton* suggestionsSwitch = nullptr;
+    SuggestionsWidget* suggestions = nullptr;
+    ConnectionHelper layoutConnections;
+    // The panel the user last brought to the front in tabs mode. A device
+    // that is reopened leaves the tabs for a moment, so the tab to restore
+    // is remembered apart from the relayouts.
+    QPointer<VasomerDeviceView> frontPanel;
+    bool relayingOut = false;
+
+    QList<VasomerDeviceView*> livePanels() const
+    {
+        QList<VasomerDeviceView*> result;
+        for (const QPointer<VasomerDeviceView>& panel : panels)
+            if (panel)
+                result.append(panel);
+        return result;
+    }
+
+    QPushButton* allDeviceButton(const QString& iconPath, const QString& tooltip, const QString& name)
+    {
+        auto* button = new QPushButton;
+        button->setObjectName(name);
+        button->setContentsMargins(4, 4, 4, 4);
+        button->setFixedSize(36, 36);
+        button->setToolTip(tooltip);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setIconSize(QSize(24, 24));
+        StyleHelper::SetButtonIcon(button, iconPath, QStringLiteral("#FFF"));
+        return button;
+    }
+
+    QPushButton* viewSwitch(const QString& iconPath, const QString& style, const QString& tooltip,
+                            const QString& name)
+    {
+        auto* button = new QPushButton;
+        button->setObjectName(name);
+        button->setCheckable(true);
+        button->setFixedSize(32, 32);
+        button->setContentsMargins(0, 0, 0, 0);
+        button->setIconSize(QSize(28, 28));
+        button->setCursor(Qt::PointingHandCursor);
+        StyleHelper::SetButtonIcon(button, iconPath, QStringLiteral("#FFF"));
+        button->setStyleSheet(style);
+        button->setToolTip(tooltip);
+        return button;
+    }
+
+    void syncViewSwitches(VasomerSettings::VasomerViewMode mode)
+    {
+        gridSwitch->setChecked(mode != VasomerSettings::View_Tabs);
+        tabsSwitch->setChecked(mode == VasomerSettings::View_Tabs);
+    }
+};
+
+PageExperimentMulti::PageExperimentMulti(QWidget* parent)
+    : VasomerBasePage(parent)
+    , d(new Private)
+{
+    VasomerSettings* settings = appSettings();
+
+    auto* pageGrid = new QGridLayout(this);
+    pageGrid->setContentsMargins(0, 0, 0, 0);
+    pageGrid->setSpacing(0);
+    setContentsMargins(0, 0, 0, 0);
+    StyleHelper::Instance()->setStyledBackground(this, QStringLiteral("--z-idle-bg"));
+
+    d->noDevicesLabel = new QLabel(tr("No devices found"));
+    d->noDevicesLabel->setObjectName(QStringLiteral("subtext"));
+    d->noDevicesLabel->setStyleSheet(QStringLiteral("font-size: 20px"));
+
+    d->gridHolder = new QWidget;
+    d->gridHolder->setContentsMargins(0, 0, 0, 0);
+    d->deviceGrid = new QGridLayout(d->gridHolder);
+    d->deviceGrid->setContentsMargins(6, 6, 6, 6);
+    d->deviceGrid->setSpacing(6);
+
+    d->tabHolder = new QWidget;
+    d->tabHolder->setContentsMargins(0, 0, 0, 0);
+    auto* tabLayout = new QVBoxLayout(d->tabHolder);
+    tabLayout->setContentsMargins(6, 6, 6, 6);
+    d->tabs = new QTabWidget;
+    tabLayout->addWidget(d->tabs);
+    d->tabHolder->hide();
+    QTabWidget* tabs = d->tabs;
+    connect(tabs, &QTabWidget::currentChanged, this, [this] {
+        if (!d->relayingOut)
+            d->frontPanel = qobject_cast<VasomerDeviceView*>(d->tabs->currentWidget());
+    });
+    StyleHelper::Link(tabs, [tabs] {
+        tabs->setStyleSheet(StyleHelper::Instance()->replaceThemeColors(
+            QStringLiteral("QTabBar::tab { background: --z-sub-bg; min-width: 50px } "
+                           "QTabBar::tab:selected { background: --z-bg; }")));
+    });
+
+    // The top bar only keeps the header widgets until the main window takes
+    // them; it is never shown itself.
+    auto* topBar = new QWidget;
+    topBar->setMinimumSize(32, 32);
+    topBar->setContentsMargins(0, 0, 0, 0);
+    auto* topLayout = new QHBoxLayout(topBar);
+    topLayout->setContentsMargins(8, 8, 8, 8);
+    topBar->hide();
+
+    d->gridSwitch = d->viewSwitch(QStringLiteral(":/resources/images/grid_view.svg"),
+                                  QStringLiteral("QPushButton { border-top-left-radius: 8px; "
+                                                 "border-bottom-left-radius: 8px; }"),
+                                  tr("Shows devices in grid"), QStringLiteral("gridSwitch"));
+    d->tabsSwitch = d->viewSwitch(QStringLiteral(":/resources/images/tabs_view.svg"),
+                                  QStringLiteral("QPushButton { border-top-right-radius: 8px; "
+                                                 "border-bottom-right-radius: 8px; }"),
+                                  tr("Shows devices in tabs"), QStringLiteral("tabsSwitch"));
+    d->switchHolder = new QWidget(topBar);
+    d->switchHolder->setContentsMargins(0, 0, 8, 0);
+    auto* switchLayout = new QHBoxLayout(d->switchHolder);
+    switchLayout->setContentsMargins(0, 0, 0, 0);
+    switchLayout->setSpacing(0);
+    switchLayout->addWidget(d->gridSwitch);
+    switchLayout->addWidget(d->tabsSwitch);
+
+    d->allDeviceGroup = new QWidget(topBar);
+    auto* groupLayout = new QHBoxLayout(d->allDeviceGroup);
+    groupLayout->setContentsMargins(0, 0, 0, 0);
+    groupLayout->setSpacing(0);
+    d->allDeviceButtons = new QWidget;
+    groupLayout->addWidget(d->allDeviceButtons);
+    auto* buttonsLayout = new QHBoxLayout(d->allDeviceButtons);
+    buttonsLayout->setContentsMargins(0, 0, 0, 0);
+    buttonsLayout->setSpacing(1);
+    d->startAll = d->allDeviceButton(QStringLiteral(":/resources/images/play-all.svg"),
+                                     tr("Start all available devices and turn on data acquisition"),
+                                     QStringLiteral("startAll"));
+    d->stopAll = d->allDeviceButton(QStringLiteral(":/resources/images/stop-all.svg"),
+                                    tr("Stop data acquisition for all available devices"),
+                                    QStringLiteral("stopAll"));
+    d->measureAll = d->allDeviceButton(QStringLiteral(":/resources/images/measure-all.svg"),
+                                       tr("Begin pressure pumping and recording for all started devices"),
+                                       QStringLiteral("measureAll"));
+    d->abortAll = d->allDeviceButton(QStringLiteral(":/resources/images/stopmeasure-all.svg"),
+                                     tr("Abort pressure pumping and stop record for all available devices"),
+                                     QStringLiteral("abortAll"));
+    buttonsLayout->addWidget(d->startAll);
+    buttonsLayout->addWidget(d->stopAll);
+    buttonsLayout->addSpacing(10);
+    buttonsLayout->addWidget(d->measureAll);
+    buttonsLayout->addWidget(d->abortAll);
+    buttonsLayout->addSpacing(20);
+
+    auto* pressureSelector = makeSelector(settings, "PressureLimit");
+    IconWidget* pressureIcon = addSelector(topLayout, pressureSelector,
+                                           QStringLiteral(":/resources/images/pressure-gauge.svg"),
+                                           QCoreApplication::translate("Generic", "Pressure limits"));
+    topLayout->addSpacing(20);
+
+    auto* scaleSelectors = new QWidget;
+    scaleSelectors->setContentsMargins(0, 0, 0, 0);
+    auto* scaleLayout = new QHBoxLayout(scaleSelectors);
+    scaleLayout->setContentsMargins(0, 0, 0, 0);
+    scaleLayout->setSpacing(1);
+    addSelector(scaleLayout, makeSelector(settings, "VisualScale"), QStringLiteral(":/icons/arrow-left-right.svg"),
+                QCoreApplication::translate("Generic", "Horizontal scale"));
+    addSelector(scaleLayout, makeSelector(settings, "PulseAxisLimit"), QStringLiteral(":/icons/arrow-up-down.svg"),
+                QCoreApplication::translate("Generic", "Vertical scale"));
+    topLayout->addWidget(scaleSelectors);
+    topLayout->addStretch(100);
+
+    d->suggestionsSwitch = new QPushButton(QCoreApplication::translate("Generic", "Suggestions"));
+    d->suggestionsSwitch->setObjectName(QStringLiteral("suggestionsSwitch"));
+    StyleHelper::SetButtonIcon(d->suggestionsSwitch, QStringLiteral(":/resources/images/suggestions.svg"),
+                               QStringLiteral("#FFF"));
+    d->suggestionsSwitch->setCheckable(true);
+    d->suggestionsSwitch->setIconSize(QSize(24, 24));
+    d->suggestionsSwitch->setCursor(Qt::PointingHandCursor);
+    d->suggestionsSwitch->setToolTip(tr("Show experiment tips and recommendations"));
+    d->suggestionsSwitch->setChecked(settings && settings->getShowSuggestions());
+    topLayout->addWidget(d->suggestionsSwitch);
+
+    d->suggestions = new SuggestionsWidget;
+
+    pageGrid->addWidget(topBar, 0, 0, 1, 2);
+    pageGrid->addWidget(d->noDevicesLabel, 1, 0, Qt::AlignCenter);
+    pageGrid->addWidget(d->gridHolder, 1, 0);
+    pageGrid->addWidget(d->tabHolder, 1, 0);
+    pageGrid->addWidget(d->suggestions, 1, 1);
+    pageGrid->setColumnStretch(0, 100);
+    pageGrid->setRowStretch(1, 100);
+
+    m_headerWidgets << d->allDeviceGroup << d->switchHolder << pressureIcon << pressureSelector << scaleSelectors
+                    << d->suggestionsSwitch;
+
+    connect(d->gridSwitch, &QPushButton::clicked, this, [this] {
+        if (VasomerSettings* s = appSettings())
+            s->setViewMode(VasomerSettings::View_Grid);
+        // A click on the switch already on would leave both off.
+        d->syncViewSwitches(appSettings() ? appSettings()->getViewMode() : VasomerSettings::View_Grid);
+    });
+    connect(d->tabsSwitch, &QPushButton::clicked, this, [this] {
+        if (VasomerSettings* s = appSettings())
+            s->setViewMode(VasomerSettings::View_Tabs);
+        d->syncViewSwitches(appSettings() ? appSettings()->getViewMode() : VasomerSettings::View_Grid);
+    });
+    connect(d->suggestionsSwitch, &QPushButton::clicked, this, [this](bool checked) {
+        if (VasomerSettings* s = appSettings())
+            s->setShowSuggestions(checked);
+        d->suggestions->setVisible(checked);
+    });
+
+    connect(d->startAll, &QPushButton::clicked, this, [this] {
+        for (VasomerDeviceView* panel : d->livePanels()) {
+            BaseVasomerDevice* device = panel->getDevice();
+            if (device && device->isConnected() && !device->isStarted())
+                panel->turnOn();
+        }
+    });
+    connect(d->stopAll, &QPushButton::clicked, this, [this] {
+        for (VasomerDeviceView* panel : d->livePanels()) {
+            BaseVasomerDevice* device = panel->getDevice();
+            if (device && device->isConnected() && device->isStarted())
+                panel->turnOff();
+        }
+    });
+    connect(d->measureAll, &QPushButton::clicked, this, [this] {
+        for (VasomerDeviceView* panel : d->livePanels()) {
+            BaseVasomerDevice* device = panel->getDevice();
+            if (device && device->isConnected() && device->isStarted() && !device->isMeasuring())
+                panel->measure();
+        }
+    });
+    connect(d->abortAll, &QPushButton::clicked, this, [this] {
+        for (VasomerDeviceView* panel : d->livePanels()) {
+            BaseVasomerDevice* device = panel->getDevice();
+            if (device && device->isConnected() && device->isStarted() && device->isMeasuring())
+                panel->abort();
+        }
+    });
+
+    if (settings) {
+        settings->setShowSuggestions(d->suggestionsSwitch->isChecked());
+        d->suggestions->setVisible(d->suggestionsSwitch->isChecked());
+    }
+
+    if (VasomerModel* model = VasomerModel::Instance()) {
+        for (BaseVasomerDevice* device : model->getDevices())
+            addDevice(device);
+        d->modelConnections << connect(model, &VasomerModel::onVasomarConnected, this,
+                                       &PageExperimentMulti::scanDevices);
+        d->modelConnections << connect(model, &VasomerModel::onVasomarDisconnected, this,
+                                       &PageExperimentMulti::relayout);
+        d->modelConnections << connect(settings, &VasomerSettings::changedShowDisconnectedDevices, this,
+                                       &PageExperimentMulti::relayout);
+        d->modelConnections << connect(settings, &VasomerSettings::changedViewMode, this,
+                                       &PageExperimentMulti::relayout);
+    }
+    relayout();
+}
+
+PageExperimentMulti::~PageExperimentMulti()
+{
+    d->modelConnections.clear();
+    d->layoutConnections.clear();
+    // Panels left out of the last layout have no parent and are ours to end.
+    for (const QPointer<VasomerDeviceView>& panel : std::as_const(d->panels))
+        delete panel.data();
+    delete d;
+}
+
+QString PageExperimentMulti::title() const
+{
+    return tr("Experiment");
+}
+
+QString PageExperimentMulti::icon() const
+{
+    return QStringLiteral(":/resources/images/pressure.svg");
+}
+
+QList<VasomerDeviceView*> PageExperimentMulti::devicePanels() const
+{
+    return d->livePanels();
+}
+
+void PageExperimentMulti::addDevice(BaseVasomerDevice* device)
+{
+    auto* panel = new VasomerDeviceView(device);
+    d->panels.append(panel);
+
+    d->modelConnections << connect(device, &BaseVasomerDevice::connected, this, &PageExperimentMulti::relayout);
+    d->modelConnections << connect(device, &BaseVasomerDevice::idChanged, this, &PageExperimentMulti::relayout);
+    d->modelConnections << connect(device, &BaseVasomerDevice::disconnected, this,
+                                   &PageExperimentMulti::relayout);
+    connect(panel, &VasomerDeviceView::newRecordSaved, this, [this] {
+        emit newRecordSaved();
+        updateAllDeviceButtons();
+    });
+    for (auto signal : {&BaseVasomerDevice::started, &BaseVasomerDevice::stopped,
+                        &BaseVasomerDevice::startedMeasuring, &BaseVasomerDevice::stoppedMeasuring})
+        d->modelConnections << connect(device, signal, this, &PageExperimentMulti::updateAllDeviceButtons);
+    relayout();
+}
+
+void PageExperimentMulti::scanDevices()
+{
+    VasomerModel* model = VasomerModel::Instance();
+    if (!model)
+        return;
+    const QList<VasomerDeviceView*> panels = d->livePanels();
+    for (BaseVasomerDevice* device : model->getDevices()) {
+        const bool shown = std::any_of(panels.cbegin(), panels.cend(),
+                                       [device](VasomerDeviceView* panel) { return panel->getDevice() == device; });
+        if (!shown)
+            addDevice(device);
+    }
+    relayout();
+}
+
+void PageExperimentMulti::relayout()
+{
+    d->layoutConnections.clear();
+    VasomerSettings* settings = appSettings();
+    const bool showDisconnected = settings && settings->getShowDisconnectedDevices();
+    const VasomerSettings::VasomerViewMode mode = settings ? settings->getViewMode() : VasomerSettings::View_Grid;
+
+    d->relayingOut = true;
+    d->tabs->clear();
+    d->tabHolder->hide();
+
+    QMap<QString, VasomerDeviceView*> listed;
+    const QList<VasomerDeviceView*> panels = d->livePanels();
+    for (VasomerDeviceView* panel : panels) {
+        panel->hide();
+        panel->setParent(nullptr);
+        if (panel->isConnected() || showDisconnected)
+            listed.insert(panel->getDevice() ? panel->getDevice()->getId() : QString(), panel);
+    }
+
+    for (int i = 0; i < 10; ++i) {
+        d->deviceGrid->setRowStretch(i, 0);
+        d->deviceGrid->setColumnStretch(i, 0);
+    }
+
+    const QList<VasomerDeviceView*> shown = listed.values();
+    const int n = int(shown.size());
+    d->syncViewSwitches(mode);
+
+    if (n > 0) {
+        if (mode == VasomerSettings::View_Tabs) {
+            for (int i = 0; i < n; ++i) {
+                VasomerDeviceView* panel = shown[i];
+                d->tabs->addTab(panel, listed.key(panel));
+                panel->setIdVisible(n == 1);
+                d->tabs->setTabToolTip(i, panel->getDescription());
+                QTabWidget* tabs = d->tabs;
+                d->layoutConnections << connect(panel, &VasomerDeviceView::tooltipUpdated, this,
+                                                [tabs, panel] {
+                                                    const int index = tabs->indexOf(panel);
+                                                    if (index >= 0)
+                                                        tabs->setTabToolTip(index,
+                                                                            panel->getDescription());
+                                                });
+            }
+            // The tab in front stays in front while its device is shown.
+            if (d->frontPanel && shown.contains(d->frontPanel.data()))
+                d->tabs->setCurrentWidget(d->frontPanel);
+            d->tabHolder->show();
+            d->tabs->tabBar()->setVisible(n > 1);
+        } else {
+            int columns = n;
+            int rows = 1;
+            if (n > 2) {
+                columns = int(std::ceil(n / 2.0));
+                rows = 2;
+            }
+            for (int k = 0; k < n; ++k) {
+                d->deviceGrid->addWidget(shown[k], k / columns, k % columns);
+                shown[k]->setIdVisible(true);
+            }
+            for (int r = 0; r < rows; ++r)
+                d->deviceGrid->setRowStretch(r, 100);
+            for (int c = 0; c < columns; ++c)
+                d->deviceGrid->setColumnStretch(c, 100);
+        }
+        for (VasomerDeviceView* panel : shown) {
+            // The tab widget shows its current page alone; shown by hand, the
+            // other pages would lie on top of it.
+            if (mode != VasomerSettings::View_Tabs)
+                panel->show();
+            panel->setEnabled(panel->isConnected());
+        }
+    }
+    d->relayingOut = false;
+    d->gridHolder->setVisible(n > 0 && mode != VasomerSettings::View_Tabs);
+
+    d->switchHolder->setVisible(n > 1);
+    d->gridSwitch->setVisible(n > 1);
+    d->tabsSwitch->setVisible(n > 1);
+    d->noDevicesLabel->setVisible(n == 0);
+
+    for (VasomerDeviceView* panel : panels)
+        panel->setAppendSN(n > 1);
+
+    updateAllDeviceButtons();
+}
+
+void PageExperimentMulti::updateAllDeviceButtons()
+{
+    int connected = 0;
+    int started = 0;
+    int measuring = 0;
+    for (VasomerDeviceView* panel : d->livePanels()) {
+        BaseVasomerDevice* device = panel->getDevice();
+        if (!device || !device->isConnected())
+            continue;
+        ++connected;
+        if (!device->isStarted())
+            continue;
+        ++started;
+        if (device->isMeasuring())
+            ++measuring;
+    }
+    d->startAll->setEnabled(started < connected);
+    d->stopAll->setEnabled(started > 0);
+    d->measureAll->setEnabled(started > 0 && measuring < connected);
+    d->abortAll->setEnabled(started > 0 && measuring > 0);
+    d->allDeviceGroup->setVisible(connected > 1);
+    d->allDeviceButtons->setVisible(connected > 1);
+}

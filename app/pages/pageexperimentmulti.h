@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/pages/vasomerbasepage.h"
+
+class VasomerDeviceView;
+
+// The page on which measurements are made: one device panel for every device
+// the model knows, in a grid or in tabs, with the buttons that act on all
+// devices at once, the pressure-limit and plot-scale selectors and the advice
+// on measuring beside them. The main window shows the header widgets in its
+// top panel while this page is current.
+//
+// Panels are made as devices appear and are kept for the whole run, hidden
+// while their device is away, so a live record and its unsaved measurement
+// survive every unplug, rediscovery and relayout.
+class PageExperimentMulti : public VasomerBasePage
+{
+    Q_OBJECT
+
+public:
+    explicit PageExperimentMulti(QWidget* parent = nullptr);
+    ~PageExperimentMulti() override;
+
+    QString title() const override;
+    QString icon() const override;
+
+    // Every panel made so far, in the order their devices appeared.
+    QList<VasomerDeviceView*> devicePanels() const;
+
+signals:
+    // One of the panels saved a record.
+    void newRecordSaved();
+
+private:
+    void addDevice(class BaseVasomerDevice* device);
+    void scanDevices();
+    void relayout();
+    void updateAllDeviceButtons();
+
+    struct Private;
+    Private* d;
+};

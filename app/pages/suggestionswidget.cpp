@@ -1,0 +1,123 @@
+#include "app/pages/suggestionswidget.h"
+
+#include "widgets/controls/zscrollviewer.h"
+#include "widgets/theme/stylehelper.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStringList>
+#include <QVBoxLayout>
+
+namespace {
+
+QString image(const QString& path, int width)
+{
+    return QStringLiteral("<img src=\"%1\" width=\"%2\">").arg(path).arg(width);
+}
+
+const QString warningStart = QStringLiteral("<br><strong style=\"color: #C30\">");
+
+// Numbered rows restart at 1 for each table.
+class RowCounter
+{
+public:
+    QString row(const QString& text)
+    {
+        ++m_count;
+        return QStringLiteral("<tr><td>") + QString::number(m_count) + QStringLiteral(") </td><td>") + text
+            + QStringLiteral("</td></tr>");
+    }
+    void restart() { m_count = 0; }
+
+private:
+    int m_count = 0;
+};
+
+QString buildText()
+{
+    const QString docs = QStringLiteral(":/resources/images/docs/");
+    QStringList pieces;
+    RowCounter rows;
+
+    pieces << QStringLiteral("<strong>") + SuggestionsWidget::tr("Before conducting an experiment:")
+                  + QStringLiteral("</strong><br>") + image(docs + QStringLiteral("valid-placement.png"), 150)
+                  + QStringLiteral(" ") + image(docs + QStringLiteral("invalid-placement.png"), 150);
+    pieces << QStringLiteral("<table border=0>");
+    pieces << rows.row(SuggestionsWidget::tr("Heat the rodent properly for at least 10 minutes") + warningStart
+                       + SuggestionsWidget::tr("Do not place rodent's tail on the heating platform.")
+                       + QStringLiteral("<br>")
+                       + SuggestionsWidget::tr(
+                           "Do not heat the rodent more than 20-30 minutes to avoid thermal shock.")
+                       + QStringLiteral("</strong></br>"));
+    pieces << rows.row(SuggestionsWidget::tr("Choose the corresponding cuff size"));
+    pieces << rows.row(SuggestionsWidget::tr("Check the cuff's tidiness"));
+    pieces << rows.row(SuggestionsWidget::tr("Choose the corresponding silicone insert for the sensor"));
+    pieces << rows.row(SuggestionsWidget::tr("Firmly place the cuff and then the sensor onto rodent's tail"));
+    pieces << rows.row(SuggestionsWidget::tr("'Turn on' the device (without measurement)") + QStringLiteral(" - ")
+                       + SuggestionsWidget::tr("the PPG signal should be stable, otherwise heat the rodent or "
+                                               "check sensor's position.")
+                       + warningStart
+                       + SuggestionsWidget::tr(
+                           "Do not start the actual experiment, until the PPG signal is stable in amplitude!")
+                       + QStringLiteral("</strong>"))
+                  + QStringLiteral("<div>") + image(docs + QStringLiteral("ppg-valid.png"), 50) + QStringLiteral(" ")
+                  + image(docs + QStringLiteral("ppg-invalid-1.png"), 50) + QStringLiteral(" ")
+                  + image(docs + QStringLiteral("ppg-invalid-2.png"), 50) + QStringLiteral(" ")
+                  + image(docs + QStringLiteral("ppg-invalid-3.png"), 50) + QStringLiteral(" </div>");
+    pieces << rows.row(SuggestionsWidget::tr("When the PPG signal is stable, press 'Measure'"));
+    pieces << QStringLiteral("</table><br>");
+    rows.restart();
+
+    pieces << QStringLiteral("<br><strong>") + SuggestionsWidget::tr("During a common experiment:")
+                  + QStringLiteral("</strong><br>") + image(docs + QStringLiteral("valid-experiment.png"), 200);
+    pieces << QStringLiteral("<table border=0>");
+    pieces << rows.row(SuggestionsWidget::tr(
+        "In the beggining the PPG should diminish to zero when rodent's tail is constricted"));
+    pieces << rows.row(SuggestionsWidget::tr("When the pressure lowers down - the PPG amplitude should begin to "
+                                             "rise (this is the systolic pressure point)"));
+    pieces << rows.row(SuggestionsWidget::tr("After a while the PPG amplitude should go to a plateau (the "
+                                             "inflection point is the diastolic pressure)"));
+    pieces << QStringLiteral("</table>");
+    pieces << QStringLiteral("<br>");
+    pieces << QString();
+    rows.restart();
+
+    pieces << QStringLiteral("<br><strong>")
+                  + SuggestionsWidget::tr("If the experiment is not as described above - it is invalid. Try:")
+                  + QStringLiteral("</strong>");
+    pieces << QStringLiteral("<table border=0>");
+    pieces << rows.row(SuggestionsWidget::tr("Heating the rodent if the PPG amplitude is low"));
+    pieces << rows.row(
+        SuggestionsWidget::tr("Habitate the rodent to the procedure (in case of tail inflicted artifacts)"));
+    pieces << rows.row(SuggestionsWidget::tr("Slightly move the cuff and sensor along the tail if the tail is not "
+                                             "being constricted (the bones could protect the tail's blood "
+                                             "vessel)"));
+    pieces << QStringLiteral("</table>");
+    return pieces.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+SuggestionsWidget::SuggestionsWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* scroll = new ZScrollViewer(Qt::Vertical);
+    scroll->setFixedWidth(370);
+    layout->addWidget(scroll);
+
+    auto* panel = new QWidget;
+    StyleHelper::Instance()->setStyledBackground(panel, QStringLiteral("--z-panel-bg"));
+    auto* panelLayout = new QHBoxLayout(panel);
+    auto* label = new QLabel;
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::RichText);
+    label->setText(buildText());
+    panelLayout->addWidget(label);
+    panelLayout->addStretch(1);
+    scroll->add(panel);
+}
+
+SuggestionsWidget::~SuggestionsWidget() = default;

@@ -1,0 +1,103 @@
+#pragma once
+
+// The experiment page as the main window holds it, and what its tests look
+// at in it.
+
+#include "app/devicepanel/vasomerdeviceview.h"
+#include "app/pages/pageexperimentmulti.h"
+#include "app/viewer/experimentviewer.h"
+#include "devices/basevasomerdevice.h"
+#include "devices/vasomeronlineexperiment.h"
+#include "widgets/theme/stylehelper.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMap>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace PageTesting {
+
+// The page as the main window holds it: its header widgets in a strip above
+// it, all of them shown, as the main window does when the page comes up.
+class Host : public QWidget
+{
+public:
+    Host()
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto* strip = new QWidget;
+        auto* stripLayout = new QHBoxLayout(strip);
+        stripLayout->setContentsMargins(8, 8, 8, 8);
+        page = new PageExperimentMulti;
+        for (QWidget* widget : page->getHeaderWidgets()) {
+            stripLayout->addWidget(widget);
+            widget->show();
+        }
+        layout->addWidget(strip);
+        layout->addWidget(page, 1);
+        StyleHelper::Instance()->setStyledBackground(strip, QStringLiteral("--z-bg"));
+    }
+
+    QPushButton* button(const QString& name) const { return findChild<QPushButton*>(name); }
+    QComboBox* selector(int index) const
+    {
+        // Header order: pressure limits, time axis, PPG axis.
+        QList<QComboBox*> boxes;
+        for (QWidget* widget : page->getHeaderWidgets())
+            boxes << widget->findChildren<QComboBox*>();
+        return boxes.value(index);
+    }
+
+    PageExperimentMulti* page = nullptr;
+};
+
+inline QLabel* idLabel(VasomerDeviceView* panel)
+{
+    const QList<QLabel*> labels = panel->findChildren<QLabel*>();
+    for (QLabel* label : labels)
+        if (label->text() == panel->getDevice()->getId())
+            return label;
+    return nullptr;
+}
+
+inline VasomerOnlineExperiment* liveRecord(VasomerDeviceView* panel)
+{
+    auto* viewer = panel->findChild<ExperimentViewer*>();
+    return viewer ? qobject_cast<VasomerOnlineExperiment*>(viewer->getExperiment()) : nullptr;
+}
+
+// Panels the page lays out (in grid cells or tabs), in the order it shows
+// them; the others are out of the page.
+inline QList<VasomerDeviceView*> shownPanels(PageExperimentMulti* page)
+{
+    QMap<QString, VasomerDeviceView*> byId;
+    for (VasomerDeviceView* panel : page->devicePanels())
+        if (page->isAncestorOf(panel))
+            byId.insert(panel->getDevice()->getId(), panel);
+    return byId.values();
+}
+
+inline void click(QPushButton* button)
+{
+    QVERIFY(button);
+    QVERIFY(button->isVisible());
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Runs the layout requests that a change posted, as the event loop would
+// before the next painting, so that a grab shows the settled page.
+inline void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace PageTesting

@@ -1,0 +1,434 @@
+// The experiment page with real devices (simulated ones, and a serial device
+// played by the emulator), driven through its header buttons and selectors
+// as the main window shows them. A whole measurement on four devices runs in
+// tst_pagemeasureall.
+
+#include "app/model/vasomermodel.h"
+#include "app/model/vasomersettings.h"
+#include "app/pages/pageexperimentmulti.h"
+#include "app/pages/suggestionswidget.h"
+#include "app/viewer/experimentviewer.h"
+#include "app/viewer/signalviewer.h"
+#include "devices/comvasomerdevice.h"
+#include "devices/comvasomerdiscovery.h"
+#include "devices/rawdumpfolder.h"
+#include "devices/vasomeronlineexperiment.h"
+#include "devices/virtualvasomerdevice.h"
+#include "pagetesting.h"
+#include "testsupport.h"
+#include "themetesting.h"
+#include "tools/deviceemulator/vasomeremulator.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMap>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace PageTesting;
+
+class TestPageExperimentMulti : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<VasomerModel> m_model;
+    QList<ComVasomerDiscovery::PortEntry> m_ports;
+
+    VasomerSettings* settings() const { return m_model->getSettings(); }
+
+    // n simulated devices, connected (the model opens at most four).
+    void openSimulated(int n)
+    {
+        settings()->setUseVirtualVasomer(qMin(n, 4));
+        for (int i = 4; i < n; ++i) {
+            auto* device = new VirtualVasomerDevice;
+            m_model->addDevice(device);
+            device->open();
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ThemeTesting::registerThemes();
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        RawDumpFolder::setOverride(m_dir->filePath(QStringLiteral("dump")));
+        m_ports.clear();
+        ComVasomerDiscovery::setDefaultPortLister([this] { return m_ports; });
+        m_model = std::make_unique<VasomerModel>(m_dir->filePath(QStringLiteral("data")));
+        settings()->setColorTheme(StyleHelper::Light);
+    }
+
+    void cleanup()
+    {
+        m_model.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ComVasomerDiscovery::setDefaultPortLister({});
+        RawDumpFolder::setOverride(QString());
+        m_dir.reset();
+    }
+
+    void relayout_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("cells"); // grid mode: row,column of each shown panel
+        for (int mode : {int(VasomerSettings::View_Grid), int(VasomerSettings::View_Tabs)}) {
+            const char* name = mode == VasomerSettings::View_Grid ? "grid" : "tabs";
+            const QStringList cells = {"",
+                                       "0,0",
+                                       "0,0 0,1",
+                                       "0,0 0,1 1,0",
+                                       "0,0 0,1 1,0 1,1",
+                                       "0,0 0,1 0,2 1,0 1,1",
+                                       "0,0 0,1 0,2 1,0 1,1 1,2"};
+            for (int n = 0; n <= 6; ++n)
+                QTest::addRow("%s %d", name, n) << mode << n << cells[n];
+        }
+    }
+
+    // Devices turn up while the page is there; each relayout rebuilds the
+    // grid or the tabs for the devices now shown.
+    void relayout()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, count);
+        QFETCH(QString, cells);
+        settings()->setViewMode(VasomerSettings::VasomerViewMode(mode));
+        Host host;
+        host.resize(1600, 900);
+        host.show();
+        openSimulated(count);
+        PageExperimentMulti* page = host.page;
+        QCOMPARE(page->devicePanels().size(), count);
+
+        const QList<VasomerDeviceView*> shown = shownPanels(page);
+        QCOMPARE(shown.size(), count);
+        QMap<QString, BaseVasomerDevice*> byId;
+        for (BaseVasomerDevice* device : m_model->getDevices())
+            byId.insert(device->getId(), device);
+        const QStringList ids = byId.keys();
+
+        auto* noDevices = page->findChild<QLabel*>(QStringLiteral("subtext"));
+        QVERIFY(noDevices);
+        QCOMPARE(noDevices->isVisible(), count == 0);
+        QCOMPARE(noDevices->text(), QStringLiteral("No devices found"));
+
+        auto* tabs = page->findChild<QTabWidget*>();
+        QVERIFY(tabs);
+        if (mode == VasomerSettings::View_Tabs) {
+            QCOMPARE(tabs->isVisible(), count > 0);
+            QCOMPARE(tabs->count(), count);
+            QCOMPARE(tabs->tabBar()->isVisible(), count > 1);
+            for (int i = 0; i < count; ++i) {
+                QCOMPARE(tabs->tabText(i), ids[i]);
+                QCOMPARE(tabs->widget(i), shown[i]);
+                QCOMPARE(shown[i]->isVisible(), i == 0); // the first tab in front
+                QCOMPARE(tabs->tabToolTip(i), byId[ids[i]]->getTooltip());
+                QVERIFY(!tabs->tabToolTip(i).isEmpty());
+                QCOMPARE(idLabel(shown[i])->isVisibleTo(shown[i]), count == 1);
+            }
+        } else {
+            QVERIFY(!tabs->isVisible());
+            QStringList actual;
+            for (VasomerDeviceView* panel : shown) {
+                QVERIFY(panel->isVisible());
+                QCOMPARE(panel->getDevice()->getId(), ids[actual.size()]);
+                auto* grid = qobject_cast<QGridLayout*>(panel->parentWidget()->layout());
+                QVERIFY(grid);
+                int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+                grid->getItemPosition(grid->indexOf(panel), &row, &column, &rowSpan, &columnSpan);
+                actual << QStringLiteral("%1,%2").arg(row).arg(column);
+                QVERIFY(idLabel(panel)->isVisibleTo(panel));
+            }
+            QCOMPARE(actual.join(QLatin1Char(' ')), cells);
+            // Panels of one grid share the space alike.
+            if (count > 1)
+                QVERIFY(qAbs(shown[0]->width() - shown[1]->width()) <= 1);
+        }
+        for (VasomerDeviceView* panel : shown) {
+            QVERIFY(panel->isEnabled());
+            // Names of saved records carry the serial number once several
+            // panels are shown.
+            QCOMPARE(liveRecord(panel)->getAppendSNToName(), count > 1);
+        }
+
+        QCOMPARE(host.button(QStringLiteral("gridSwitch"))->isVisible(), count > 1);
+        QCOMPARE(host.button(QStringLiteral("tabsSwitch"))->isVisible(), count > 1);
+        QCOMPARE(host.button(QStringLiteral("gridSwitch"))->isChecked(), mode == VasomerSettings::View_Grid);
+        QCOMPARE(host.button(QStringLiteral("tabsSwitch"))->isChecked(), mode == VasomerSettings::View_Tabs);
+
+        // No device started yet: only "start all" can act, and the group shows
+        // only for several devices, although the host showed every header
+        // widget.
+        for (const char* name : {"startAll", "stopAll", "measureAll", "abortAll"}) {
+            QPushButton* button = host.button(QString::fromLatin1(name));
+            QCOMPARE(button->isVisible(), count > 1);
+            QCOMPARE(button->isEnabled(), qstrcmp(name, "startAll") == 0 && count > 0);
+        }
+    }
+
+    // Two devices in every combination of states: each all-device button
+    // acts only on the panels it fits.
+    void allDeviceButtons()
+    {
+        Host host;
+        host.resize(1400, 800);
+        host.show();
+        openSimulated(2);
+        const QList<VasomerDeviceView*> panels = shownPanels(host.page);
+        QCOMPARE(panels.size(), 2);
+        BaseVasomerDevice* first = panels[0]->getDevice();
+        BaseVasomerDevice* second = panels[1]->getDevice();
+        QPushButton* startAll = host.button(QStringLiteral("startAll"));
+        QPushButton* stopAll = host.button(QStringLiteral("stopAll"));
+        QPushButton* measureAll = host.button(QStringLiteral("measureAll"));
+        QPushButton* abortAll = host.button(QStringLiteral("abortAll"));
+        auto enabled = [&] {
+            return QStringLiteral("%1%2%3%4")
+                .arg(int(startAll->isEnabled()))
+                .arg(int(stopAll->isEnabled()))
+                .arg(int(measureAll->isEnabled()))
+                .arg(int(abortAll->isEnabled()));
+        };
+        QCOMPARE(enabled(), QStringLiteral("1000"));
+
+        // One started through its own panel.
+        QVERIFY(panels[0]->turnOn());
+        QCOMPARE(enabled(), QStringLiteral("1110"));
+        QSignalSpy firstStarted(first, &BaseVasomerDevice::started);
+        click(startAll);
+        QVERIFY(second->isStarted());
+        QVERIFY(firstStarted.isEmpty()); // the started one was left alone
+        QCOMPARE(enabled(), QStringLiteral("0110"));
+
+        click(measureAll);
+        QVERIFY(first->isMeasuring() && second->isMeasuring());
+        QCOMPARE(enabled(), QStringLiteral("0101"));
+
+        // An aborted measurement also turns its device off: one measuring,
+        // one off.
+        QVERIFY(panels[1]->abort());
+        QVERIFY(!second->isStarted());
+        QCOMPARE(enabled(), QStringLiteral("1111"));
+        click(abortAll);
+        QVERIFY(!first->isMeasuring() && !first->isStarted());
+        QCOMPARE(enabled(), QStringLiteral("1000"));
+
+        click(startAll);
+        QVERIFY(first->isStarted() && second->isStarted());
+        QVERIFY(panels[1]->turnOff());
+        QCOMPARE(enabled(), QStringLiteral("1110"));
+        click(stopAll);
+        QVERIFY(!first->isStarted() && !second->isStarted());
+        QCOMPARE(enabled(), QStringLiteral("1000"));
+
+        // A device gone away counts no more; alone, the group hides.
+        settings()->setUseVirtualVasomer(1);
+        QVERIFY(!startAll->isVisible());
+        QCOMPARE(shownPanels(host.page), QList<VasomerDeviceView*>{panels[0]});
+        QVERIFY(!liveRecord(panels[0])->getAppendSNToName());
+    }
+
+    // A device that goes away takes its panel off the page, and one that comes
+    // back brings the same panel with its unsaved record.
+    void devicesComeAndGo()
+    {
+        settings()->setViewMode(VasomerSettings::View_Tabs);
+        Host host;
+        host.resize(1400, 800);
+        host.show();
+        openSimulated(3);
+        QList<VasomerDeviceView*> panels = shownPanels(host.page);
+        QCOMPARE(panels.size(), 3);
+        auto* tabs = host.page->findChild<QTabWidget*>();
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+        QCOMPARE(tabs->currentWidget(), panels[1]);
+
+        click(host.button(QStringLiteral("startAll")));
+        QTRY_VERIFY(liveRecord(panels[2])->getPressure().size() > 500);
+        VasomerOnlineExperiment* record = liveRecord(panels[2]);
+
+        settings()->setUseVirtualVasomer(2);
+        QCOMPARE(shownPanels(host.page), panels.mid(0, 2));
+        QCOMPARE(tabs->count(), 2);
+        QCOMPARE(tabs->currentWidget(), panels[1]); // the tab in front stays
+        const int kept = int(record->getPressure().size());
+        QVERIFY(kept > 500);
+
+        // Shown while away, disabled, in its place.
+        settings()->setShowDisconnectedDevices(true);
+        QCOMPARE(shownPanels(host.page), panels);
+        QVERIFY(!panels[2]->isEnabled());
+        QVERIFY(panels[0]->isEnabled());
+        settings()->setShowDisconnectedDevices(false);
+
+        settings()->setUseVirtualVasomer(3);
+        QCOMPARE(shownPanels(host.page), panels);
+        QVERIFY(panels[2]->isEnabled());
+        QCOMPARE(host.page->devicePanels().size(), 3); // no second panel for it
+        QCOMPARE(liveRecord(panels[2]), record);
+        QCOMPARE(int(record->getPressure().size()), kept);
+
+        // The switches and the setting follow each other.
+        click(host.button(QStringLiteral("gridSwitch")));
+        QCOMPARE(settings()->getViewMode(), VasomerSettings::View_Grid);
+        QVERIFY(!tabs->isVisible());
+        QVERIFY(host.button(QStringLiteral("gridSwitch"))->isChecked());
+        QVERIFY(!host.button(QStringLiteral("tabsSwitch"))->isChecked());
+        // Clicking the switch already on keeps it on.
+        click(host.button(QStringLiteral("gridSwitch")));
+        QVERIFY(host.button(QStringLiteral("gridSwitch"))->isChecked());
+        settings()->setViewMode(VasomerSettings::View_Tabs);
+        QVERIFY(tabs->isVisible());
+        QVERIFY(host.button(QStringLiteral("tabsSwitch"))->isChecked());
+        QVERIFY(!host.button(QStringLiteral("gridSwitch"))->isChecked());
+    }
+
+    // The pressure-limit selector reaches every device, simulated or serial;
+    // the serial one sends the limits with its next measurement.
+    void pressureLimitSelector()
+    {
+        VasomerEmulator emulator;
+        const QString link = m_dir->filePath(QStringLiteral("ttyVasomer"));
+        if (!emulator.plugIn(link))
+            QSKIP("no pseudo-terminals here");
+        Host host;
+        host.resize(1400, 800);
+        host.show();
+        openSimulated(1);
+        m_ports = {{link, QStringLiteral("TESSARANOVA VASOMER (COM5)")}};
+        QTRY_COMPARE_WITH_TIMEOUT(shownPanels(host.page).size(), 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->getDevices().last()->getId() == QStringLiteral("EMU0001"), 10000);
+
+        QComboBox* limits = host.selector(0);
+        QVERIFY(limits);
+        limits->setFocus();
+        QTest::keyClick(limits, Qt::Key_End);
+        QCOMPARE(settings()->getPressureLimit(), VasomerSettings::Pressure_100_25);
+        for (BaseVasomerDevice* device : m_model->getDevices()) {
+            QCOMPARE(device->highLimit(), 100.0);
+            QCOMPARE(device->lowLimit(), 25.0);
+        }
+
+        click(host.button(QStringLiteral("startAll")));
+        QTRY_VERIFY(m_model->getDevices().last()->isStarted());
+        click(host.button(QStringLiteral("measureAll")));
+        QTRY_COMPARE_WITH_TIMEOUT(emulator.highLimit(), 100, 5000);
+        QCOMPARE(emulator.lowLimit(), 25);
+        click(host.button(QStringLiteral("abortAll")));
+        QTRY_VERIFY(!emulator.isMeasuring());
+    }
+
+    // The scale selectors reach the plots of every panel.
+    void scaleSelectors()
+    {
+        Host host;
+        host.resize(1400, 800);
+        host.show();
+        openSimulated(3);
+        const QList<SignalViewer*> plots = host.page->findChildren<SignalViewer*>();
+        QCOMPARE(plots.size(), 6); // pressure and PPG in each panel
+
+        QComboBox* time = host.selector(1);
+        QVERIFY(time);
+        time->setFocus();
+        auto span = [](SignalViewer* plot) { return plot->secondsAt(plot->width() - 1) - plot->secondsAt(80); };
+        // The plots take the window at their next painting.
+        QTest::keyClick(time, Qt::Key_Home);
+        QCOMPARE(settings()->getVisualScale(), VasomerSettings::Scale_10);
+        for (SignalViewer* plot : plots)
+            QTRY_VERIFY2(span(plot) < 15.0 && span(plot) > 5.0, qPrintable(QString::number(span(plot))));
+        QTest::keyClick(time, Qt::Key_End);
+        QCOMPARE(settings()->getVisualScale(), VasomerSettings::Scale_120);
+        for (SignalViewer* plot : plots)
+            QTRY_VERIFY2(span(plot) > 60.0, qPrintable(QString::number(span(plot))));
+
+        QComboBox* ppg = host.selector(2);
+        QVERIFY(ppg);
+        ppg->setFocus();
+        QTest::keyClick(ppg, Qt::Key_End);
+        QCOMPARE(settings()->getPulseAxisLimit(), VasomerSettings::PulseAxis_0_200_m100);
+    }
+
+    // The advice column follows its switch and the setting behind it.
+    void suggestionsSwitch()
+    {
+        settings()->setShowSuggestions(false);
+        {
+            Host host;
+            host.show();
+            auto* suggestions = host.page->findChild<SuggestionsWidget*>();
+            QVERIFY(suggestions);
+            QVERIFY(!suggestions->isVisible());
+            QPushButton* button = host.button(QStringLiteral("suggestionsSwitch"));
+            QVERIFY(!button->isChecked());
+            QCOMPARE(button->text(), QStringLiteral("Suggestions"));
+            click(button);
+            QVERIFY(suggestions->isVisible());
+            QVERIFY(settings()->getShowSuggestions());
+        }
+        // The next run opens with it shown.
+        Host host;
+        host.show();
+        QVERIFY(host.page->findChild<SuggestionsWidget*>()->isVisible());
+        QPushButton* button = host.button(QStringLiteral("suggestionsSwitch"));
+        QVERIFY(button->isChecked());
+        click(button);
+        QVERIFY(!host.page->findChild<SuggestionsWidget*>()->isVisible());
+        QVERIFY(!settings()->getShowSuggestions());
+    }
+
+    void look()
+    {
+        QTemporaryDir dir;
+        const QString folder = ThemeTesting::snapshotFolder(dir.path());
+        Host host;
+        host.resize(1600, 900);
+        host.show();
+        QCOMPARE(host.page->title(), QStringLiteral("Experiment"));
+        QCOMPARE(host.page->icon(), QStringLiteral(":/resources/images/pressure.svg"));
+        openSimulated(4);
+        click(host.button(QStringLiteral("startAll")));
+        const QList<VasomerDeviceView*> panels = shownPanels(host.page);
+        QTRY_VERIFY(liveRecord(panels[3])->getPressure().size() > 1500);
+        click(host.button(QStringLiteral("stopAll")));
+        for (int n : {4, 2, 1}) {
+            settings()->setUseVirtualVasomer(n);
+            for (const char* mode : {"grid", "tabs"}) {
+                settings()->setViewMode(qstrcmp(mode, "grid") == 0 ? VasomerSettings::View_Grid
+                                                                   : VasomerSettings::View_Tabs);
+                for (StyleHelper::ColorThemeEnum theme : {StyleHelper::Light, StyleHelper::Dark}) {
+                    settings()->setColorTheme(theme);
+                    const QString name = QStringLiteral("/page-%1-%2-%3.png")
+                                             .arg(n)
+                                             .arg(QString::fromLatin1(mode))
+                                             .arg(theme == StyleHelper::Light ? "light" : "dark");
+                    settle();
+                    QVERIFY(host.grab().save(folder + name));
+                }
+            }
+        }
+        settings()->setUseVirtualVasomer(0);
+        settle();
+        QVERIFY(host.grab().save(folder + QStringLiteral("/page-0.png")));
+    }
+};
+
+VASOMER_TEST_WIDGETS_MAIN(TestPageExperimentMulti)
+#include "tst_pageexperimentmulti.moc"

@@ -1,0 +1,123 @@
+// The advice column: its numbered steps, its pictures and its look.
+
+#include "app/pages/suggestionswidget.h"
+#include "testsupport.h"
+#include "themetesting.h"
+#include "widgets/controls/zscrollviewer.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+namespace {
+
+QLabel* textLabel(SuggestionsWidget& widget)
+{
+    const QList<QLabel*> labels = widget.findChildren<QLabel*>();
+    for (QLabel* label : labels)
+        if (label->text().contains(QStringLiteral("<table")))
+            return label;
+    return nullptr;
+}
+
+} // namespace
+
+class TestSuggestionsWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        ThemeTesting::registerThemes();
+        StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
+    }
+
+    void stepsAreNumberedPerTable()
+    {
+        SuggestionsWidget widget;
+        QLabel* label = textLabel(widget);
+        QVERIFY(label);
+        QVERIFY(label->wordWrap());
+        const QString text = label->text();
+
+        QStringList numbers;
+        QRegularExpression row(QStringLiteral("<tr><td>(\\d+)\\) </td><td>"));
+        for (auto it = row.globalMatch(text); it.hasNext();)
+            numbers << it.next().captured(1);
+        QCOMPARE(numbers.join(QLatin1Char(',')), QStringLiteral("1,2,3,4,5,6,7,1,2,3,1,2,3"));
+        QCOMPARE(text.count(QStringLiteral("<table border=0>")), 3);
+        QCOMPARE(text.count(QStringLiteral("</table>")), 3);
+        QCOMPARE(text.count(QStringLiteral("<strong style=\"color: #C30\">")), 2);
+
+        // The headings and the first and last step, as written.
+        QVERIFY(text.startsWith(QStringLiteral("<strong>Before conducting an experiment:</strong><br><img src=")));
+        QVERIFY(text.contains(QStringLiteral(
+            "<tr><td>1) </td><td>Heat the rodent properly for at least 10 minutes<br><strong style=\"color: "
+            "#C30\">Do not place rodent's tail on the heating platform.<br>Do not heat the rodent more than "
+            "20-30 minutes to avoid thermal shock.</strong></br></td></tr> <tr><td>2) </td>")));
+        QVERIFY(text.contains(QStringLiteral("</td></tr><div><img src=\":/resources/images/docs/ppg-valid.png\"")));
+        QVERIFY(text.contains(QStringLiteral("</table> <br>  <br><strong>If the experiment is not as described "
+                                             "above - it is invalid. Try:</strong> <table border=0>")));
+        QVERIFY(text.endsWith(QStringLiteral("the tail's blood vessel)</td></tr> </table>")));
+    }
+
+    void picturesLoad()
+    {
+        SuggestionsWidget widget;
+        QLabel* label = textLabel(widget);
+        QVERIFY(label);
+        QRegularExpression tag(QStringLiteral("<img src=\"([^\"]+)\" width=\"(\\d+)\">"));
+        QStringList found;
+        for (auto it = tag.globalMatch(label->text()); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            const QString path = match.captured(1);
+            found << QDir(path).dirName() + QLatin1Char('@') + match.captured(2);
+            QImage image(path);
+            QVERIFY2(!image.isNull(), qPrintable(path));
+        }
+        QCOMPARE(found, (QStringList{"valid-placement.png@150", "invalid-placement.png@150", "ppg-valid.png@50",
+                                     "ppg-invalid-1.png@50", "ppg-invalid-2.png@50", "ppg-invalid-3.png@50",
+                                     "valid-experiment.png@200"}));
+    }
+
+    // A fixed column that scrolls; the pictures are drawn in it.
+    void look()
+    {
+        QTemporaryDir dir;
+        const QString folder = ThemeTesting::snapshotFolder(dir.path());
+        for (const QString theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+            StyleHelper::Instance()->selectTheme(theme);
+            SuggestionsWidget widget;
+            widget.resize(370, 700);
+            widget.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&widget));
+            auto* scroll = widget.findChild<ZScrollViewer*>();
+            QVERIFY(scroll);
+            QCOMPARE(scroll->width(), 370);
+            QScrollBar* bar = scroll->getScrollArea()->verticalScrollBar();
+            QVERIFY(bar->maximum() > 0); // more text than fits
+
+            const QImage image = widget.grab().toImage();
+            QVERIFY(image.save(folder + QStringLiteral("/suggestions-") + theme + QStringLiteral(".png")));
+            // The first picture (150 px wide, below the heading) shows; its
+            // pixels are neither the panel's colour nor the text's.
+            const QColor background = image.pixelColor(image.width() - 30, 4);
+            QCOMPARE(background, StyleHelper::ThemeColor(QStringLiteral("--z-panel-bg")));
+            int differing = 0;
+            for (int y = 30; y < 120 && y < image.height(); ++y)
+                for (int x = 10; x < 150; ++x)
+                    if (image.pixelColor(x, y) != background)
+                        ++differing;
+            QVERIFY2(differing > 2000, qPrintable(QString::number(differing)));
+        }
+        StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
+    }
+};
+
+VASOMER_TEST_WIDGETS_MAIN(TestSuggestionsWidget)
+#include "tst_suggestionswidget.moc"
