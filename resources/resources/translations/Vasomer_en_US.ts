@@ -1,914 +1,943 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
-    <context>
-        <name>AboutAppWidget</name>
-        <message>
-            <source>Laboratory instruments department, Vasomer project</source>
-            <translation>Laboratory instruments department, Vasomer project</translation>
-        </message>
-        <message>
-            <source>Telephone: by request through the feedback address</source>
-            <translation>Telephone: by request through the feedback address</translation>
-        </message>
-    </context>
-    <context>
-        <name>BasePropertyView</name>
-        <message>
-            <source>Set default to</source>
-            <translation>Set default to</translation>
-        </message>
-    </context>
-    <context>
-        <name>BaseVasomerDevice</name>
-        <message>
-            <source>ID</source>
-            <translation>ID</translation>
-        </message>
-        <message>
-            <source>State</source>
-            <translation>State</translation>
-        </message>
-        <message>
-            <source>Connected</source>
-            <translation>Connected</translation>
-        </message>
-        <message>
-            <source>Disconnected</source>
-            <translation>Disconnected</translation>
-        </message>
-    </context>
-    <context>
-        <name>ColorThemeEnum</name>
-        <message>
-            <source>System</source>
-            <translation>System</translation>
-        </message>
-        <message>
-            <source>Light</source>
-            <translation>Light</translation>
-        </message>
-        <message>
-            <source>Dark</source>
-            <translation>Dark</translation>
-        </message>
-    </context>
-    <context>
-        <name>ComVasomerDevice</name>
-        <message>
-            <source>Port</source>
-            <translation>Port</translation>
-        </message>
-        <message>
-            <source>Produced</source>
-            <translation>Produced</translation>
-        </message>
-    </context>
-    <context>
-        <name>DimensionRR</name>
-        <message>
-            <source>BPM</source>
-            <translation>BPM</translation>
-        </message>
-    </context>
-    <context>
-        <name>EDFReader</name>
-        <message>
-            <source>Duration</source>
-            <translation>Duration</translation>
-        </message>
-        <message>
-            <source>Channels</source>
-            <translation>Channels</translation>
-        </message>
-        <message>
-            <source>Sampling rate</source>
-            <translation>Sampling rate</translation>
-        </message>
-        <message>
-            <source>Hz</source>
-            <translation>Hz</translation>
-        </message>
-        <message>
-            <source>Subject</source>
-            <translation>Subject</translation>
-        </message>
-        <message>
-            <source>Start time</source>
-            <translation>Start time</translation>
-        </message>
-    </context>
-    <context>
-        <name>ExperimentViewer</name>
-        <message>
-            <source>Place SBP marker here</source>
-            <translation>Place SBP marker here</translation>
-        </message>
-        <message>
-            <source>Place DBP marker here</source>
-            <translation>Place DBP marker here</translation>
-        </message>
-        <message>
-            <source>Recalculate experiment</source>
-            <translation>Recalculate experiment</translation>
-        </message>
-    </context>
-    <context>
-        <name>ExportBehaviorOption</name>
-        <message>
-            <source>OnExport_OpenFile</source>
-            <translation>Open file</translation>
-        </message>
-        <message>
-            <source>OnExport_OpenFolder</source>
-            <translation>Open folder</translation>
-        </message>
-        <message>
-            <source>OnExport_DoNothing</source>
-            <translation>No action required</translation>
-        </message>
-    </context>
-    <context>
-        <name>Filesize</name>
-        <message>
-            <source>B</source>
-            <translation>B</translation>
-        </message>
-        <message>
-            <source>KB</source>
-            <translation>KB</translation>
-        </message>
-        <message>
-            <source>MB</source>
-            <translation>MB</translation>
-        </message>
-        <message>
-            <source>GB</source>
-            <translation>GB</translation>
-        </message>
-        <message>
-            <source>TB</source>
-            <translation>TB</translation>
-        </message>
-    </context>
-    <context>
-        <name>Generic</name>
-        <message>
-            <source>Image</source>
-            <translation>Image</translation>
-        </message>
-        <message>
-            <source>Video</source>
-            <translation>Video</translation>
-        </message>
-        <message>
-            <source>Other</source>
-            <translation type="vanished">Other</translation>
-        </message>
-        <message>
-            <source>Yes</source>
-            <translation>Yes</translation>
-        </message>
-        <message>
-            <source>No</source>
-            <translation>No</translation>
-        </message>
-        <message>
-            <source>Ok</source>
-            <translation>Ok</translation>
-        </message>
-        <message>
-            <source>Cancel</source>
-            <translation>Cancel</translation>
-        </message>
-        <message>
-            <source>Cannot start because</source>
-            <translation>Cannot start because</translation>
-        </message>
-        <message>
-            <source>this app is already running</source>
-            <translation>this app is already running</translation>
-        </message>
-        <message>
-            <source>these apps are already running</source>
-            <translation>these apps are already running</translation>
-        </message>
-        <message>
-            <source>mmHg</source>
-            <translation>mmHg</translation>
-        </message>
-        <message>
-            <source>SBP</source>
-            <translation>SBP</translation>
-        </message>
-        <message>
-            <source>DBP</source>
-            <translation>DBP</translation>
-        </message>
-        <message>
-            <source>Pulse</source>
-            <translation>Pulse</translation>
-        </message>
-        <message>
-            <source>bpm</source>
-            <translation>bpm</translation>
-        </message>
-        <message>
-            <source>Rodent</source>
-            <translation>Rodent</translation>
-        </message>
-        <message>
-            <source>Comment</source>
-            <translation>Comment</translation>
-        </message>
-        <message>
-            <source>Sampling rate</source>
-            <translation>Sampling rate</translation>
-        </message>
-        <message>
-            <source>Pressure</source>
-            <translation>Pressure</translation>
-        </message>
-        <message>
-            <source>PPG</source>
-            <translation>PPG</translation>
-        </message>
-        <message>
-            <source>V</source>
-            <translation>V</translation>
-        </message>
-        <message>
-            <source>Language</source>
-            <translation>Language</translation>
-        </message>
-        <message>
-            <source>ColorTheme</source>
-            <translation>Color theme</translation>
-        </message>
-        <message>
-            <source>PressureLimit</source>
-            <translation>Pressure range</translation>
-        </message>
-        <message>
-            <source>VisualScale</source>
-            <translation>Display scale</translation>
-        </message>
-        <message>
-            <source>PulseAxisLimit</source>
-            <translation>PPG limits</translation>
-        </message>
-        <message>
-            <source>StartFullscreen</source>
-            <translation>Start maximized</translation>
-        </message>
-        <message>
-            <source>ExportBehavior</source>
-            <translation>On export</translation>
-        </message>
-        <message>
-            <source>ViewMode</source>
-            <translation>View mode</translation>
-        </message>
-        <message>
-            <source>DebugMode</source>
-            <translation>Debug mode</translation>
-        </message>
-        <message>
-            <source>UseVirtualVasomer</source>
-            <translation>Virtual device</translation>
-        </message>
-        <message>
-            <source>ShowDisconnectedDevices</source>
-            <translation>ShowDisconnectedDevices</translation>
-        </message>
-        <message>
-            <source>SaveRawData</source>
-            <translation>Save raw data</translation>
-        </message>
-        <message>
-            <source>Close</source>
-            <translation>Close</translation>
-        </message>
-        <message>
-            <source>Manual</source>
-            <translation>Manual</translation>
-        </message>
-        <message>
-            <source>Open app manual</source>
-            <translation>Open app manual</translation>
-        </message>
-        <message>
-            <source>Open API in browser</source>
-            <translation>Open API in browser</translation>
-        </message>
-        <message>
-            <source>ChangeLog</source>
-            <translation>ChangeLog</translation>
-        </message>
-        <message>
-            <source>Open change log</source>
-            <translation>Open change log</translation>
-        </message>
-        <message>
-            <source>New version</source>
-            <translation>New version</translation>
-        </message>
-        <message>
-            <source>Version</source>
-            <translation>Version</translation>
-        </message>
-        <message>
-            <source>OS</source>
-            <translation>OS</translation>
-        </message>
-        <message>
-            <source>IP address</source>
-            <translation>IP address</translation>
-        </message>
-        <message>
-            <source>Copy</source>
-            <translation>Copy</translation>
-        </message>
-        <message>
-            <source>Open link</source>
-            <translation>Open link</translation>
-        </message>
-        <message>
-            <source>Feedback</source>
-            <translation>Feedback</translation>
-        </message>
-        <message>
-            <source>Developers</source>
-            <translation>Developers</translation>
-        </message>
-        <message>
-            <source>Save</source>
-            <translation>Save</translation>
-        </message>
-        <message>
-            <source>Open</source>
-            <translation>Open</translation>
-        </message>
-        <message>
-            <source>Title</source>
-            <translation>Title</translation>
-        </message>
-        <message>
-            <source>Horizontal scale</source>
-            <translation>Horizontal scale</translation>
-        </message>
-        <message>
-            <source>Vertical scale</source>
-            <translation>Vertical scale</translation>
-        </message>
-        <message>
-            <source>Pressure limits</source>
-            <translation>Pressure limits</translation>
-        </message>
-        <message>
-            <source>Suggestions</source>
-            <translation>Suggestions</translation>
-        </message>
-    </context>
-    <context>
-        <name>MultiExperimentViewer</name>
-        <message>
-            <source>M</source>
-            <translation>M</translation>
-        </message>
-        <message>
-            <source>D</source>
-            <translation>D</translation>
-        </message>
-        <message>
-            <source>CKO</source>
-            <translation>σ</translation>
-        </message>
-    </context>
-    <context>
-        <name>NewVersionChecker</name>
-        <message>
-            <source>Click to download new version</source>
-            <translation>Click to download new version</translation>
-        </message>
-    </context>
-    <context>
-        <name>PageAboutApp</name>
-        <message>
-            <source>Anna Lebedeva</source>
-            <translation>Anna Lebedeva</translation>
-        </message>
-        <message>
-            <source>Boris Orlov</source>
-            <translation>Boris Orlov</translation>
-        </message>
-        <message>
-            <source>Clara Novak</source>
-            <translation>Clara Novak</translation>
-        </message>
-        <message>
-            <source>David Weiss</source>
-            <translation>David Weiss</translation>
-        </message>
-        <message>
-            <source>Vasomer Laboratory Instruments</source>
-            <translation>Vasomer Laboratory Instruments</translation>
-        </message>
-        <message>
-            <source>About</source>
-            <translation>About</translation>
-        </message>
-    </context>
-    <context>
-        <name>PageDatabase</name>
-        <message>
-            <source>Export</source>
-            <translation>Export</translation>
-        </message>
-        <message>
-            <source>Export to spreadsheet</source>
-            <translation>Export to spreadsheet</translation>
-        </message>
-        <message>
-            <source>Recalculate experiment</source>
-            <translation>Recalculate experiment</translation>
-        </message>
-        <message>
-            <source>Show in folder</source>
-            <translation>Show in folder</translation>
-        </message>
-        <message>
-            <source>Remove experiment</source>
-            <translation>Remove experiment</translation>
-        </message>
-        <message>
-            <source>Remove experiments</source>
-            <translation>Remove experiments</translation>
-        </message>
-        <message>
-            <source>No data</source>
-            <translation>No data</translation>
-        </message>
-        <message>
-            <source>Recalculate</source>
-            <translation>Recalculate</translation>
-        </message>
-        <message>
-            <source>Import record</source>
-            <translation>Import record</translation>
-        </message>
-        <message>
-            <source>Open in explorer</source>
-            <translation>Open in explorer</translation>
-        </message>
-        <message>
-            <source>Reload records</source>
-            <translation>Reload records</translation>
-        </message>
-        <message>
-            <source>Records</source>
-            <translation>Records</translation>
-        </message>
-        <message>
-            <source>All blood pressure data
+<context>
+    <name>AboutAppWidget</name>
+    <message>
+        <source>Laboratory instruments department, Vasomer project</source>
+        <translation>Laboratory instruments department, Vasomer project</translation>
+    </message>
+    <message>
+        <source>Telephone: by request through the feedback address</source>
+        <translation>Telephone: by request through the feedback address</translation>
+    </message>
+</context>
+<context>
+    <name>BasePropertyView</name>
+    <message>
+        <source>Set default to</source>
+        <translation>Set default to</translation>
+    </message>
+</context>
+<context>
+    <name>BaseVasomerDevice</name>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Disconnected</translation>
+    </message>
+</context>
+<context>
+    <name>ColorThemeEnum</name>
+    <message>
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Dark</translation>
+    </message>
+</context>
+<context>
+    <name>ComVasomerDevice</name>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Produced</source>
+        <translation>Produced</translation>
+    </message>
+</context>
+<context>
+    <name>DimensionRR</name>
+    <message>
+        <source>BPM</source>
+        <translation>BPM</translation>
+    </message>
+</context>
+<context>
+    <name>EDFReader</name>
+    <message>
+        <source>Duration</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>Sampling rate</source>
+        <translation>Sampling rate</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Hz</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>Subject</translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation>Start time</translation>
+    </message>
+</context>
+<context>
+    <name>ExperimentViewer</name>
+    <message>
+        <source>Place SBP marker here</source>
+        <translation>Place SBP marker here</translation>
+    </message>
+    <message>
+        <source>Place DBP marker here</source>
+        <translation>Place DBP marker here</translation>
+    </message>
+    <message>
+        <source>Recalculate experiment</source>
+        <translation>Recalculate experiment</translation>
+    </message>
+</context>
+<context>
+    <name>ExportBehaviorOption</name>
+    <message>
+        <source>OnExport_OpenFile</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>OnExport_OpenFolder</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>OnExport_DoNothing</source>
+        <translation>No action required</translation>
+    </message>
+</context>
+<context>
+    <name>Filesize</name>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>KB</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>MB</translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation>GB</translation>
+    </message>
+    <message>
+        <source>TB</source>
+        <translation>TB</translation>
+    </message>
+</context>
+<context>
+    <name>Generic</name>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation type="vanished">Other</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Cannot start because</source>
+        <translation>Cannot start because</translation>
+    </message>
+    <message>
+        <source>this app is already running</source>
+        <translation>this app is already running</translation>
+    </message>
+    <message>
+        <source>these apps are already running</source>
+        <translation>these apps are already running</translation>
+    </message>
+    <message>
+        <source>mmHg</source>
+        <translation>mmHg</translation>
+    </message>
+    <message>
+        <source>SBP</source>
+        <translation>SBP</translation>
+    </message>
+    <message>
+        <source>DBP</source>
+        <translation>DBP</translation>
+    </message>
+    <message>
+        <source>Pulse</source>
+        <translation>Pulse</translation>
+    </message>
+    <message>
+        <source>bpm</source>
+        <translation>bpm</translation>
+    </message>
+    <message>
+        <source>Rodent</source>
+        <translation>Rodent</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>Sampling rate</source>
+        <translation>Sampling rate</translation>
+    </message>
+    <message>
+        <source>Pressure</source>
+        <translation>Pressure</translation>
+    </message>
+    <message>
+        <source>PPG</source>
+        <translation>PPG</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>ColorTheme</source>
+        <translation>Color theme</translation>
+    </message>
+    <message>
+        <source>PressureLimit</source>
+        <translation>Pressure range</translation>
+    </message>
+    <message>
+        <source>VisualScale</source>
+        <translation>Display scale</translation>
+    </message>
+    <message>
+        <source>PulseAxisLimit</source>
+        <translation>PPG limits</translation>
+    </message>
+    <message>
+        <source>StartFullscreen</source>
+        <translation>Start maximized</translation>
+    </message>
+    <message>
+        <source>ExportBehavior</source>
+        <translation>On export</translation>
+    </message>
+    <message>
+        <source>ViewMode</source>
+        <translation>View mode</translation>
+    </message>
+    <message>
+        <source>DebugMode</source>
+        <translation>Debug mode</translation>
+    </message>
+    <message>
+        <source>UseVirtualVasomer</source>
+        <translation>Virtual device</translation>
+    </message>
+    <message>
+        <source>ShowDisconnectedDevices</source>
+        <translation>ShowDisconnectedDevices</translation>
+    </message>
+    <message>
+        <source>SaveRawData</source>
+        <translation>Save raw data</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Open app manual</source>
+        <translation>Open app manual</translation>
+    </message>
+    <message>
+        <source>Open API in browser</source>
+        <translation>Open API in browser</translation>
+    </message>
+    <message>
+        <source>ChangeLog</source>
+        <translation>ChangeLog</translation>
+    </message>
+    <message>
+        <source>Open change log</source>
+        <translation>Open change log</translation>
+    </message>
+    <message>
+        <source>New version</source>
+        <translation>New version</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>OS</source>
+        <translation>OS</translation>
+    </message>
+    <message>
+        <source>IP address</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Open link</source>
+        <translation>Open link</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>Developers</source>
+        <translation>Developers</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Horizontal scale</source>
+        <translation>Horizontal scale</translation>
+    </message>
+    <message>
+        <source>Vertical scale</source>
+        <translation>Vertical scale</translation>
+    </message>
+    <message>
+        <source>Pressure limits</source>
+        <translation>Pressure limits</translation>
+    </message>
+    <message>
+        <source>Suggestions</source>
+        <translation>Suggestions</translation>
+    </message>
+    <message>
+        <source>Vasomer</source>
+        <translation>Vasomer</translation>
+    </message>
+    <message>
+        <source>Language change</source>
+        <translation>Language change</translation>
+    </message>
+    <message>
+        <source>To translate the app to the other language a restart is required. 
+Restart now?</source>
+        <translation>To translate the app to the other language a restart is required. 
+Restart now?</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>Not now</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>New experiment in database</source>
+        <translation>New experiment in database</translation>
+    </message>
+</context>
+<context>
+    <name>MultiExperimentViewer</name>
+    <message>
+        <source>M</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <translation>D</translation>
+    </message>
+    <message>
+        <source>CKO</source>
+        <translation>σ</translation>
+    </message>
+</context>
+<context>
+    <name>NewVersionChecker</name>
+    <message>
+        <source>Click to download new version</source>
+        <translation>Click to download new version</translation>
+    </message>
+</context>
+<context>
+    <name>PageAboutApp</name>
+    <message>
+        <source>Anna Lebedeva</source>
+        <translation>Anna Lebedeva</translation>
+    </message>
+    <message>
+        <source>Boris Orlov</source>
+        <translation>Boris Orlov</translation>
+    </message>
+    <message>
+        <source>Clara Novak</source>
+        <translation>Clara Novak</translation>
+    </message>
+    <message>
+        <source>David Weiss</source>
+        <translation>David Weiss</translation>
+    </message>
+    <message>
+        <source>Vasomer Laboratory Instruments</source>
+        <translation>Vasomer Laboratory Instruments</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+</context>
+<context>
+    <name>PageDatabase</name>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Export to spreadsheet</source>
+        <translation>Export to spreadsheet</translation>
+    </message>
+    <message>
+        <source>Recalculate experiment</source>
+        <translation>Recalculate experiment</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>Show in folder</translation>
+    </message>
+    <message>
+        <source>Remove experiment</source>
+        <translation>Remove experiment</translation>
+    </message>
+    <message>
+        <source>Remove experiments</source>
+        <translation>Remove experiments</translation>
+    </message>
+    <message>
+        <source>No data</source>
+        <translation>No data</translation>
+    </message>
+    <message>
+        <source>Recalculate</source>
+        <translation>Recalculate</translation>
+    </message>
+    <message>
+        <source>Import record</source>
+        <translation>Import record</translation>
+    </message>
+    <message>
+        <source>Open in explorer</source>
+        <translation>Open in explorer</translation>
+    </message>
+    <message>
+        <source>Reload records</source>
+        <translation>Reload records</translation>
+    </message>
+    <message>
+        <source>Records</source>
+        <translation>Records</translation>
+    </message>
+    <message>
+        <source>All blood pressure data
 in this experiment will be reset.
 Continue?</source>
-            <translation>All blood pressure data
+        <translation>All blood pressure data
 in this experiment will be reset.
 Continue?</translation>
-        </message>
-        <message>
-            <source>Remove selected experiment</source>
-            <translation>Remove selected experiment</translation>
-        </message>
-        <message>
-            <source>Remove</source>
-            <translation>Remove</translation>
-        </message>
-        <message>
-            <source>selected experiments</source>
-            <translation>selected experiments</translation>
-        </message>
-        <message>
-            <source>Import records</source>
-            <translation>Import records</translation>
-        </message>
-        <message>
-            <source>Vasomer records</source>
-            <translation>Vasomer records</translation>
-        </message>
-        <message>
-            <source>File</source>
-            <translation>File</translation>
-        </message>
-        <message>
-            <source>was imported as</source>
-            <translation>was imported as</translation>
-        </message>
-        <message>
-            <source>Import warning</source>
-            <translation>Import warning</translation>
-        </message>
-        <message>
-            <source>The file "%1" already exists.
+    </message>
+    <message>
+        <source>Remove selected experiment</source>
+        <translation>Remove selected experiment</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>selected experiments</source>
+        <translation>selected experiments</translation>
+    </message>
+    <message>
+        <source>Import records</source>
+        <translation>Import records</translation>
+    </message>
+    <message>
+        <source>Vasomer records</source>
+        <translation>Vasomer records</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>was imported as</source>
+        <translation>was imported as</translation>
+    </message>
+    <message>
+        <source>Import warning</source>
+        <translation>Import warning</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; already exists.
 Replace it?</source>
-            <translation>The file "%1" already exists.
+        <translation>The file &quot;%1&quot; already exists.
 Replace it?</translation>
-        </message>
-        <message>
-            <source>Error saving</source>
-            <translation>Error saving</translation>
-        </message>
-        <message>
-            <source>Essential data</source>
-            <translation>Essential data</translation>
-        </message>
-        <message>
-            <source>Full data</source>
-            <translation>Full data</translation>
-        </message>
-        <message>
-            <source>Summary</source>
-            <translation>Summary</translation>
-        </message>
-    </context>
-    <context>
-        <name>PageExperimentMulti</name>
-        <message>
-            <source>No devices found</source>
-            <translation>No devices found</translation>
-        </message>
-        <message>
-            <source>Shows devices in grid</source>
-            <translation>Shows devices in grid</translation>
-        </message>
-        <message>
-            <source>Shows devices in tabs</source>
-            <translation>Shows devices in tabs</translation>
-        </message>
-        <message>
-            <source>Start all available devices and turn on data acquisition</source>
-            <translation>Start all available devices and turn on data acquisition</translation>
-        </message>
-        <message>
-            <source>Stop data acquisition for all available devices</source>
-            <translation>Stop data acquisition for all available devices</translation>
-        </message>
-        <message>
-            <source>Begin pressure pumping and recording for all started devices</source>
-            <translation>Begin pressure pumping and recording for all started devices</translation>
-        </message>
-        <message>
-            <source>Abort pressure pumping and stop record for all available devices</source>
-            <translation>Abort pressure pumping and stop record for all available devices</translation>
-        </message>
-        <message>
-            <source>Show experiment tips and recommendations</source>
-            <translation>Show experiment tips and recommendations</translation>
-        </message>
-        <message>
-            <source>Experiment</source>
-            <translation>Experiment</translation>
-        </message>
-    </context>
-    <context>
-        <name>PageSettings</name>
-        <message>
-            <source>Settings</source>
-            <translation>Settings</translation>
-        </message>
-    </context>
-    <context>
-        <name>PressureLimits</name>
-        <message>
-            <source>Pressure_300_75</source>
-            <translation>300/75 mmHg</translation>
-        </message>
-        <message>
-            <source>Pressure_240_60</source>
-            <translation>240/60 mmHg</translation>
-        </message>
-        <message>
-            <source>Pressure_200_50</source>
-            <translation>200/50 mmHg</translation>
-        </message>
-        <message>
-            <source>Pressure_160_40</source>
-            <translation>160/40 mmHg</translation>
-        </message>
-        <message>
-            <source>Pressure_120_30</source>
-            <translation>120/30 mmHg</translation>
-        </message>
-        <message>
-            <source>Pressure_100_25</source>
-            <translation>100/25 mmHg</translation>
-        </message>
-    </context>
-    <context>
-        <name>PulseAxisLimits</name>
-        <message>
-            <source>PulseAxis_1_800_m900</source>
-            <translation>PPG +1.8 / -0.9 V</translation>
-        </message>
-        <message>
-            <source>PulseAxis_1_200_m600</source>
-            <translation>PPG +1.2 / -0.6 V</translation>
-        </message>
-        <message>
-            <source>PulseAxis_1_000_m500</source>
-            <translation>PPG +1.0 / -0.5 V</translation>
-        </message>
-        <message>
-            <source>PulseAxis_0_800_m400</source>
-            <translation>PPG +0.8 / -0.4 V</translation>
-        </message>
-        <message>
-            <source>PulseAxis_0_600_m300</source>
-            <translation>PPG +0.6 / -0.3 V</translation>
-        </message>
-        <message>
-            <source>PulseAxis_0_400_m200</source>
-            <translation>PPG +0.4 / -0.2 V</translation>
-        </message>
-        <message>
-            <source>PulseAxis_0_200_m100</source>
-            <translation>PPG +0.2 / -0.1 V</translation>
-        </message>
-    </context>
-    <context>
-        <name>SettingsWithLanguage</name>
-        <message>
-            <source>Language will be changed on program restart</source>
-            <translation>Language will be changed on program restart</translation>
-        </message>
-    </context>
-    <context>
-        <name>SpecialPropertyView</name>
-        <message>
-            <source>Open</source>
-            <translation>Open</translation>
-        </message>
-        <message>
-            <source>Любой файл</source>
-            <translation>Any file</translation>
-        </message>
-    </context>
-    <context>
-        <name>StringMapPropertyView</name>
-        <message>
-            <source>Key</source>
-            <translation>Key</translation>
-        </message>
-        <message>
-            <source>Value</source>
-            <translation>Value</translation>
-        </message>
-    </context>
-    <context>
-        <name>SuggestionsWidget</name>
-        <message>
-            <source>Before conducting an experiment:</source>
-            <translation>Before conducting an experiment:</translation>
-        </message>
-        <message>
-            <source>Heat the rodent properly for at least 10 minutes</source>
-            <translation>Heat the rodent properly for at least 10 minutes</translation>
-        </message>
-        <message>
-            <source>Do not place rodent's tail on the heating platform.</source>
-            <translation>Do not place rodent's tail on the heating platform.</translation>
-        </message>
-        <message>
-            <source>Do not heat the rodent more than 20-30 minutes to avoid thermal shock.</source>
-            <translation>Do not heat the rodent more than 20-30 minutes to avoid thermal shock.</translation>
-        </message>
-        <message>
-            <source>Choose the corresponding cuff size</source>
-            <translation>Choose the corresponding cuff size</translation>
-        </message>
-        <message>
-            <source>Check the cuff's tidiness</source>
-            <translation>Check the cuff's tidiness</translation>
-        </message>
-        <message>
-            <source>Choose the corresponding silicone insert for the sensor</source>
-            <translation>Choose the corresponding silicone insert for the sensor</translation>
-        </message>
-        <message>
-            <source>Firmly place the cuff and then the sensor onto rodent's tail</source>
-            <translation>Firmly place the cuff and then the sensor onto rodent's tail</translation>
-        </message>
-        <message>
-            <source>'Turn on' the device (without measurement)</source>
-            <translation>'Turn on' the device (without measurement)</translation>
-        </message>
-        <message>
-            <source>the PPG signal should be stable, otherwise heat the rodent or check sensor's position.</source>
-            <translation>the PPG signal should be stable, otherwise heat the rodent or check sensor's position.</translation>
-        </message>
-        <message>
-            <source>Do not start the actual experiment, until the PPG signal is stable in amplitude!</source>
-            <translation>Do not start the actual experiment, until the PPG signal is stable in amplitude!</translation>
-        </message>
-        <message>
-            <source>When the PPG signal is stable, press 'Measure'</source>
-            <translation>When the PPG signal is stable, press 'Measure'</translation>
-        </message>
-        <message>
-            <source>During a common experiment:</source>
-            <translation>During a common experiment:</translation>
-        </message>
-        <message>
-            <source>In the beggining the PPG should diminish to zero when rodent's tail is constricted</source>
-            <translation>In the beggining the PPG should diminish to zero when rodent's tail is constricted</translation>
-        </message>
-        <message>
-            <source>When the pressure lowers down - the PPG amplitude should begin to rise (this is the systolic pressure point)</source>
-            <translation>When the pressure lowers down - the PPG amplitude should begin to rise (this is the systolic pressure point)</translation>
-        </message>
-        <message>
-            <source>After a while the PPG amplitude should go to a plateau (the inflection point is the diastolic pressure)</source>
-            <translation>After a while the PPG amplitude should go to a plateau (the inflection point is the diastolic pressure)</translation>
-        </message>
-        <message>
-            <source>If the experiment is not as described above - it is invalid. Try:</source>
-            <translation>If the experiment is not as described above - it is invalid. Try:</translation>
-        </message>
-        <message>
-            <source>Heating the rodent if the PPG amplitude is low</source>
-            <translation>Heating the rodent if the PPG amplitude is low</translation>
-        </message>
-        <message>
-            <source>Habitate the rodent to the procedure (in case of tail inflicted artifacts)</source>
-            <translation>Habitate the rodent to the procedure (in case of tail inflicted artifacts)</translation>
-        </message>
-        <message>
-            <source>Slightly move the cuff and sensor along the tail if the tail is not being constricted (the bones could protect the tail's blood vessel)</source>
-            <translation>Slightly move the cuff and sensor along the tail if the tail is not being constricted (the bones could protect the tail's blood vessel)</translation>
-        </message>
-    </context>
-    <context>
-        <name>VasomerDeviceView</name>
-        <message>
-            <source>Включить</source>
-            <translation>Turn on</translation>
-        </message>
-        <message>
-            <source>Выключить</source>
-            <translation>Turn off</translation>
-        </message>
-        <message>
-            <source>Измерение</source>
-            <translation>Measure</translation>
-        </message>
-        <message>
-            <source>Прервать</source>
-            <translation>Abort</translation>
-        </message>
-        <message>
-            <source>Вкл</source>
-            <translation>On</translation>
-        </message>
-        <message>
-            <source>Выкл</source>
-            <translation>Off</translation>
-        </message>
-        <message>
-            <source>Изм</source>
-            <translation>Meas.</translation>
-        </message>
-        <message>
-            <source>Стоп</source>
-            <translation>Stop</translation>
-        </message>
-        <message>
-            <source>Save record</source>
-            <translation>Save record</translation>
-        </message>
-        <message>
-            <source>Vasomer device found</source>
-            <translation>Vasomer device found</translation>
-        </message>
-        <message>
-            <source>Vasomer device not found</source>
-            <translation>Vasomer device not found</translation>
-        </message>
-        <message>
-            <source>Turn on</source>
-            <translation>Turn on</translation>
-        </message>
-        <message>
-            <source>Start the device and turn on data acquisition</source>
-            <translation>Start the device and turn on data acquisition</translation>
-        </message>
-        <message>
-            <source>Turn off</source>
-            <translation>Turn off</translation>
-        </message>
-        <message>
-            <source>Stop data acquisition</source>
-            <translation>Stop data acquisition</translation>
-        </message>
-        <message>
-            <source>Measure</source>
-            <translation>Measure</translation>
-        </message>
-        <message>
-            <source>Start pressure pumping and start recording</source>
-            <translation>Start pressure pumping and start recording</translation>
-        </message>
-        <message>
-            <source>Abort</source>
-            <translation>Abort</translation>
-        </message>
-        <message>
-            <source>Abort pressure pumping and stop recording</source>
-            <translation>Abort pressure pumping and stop recording</translation>
-        </message>
-        <message>
-            <source>Recorded file</source>
-            <translation>Recorded file</translation>
-        </message>
-        <message>
-            <source>No records folder</source>
-            <translation>No records folder</translation>
-        </message>
-        <message>
-            <source>Запись не сохранена!</source>
-            <translation>Record not saved!</translation>
-        </message>
-    </context>
-    <context>
-        <name>VasomerLanguage</name>
-        <message>
-            <source>en_US</source>
-            <translation>EN</translation>
-        </message>
-        <message>
-            <source>ru_RU</source>
-            <translation>РУ</translation>
-        </message>
-    </context>
-    <context>
-        <name>VasomerOnlineExperiment</name>
-        <message>
-            <source>Invalid sampling rate</source>
-            <translation>Invalid sampling rate</translation>
-        </message>
-        <message>
-            <source>Experiment is too short</source>
-            <translation>Experiment is too short</translation>
-        </message>
-        <message>
-            <source>Cannot open</source>
-            <translation>Cannot open</translation>
-        </message>
-        <message>
-            <source>for record</source>
-            <translation>for record</translation>
-        </message>
-        <message>
-            <source>Cannot write</source>
-            <translation>Cannot write</translation>
-        </message>
-    </context>
-    <context>
-        <name>VasomerViewMode</name>
-        <message>
-            <source>View_Grid</source>
-            <translation>Grid</translation>
-        </message>
-        <message>
-            <source>View_Tabs</source>
-            <translation>Tabs</translation>
-        </message>
-    </context>
-    <context>
-        <name>VisualScales</name>
-        <message>
-            <source>Scale_10</source>
-            <translation>10 s</translation>
-        </message>
-        <message>
-            <source>Scale_20</source>
-            <translation>20 s</translation>
-        </message>
-        <message>
-            <source>Scale_30</source>
-            <translation>30 s</translation>
-        </message>
-        <message>
-            <source>Scale_60</source>
-            <translation>60 s</translation>
-        </message>
-        <message>
-            <source>Scale_90</source>
-            <translation>90 s</translation>
-        </message>
-        <message>
-            <source>Scale_120</source>
-            <translation>120 s</translation>
-        </message>
-    </context>
+    </message>
+    <message>
+        <source>Error saving</source>
+        <translation>Error saving</translation>
+    </message>
+    <message>
+        <source>Essential data</source>
+        <translation>Essential data</translation>
+    </message>
+    <message>
+        <source>Full data</source>
+        <translation>Full data</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Summary</translation>
+    </message>
+</context>
+<context>
+    <name>PageExperimentMulti</name>
+    <message>
+        <source>No devices found</source>
+        <translation>No devices found</translation>
+    </message>
+    <message>
+        <source>Shows devices in grid</source>
+        <translation>Shows devices in grid</translation>
+    </message>
+    <message>
+        <source>Shows devices in tabs</source>
+        <translation>Shows devices in tabs</translation>
+    </message>
+    <message>
+        <source>Start all available devices and turn on data acquisition</source>
+        <translation>Start all available devices and turn on data acquisition</translation>
+    </message>
+    <message>
+        <source>Stop data acquisition for all available devices</source>
+        <translation>Stop data acquisition for all available devices</translation>
+    </message>
+    <message>
+        <source>Begin pressure pumping and recording for all started devices</source>
+        <translation>Begin pressure pumping and recording for all started devices</translation>
+    </message>
+    <message>
+        <source>Abort pressure pumping and stop record for all available devices</source>
+        <translation>Abort pressure pumping and stop record for all available devices</translation>
+    </message>
+    <message>
+        <source>Show experiment tips and recommendations</source>
+        <translation>Show experiment tips and recommendations</translation>
+    </message>
+    <message>
+        <source>Experiment</source>
+        <translation>Experiment</translation>
+    </message>
+</context>
+<context>
+    <name>PageSettings</name>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+</context>
+<context>
+    <name>PressureLimits</name>
+    <message>
+        <source>Pressure_300_75</source>
+        <translation>300/75 mmHg</translation>
+    </message>
+    <message>
+        <source>Pressure_240_60</source>
+        <translation>240/60 mmHg</translation>
+    </message>
+    <message>
+        <source>Pressure_200_50</source>
+        <translation>200/50 mmHg</translation>
+    </message>
+    <message>
+        <source>Pressure_160_40</source>
+        <translation>160/40 mmHg</translation>
+    </message>
+    <message>
+        <source>Pressure_120_30</source>
+        <translation>120/30 mmHg</translation>
+    </message>
+    <message>
+        <source>Pressure_100_25</source>
+        <translation>100/25 mmHg</translation>
+    </message>
+</context>
+<context>
+    <name>PulseAxisLimits</name>
+    <message>
+        <source>PulseAxis_1_800_m900</source>
+        <translation>PPG +1.8 / -0.9 V</translation>
+    </message>
+    <message>
+        <source>PulseAxis_1_200_m600</source>
+        <translation>PPG +1.2 / -0.6 V</translation>
+    </message>
+    <message>
+        <source>PulseAxis_1_000_m500</source>
+        <translation>PPG +1.0 / -0.5 V</translation>
+    </message>
+    <message>
+        <source>PulseAxis_0_800_m400</source>
+        <translation>PPG +0.8 / -0.4 V</translation>
+    </message>
+    <message>
+        <source>PulseAxis_0_600_m300</source>
+        <translation>PPG +0.6 / -0.3 V</translation>
+    </message>
+    <message>
+        <source>PulseAxis_0_400_m200</source>
+        <translation>PPG +0.4 / -0.2 V</translation>
+    </message>
+    <message>
+        <source>PulseAxis_0_200_m100</source>
+        <translation>PPG +0.2 / -0.1 V</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWithLanguage</name>
+    <message>
+        <source>Language will be changed on program restart</source>
+        <translation>Language will be changed on program restart</translation>
+    </message>
+</context>
+<context>
+    <name>SpecialPropertyView</name>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Любой файл</source>
+        <translation>Any file</translation>
+    </message>
+</context>
+<context>
+    <name>StringMapPropertyView</name>
+    <message>
+        <source>Key</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+</context>
+<context>
+    <name>SuggestionsWidget</name>
+    <message>
+        <source>Before conducting an experiment:</source>
+        <translation>Before conducting an experiment:</translation>
+    </message>
+    <message>
+        <source>Heat the rodent properly for at least 10 minutes</source>
+        <translation>Heat the rodent properly for at least 10 minutes</translation>
+    </message>
+    <message>
+        <source>Do not place rodent&apos;s tail on the heating platform.</source>
+        <translation>Do not place rodent&apos;s tail on the heating platform.</translation>
+    </message>
+    <message>
+        <source>Do not heat the rodent more than 20-30 minutes to avoid thermal shock.</source>
+        <translation>Do not heat the rodent more than 20-30 minutes to avoid thermal shock.</translation>
+    </message>
+    <message>
+        <source>Choose the corresponding cuff size</source>
+        <translation>Choose the corresponding cuff size</translation>
+    </message>
+    <message>
+        <source>Check the cuff&apos;s tidiness</source>
+        <translation>Check the cuff&apos;s tidiness</translation>
+    </message>
+    <message>
+        <source>Choose the corresponding silicone insert for the sensor</source>
+        <translation>Choose the corresponding silicone insert for the sensor</translation>
+    </message>
+    <message>
+        <source>Firmly place the cuff and then the sensor onto rodent&apos;s tail</source>
+        <translation>Firmly place the cuff and then the sensor onto rodent&apos;s tail</translation>
+    </message>
+    <message>
+        <source>&apos;Turn on&apos; the device (without measurement)</source>
+        <translation>&apos;Turn on&apos; the device (without measurement)</translation>
+    </message>
+    <message>
+        <source>the PPG signal should be stable, otherwise heat the rodent or check sensor&apos;s position.</source>
+        <translation>the PPG signal should be stable, otherwise heat the rodent or check sensor&apos;s position.</translation>
+    </message>
+    <message>
+        <source>Do not start the actual experiment, until the PPG signal is stable in amplitude!</source>
+        <translation>Do not start the actual experiment, until the PPG signal is stable in amplitude!</translation>
+    </message>
+    <message>
+        <source>When the PPG signal is stable, press &apos;Measure&apos;</source>
+        <translation>When the PPG signal is stable, press &apos;Measure&apos;</translation>
+    </message>
+    <message>
+        <source>During a common experiment:</source>
+        <translation>During a common experiment:</translation>
+    </message>
+    <message>
+        <source>In the beggining the PPG should diminish to zero when rodent&apos;s tail is constricted</source>
+        <translation>In the beggining the PPG should diminish to zero when rodent&apos;s tail is constricted</translation>
+    </message>
+    <message>
+        <source>When the pressure lowers down - the PPG amplitude should begin to rise (this is the systolic pressure point)</source>
+        <translation>When the pressure lowers down - the PPG amplitude should begin to rise (this is the systolic pressure point)</translation>
+    </message>
+    <message>
+        <source>After a while the PPG amplitude should go to a plateau (the inflection point is the diastolic pressure)</source>
+        <translation>After a while the PPG amplitude should go to a plateau (the inflection point is the diastolic pressure)</translation>
+    </message>
+    <message>
+        <source>If the experiment is not as described above - it is invalid. Try:</source>
+        <translation>If the experiment is not as described above - it is invalid. Try:</translation>
+    </message>
+    <message>
+        <source>Heating the rodent if the PPG amplitude is low</source>
+        <translation>Heating the rodent if the PPG amplitude is low</translation>
+    </message>
+    <message>
+        <source>Habitate the rodent to the procedure (in case of tail inflicted artifacts)</source>
+        <translation>Habitate the rodent to the procedure (in case of tail inflicted artifacts)</translation>
+    </message>
+    <message>
+        <source>Slightly move the cuff and sensor along the tail if the tail is not being constricted (the bones could protect the tail&apos;s blood vessel)</source>
+        <translation>Slightly move the cuff and sensor along the tail if the tail is not being constricted (the bones could protect the tail&apos;s blood vessel)</translation>
+    </message>
+</context>
+<context>
+    <name>VasomerDeviceView</name>
+    <message>
+        <source>Включить</source>
+        <translation>Turn on</translation>
+    </message>
+    <message>
+        <source>Выключить</source>
+        <translation>Turn off</translation>
+    </message>
+    <message>
+        <source>Измерение</source>
+        <translation>Measure</translation>
+    </message>
+    <message>
+        <source>Прервать</source>
+        <translation>Abort</translation>
+    </message>
+    <message>
+        <source>Вкл</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Выкл</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Изм</source>
+        <translation>Meas.</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Save record</source>
+        <translation>Save record</translation>
+    </message>
+    <message>
+        <source>Vasomer device found</source>
+        <translation>Vasomer device found</translation>
+    </message>
+    <message>
+        <source>Vasomer device not found</source>
+        <translation>Vasomer device not found</translation>
+    </message>
+    <message>
+        <source>Turn on</source>
+        <translation>Turn on</translation>
+    </message>
+    <message>
+        <source>Start the device and turn on data acquisition</source>
+        <translation>Start the device and turn on data acquisition</translation>
+    </message>
+    <message>
+        <source>Turn off</source>
+        <translation>Turn off</translation>
+    </message>
+    <message>
+        <source>Stop data acquisition</source>
+        <translation>Stop data acquisition</translation>
+    </message>
+    <message>
+        <source>Measure</source>
+        <translation>Measure</translation>
+    </message>
+    <message>
+        <source>Start pressure pumping and start recording</source>
+        <translation>Start pressure pumping and start recording</translation>
+    </message>
+    <message>
+        <source>Abort</source>
+        <translation>Abort</translation>
+    </message>
+    <message>
+        <source>Abort pressure pumping and stop recording</source>
+        <translation>Abort pressure pumping and stop recording</translation>
+    </message>
+    <message>
+        <source>Recorded file</source>
+        <translation>Recorded file</translation>
+    </message>
+    <message>
+        <source>No records folder</source>
+        <translation>No records folder</translation>
+    </message>
+    <message>
+        <source>Запись не сохранена!</source>
+        <translation>Record not saved!</translation>
+    </message>
+</context>
+<context>
+    <name>VasomerLanguage</name>
+    <message>
+        <source>en_US</source>
+        <translation>EN</translation>
+    </message>
+    <message>
+        <source>ru_RU</source>
+        <translation>РУ</translation>
+    </message>
+</context>
+<context>
+    <name>VasomerOnlineExperiment</name>
+    <message>
+        <source>Invalid sampling rate</source>
+        <translation>Invalid sampling rate</translation>
+    </message>
+    <message>
+        <source>Experiment is too short</source>
+        <translation>Experiment is too short</translation>
+    </message>
+    <message>
+        <source>Cannot open</source>
+        <translation>Cannot open</translation>
+    </message>
+    <message>
+        <source>for record</source>
+        <translation>for record</translation>
+    </message>
+    <message>
+        <source>Cannot write</source>
+        <translation>Cannot write</translation>
+    </message>
+</context>
+<context>
+    <name>VasomerViewMode</name>
+    <message>
+        <source>View_Grid</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>View_Tabs</source>
+        <translation>Tabs</translation>
+    </message>
+</context>
+<context>
+    <name>VisualScales</name>
+    <message>
+        <source>Scale_10</source>
+        <translation>10 s</translation>
+    </message>
+    <message>
+        <source>Scale_20</source>
+        <translation>20 s</translation>
+    </message>
+    <message>
+        <source>Scale_30</source>
+        <translation>30 s</translation>
+    </message>
+    <message>
+        <source>Scale_60</source>
+        <translation>60 s</translation>
+    </message>
+    <message>
+        <source>Scale_90</source>
+        <translation>90 s</translation>
+    </message>
+    <message>
+        <source>Scale_120</source>
+        <translation>120 s</translation>
+    </message>
+</context>
 </TS>

@@ -1,914 +1,943 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
-    <context>
-        <name>AboutAppWidget</name>
-        <message>
-            <source>Laboratory instruments department, Vasomer project</source>
-            <translation>Отдел лабораторных приборов, проект Vasomer</translation>
-        </message>
-        <message>
-            <source>Telephone: by request through the feedback address</source>
-            <translation>Телефон: по запросу через адрес обратной связи</translation>
-        </message>
-    </context>
-    <context>
-        <name>BasePropertyView</name>
-        <message>
-            <source>Set default to</source>
-            <translation>Установить по умолчанию</translation>
-        </message>
-    </context>
-    <context>
-        <name>BaseVasomerDevice</name>
-        <message>
-            <source>ID</source>
-            <translation>ID</translation>
-        </message>
-        <message>
-            <source>State</source>
-            <translation>Состояние</translation>
-        </message>
-        <message>
-            <source>Connected</source>
-            <translation>Подключен</translation>
-        </message>
-        <message>
-            <source>Disconnected</source>
-            <translation>Отключен</translation>
-        </message>
-    </context>
-    <context>
-        <name>ColorThemeEnum</name>
-        <message>
-            <source>System</source>
-            <translation>Системная</translation>
-        </message>
-        <message>
-            <source>Light</source>
-            <translation>Светлая</translation>
-        </message>
-        <message>
-            <source>Dark</source>
-            <translation>Тёмная</translation>
-        </message>
-    </context>
-    <context>
-        <name>ComVasomerDevice</name>
-        <message>
-            <source>Port</source>
-            <translation>Порт</translation>
-        </message>
-        <message>
-            <source>Produced</source>
-            <translation>Изготовлен</translation>
-        </message>
-    </context>
-    <context>
-        <name>DimensionRR</name>
-        <message>
-            <source>BPM</source>
-            <translation>уд/мин</translation>
-        </message>
-    </context>
-    <context>
-        <name>EDFReader</name>
-        <message>
-            <source>Duration</source>
-            <translation>Длительность</translation>
-        </message>
-        <message>
-            <source>Channels</source>
-            <translation>Каналы</translation>
-        </message>
-        <message>
-            <source>Sampling rate</source>
-            <translation>Частота дискретизации</translation>
-        </message>
-        <message>
-            <source>Hz</source>
-            <translation>Гц</translation>
-        </message>
-        <message>
-            <source>Subject</source>
-            <translation>Субъект</translation>
-        </message>
-        <message>
-            <source>Start time</source>
-            <translation>Время начала</translation>
-        </message>
-    </context>
-    <context>
-        <name>ExperimentViewer</name>
-        <message>
-            <source>Place SBP marker here</source>
-            <translation>Поставить маркер САД здесь</translation>
-        </message>
-        <message>
-            <source>Place DBP marker here</source>
-            <translation>Поставить маркер ДАД здесь</translation>
-        </message>
-        <message>
-            <source>Recalculate experiment</source>
-            <translation>Пересчитать эксперимент</translation>
-        </message>
-    </context>
-    <context>
-        <name>ExportBehaviorOption</name>
-        <message>
-            <source>OnExport_OpenFile</source>
-            <translation>Открыть файл</translation>
-        </message>
-        <message>
-            <source>OnExport_OpenFolder</source>
-            <translation>Открыть папку</translation>
-        </message>
-        <message>
-            <source>OnExport_DoNothing</source>
-            <translation>Действие не требуется</translation>
-        </message>
-    </context>
-    <context>
-        <name>Filesize</name>
-        <message>
-            <source>B</source>
-            <translation>Б</translation>
-        </message>
-        <message>
-            <source>KB</source>
-            <translation>КБ</translation>
-        </message>
-        <message>
-            <source>MB</source>
-            <translation>МБ</translation>
-        </message>
-        <message>
-            <source>GB</source>
-            <translation>ГБ</translation>
-        </message>
-        <message>
-            <source>TB</source>
-            <translation>ТБ</translation>
-        </message>
-    </context>
-    <context>
-        <name>Generic</name>
-        <message>
-            <source>Image</source>
-            <translation>Изображение</translation>
-        </message>
-        <message>
-            <source>Video</source>
-            <translation>Видео</translation>
-        </message>
-        <message>
-            <source>Other</source>
-            <translation type="vanished">Прочее</translation>
-        </message>
-        <message>
-            <source>Yes</source>
-            <translation>Да</translation>
-        </message>
-        <message>
-            <source>No</source>
-            <translation>Нет</translation>
-        </message>
-        <message>
-            <source>Ok</source>
-            <translation>ОК</translation>
-        </message>
-        <message>
-            <source>Cancel</source>
-            <translation>Отмена</translation>
-        </message>
-        <message>
-            <source>Cannot start because</source>
-            <translation>Невозможно запустить, так как</translation>
-        </message>
-        <message>
-            <source>this app is already running</source>
-            <translation>это приложение уже запущено</translation>
-        </message>
-        <message>
-            <source>these apps are already running</source>
-            <translation>эти приложения уже запущены</translation>
-        </message>
-        <message>
-            <source>mmHg</source>
-            <translation>мм.рт.ст.</translation>
-        </message>
-        <message>
-            <source>SBP</source>
-            <translation>САД</translation>
-        </message>
-        <message>
-            <source>DBP</source>
-            <translation>ДАД</translation>
-        </message>
-        <message>
-            <source>Pulse</source>
-            <translation>Пульс</translation>
-        </message>
-        <message>
-            <source>bpm</source>
-            <translation>уд/мин</translation>
-        </message>
-        <message>
-            <source>Rodent</source>
-            <translation>Грызун</translation>
-        </message>
-        <message>
-            <source>Comment</source>
-            <translation>Комментарий</translation>
-        </message>
-        <message>
-            <source>Sampling rate</source>
-            <translation>Частота дискретизации</translation>
-        </message>
-        <message>
-            <source>Pressure</source>
-            <translation>Давление</translation>
-        </message>
-        <message>
-            <source>PPG</source>
-            <translation>ФПГ</translation>
-        </message>
-        <message>
-            <source>V</source>
-            <translation>В</translation>
-        </message>
-        <message>
-            <source>Language</source>
-            <translation>Язык</translation>
-        </message>
-        <message>
-            <source>ColorTheme</source>
-            <translation>Цветовая тема</translation>
-        </message>
-        <message>
-            <source>PressureLimit</source>
-            <translation>Диапазон давления</translation>
-        </message>
-        <message>
-            <source>VisualScale</source>
-            <translation>Масштаб отображения</translation>
-        </message>
-        <message>
-            <source>PulseAxisLimit</source>
-            <translation>Пределы ФПГ</translation>
-        </message>
-        <message>
-            <source>StartFullscreen</source>
-            <translation>Запуск на полный экран</translation>
-        </message>
-        <message>
-            <source>ExportBehavior</source>
-            <translation>При экспорте</translation>
-        </message>
-        <message>
-            <source>ViewMode</source>
-            <translation>Режим отображения</translation>
-        </message>
-        <message>
-            <source>DebugMode</source>
-            <translation>Режим отладки</translation>
-        </message>
-        <message>
-            <source>UseVirtualVasomer</source>
-            <translation>Виртуальный прибор</translation>
-        </message>
-        <message>
-            <source>ShowDisconnectedDevices</source>
-            <translation>Показывать отключенные</translation>
-        </message>
-        <message>
-            <source>SaveRawData</source>
-            <translation>Сохранять сырые данные</translation>
-        </message>
-        <message>
-            <source>Close</source>
-            <translation>Закрыть</translation>
-        </message>
-        <message>
-            <source>Manual</source>
-            <translation>Руководство</translation>
-        </message>
-        <message>
-            <source>Open app manual</source>
-            <translation>Открыть руководство пользователя</translation>
-        </message>
-        <message>
-            <source>Open API in browser</source>
-            <translation>Открыть API в браузере</translation>
-        </message>
-        <message>
-            <source>ChangeLog</source>
-            <translation>История изменений</translation>
-        </message>
-        <message>
-            <source>Open change log</source>
-            <translation>Открыть историю изменений</translation>
-        </message>
-        <message>
-            <source>New version</source>
-            <translation>Новая версия</translation>
-        </message>
-        <message>
-            <source>Version</source>
-            <translation>Версия</translation>
-        </message>
-        <message>
-            <source>OS</source>
-            <translation>ОС</translation>
-        </message>
-        <message>
-            <source>IP address</source>
-            <translation>IP-адрес</translation>
-        </message>
-        <message>
-            <source>Copy</source>
-            <translation>Копировать</translation>
-        </message>
-        <message>
-            <source>Open link</source>
-            <translation>Открыть ссылку</translation>
-        </message>
-        <message>
-            <source>Feedback</source>
-            <translation>Обратная связь</translation>
-        </message>
-        <message>
-            <source>Developers</source>
-            <translation>Разработчики</translation>
-        </message>
-        <message>
-            <source>Save</source>
-            <translation>Сохранить</translation>
-        </message>
-        <message>
-            <source>Open</source>
-            <translation>Открыть</translation>
-        </message>
-        <message>
-            <source>Title</source>
-            <translation>Название</translation>
-        </message>
-        <message>
-            <source>Horizontal scale</source>
-            <translation>Горизонтальный масштаб</translation>
-        </message>
-        <message>
-            <source>Vertical scale</source>
-            <translation>Вертикальный масштаб</translation>
-        </message>
-        <message>
-            <source>Pressure limits</source>
-            <translation>Пределы давления</translation>
-        </message>
-        <message>
-            <source>Suggestions</source>
-            <translation>Подсказки</translation>
-        </message>
-    </context>
-    <context>
-        <name>MultiExperimentViewer</name>
-        <message>
-            <source>M</source>
-            <translation>М</translation>
-        </message>
-        <message>
-            <source>D</source>
-            <translation>Д</translation>
-        </message>
-        <message>
-            <source>CKO</source>
-            <translation>СКО</translation>
-        </message>
-    </context>
-    <context>
-        <name>NewVersionChecker</name>
-        <message>
-            <source>Click to download new version</source>
-            <translation>Нажмите, чтобы скачать новую версию</translation>
-        </message>
-    </context>
-    <context>
-        <name>PageAboutApp</name>
-        <message>
-            <source>Anna Lebedeva</source>
-            <translation>Анна Лебедева</translation>
-        </message>
-        <message>
-            <source>Boris Orlov</source>
-            <translation>Борис Орлов</translation>
-        </message>
-        <message>
-            <source>Clara Novak</source>
-            <translation>Клара Новак</translation>
-        </message>
-        <message>
-            <source>David Weiss</source>
-            <translation>Давид Вайс</translation>
-        </message>
-        <message>
-            <source>Vasomer Laboratory Instruments</source>
-            <translation>Vasomer — лабораторные приборы</translation>
-        </message>
-        <message>
-            <source>About</source>
-            <translation>О программе</translation>
-        </message>
-    </context>
-    <context>
-        <name>PageDatabase</name>
-        <message>
-            <source>Export</source>
-            <translation>Экспорт</translation>
-        </message>
-        <message>
-            <source>Export to spreadsheet</source>
-            <translation>Экспорт в электронную таблицу</translation>
-        </message>
-        <message>
-            <source>Recalculate experiment</source>
-            <translation>Пересчитать эксперимент</translation>
-        </message>
-        <message>
-            <source>Show in folder</source>
-            <translation>Показать в папке</translation>
-        </message>
-        <message>
-            <source>Remove experiment</source>
-            <translation>Удалить эксперимент</translation>
-        </message>
-        <message>
-            <source>Remove experiments</source>
-            <translation>Удалить эксперименты</translation>
-        </message>
-        <message>
-            <source>No data</source>
-            <translation>Нет данных</translation>
-        </message>
-        <message>
-            <source>Recalculate</source>
-            <translation>Пересчитать</translation>
-        </message>
-        <message>
-            <source>Import record</source>
-            <translation>Импортировать запись</translation>
-        </message>
-        <message>
-            <source>Open in explorer</source>
-            <translation>Открыть в проводнике</translation>
-        </message>
-        <message>
-            <source>Reload records</source>
-            <translation>Обновить список записей</translation>
-        </message>
-        <message>
-            <source>Records</source>
-            <translation>Записи</translation>
-        </message>
-        <message>
-            <source>All blood pressure data
+<context>
+    <name>AboutAppWidget</name>
+    <message>
+        <source>Laboratory instruments department, Vasomer project</source>
+        <translation>Отдел лабораторных приборов, проект Vasomer</translation>
+    </message>
+    <message>
+        <source>Telephone: by request through the feedback address</source>
+        <translation>Телефон: по запросу через адрес обратной связи</translation>
+    </message>
+</context>
+<context>
+    <name>BasePropertyView</name>
+    <message>
+        <source>Set default to</source>
+        <translation>Установить по умолчанию</translation>
+    </message>
+</context>
+<context>
+    <name>BaseVasomerDevice</name>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Состояние</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Подключен</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Отключен</translation>
+    </message>
+</context>
+<context>
+    <name>ColorThemeEnum</name>
+    <message>
+        <source>System</source>
+        <translation>Системная</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Светлая</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Тёмная</translation>
+    </message>
+</context>
+<context>
+    <name>ComVasomerDevice</name>
+    <message>
+        <source>Port</source>
+        <translation>Порт</translation>
+    </message>
+    <message>
+        <source>Produced</source>
+        <translation>Изготовлен</translation>
+    </message>
+</context>
+<context>
+    <name>DimensionRR</name>
+    <message>
+        <source>BPM</source>
+        <translation>уд/мин</translation>
+    </message>
+</context>
+<context>
+    <name>EDFReader</name>
+    <message>
+        <source>Duration</source>
+        <translation>Длительность</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Каналы</translation>
+    </message>
+    <message>
+        <source>Sampling rate</source>
+        <translation>Частота дискретизации</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Гц</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>Субъект</translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation>Время начала</translation>
+    </message>
+</context>
+<context>
+    <name>ExperimentViewer</name>
+    <message>
+        <source>Place SBP marker here</source>
+        <translation>Поставить маркер САД здесь</translation>
+    </message>
+    <message>
+        <source>Place DBP marker here</source>
+        <translation>Поставить маркер ДАД здесь</translation>
+    </message>
+    <message>
+        <source>Recalculate experiment</source>
+        <translation>Пересчитать эксперимент</translation>
+    </message>
+</context>
+<context>
+    <name>ExportBehaviorOption</name>
+    <message>
+        <source>OnExport_OpenFile</source>
+        <translation>Открыть файл</translation>
+    </message>
+    <message>
+        <source>OnExport_OpenFolder</source>
+        <translation>Открыть папку</translation>
+    </message>
+    <message>
+        <source>OnExport_DoNothing</source>
+        <translation>Действие не требуется</translation>
+    </message>
+</context>
+<context>
+    <name>Filesize</name>
+    <message>
+        <source>B</source>
+        <translation>Б</translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>КБ</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>МБ</translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation>ГБ</translation>
+    </message>
+    <message>
+        <source>TB</source>
+        <translation>ТБ</translation>
+    </message>
+</context>
+<context>
+    <name>Generic</name>
+    <message>
+        <source>Image</source>
+        <translation>Изображение</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Видео</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation type="vanished">Прочее</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Cannot start because</source>
+        <translation>Невозможно запустить, так как</translation>
+    </message>
+    <message>
+        <source>this app is already running</source>
+        <translation>это приложение уже запущено</translation>
+    </message>
+    <message>
+        <source>these apps are already running</source>
+        <translation>эти приложения уже запущены</translation>
+    </message>
+    <message>
+        <source>mmHg</source>
+        <translation>мм.рт.ст.</translation>
+    </message>
+    <message>
+        <source>SBP</source>
+        <translation>САД</translation>
+    </message>
+    <message>
+        <source>DBP</source>
+        <translation>ДАД</translation>
+    </message>
+    <message>
+        <source>Pulse</source>
+        <translation>Пульс</translation>
+    </message>
+    <message>
+        <source>bpm</source>
+        <translation>уд/мин</translation>
+    </message>
+    <message>
+        <source>Rodent</source>
+        <translation>Грызун</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Комментарий</translation>
+    </message>
+    <message>
+        <source>Sampling rate</source>
+        <translation>Частота дискретизации</translation>
+    </message>
+    <message>
+        <source>Pressure</source>
+        <translation>Давление</translation>
+    </message>
+    <message>
+        <source>PPG</source>
+        <translation>ФПГ</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation>В</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Язык</translation>
+    </message>
+    <message>
+        <source>ColorTheme</source>
+        <translation>Цветовая тема</translation>
+    </message>
+    <message>
+        <source>PressureLimit</source>
+        <translation>Диапазон давления</translation>
+    </message>
+    <message>
+        <source>VisualScale</source>
+        <translation>Масштаб отображения</translation>
+    </message>
+    <message>
+        <source>PulseAxisLimit</source>
+        <translation>Пределы ФПГ</translation>
+    </message>
+    <message>
+        <source>StartFullscreen</source>
+        <translation>Запуск на полный экран</translation>
+    </message>
+    <message>
+        <source>ExportBehavior</source>
+        <translation>При экспорте</translation>
+    </message>
+    <message>
+        <source>ViewMode</source>
+        <translation>Режим отображения</translation>
+    </message>
+    <message>
+        <source>DebugMode</source>
+        <translation>Режим отладки</translation>
+    </message>
+    <message>
+        <source>UseVirtualVasomer</source>
+        <translation>Виртуальный прибор</translation>
+    </message>
+    <message>
+        <source>ShowDisconnectedDevices</source>
+        <translation>Показывать отключенные</translation>
+    </message>
+    <message>
+        <source>SaveRawData</source>
+        <translation>Сохранять сырые данные</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>Руководство</translation>
+    </message>
+    <message>
+        <source>Open app manual</source>
+        <translation>Открыть руководство пользователя</translation>
+    </message>
+    <message>
+        <source>Open API in browser</source>
+        <translation>Открыть API в браузере</translation>
+    </message>
+    <message>
+        <source>ChangeLog</source>
+        <translation>История изменений</translation>
+    </message>
+    <message>
+        <source>Open change log</source>
+        <translation>Открыть историю изменений</translation>
+    </message>
+    <message>
+        <source>New version</source>
+        <translation>Новая версия</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Версия</translation>
+    </message>
+    <message>
+        <source>OS</source>
+        <translation>ОС</translation>
+    </message>
+    <message>
+        <source>IP address</source>
+        <translation>IP-адрес</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Open link</source>
+        <translation>Открыть ссылку</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Обратная связь</translation>
+    </message>
+    <message>
+        <source>Developers</source>
+        <translation>Разработчики</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>Horizontal scale</source>
+        <translation>Горизонтальный масштаб</translation>
+    </message>
+    <message>
+        <source>Vertical scale</source>
+        <translation>Вертикальный масштаб</translation>
+    </message>
+    <message>
+        <source>Pressure limits</source>
+        <translation>Пределы давления</translation>
+    </message>
+    <message>
+        <source>Suggestions</source>
+        <translation>Подсказки</translation>
+    </message>
+    <message>
+        <source>Vasomer</source>
+        <translation>Vasomer</translation>
+    </message>
+    <message>
+        <source>Language change</source>
+        <translation>Смена языка</translation>
+    </message>
+    <message>
+        <source>To translate the app to the other language a restart is required. 
+Restart now?</source>
+        <translation>Для перевода приложения на другой язык требуется перезапуск. 
+Перезапустить сейчас?</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>Не сейчас</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>New experiment in database</source>
+        <translation>Новый эксперимент в базе</translation>
+    </message>
+</context>
+<context>
+    <name>MultiExperimentViewer</name>
+    <message>
+        <source>M</source>
+        <translation>М</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <translation>Д</translation>
+    </message>
+    <message>
+        <source>CKO</source>
+        <translation>СКО</translation>
+    </message>
+</context>
+<context>
+    <name>NewVersionChecker</name>
+    <message>
+        <source>Click to download new version</source>
+        <translation>Нажмите, чтобы скачать новую версию</translation>
+    </message>
+</context>
+<context>
+    <name>PageAboutApp</name>
+    <message>
+        <source>Anna Lebedeva</source>
+        <translation>Анна Лебедева</translation>
+    </message>
+    <message>
+        <source>Boris Orlov</source>
+        <translation>Борис Орлов</translation>
+    </message>
+    <message>
+        <source>Clara Novak</source>
+        <translation>Клара Новак</translation>
+    </message>
+    <message>
+        <source>David Weiss</source>
+        <translation>Давид Вайс</translation>
+    </message>
+    <message>
+        <source>Vasomer Laboratory Instruments</source>
+        <translation>Vasomer — лабораторные приборы</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>О программе</translation>
+    </message>
+</context>
+<context>
+    <name>PageDatabase</name>
+    <message>
+        <source>Export</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>Export to spreadsheet</source>
+        <translation>Экспорт в электронную таблицу</translation>
+    </message>
+    <message>
+        <source>Recalculate experiment</source>
+        <translation>Пересчитать эксперимент</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>Показать в папке</translation>
+    </message>
+    <message>
+        <source>Remove experiment</source>
+        <translation>Удалить эксперимент</translation>
+    </message>
+    <message>
+        <source>Remove experiments</source>
+        <translation>Удалить эксперименты</translation>
+    </message>
+    <message>
+        <source>No data</source>
+        <translation>Нет данных</translation>
+    </message>
+    <message>
+        <source>Recalculate</source>
+        <translation>Пересчитать</translation>
+    </message>
+    <message>
+        <source>Import record</source>
+        <translation>Импортировать запись</translation>
+    </message>
+    <message>
+        <source>Open in explorer</source>
+        <translation>Открыть в проводнике</translation>
+    </message>
+    <message>
+        <source>Reload records</source>
+        <translation>Обновить список записей</translation>
+    </message>
+    <message>
+        <source>Records</source>
+        <translation>Записи</translation>
+    </message>
+    <message>
+        <source>All blood pressure data
 in this experiment will be reset.
 Continue?</source>
-            <translation>Все данные о давлении
+        <translation>Все данные о давлении
 в этом эксперименте будут сброшены.
 Продолжить?</translation>
-        </message>
-        <message>
-            <source>Remove selected experiment</source>
-            <translation>Удалить выбранный эксперимент</translation>
-        </message>
-        <message>
-            <source>Remove</source>
-            <translation>Удалить</translation>
-        </message>
-        <message>
-            <source>selected experiments</source>
-            <translation>выбранных экспериментов</translation>
-        </message>
-        <message>
-            <source>Import records</source>
-            <translation>Импорт записей</translation>
-        </message>
-        <message>
-            <source>Vasomer records</source>
-            <translation>Записи Vasomer</translation>
-        </message>
-        <message>
-            <source>File</source>
-            <translation>Файл</translation>
-        </message>
-        <message>
-            <source>was imported as</source>
-            <translation>импортирован как</translation>
-        </message>
-        <message>
-            <source>Import warning</source>
-            <translation>Предупреждение об импорте</translation>
-        </message>
-        <message>
-            <source>The file "%1" already exists.
+    </message>
+    <message>
+        <source>Remove selected experiment</source>
+        <translation>Удалить выбранный эксперимент</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>selected experiments</source>
+        <translation>выбранных экспериментов</translation>
+    </message>
+    <message>
+        <source>Import records</source>
+        <translation>Импорт записей</translation>
+    </message>
+    <message>
+        <source>Vasomer records</source>
+        <translation>Записи Vasomer</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>was imported as</source>
+        <translation>импортирован как</translation>
+    </message>
+    <message>
+        <source>Import warning</source>
+        <translation>Предупреждение об импорте</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; already exists.
 Replace it?</source>
-            <translation>Файл "%1" уже существует.
+        <translation>Файл &quot;%1&quot; уже существует.
 Заменить его?</translation>
-        </message>
-        <message>
-            <source>Error saving</source>
-            <translation>Ошибка сохранения</translation>
-        </message>
-        <message>
-            <source>Essential data</source>
-            <translation>Основные данные</translation>
-        </message>
-        <message>
-            <source>Full data</source>
-            <translation>Полные данные</translation>
-        </message>
-        <message>
-            <source>Summary</source>
-            <translation>Сводка</translation>
-        </message>
-    </context>
-    <context>
-        <name>PageExperimentMulti</name>
-        <message>
-            <source>No devices found</source>
-            <translation>Устройства не найдены</translation>
-        </message>
-        <message>
-            <source>Shows devices in grid</source>
-            <translation>Показывать устройства сеткой</translation>
-        </message>
-        <message>
-            <source>Shows devices in tabs</source>
-            <translation>Показывать устройства во вкладках</translation>
-        </message>
-        <message>
-            <source>Start all available devices and turn on data acquisition</source>
-            <translation>Включить все доступные устройства и начать сбор данных</translation>
-        </message>
-        <message>
-            <source>Stop data acquisition for all available devices</source>
-            <translation>Остановить сбор данных на всех доступных устройствах</translation>
-        </message>
-        <message>
-            <source>Begin pressure pumping and recording for all started devices</source>
-            <translation>Начать нагнетание давления и запись на всех включённых устройствах</translation>
-        </message>
-        <message>
-            <source>Abort pressure pumping and stop record for all available devices</source>
-            <translation>Прервать нагнетание давления и остановить запись на всех доступных устройствах</translation>
-        </message>
-        <message>
-            <source>Show experiment tips and recommendations</source>
-            <translation>Показать советы и рекомендации по проведению эксперимента</translation>
-        </message>
-        <message>
-            <source>Experiment</source>
-            <translation>Эксперимент</translation>
-        </message>
-    </context>
-    <context>
-        <name>PageSettings</name>
-        <message>
-            <source>Settings</source>
-            <translation>Настройки</translation>
-        </message>
-    </context>
-    <context>
-        <name>PressureLimits</name>
-        <message>
-            <source>Pressure_300_75</source>
-            <translation>300/75 мм.рт.ст.</translation>
-        </message>
-        <message>
-            <source>Pressure_240_60</source>
-            <translation>240/60 мм.рт.ст.</translation>
-        </message>
-        <message>
-            <source>Pressure_200_50</source>
-            <translation>200/50 мм.рт.ст.</translation>
-        </message>
-        <message>
-            <source>Pressure_160_40</source>
-            <translation>160/40 мм.рт.ст.</translation>
-        </message>
-        <message>
-            <source>Pressure_120_30</source>
-            <translation>120/30 мм.рт.ст.</translation>
-        </message>
-        <message>
-            <source>Pressure_100_25</source>
-            <translation>100/25 мм.рт.ст.</translation>
-        </message>
-    </context>
-    <context>
-        <name>PulseAxisLimits</name>
-        <message>
-            <source>PulseAxis_1_800_m900</source>
-            <translation>ФПГ +1,8 / -0,9 В</translation>
-        </message>
-        <message>
-            <source>PulseAxis_1_200_m600</source>
-            <translation>ФПГ +1,2 / -0,6 В</translation>
-        </message>
-        <message>
-            <source>PulseAxis_1_000_m500</source>
-            <translation>ФПГ +1,0 / -0,5 В</translation>
-        </message>
-        <message>
-            <source>PulseAxis_0_800_m400</source>
-            <translation>ФПГ +0,8 / -0,4 В</translation>
-        </message>
-        <message>
-            <source>PulseAxis_0_600_m300</source>
-            <translation>ФПГ +0,6 / -0,3 В</translation>
-        </message>
-        <message>
-            <source>PulseAxis_0_400_m200</source>
-            <translation>ФПГ +0,4 / -0,2 В</translation>
-        </message>
-        <message>
-            <source>PulseAxis_0_200_m100</source>
-            <translation>ФПГ +0,2 / -0,1 В</translation>
-        </message>
-    </context>
-    <context>
-        <name>SettingsWithLanguage</name>
-        <message>
-            <source>Language will be changed on program restart</source>
-            <translation>Язык будет изменён после перезапуска программы</translation>
-        </message>
-    </context>
-    <context>
-        <name>SpecialPropertyView</name>
-        <message>
-            <source>Open</source>
-            <translation>Открыть</translation>
-        </message>
-        <message>
-            <source>Любой файл</source>
-            <translation>Любой файл</translation>
-        </message>
-    </context>
-    <context>
-        <name>StringMapPropertyView</name>
-        <message>
-            <source>Key</source>
-            <translation>Ключ</translation>
-        </message>
-        <message>
-            <source>Value</source>
-            <translation>Значение</translation>
-        </message>
-    </context>
-    <context>
-        <name>SuggestionsWidget</name>
-        <message>
-            <source>Before conducting an experiment:</source>
-            <translation>Перед проведением эксперимента:</translation>
-        </message>
-        <message>
-            <source>Heat the rodent properly for at least 10 minutes</source>
-            <translation>Хорошо прогрейте животное в течение не менее 10 минут</translation>
-        </message>
-        <message>
-            <source>Do not place rodent's tail on the heating platform.</source>
-            <translation>Не кладите хвост животного на нагревательную платформу.</translation>
-        </message>
-        <message>
-            <source>Do not heat the rodent more than 20-30 minutes to avoid thermal shock.</source>
-            <translation>Не грейте животное дольше 20-30 минут, чтобы избежать теплового удара.</translation>
-        </message>
-        <message>
-            <source>Choose the corresponding cuff size</source>
-            <translation>Подберите манжету подходящего размера</translation>
-        </message>
-        <message>
-            <source>Check the cuff's tidiness</source>
-            <translation>Проверьте чистоту манжеты</translation>
-        </message>
-        <message>
-            <source>Choose the corresponding silicone insert for the sensor</source>
-            <translation>Подберите подходящую силиконовую вставку для датчика</translation>
-        </message>
-        <message>
-            <source>Firmly place the cuff and then the sensor onto rodent's tail</source>
-            <translation>Плотно наденьте на хвост животного сначала манжету, затем датчик</translation>
-        </message>
-        <message>
-            <source>'Turn on' the device (without measurement)</source>
-            <translation>«Включите» устройство (без измерения)</translation>
-        </message>
-        <message>
-            <source>the PPG signal should be stable, otherwise heat the rodent or check sensor's position.</source>
-            <translation>сигнал ФПГ должен быть стабильным, иначе прогрейте животное или проверьте положение датчика.</translation>
-        </message>
-        <message>
-            <source>Do not start the actual experiment, until the PPG signal is stable in amplitude!</source>
-            <translation>Не начинайте эксперимент, пока амплитуда сигнала ФПГ не стабилизируется!</translation>
-        </message>
-        <message>
-            <source>When the PPG signal is stable, press 'Measure'</source>
-            <translation>Когда сигнал ФПГ стабилен, нажмите «Измерение»</translation>
-        </message>
-        <message>
-            <source>During a common experiment:</source>
-            <translation>При обычном эксперименте:</translation>
-        </message>
-        <message>
-            <source>In the beggining the PPG should diminish to zero when rodent's tail is constricted</source>
-            <translation>В начале ФПГ должна снизиться до нуля, когда хвост животного пережат</translation>
-        </message>
-        <message>
-            <source>When the pressure lowers down - the PPG amplitude should begin to rise (this is the systolic pressure point)</source>
-            <translation>Когда давление снижается, амплитуда ФПГ должна начать расти (это точка систолического давления)</translation>
-        </message>
-        <message>
-            <source>After a while the PPG amplitude should go to a plateau (the inflection point is the diastolic pressure)</source>
-            <translation>Через некоторое время амплитуда ФПГ должна выйти на плато (точка перегиба соответствует диастолическому давлению)</translation>
-        </message>
-        <message>
-            <source>If the experiment is not as described above - it is invalid. Try:</source>
-            <translation>Если эксперимент проходит не так, как описано выше, он недостоверен. Попробуйте:</translation>
-        </message>
-        <message>
-            <source>Heating the rodent if the PPG amplitude is low</source>
-            <translation>Прогреть животное, если амплитуда ФПГ мала</translation>
-        </message>
-        <message>
-            <source>Habitate the rodent to the procedure (in case of tail inflicted artifacts)</source>
-            <translation>Приучить животное к процедуре (при артефактах от движений хвоста)</translation>
-        </message>
-        <message>
-            <source>Slightly move the cuff and sensor along the tail if the tail is not being constricted (the bones could protect the tail's blood vessel)</source>
-            <translation>Немного сдвинуть манжету и датчик вдоль хвоста, если хвост не пережимается (кости могут защищать кровеносный сосуд хвоста)</translation>
-        </message>
-    </context>
-    <context>
-        <name>VasomerDeviceView</name>
-        <message>
-            <source>Включить</source>
-            <translation>Включить</translation>
-        </message>
-        <message>
-            <source>Выключить</source>
-            <translation>Выключить</translation>
-        </message>
-        <message>
-            <source>Измерение</source>
-            <translation>Измерение</translation>
-        </message>
-        <message>
-            <source>Прервать</source>
-            <translation>Прервать</translation>
-        </message>
-        <message>
-            <source>Вкл</source>
-            <translation>Вкл</translation>
-        </message>
-        <message>
-            <source>Выкл</source>
-            <translation>Выкл</translation>
-        </message>
-        <message>
-            <source>Изм</source>
-            <translation>Изм</translation>
-        </message>
-        <message>
-            <source>Стоп</source>
-            <translation>Стоп</translation>
-        </message>
-        <message>
-            <source>Save record</source>
-            <translation>Сохранить запись</translation>
-        </message>
-        <message>
-            <source>Vasomer device found</source>
-            <translation>Устройство Vasomer найдено</translation>
-        </message>
-        <message>
-            <source>Vasomer device not found</source>
-            <translation>Устройство Vasomer не найдено</translation>
-        </message>
-        <message>
-            <source>Turn on</source>
-            <translation>Включить</translation>
-        </message>
-        <message>
-            <source>Start the device and turn on data acquisition</source>
-            <translation>Включить устройство и начать сбор данных</translation>
-        </message>
-        <message>
-            <source>Turn off</source>
-            <translation>Выключить</translation>
-        </message>
-        <message>
-            <source>Stop data acquisition</source>
-            <translation>Остановить сбор данных</translation>
-        </message>
-        <message>
-            <source>Measure</source>
-            <translation>Измерение</translation>
-        </message>
-        <message>
-            <source>Start pressure pumping and start recording</source>
-            <translation>Начать нагнетание давления и запись</translation>
-        </message>
-        <message>
-            <source>Abort</source>
-            <translation>Прервать</translation>
-        </message>
-        <message>
-            <source>Abort pressure pumping and stop recording</source>
-            <translation>Прервать нагнетание давления и остановить запись</translation>
-        </message>
-        <message>
-            <source>Recorded file</source>
-            <translation>Записанный файл</translation>
-        </message>
-        <message>
-            <source>No records folder</source>
-            <translation>Нет папки записей</translation>
-        </message>
-        <message>
-            <source>Запись не сохранена!</source>
-            <translation>Запись не сохранена!</translation>
-        </message>
-    </context>
-    <context>
-        <name>VasomerLanguage</name>
-        <message>
-            <source>en_US</source>
-            <translation>EN</translation>
-        </message>
-        <message>
-            <source>ru_RU</source>
-            <translation>РУ</translation>
-        </message>
-    </context>
-    <context>
-        <name>VasomerOnlineExperiment</name>
-        <message>
-            <source>Invalid sampling rate</source>
-            <translation>Неверная частота дискретизации</translation>
-        </message>
-        <message>
-            <source>Experiment is too short</source>
-            <translation>Эксперимент слишком короткий</translation>
-        </message>
-        <message>
-            <source>Cannot open</source>
-            <translation>Не удаётся открыть</translation>
-        </message>
-        <message>
-            <source>for record</source>
-            <translation>для записи</translation>
-        </message>
-        <message>
-            <source>Cannot write</source>
-            <translation>Не удаётся записать</translation>
-        </message>
-    </context>
-    <context>
-        <name>VasomerViewMode</name>
-        <message>
-            <source>View_Grid</source>
-            <translation>Сетка</translation>
-        </message>
-        <message>
-            <source>View_Tabs</source>
-            <translation>Вкладки</translation>
-        </message>
-    </context>
-    <context>
-        <name>VisualScales</name>
-        <message>
-            <source>Scale_10</source>
-            <translation>10 c</translation>
-        </message>
-        <message>
-            <source>Scale_20</source>
-            <translation>20 c</translation>
-        </message>
-        <message>
-            <source>Scale_30</source>
-            <translation>30 c</translation>
-        </message>
-        <message>
-            <source>Scale_60</source>
-            <translation>60 c</translation>
-        </message>
-        <message>
-            <source>Scale_90</source>
-            <translation>90 c</translation>
-        </message>
-        <message>
-            <source>Scale_120</source>
-            <translation>120 c</translation>
-        </message>
-    </context>
+    </message>
+    <message>
+        <source>Error saving</source>
+        <translation>Ошибка сохранения</translation>
+    </message>
+    <message>
+        <source>Essential data</source>
+        <translation>Основные данные</translation>
+    </message>
+    <message>
+        <source>Full data</source>
+        <translation>Полные данные</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Сводка</translation>
+    </message>
+</context>
+<context>
+    <name>PageExperimentMulti</name>
+    <message>
+        <source>No devices found</source>
+        <translation>Устройства не найдены</translation>
+    </message>
+    <message>
+        <source>Shows devices in grid</source>
+        <translation>Показывать устройства сеткой</translation>
+    </message>
+    <message>
+        <source>Shows devices in tabs</source>
+        <translation>Показывать устройства во вкладках</translation>
+    </message>
+    <message>
+        <source>Start all available devices and turn on data acquisition</source>
+        <translation>Включить все доступные устройства и начать сбор данных</translation>
+    </message>
+    <message>
+        <source>Stop data acquisition for all available devices</source>
+        <translation>Остановить сбор данных на всех доступных устройствах</translation>
+    </message>
+    <message>
+        <source>Begin pressure pumping and recording for all started devices</source>
+        <translation>Начать нагнетание давления и запись на всех включённых устройствах</translation>
+    </message>
+    <message>
+        <source>Abort pressure pumping and stop record for all available devices</source>
+        <translation>Прервать нагнетание давления и остановить запись на всех доступных устройствах</translation>
+    </message>
+    <message>
+        <source>Show experiment tips and recommendations</source>
+        <translation>Показать советы и рекомендации по проведению эксперимента</translation>
+    </message>
+    <message>
+        <source>Experiment</source>
+        <translation>Эксперимент</translation>
+    </message>
+</context>
+<context>
+    <name>PageSettings</name>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+</context>
+<context>
+    <name>PressureLimits</name>
+    <message>
+        <source>Pressure_300_75</source>
+        <translation>300/75 мм.рт.ст.</translation>
+    </message>
+    <message>
+        <source>Pressure_240_60</source>
+        <translation>240/60 мм.рт.ст.</translation>
+    </message>
+    <message>
+        <source>Pressure_200_50</source>
+        <translation>200/50 мм.рт.ст.</translation>
+    </message>
+    <message>
+        <source>Pressure_160_40</source>
+        <translation>160/40 мм.рт.ст.</translation>
+    </message>
+    <message>
+        <source>Pressure_120_30</source>
+        <translation>120/30 мм.рт.ст.</translation>
+    </message>
+    <message>
+        <source>Pressure_100_25</source>
+        <translation>100/25 мм.рт.ст.</translation>
+    </message>
+</context>
+<context>
+    <name>PulseAxisLimits</name>
+    <message>
+        <source>PulseAxis_1_800_m900</source>
+        <translation>ФПГ +1,8 / -0,9 В</translation>
+    </message>
+    <message>
+        <source>PulseAxis_1_200_m600</source>
+        <translation>ФПГ +1,2 / -0,6 В</translation>
+    </message>
+    <message>
+        <source>PulseAxis_1_000_m500</source>
+        <translation>ФПГ +1,0 / -0,5 В</translation>
+    </message>
+    <message>
+        <source>PulseAxis_0_800_m400</source>
+        <translation>ФПГ +0,8 / -0,4 В</translation>
+    </message>
+    <message>
+        <source>PulseAxis_0_600_m300</source>
+        <translation>ФПГ +0,6 / -0,3 В</translation>
+    </message>
+    <message>
+        <source>PulseAxis_0_400_m200</source>
+        <translation>ФПГ +0,4 / -0,2 В</translation>
+    </message>
+    <message>
+        <source>PulseAxis_0_200_m100</source>
+        <translation>ФПГ +0,2 / -0,1 В</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWithLanguage</name>
+    <message>
+        <source>Language will be changed on program restart</source>
+        <translation>Язык будет изменён после перезапуска программы</translation>
+    </message>
+</context>
+<context>
+    <name>SpecialPropertyView</name>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Любой файл</source>
+        <translation>Любой файл</translation>
+    </message>
+</context>
+<context>
+    <name>StringMapPropertyView</name>
+    <message>
+        <source>Key</source>
+        <translation>Ключ</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Значение</translation>
+    </message>
+</context>
+<context>
+    <name>SuggestionsWidget</name>
+    <message>
+        <source>Before conducting an experiment:</source>
+        <translation>Перед проведением эксперимента:</translation>
+    </message>
+    <message>
+        <source>Heat the rodent properly for at least 10 minutes</source>
+        <translation>Хорошо прогрейте животное в течение не менее 10 минут</translation>
+    </message>
+    <message>
+        <source>Do not place rodent&apos;s tail on the heating platform.</source>
+        <translation>Не кладите хвост животного на нагревательную платформу.</translation>
+    </message>
+    <message>
+        <source>Do not heat the rodent more than 20-30 minutes to avoid thermal shock.</source>
+        <translation>Не грейте животное дольше 20-30 минут, чтобы избежать теплового удара.</translation>
+    </message>
+    <message>
+        <source>Choose the corresponding cuff size</source>
+        <translation>Подберите манжету подходящего размера</translation>
+    </message>
+    <message>
+        <source>Check the cuff&apos;s tidiness</source>
+        <translation>Проверьте чистоту манжеты</translation>
+    </message>
+    <message>
+        <source>Choose the corresponding silicone insert for the sensor</source>
+        <translation>Подберите подходящую силиконовую вставку для датчика</translation>
+    </message>
+    <message>
+        <source>Firmly place the cuff and then the sensor onto rodent&apos;s tail</source>
+        <translation>Плотно наденьте на хвост животного сначала манжету, затем датчик</translation>
+    </message>
+    <message>
+        <source>&apos;Turn on&apos; the device (without measurement)</source>
+        <translation>«Включите» устройство (без измерения)</translation>
+    </message>
+    <message>
+        <source>the PPG signal should be stable, otherwise heat the rodent or check sensor&apos;s position.</source>
+        <translation>сигнал ФПГ должен быть стабильным, иначе прогрейте животное или проверьте положение датчика.</translation>
+    </message>
+    <message>
+        <source>Do not start the actual experiment, until the PPG signal is stable in amplitude!</source>
+        <translation>Не начинайте эксперимент, пока амплитуда сигнала ФПГ не стабилизируется!</translation>
+    </message>
+    <message>
+        <source>When the PPG signal is stable, press &apos;Measure&apos;</source>
+        <translation>Когда сигнал ФПГ стабилен, нажмите «Измерение»</translation>
+    </message>
+    <message>
+        <source>During a common experiment:</source>
+        <translation>При обычном эксперименте:</translation>
+    </message>
+    <message>
+        <source>In the beggining the PPG should diminish to zero when rodent&apos;s tail is constricted</source>
+        <translation>В начале ФПГ должна снизиться до нуля, когда хвост животного пережат</translation>
+    </message>
+    <message>
+        <source>When the pressure lowers down - the PPG amplitude should begin to rise (this is the systolic pressure point)</source>
+        <translation>Когда давление снижается, амплитуда ФПГ должна начать расти (это точка систолического давления)</translation>
+    </message>
+    <message>
+        <source>After a while the PPG amplitude should go to a plateau (the inflection point is the diastolic pressure)</source>
+        <translation>Через некоторое время амплитуда ФПГ должна выйти на плато (точка перегиба соответствует диастолическому давлению)</translation>
+    </message>
+    <message>
+        <source>If the experiment is not as described above - it is invalid. Try:</source>
+        <translation>Если эксперимент проходит не так, как описано выше, он недостоверен. Попробуйте:</translation>
+    </message>
+    <message>
+        <source>Heating the rodent if the PPG amplitude is low</source>
+        <translation>Прогреть животное, если амплитуда ФПГ мала</translation>
+    </message>
+    <message>
+        <source>Habitate the rodent to the procedure (in case of tail inflicted artifacts)</source>
+        <translation>Приучить животное к процедуре (при артефактах от движений хвоста)</translation>
+    </message>
+    <message>
+        <source>Slightly move the cuff and sensor along the tail if the tail is not being constricted (the bones could protect the tail&apos;s blood vessel)</source>
+        <translation>Немного сдвинуть манжету и датчик вдоль хвоста, если хвост не пережимается (кости могут защищать кровеносный сосуд хвоста)</translation>
+    </message>
+</context>
+<context>
+    <name>VasomerDeviceView</name>
+    <message>
+        <source>Включить</source>
+        <translation>Включить</translation>
+    </message>
+    <message>
+        <source>Выключить</source>
+        <translation>Выключить</translation>
+    </message>
+    <message>
+        <source>Измерение</source>
+        <translation>Измерение</translation>
+    </message>
+    <message>
+        <source>Прервать</source>
+        <translation>Прервать</translation>
+    </message>
+    <message>
+        <source>Вкл</source>
+        <translation>Вкл</translation>
+    </message>
+    <message>
+        <source>Выкл</source>
+        <translation>Выкл</translation>
+    </message>
+    <message>
+        <source>Изм</source>
+        <translation>Изм</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>Save record</source>
+        <translation>Сохранить запись</translation>
+    </message>
+    <message>
+        <source>Vasomer device found</source>
+        <translation>Устройство Vasomer найдено</translation>
+    </message>
+    <message>
+        <source>Vasomer device not found</source>
+        <translation>Устройство Vasomer не найдено</translation>
+    </message>
+    <message>
+        <source>Turn on</source>
+        <translation>Включить</translation>
+    </message>
+    <message>
+        <source>Start the device and turn on data acquisition</source>
+        <translation>Включить устройство и начать сбор данных</translation>
+    </message>
+    <message>
+        <source>Turn off</source>
+        <translation>Выключить</translation>
+    </message>
+    <message>
+        <source>Stop data acquisition</source>
+        <translation>Остановить сбор данных</translation>
+    </message>
+    <message>
+        <source>Measure</source>
+        <translation>Измерение</translation>
+    </message>
+    <message>
+        <source>Start pressure pumping and start recording</source>
+        <translation>Начать нагнетание давления и запись</translation>
+    </message>
+    <message>
+        <source>Abort</source>
+        <translation>Прервать</translation>
+    </message>
+    <message>
+        <source>Abort pressure pumping and stop recording</source>
+        <translation>Прервать нагнетание давления и остановить запись</translation>
+    </message>
+    <message>
+        <source>Recorded file</source>
+        <translation>Записанный файл</translation>
+    </message>
+    <message>
+        <source>No records folder</source>
+        <translation>Нет папки записей</translation>
+    </message>
+    <message>
+        <source>Запись не сохранена!</source>
+        <translation>Запись не сохранена!</translation>
+    </message>
+</context>
+<context>
+    <name>VasomerLanguage</name>
+    <message>
+        <source>en_US</source>
+        <translation>EN</translation>
+    </message>
+    <message>
+        <source>ru_RU</source>
+        <translation>РУ</translation>
+    </message>
+</context>
+<context>
+    <name>VasomerOnlineExperiment</name>
+    <message>
+        <source>Invalid sampling rate</source>
+        <translation>Неверная частота дискретизации</translation>
+    </message>
+    <message>
+        <source>Experiment is too short</source>
+        <translation>Эксперимент слишком короткий</translation>
+    </message>
+    <message>
+        <source>Cannot open</source>
+        <translation>Не удаётся открыть</translation>
+    </message>
+    <message>
+        <source>for record</source>
+        <translation>для записи</translation>
+    </message>
+    <message>
+        <source>Cannot write</source>
+        <translation>Не удаётся записать</translation>
+    </message>
+</context>
+<context>
+    <name>VasomerViewMode</name>
+    <message>
+        <source>View_Grid</source>
+        <translation>Сетка</translation>
+    </message>
+    <message>
+        <source>View_Tabs</source>
+        <translation>Вкладки</translation>
+    </message>
+</context>
+<context>
+    <name>VisualScales</name>
+    <message>
+        <source>Scale_10</source>
+        <translation>10 c</translation>
+    </message>
+    <message>
+        <source>Scale_20</source>
+        <translation>20 c</translation>
+    </message>
+    <message>
+        <source>Scale_30</source>
+        <translation>30 c</translation>
+    </message>
+    <message>
+        <source>Scale_60</source>
+        <translation>60 c</translation>
+    </message>
+    <message>
+        <source>Scale_90</source>
+        <translation>90 c</translation>
+    </message>
+    <message>
+        <source>Scale_120</source>
+        <translation>120 c</translation>
+    </message>
+</context>
 </TS>

@@ -62,6 +62,8 @@ class Run:
                                         cwd=home)
         self.ui = ds.Accessible("Vasomer")
         self.window = ds.wait_for(lambda: next(iter(desktop.windows("^Vasomer ")), None), 20, "the main window")
+        # What a person does without a window manager: make the window big.
+        desktop.xdotool("windowsize", "--sync", self.window, 1600, 1000)
 
     def close(self, timeout=20):
         """Closes the main window as the window's close button would."""
@@ -107,22 +109,38 @@ def road(desktop, executable, workdir):
               "navigation buttons")
         check(ui.checked(ui.find("check box", "Experiment")), "the experiment page is not current")
 
-        turn_on = ui.find("push button", "Turn on", timeout=20)
+        turn_on = ui.find("push button", "Turn on", timeout=30)
         ui.press(turn_on)
         measure = ui.find("push button", "Measure")
         ds.wait_for(lambda: ui.enabled(measure), 20, "Measure to become available")
         ui.press(measure)
+        ui.find("push button", "Abort", timeout=20)
 
-        # The automatic stop: the cuff has deflated and Save becomes available.
-        save = ui.find("push button", "Save")
-        ds.wait_for(lambda: ui.enabled(save), 60, "the automatic stop")
-        rate = ds.wait_for(lambda: next((label for label in ui.find_all("label")
-                                         if label.get_name().endswith(" BPM")), None), 10, "the heart rate")
-        bpm = int(rate.get_name().split()[0])
+        # The heart rate shows while the device runs; the automatic stop ends
+        # the measurement (Abort goes) once the cuff has deflated.
+        rates = []
+
+        def stopped():
+            for label in ui.find_all("label"):
+                words = label.get_name().split()
+                if len(words) == 2 and words[1].lower() == "bpm" and words[0].isdigit():
+                    rates.append(int(words[0]))
+            return not ui.find_all("push button", "Abort")
+
+        ds.wait_for(stopped, 90, "the automatic stop")
+        check(rates, "no heart rate was shown")
+        bpm = rates[-1]
         check(180 <= bpm <= 900, "heart rate %d shown" % bpm)
+        save = ui.find("push button", "Save")
+        check(ui.enabled(save), "Save is not available after the measurement")
+        desktop.screenshot(os.path.join(workdir, "measured.png"))
 
-        # The rodent's name typed as a person types it.
-        rodent = next(node for node in ui.find_all("text") if ui.enabled(node))
+        # The rodent's name typed as a person types it, into the first of the
+        # panel's two editors (rodent, comment).
+        editors = sorted((node for node in ui.find_all("text") if ui.enabled(node)),
+                         key=lambda node: ui.extents(node).x)
+        check(len(editors) >= 2, "the rodent and comment editors are missing")
+        rodent = editors[0]
         x, y = ui.centre(rodent)
         desktop.click(x, y)
         desktop.xdotool("type", "--delay", "15", RODENT)
@@ -134,14 +152,21 @@ def road(desktop, executable, workdir):
         check(dot is not None, "no green dot")
         desktop.screenshot(os.path.join(workdir, "saved.png"))
 
-        # The records page lists the record and shows it.
-        run.navigate("Records")
+        # The panel's record button opens the saved record on the records
+        # page: the page lists it, selects it and shows it.
+        opener = ds.wait_for(lambda: next((node for node in ui.find_all("push button")
+                                           if (node.get_description() or "").startswith("Open ")), None),
+                             10, "the saved record's button")
+        ui.press(opener)
+        ds.wait_for(lambda: ui.checked(ui.find("check box", "Records")), 10, "the records page")
         ds.wait_for(lambda: not ui.find_all("push button", "New experiment in database"), 10,
                     "the green dot to go")
-        cell = ui.find("table cell", RODENT, timeout=20)
-        check(cell is not None, "the record is not listed")
+        ui.find("table cell", RODENT, timeout=20)
+        ds.wait_for(lambda: not ui.find_all("label", "No data"), 10, "the record viewer")
         desktop.screenshot(os.path.join(workdir, "records.png"))
-        table_text = [c.get_name() for c in ui.find_all("table cell")]
+        # The pressure column lies beyond the table's visible part.
+        table = ui.find("table")
+        table_text = [cell.get_name() for cell in ui.find_all("table cell", within=table, only_showing=False)]
 
         code = run.close()
         check(code == 0, "exit code %s" % code)
@@ -159,8 +184,9 @@ def road(desktop, executable, workdir):
     sbp = float(record.split("<SBP>")[1].split("<")[0])
     dbp = float(record.split("<DBP>")[1].split("<")[0])
     check(0 < dbp < sbp, "SBP %s, DBP %s" % (sbp, dbp))
-    check(str(round(sbp)) in table_text or any(str(round(sbp)) in t for t in table_text),
-          "SBP %s is not shown in the records table %s" % (sbp, table_text))
+    shown = "%d/%d" % (round(sbp), round(dbp))
+    check(any(shown in text for text in table_text),
+          "SBP/DBP %s is not shown in the records table %s" % (shown, table_text))
     with open(os.path.join(run.data, "Settings.xml"), encoding="utf-8") as file:
         settings = file.read()
     check("<Language>en_US</Language>" in settings, "Settings.xml lost its language")

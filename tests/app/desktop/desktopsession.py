@@ -215,9 +215,9 @@ class Accessible:
                 yield child
                 stack.append(child)
 
-    def find_all(self, role=None, name=None, within=None):
+    def find_all(self, role=None, name=None, within=None, only_showing=True):
         result = []
-        for node in self.walk(within):
+        for node in self.walk(within, only_showing):
             try:
                 if role is not None and node.get_role_name() != role:
                     continue
