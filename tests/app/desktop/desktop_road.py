@@ -85,9 +85,10 @@ class Run:
             self.log.close()
 
     # The navigation buttons are checkable: AT-SPI shows them as check boxes.
+    # They open the top panel, before the current page's header widgets.
     def navigation_buttons(self):
         buttons = [node for node in self.ui.find_all("check box") if self.ui.extents(node).y < 40]
-        return sorted(buttons, key=lambda node: self.ui.extents(node).x)
+        return sorted(buttons, key=lambda node: self.ui.extents(node).x)[:4]
 
     def navigate(self, name):
         ui = self.ui
