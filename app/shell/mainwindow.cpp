@@ -24,6 +24,7 @@
 #include <QMetaEnum>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -146,6 +147,13 @@ MainWindow::MainWindow(QWidget* parent)
     else
         show();
 
+    // A focused combo box or editor takes Ctrl+Home for itself (a combo box
+    // jumps to its first entry), so the switch is a shortcut of the whole
+    // window rather than a key the window sees only when nothing else wants it.
+    auto* virtualSwitch = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), this);
+    virtualSwitch->setContext(Qt::WindowShortcut);
+    connect(virtualSwitch, &QShortcut::activated, this, [this] { toggleVirtualDevice(); });
+
     if (VasomerModel* model = VasomerModel::Instance())
         d->connections << connect(model, &VasomerModel::onOpenRecord, this,
                                   [this](const QString& path) { openRecord(path); });
@@ -253,8 +261,12 @@ void MainWindow::setCurrentPage(VasomerBasePage* page)
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
     // Every other key ends here: the window has no other shortcuts.
-    if (event->key() != Qt::Key_Home || !event->modifiers().testFlag(Qt::ControlModifier))
-        return;
+    if (event->key() == Qt::Key_Home && event->modifiers().testFlag(Qt::ControlModifier))
+        toggleVirtualDevice();
+}
+
+void MainWindow::toggleVirtualDevice()
+{
     VasomerSettings* settings = appSettings();
     if (!settings)
         return;

@@ -30,6 +30,7 @@ private:
     void changeLanguage();
     void openRecord(const QString& path);
     void offerDebugMode(const QPoint& position);
+    void toggleVirtualDevice();
 
     struct Private;
     Private* d;

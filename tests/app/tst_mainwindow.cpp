@@ -16,6 +16,7 @@
 #include "testsupport.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
@@ -294,12 +295,26 @@ private slots:
         settings()->setUseVirtualVasomer(before);
         MainWindow window;
         window.activateWindow();
-        QTest::keyClick(&window, Qt::Key_Home, Qt::ControlModifier);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // Wherever the focus is: a focused combo box does not take the keys.
+        auto* combo = window.findChild<QComboBox*>();
+        QVERIFY(combo);
+        combo->setFocus();
+        QTRY_VERIFY(combo->hasFocus());
+        const int index = combo->currentIndex();
+        QTest::keyClick(combo, Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(settings()->getUseVirtualVasomer(), after);
+        QCOMPARE(combo->currentIndex(), index);
         QCOMPARE(m_model->getDevices().size() >= after, true);
         // Home alone, and other keys, change nothing.
         QTest::keyClick(&window, Qt::Key_Home);
         QTest::keyClick(&window, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(settings()->getUseVirtualVasomer(), after);
+        // The window's own key handler knows the switch too.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier);
+        QApplication::sendEvent(&window, &press);
+        QCOMPARE(settings()->getUseVirtualVasomer(), after == 0 ? 1 : 0);
+        QApplication::sendEvent(&window, &press);
         QCOMPARE(settings()->getUseVirtualVasomer(), after);
     }
 

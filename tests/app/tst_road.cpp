@@ -281,6 +281,40 @@ private slots:
         });
         QTRY_VERIFY(!emulator.isStreaming());
     }
+
+    // Closing the window in the middle of a measurement: the window goes,
+    // then the model ends the measurement and turns the device off before
+    // its port closes.
+    void closingDuringMeasurement()
+    {
+        VasomerEmulator emulator;
+        const QString link = m_dir->filePath(QStringLiteral("ttyVasomer"));
+        if (!emulator.plugIn(link))
+            QSKIP("no pseudo-terminals here");
+        ComVasomerDiscovery::setDefaultPortLister([link] {
+            return QList<ComVasomerDiscovery::PortEntry>{{link, QStringLiteral("STMicroelectronics Virtual COM Port")}};
+        });
+        writeSettings(0);
+        auto model = std::make_unique<VasomerModel>(dataFolder());
+        auto window = std::make_unique<MainWindow>();
+        VasomerDeviceView* panel = nullptr;
+        QTRY_VERIFY((panel = window->findChild<VasomerDeviceView*>()) && panel->isConnected());
+        QVERIFY(panel->turnOn());
+        QTRY_VERIFY(emulator.isStreaming());
+        QTRY_VERIFY(panel->getDevice()->getHistory().value(0).size() > 500);
+        QVERIFY(panel->measure());
+        QTRY_VERIFY(emulator.isMeasuring());
+
+        QList<quint8> commands;
+        connect(&emulator, &VasomerEmulator::commandReceived, this,
+                [&commands](quint8 type, const QByteArray&) { commands.append(type); });
+        QVERIFY(window->close());
+        window.reset();
+        model.reset();
+        QTRY_COMPARE(commands, (QList<quint8>{4, 2}));
+        QVERIFY(!emulator.isMeasuring());
+        QVERIFY(!emulator.isStreaming());
+    }
 };
 
 VASOMER_TEST_WIDGETS_MAIN(TestRoad)
