@@ -32,6 +32,7 @@ packages=(
     libedf-dev libxlsxwriter-dev libminizip-dev
     libbenchmark-dev
     locales tzdata
+    xvfb dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool imagemagick
 )
 
 as_root() {
@@ -114,8 +115,8 @@ case "$command" in
         ;;
     run)
         exe="$build_dir/app/Vasomer"
-        if [ ! -x "$exe" ]; then
-            echo "The application is not part of this build yet." >&2
+        if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+            echo "No display to show Vasomer on: neither DISPLAY nor WAYLAND_DISPLAY is set." >&2
             exit 1
         fi
         exec "$exe"

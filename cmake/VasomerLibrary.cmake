@@ -14,12 +14,14 @@ function(vasomer_autogen_follows_sources target sources)
     endif()
 endfunction()
 
-# vasomer_add_library(<target> [DEPENDS <libs>...])
+# vasomer_add_library(<target> [DEPENDS <libs>...] [EXCLUDE <files>...])
 #
 # Every .cpp/.h in the calling folder and its platform/ subfolder belongs to the
 # library; files ending in _win are built on Windows only, _unix everywhere else.
+# EXCLUDE names files (relative to the calling folder) that belong elsewhere,
+# such as the executable's main.cpp.
 function(vasomer_add_library target)
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
         "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
@@ -29,6 +31,9 @@ function(vasomer_add_library target)
     else()
         list(FILTER sources EXCLUDE REGEX "_win\\.(cpp|h)$")
     endif()
+    foreach(excluded ${ARG_EXCLUDE})
+        list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${excluded}")
+    endforeach()
     add_library(${target} STATIC ${sources})
     vasomer_autogen_follows_sources(${target} "${sources}")
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")

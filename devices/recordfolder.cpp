@@ -1,5 +1,7 @@
 #include "devices/recordfolder.h"
 
+#include "core/fileutilities.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,6 +75,26 @@ QStringList removeSaveLeftovers(const QString& folder)
             removed.append(name);
     }
     return removed;
+}
+
+QString companionFile(const QString& path, const QString& suffix)
+{
+    const QString exact = FileUtilities::replaceFileSuffix(path, suffix);
+    if (exact.isEmpty() || QFileInfo::exists(exact))
+        return exact;
+    // Only on a miss: a listing costs far more than the look-up above. No
+    // name filter: a base name may hold wildcard characters ("[1]").
+    const QFileInfo info(exact);
+    const QString wanted = info.fileName();
+    const qsizetype baseLength = wanted.size() - suffix.size();
+    const QStringList names = info.dir().entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        // The base name as written: "x.edf" does not pair with "X.exp".
+        if (name.size() == wanted.size() && QStringView(name).left(baseLength) == QStringView(wanted).left(baseLength)
+            && QStringView(name).mid(baseLength).compare(suffix, Qt::CaseInsensitive) == 0)
+            return info.path() + QLatin1Char('/') + name;
+    }
+    return exact;
 }
 
 } // namespace RecordFolder

@@ -30,4 +30,12 @@ QString createUnfinishedEdf(const QString& edfPath);
 // subfolders. Returns the names removed.
 QStringList removeSaveLeftovers(const QString& folder);
 
+// The other file of a record's pair: `path` with its suffix replaced by
+// `suffix`. Records copied from Windows may carry "X.EDF" beside "X.exp"; on
+// a case-sensitive file system that pair is found too: when no file has the
+// exact name but one in the same folder differs from it only in the case of
+// the suffix, that file's path is returned. Otherwise the exact name (which
+// need not exist); empty when `path` has no suffix.
+QString companionFile(const QString& path, const QString& suffix);
+
 } // namespace RecordFolder

@@ -2,6 +2,7 @@
 
 #include "core/fileutilities.h"
 #include "devices/peakfinder.h"
+#include "devices/recordfolder.h"
 #include "devices/sampletime.h"
 #include "signal/edfreader.h"
 
@@ -145,7 +146,7 @@ QList<QList<QVariant>> VasomerExperiment::getExportData(bool essentialOnly)
 
 QString VasomerExperiment::edfPathFor(const QString& expPath)
 {
-    return FileUtilities::replaceFileSuffix(expPath, QStringLiteral("edf"));
+    return RecordFolder::companionFile(expPath, QStringLiteral("edf"));
 }
 
 void VasomerExperiment::loadData()

@@ -108,7 +108,8 @@ public:
     static constexpr double FilePulseRange = 1.799945068359375;
 
     // The ".edf" that belongs to an ".exp" path: the suffix replaced, nothing
-    // else; empty when the path has no suffix.
+    // else, unless only a file whose suffix differs in case exists ("X.EDF"
+    // beside "X.exp"); empty when the path has no suffix.
     static QString edfPathFor(const QString& expPath);
 
 signals:

@@ -111,6 +111,36 @@ private slots:
         QVERIFY(RecordFolder::removeSaveLeftovers(QString()).isEmpty());
         QVERIFY(RecordFolder::removeSaveLeftovers(dir.filePath(QStringLiteral("missing"))).isEmpty());
     }
+
+    // A pair copied from Windows ("X.EDF" with "x.exp" or "X.EXP") is found on
+    // a case-sensitive file system; the exact name wins when it exists.
+    void companionWhateverTheSuffixCase_data()
+    {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("exact") << QStringList{"a.edf", "a.exp"} << "a.exp" << "edf" << "a.edf";
+        QTest::newRow("upper edf") << QStringList{"a.EDF", "a.exp"} << "a.exp" << "edf" << "a.EDF";
+        QTest::newRow("upper exp") << QStringList{"a.EDF", "a.EXP"} << "a.EDF" << "exp" << "a.EXP";
+        QTest::newRow("exact wins") << QStringList{"a.edf", "a.EDF"} << "a.exp" << "edf" << "a.edf";
+        QTest::newRow("base case kept") << QStringList{"A.edf"} << "a.exp" << "edf" << "a.edf";
+        QTest::newRow("none: the exact name") << QStringList{} << "a.exp" << "edf" << "a.edf";
+        QTest::newRow("wildcards in the name") << QStringList{"r[1].EDF", "r1.edf"} << "r[1].exp" << "edf" << "r[1].EDF";
+        QTest::newRow("no suffix") << QStringList{"a.edf"} << "a" << "edf" << "";
+    }
+    void companionWhateverTheSuffixCase()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(QString, from);
+        QFETCH(QString, suffix);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        for (const QString& name : present)
+            QVERIFY(touch(dir.filePath(name)));
+        const QString folder = dir.path() + QLatin1Char('/');
+        QCOMPARE(RecordFolder::companionFile(folder + from, suffix), expected.isEmpty() ? QString() : folder + expected);
+    }
 };
 
 VASOMER_TEST_GUILESS_MAIN(TestRecordFolder)

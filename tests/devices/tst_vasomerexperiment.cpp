@@ -392,6 +392,12 @@ private slots:
         writeEdf(inner + "r.edf", {"Pressure", "Pulse"}, {ramp(2000, 100.0, 0.0), QList<double>(2000, 0.0)});
         VasomerExperiment record(inner + "r.exp");
         QCOMPARE(record.getPressure().size(), 2000);
+
+        // Copied from Windows with the suffix in upper case: still its pair.
+        QVERIFY(QFile::rename(inner + "r.edf", inner + "r.EDF"));
+        QCOMPARE(VasomerExperiment::edfPathFor(inner + "r.exp"), inner + "r.EDF");
+        VasomerExperiment upper(inner + "r.exp");
+        QCOMPARE(upper.getPressure().size(), 2000);
     }
 
     void foreignOrMissingFilesLoadNothing()

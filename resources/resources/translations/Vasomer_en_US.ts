@@ -398,8 +398,8 @@
         <translation>Open</translation>
     </message>
     <message>
-        <source>Pressure limits</source>
-        <translation>Pressure limits</translation>
+        <source>Title</source>
+        <translation>Title</translation>
     </message>
     <message>
         <source>Horizontal scale</source>
@@ -410,8 +410,56 @@
         <translation>Vertical scale</translation>
     </message>
     <message>
+        <source>Pressure limits</source>
+        <translation>Pressure limits</translation>
+    </message>
+    <message>
         <source>Suggestions</source>
         <translation>Suggestions</translation>
+    </message>
+    <message>
+        <source>Vasomer</source>
+        <translation>Vasomer</translation>
+    </message>
+    <message>
+        <source>Language change</source>
+        <translation>Language change</translation>
+    </message>
+    <message>
+        <source>To translate the app to the other language a restart is required. 
+Restart now?</source>
+        <translation>To translate the app to the other language a restart is required. 
+Restart now?</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>Not now</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>New experiment in database</source>
+        <translation>New experiment in database</translation>
+    </message>
+</context>
+<context>
+    <name>MultiExperimentViewer</name>
+    <message>
+        <source>M</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <translation>D</translation>
+    </message>
+    <message>
+        <source>CKO</source>
+        <translation>σ</translation>
     </message>
 </context>
 <context>
@@ -483,6 +531,146 @@
     </message>
 </context>
 <context>
+    <name>PageAboutApp</name>
+    <message>
+        <source>Anna Lebedeva</source>
+        <translation>Anna Lebedeva</translation>
+    </message>
+    <message>
+        <source>Boris Orlov</source>
+        <translation>Boris Orlov</translation>
+    </message>
+    <message>
+        <source>Clara Novak</source>
+        <translation>Clara Novak</translation>
+    </message>
+    <message>
+        <source>David Weiss</source>
+        <translation>David Weiss</translation>
+    </message>
+    <message>
+        <source>Vasomer Laboratory Instruments</source>
+        <translation>Vasomer Laboratory Instruments</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+</context>
+<context>
+    <name>PageDatabase</name>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Export to spreadsheet</source>
+        <translation>Export to spreadsheet</translation>
+    </message>
+    <message>
+        <source>Recalculate experiment</source>
+        <translation>Recalculate experiment</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>Show in folder</translation>
+    </message>
+    <message>
+        <source>Remove experiment</source>
+        <translation>Remove experiment</translation>
+    </message>
+    <message>
+        <source>Remove experiments</source>
+        <translation>Remove experiments</translation>
+    </message>
+    <message>
+        <source>No data</source>
+        <translation>No data</translation>
+    </message>
+    <message>
+        <source>Recalculate</source>
+        <translation>Recalculate</translation>
+    </message>
+    <message>
+        <source>Import record</source>
+        <translation>Import record</translation>
+    </message>
+    <message>
+        <source>Open in explorer</source>
+        <translation>Open in explorer</translation>
+    </message>
+    <message>
+        <source>Reload records</source>
+        <translation>Reload records</translation>
+    </message>
+    <message>
+        <source>Records</source>
+        <translation>Records</translation>
+    </message>
+    <message>
+        <source>All blood pressure data
+in this experiment will be reset.
+Continue?</source>
+        <translation>All blood pressure data
+in this experiment will be reset.
+Continue?</translation>
+    </message>
+    <message>
+        <source>Remove selected experiment</source>
+        <translation>Remove selected experiment</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>selected experiments</source>
+        <translation>selected experiments</translation>
+    </message>
+    <message>
+        <source>Import records</source>
+        <translation>Import records</translation>
+    </message>
+    <message>
+        <source>Vasomer records</source>
+        <translation>Vasomer records</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>was imported as</source>
+        <translation>was imported as</translation>
+    </message>
+    <message>
+        <source>Import warning</source>
+        <translation>Import warning</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; already exists.
+Replace it?</source>
+        <translation>The file &quot;%1&quot; already exists.
+Replace it?</translation>
+    </message>
+    <message>
+        <source>Error saving</source>
+        <translation>Error saving</translation>
+    </message>
+    <message>
+        <source>Essential data</source>
+        <translation>Essential data</translation>
+    </message>
+    <message>
+        <source>Full data</source>
+        <translation>Full data</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Summary</translation>
+    </message>
+</context>
+<context>
     <name>PageExperimentMulti</name>
     <message>
         <source>No devices found</source>
@@ -519,6 +707,13 @@
     <message>
         <source>Experiment</source>
         <translation>Experiment</translation>
+    </message>
+</context>
+<context>
+    <name>PageSettings</name>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
     </message>
 </context>
 <context>

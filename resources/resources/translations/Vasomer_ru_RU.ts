@@ -398,8 +398,8 @@
         <translation>Открыть</translation>
     </message>
     <message>
-        <source>Pressure limits</source>
-        <translation>Пределы давления</translation>
+        <source>Title</source>
+        <translation>Название</translation>
     </message>
     <message>
         <source>Horizontal scale</source>
@@ -410,8 +410,56 @@
         <translation>Вертикальный масштаб</translation>
     </message>
     <message>
+        <source>Pressure limits</source>
+        <translation>Пределы давления</translation>
+    </message>
+    <message>
         <source>Suggestions</source>
         <translation>Подсказки</translation>
+    </message>
+    <message>
+        <source>Vasomer</source>
+        <translation>Vasomer</translation>
+    </message>
+    <message>
+        <source>Language change</source>
+        <translation>Смена языка</translation>
+    </message>
+    <message>
+        <source>To translate the app to the other language a restart is required. 
+Restart now?</source>
+        <translation>Для перевода приложения на другой язык требуется перезапуск. 
+Перезапустить сейчас?</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>Не сейчас</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>New experiment in database</source>
+        <translation>Новый эксперимент в базе</translation>
+    </message>
+</context>
+<context>
+    <name>MultiExperimentViewer</name>
+    <message>
+        <source>M</source>
+        <translation>М</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <translation>Д</translation>
+    </message>
+    <message>
+        <source>CKO</source>
+        <translation>СКО</translation>
     </message>
 </context>
 <context>
@@ -483,6 +531,146 @@
     </message>
 </context>
 <context>
+    <name>PageAboutApp</name>
+    <message>
+        <source>Anna Lebedeva</source>
+        <translation>Анна Лебедева</translation>
+    </message>
+    <message>
+        <source>Boris Orlov</source>
+        <translation>Борис Орлов</translation>
+    </message>
+    <message>
+        <source>Clara Novak</source>
+        <translation>Клара Новак</translation>
+    </message>
+    <message>
+        <source>David Weiss</source>
+        <translation>Давид Вайс</translation>
+    </message>
+    <message>
+        <source>Vasomer Laboratory Instruments</source>
+        <translation>Vasomer — лабораторные приборы</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>О программе</translation>
+    </message>
+</context>
+<context>
+    <name>PageDatabase</name>
+    <message>
+        <source>Export</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>Export to spreadsheet</source>
+        <translation>Экспорт в электронную таблицу</translation>
+    </message>
+    <message>
+        <source>Recalculate experiment</source>
+        <translation>Пересчитать эксперимент</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>Показать в папке</translation>
+    </message>
+    <message>
+        <source>Remove experiment</source>
+        <translation>Удалить эксперимент</translation>
+    </message>
+    <message>
+        <source>Remove experiments</source>
+        <translation>Удалить эксперименты</translation>
+    </message>
+    <message>
+        <source>No data</source>
+        <translation>Нет данных</translation>
+    </message>
+    <message>
+        <source>Recalculate</source>
+        <translation>Пересчитать</translation>
+    </message>
+    <message>
+        <source>Import record</source>
+        <translation>Импортировать запись</translation>
+    </message>
+    <message>
+        <source>Open in explorer</source>
+        <translation>Открыть в проводнике</translation>
+    </message>
+    <message>
+        <source>Reload records</source>
+        <translation>Обновить список записей</translation>
+    </message>
+    <message>
+        <source>Records</source>
+        <translation>Записи</translation>
+    </message>
+    <message>
+        <source>All blood pressure data
+in this experiment will be reset.
+Continue?</source>
+        <translation>Все данные о давлении
+в этом эксперименте будут сброшены.
+Продолжить?</translation>
+    </message>
+    <message>
+        <source>Remove selected experiment</source>
+        <translation>Удалить выбранный эксперимент</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>selected experiments</source>
+        <translation>выбранных экспериментов</translation>
+    </message>
+    <message>
+        <source>Import records</source>
+        <translation>Импорт записей</translation>
+    </message>
+    <message>
+        <source>Vasomer records</source>
+        <translation>Записи Vasomer</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>was imported as</source>
+        <translation>импортирован как</translation>
+    </message>
+    <message>
+        <source>Import warning</source>
+        <translation>Предупреждение об импорте</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; already exists.
+Replace it?</source>
+        <translation>Файл &quot;%1&quot; уже существует.
+Заменить его?</translation>
+    </message>
+    <message>
+        <source>Error saving</source>
+        <translation>Ошибка сохранения</translation>
+    </message>
+    <message>
+        <source>Essential data</source>
+        <translation>Основные данные</translation>
+    </message>
+    <message>
+        <source>Full data</source>
+        <translation>Полные данные</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Сводка</translation>
+    </message>
+</context>
+<context>
     <name>PageExperimentMulti</name>
     <message>
         <source>No devices found</source>
@@ -519,6 +707,13 @@
     <message>
         <source>Experiment</source>
         <translation>Эксперимент</translation>
+    </message>
+</context>
+<context>
+    <name>PageSettings</name>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
     </message>
 </context>
 <context>

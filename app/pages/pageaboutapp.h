@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/pages/vasomerbasepage.h"
+
+// The about page: the toolkit's about widget with this organisation's name,
+// web links and developers; version, system, manual, change log and the
+// new-version notice come from the widget itself.
+class PageAboutApp : public VasomerBasePage
+{
+    Q_OBJECT
+public:
+    explicit PageAboutApp(QWidget* parent = nullptr);
+
+    QString title() const override;
+    QString icon() const override;
+};

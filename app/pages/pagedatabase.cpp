@@ -1,0 +1,669 @@
+#include "app/pages/pagedatabase.h"
+
+#include "app/model/vasomermodel.h"
+#include "app/model/vasomersettings.h"
+#include "app/pages/vasomeruicommon.h"
+#include "app/records/multiexperimentviewer.h"
+#include "app/records/recorddialogs_p.h"
+#include "app/records/recordexport.h"
+#include "app/viewer/experimentviewer.h"
+#include "core/apphelper.h"
+#include "core/connectionhelper.h"
+#include "core/fileutilities.h"
+#include "devices/recordfolder.h"
+#include "devices/vasomerexperiment.h"
+#include "widgets/controls/iconwidget.h"
+#include "widgets/properties/propertylistcontrol.h"
+#include "widgets/theme/stylehelper.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+enum Column { TitleColumn = 0, RodentColumn = 1, CommentColumn = 2, PressureColumn = 3, ColumnCount = 4 };
+
+constexpr int PathRole = Qt::UserRole;
+constexpr int PropertyRole = Qt::UserRole + 1;
+
+// Translated once per run: the interface language changes only with a restart.
+const QStringList& headerTexts()
+{
+    static const QStringList texts{
+        QCoreApplication::translate("Generic", "Title"),
+        QCoreApplication::translate("Generic", "Rodent"),
+        QCoreApplication::translate("Generic", "Comment"),
+        QCoreApplication::translate("Generic", "Pressure"),
+    };
+    return texts;
+}
+
+VasomerSettings* settings()
+{
+    return VasomerModel::Instance() ? VasomerModel::Instance()->getSettings() : nullptr;
+}
+
+QString recordsFolder()
+{
+    return VasomerModel::Instance() ? VasomerModel::Instance()->getRecordsFolder() : QString();
+}
+
+QTableWidgetItem* recordItem(const QString& text, const QString& path, bool editable, Qt::Alignment alignment)
+{
+    auto* item = new QTableWidgetItem(text);
+    if (!editable)
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    item->setTextAlignment(alignment | Qt::AlignVCenter);
+    item->setData(PathRole, path);
+    item->setToolTip(path);
+    return item;
+}
+
+QPushButton* exportButton(const QString& objectName)
+{
+    auto* button = new QPushButton(QCoreApplication::translate("PageDatabase", "Export"));
+    button->setObjectName(objectName);
+    StyleHelper::SetButtonIcon(button, QStringLiteral(":/icons/excel.svg"), QStringLiteral("#FFF"));
+    button->setToolTip(QCoreApplication::translate("PageDatabase", "Export to spreadsheet"));
+    button->setFlat(false);
+    button->setIconSize(VasomerUICommon::iconSize());
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+// One of the scale selectors the experiment page shows too: its icon, then the
+// single-property editor, both with the selector's tooltip.
+void addSelector(QHBoxLayout* layout, VasomerSettings* s, const QString& property, const QString& icon,
+                 const QString& toolTip)
+{
+    auto* iconWidget = new IconWidget(icon, QStringLiteral("#888"), QSize(16, 16), QString());
+    iconWidget->setToolTip(toolTip);
+    layout->addWidget(iconWidget);
+    auto* selector = new PropertyListControl(s, property, PropertyListControl::ViewSingleProperty);
+    selector->setObjectName(property + QStringLiteral("Selector"));
+    selector->showDefaultButtons(false);
+    selector->showHeaders(false);
+    selector->setCursor(Qt::PointingHandCursor);
+    selector->setToolTip(toolTip);
+    layout->addWidget(selector);
+}
+
+QWidget* scaleSelectors(VasomerSettings* s)
+{
+    auto* holder = new QWidget;
+    holder->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    if (s) {
+        addSelector(layout, s, QStringLiteral("VisualScale"), QStringLiteral(":/icons/arrow-left-right.svg"),
+                    QCoreApplication::translate("Generic", "Horizontal scale"));
+        addSelector(layout, s, QStringLiteral("PulseAxisLimit"), QStringLiteral(":/icons/arrow-up-down.svg"),
+                    QCoreApplication::translate("Generic", "Vertical scale"));
+    }
+    return holder;
+}
+
+// Rows as selection ranges, neighbours merged: a select-all over thousands of
+// rows becomes one range rather than thousands.
+QItemSelection wholeRows(QAbstractItemModel* model, QList<int> rows)
+{
+    QItemSelection selection;
+    std::sort(rows.begin(), rows.end());
+    const int lastColumn = model->columnCount() - 1;
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype j = i;
+        while (j + 1 < rows.size() && rows[j + 1] <= rows[j] + 1)
+            ++j;
+        selection.select(model->index(rows[i], 0), model->index(rows[j], lastColumn));
+        i = j + 1;
+    }
+    return selection;
+}
+
+} // namespace
+
+struct PageDatabase::Private
+{
+    QList<VasomerExperiment*> records;
+    // First record of each path, for look-ups among thousands.
+    QHash<QString, VasomerExperiment*> byPath;
+    ConnectionHelper recordConnections;
+    ConnectionHelper ownConnections;
+    QTableWidget* table = nullptr;
+    QStackedWidget* stack = nullptr;
+    QLabel* noData = nullptr;
+    QWidget* viewerFrame = nullptr;
+    QWidget* multiFrame = nullptr;
+    ExperimentViewer* viewer = nullptr;
+    MultiExperimentViewer* multiViewer = nullptr;
+    QSplitter* splitter = nullptr;
+    bool needsReload = false;
+    // The first reload takes its sorting from the settings, later ones keep
+    // what the header shows.
+    bool firstReload = true;
+
+    void releaseRecords()
+    {
+        recordConnections.clear();
+        viewer->setExperiment(nullptr);
+        multiViewer->setExperiments({});
+        for (VasomerExperiment* record : std::as_const(records))
+            record->deleteLater();
+        records.clear();
+        byPath.clear();
+    }
+};
+
+PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(new Private)
+{
+    VasomerSettings* s = settings();
+
+    d->table = new QTableWidget;
+    d->table->setObjectName(QStringLiteral("recordsTable"));
+    d->table->setMinimumWidth(200);
+    d->table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Whole rows from the start: with single cells a Ctrl+click could never
+    // take a row out of the selection (the rest of the row would bring it back).
+    d->table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    d->table->setContextMenuPolicy(Qt::CustomContextMenu);
+    d->ownConnections << connect(d->table, &QTableWidget::itemSelectionChanged, this, &PageDatabase::manageSelection);
+    d->ownConnections << connect(d->table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        VasomerExperiment* record = findExperiment(item->data(PathRole).toString());
+        if (!record)
+            return;
+        const QString property = item->data(PropertyRole).toString();
+        // The setters announce the change and rewrite the ".exp" (autosave).
+        if (property == QLatin1String("Rodent"))
+            record->setRodent(item->text());
+        else if (property == QLatin1String("Comment"))
+            record->setComment(item->text());
+    });
+    d->ownConnections << connect(d->table, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const QStringList paths = selectedPaths();
+        if (paths.isEmpty())
+            return;
+        auto icon = [](const char* path) {
+            return StyleHelper::ColoredIcon(QString::fromLatin1(path), QStringLiteral("#FFF"), QStringLiteral("#303030"));
+        };
+        QMenu menu(this);
+        if (paths.size() == 1) {
+            const QString path = paths.first();
+            connect(menu.addAction(icon(":/resources/images/calculate.svg"), tr("Recalculate experiment")),
+                    &QAction::triggered, this, [this, path] { recalcExperiment(findExperiment(path)); });
+            menu.addSeparator();
+            connect(menu.addAction(icon(":/icons/folder.svg"), tr("Show in folder")), &QAction::triggered, this,
+                    [path] { AppHelper::showInFolder(path); });
+            menu.addSeparator();
+        }
+        connect(menu.addAction(icon(":/icons/delete.svg"),
+                               paths.size() == 1 ? tr("Remove experiment") : tr("Remove experiments")),
+                &QAction::triggered, this, [this, paths] { removeExperiments(paths); });
+        menu.exec(d->table->viewport()->mapToGlobal(pos));
+    });
+
+    d->noData = new QLabel(tr("No data"));
+    d->noData->setObjectName(QStringLiteral("noDataLabel"));
+    d->noData->setStyleSheet(QStringLiteral("text-align: center; color: #CCC; font-size: 20px"));
+    d->noData->setAlignment(Qt::AlignCenter);
+
+    d->viewer = new ExperimentViewer;
+    d->multiViewer = new MultiExperimentViewer;
+
+    QPushButton* recalculate =
+        VasomerUICommon::createIconButton(QStringLiteral(":/resources/images/calculate.svg"), tr("Recalculate"));
+    recalculate->setObjectName(QStringLiteral("recalculateButton"));
+    connect(recalculate, &QPushButton::clicked, this, [this] {
+        if (VasomerExperiment* record = d->viewer->getExperiment())
+            recalcExperiment(record);
+    });
+    QPushButton* exportOne = exportButton(QStringLiteral("exportButton"));
+    connect(exportOne, &QPushButton::clicked, this, [this] { exportRecords(true); });
+    QPushButton* exportSeveral = exportButton(QStringLiteral("exportSeveralButton"));
+    connect(exportSeveral, &QPushButton::clicked, this, [this] { exportRecords(false); });
+
+    auto* spacer = new QLabel(QStringLiteral(" "));
+    const QString background = QStringLiteral("--z-idle-bg");
+    d->viewerFrame = VasomerUICommon::createPageFrame(
+        d->viewer, {scaleSelectors(s), nullptr, recalculate, spacer, exportOne}, background);
+    d->viewerFrame->setObjectName(QStringLiteral("viewerFrame"));
+    d->multiFrame = VasomerUICommon::createPageFrame(d->multiViewer, {nullptr, exportSeveral}, background);
+    d->multiFrame->setObjectName(QStringLiteral("multiFrame"));
+
+    d->stack = new QStackedWidget;
+    d->stack->setObjectName(QStringLiteral("recordViews"));
+    d->stack->setMinimumWidth(300);
+    d->stack->addWidget(d->noData);
+    d->stack->addWidget(d->viewerFrame);
+    d->stack->addWidget(d->multiFrame);
+
+    QPushButton* importButton =
+        VasomerUICommon::createIconButton(QStringLiteral(":/resources/images/add_record.svg"), tr("Import record"));
+    importButton->setObjectName(QStringLiteral("importButton"));
+    connect(importButton, &QPushButton::clicked, this, &PageDatabase::importRecords);
+    QPushButton* explorerButton =
+        VasomerUICommon::createIconButton(QStringLiteral(":/icons/folder.svg"), tr("Open in explorer"));
+    explorerButton->setObjectName(QStringLiteral("explorerButton"));
+    connect(explorerButton, &QPushButton::clicked, this,
+            [] { QDesktopServices::openUrl(QUrl::fromLocalFile(recordsFolder())); });
+    QPushButton* reloadButton =
+        VasomerUICommon::createIconButton(QStringLiteral(":/icons/refresh.svg"), tr("Reload records"));
+    reloadButton->setObjectName(QStringLiteral("reloadButton"));
+    connect(reloadButton, &QPushButton::clicked, this, &PageDatabase::reload);
+    QWidget* tableFrame = VasomerUICommon::createPageFrame(
+        d->table, {nullptr, importButton, explorerButton, reloadButton}, background);
+    tableFrame->setObjectName(QStringLiteral("tableFrame"));
+
+    d->splitter = new QSplitter(Qt::Horizontal);
+    d->splitter->setChildrenCollapsible(false);
+    d->splitter->addWidget(tableFrame);
+    d->splitter->addWidget(d->stack);
+    // The setting is the table's width over the view's width, not a share
+    // of the whole.
+    const double ratio = s ? s->getDatabaseSplitterRatio() : VasomerSettings::defaultDatabaseSplitterRatio();
+    const double first = std::isfinite(ratio) ? qBound(0.0, ratio * 1000.0, 1.0e6) : 200.0;
+    d->splitter->setSizes({int(std::trunc(first)), 1000});
+    d->ownConnections << connect(d->splitter, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = d->splitter->sizes();
+        if (VasomerSettings* s = settings(); s && sizes.size() == 2 && sizes[1] > 0)
+            s->setDatabaseSplitterRatio(double(sizes[0]) / double(sizes[1]));
+    });
+
+    setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(d->splitter);
+
+    reload();
+}
+
+PageDatabase::~PageDatabase()
+{
+    if (VasomerSettings* s = settings(); s && d->table) {
+        const QHeaderView* header = d->table->horizontalHeader();
+        s->setSortingColumn(header->sortIndicatorSection());
+        s->setSortingOrder(header->sortIndicatorOrder());
+        s->save();
+    }
+    d->ownConnections.clear();
+    d->recordConnections.clear();
+    // The viewers are children of this page and go with it; they must not
+    // outlive the records they borrow.
+    d->viewer->setExperiment(nullptr);
+    d->multiViewer->setExperiments({});
+    qDeleteAll(d->records);
+    delete d;
+}
+
+QString PageDatabase::title() const
+{
+    return tr("Records");
+}
+
+QString PageDatabase::icon() const
+{
+    return QStringLiteral(":/resources/images/database.svg");
+}
+
+void PageDatabase::setNeedsReload()
+{
+    d->needsReload = true;
+}
+
+void PageDatabase::showEvent(QShowEvent* event)
+{
+    VasomerBasePage::showEvent(event);
+    if (d->needsReload) {
+        d->needsReload = false;
+        reload();
+    }
+}
+
+void PageDatabase::scrollToCurrent()
+{
+    if (QTableWidgetItem* item = d->table->currentItem())
+        d->table->scrollToItem(item, QAbstractItemView::EnsureVisible);
+}
+
+VasomerExperiment* PageDatabase::findExperiment(const QString& path) const
+{
+    return d->byPath.value(path, nullptr);
+}
+
+QStringList PageDatabase::selectedPaths(QList<int>* rows) const
+{
+    QStringList paths;
+    QSet<QString> seenPaths;
+    QSet<int> seenRows;
+    const QList<QTableWidgetItem*> items = d->table->selectedItems();
+    for (QTableWidgetItem* item : items) {
+        if (rows) {
+            const int row = item->row();
+            if (!seenRows.contains(row)) {
+                seenRows.insert(row);
+                rows->append(row);
+            }
+        }
+        const QString path = item->data(PathRole).toString();
+        if (!path.isEmpty() && !seenPaths.contains(path)) {
+            seenPaths.insert(path);
+            paths.append(path);
+        }
+    }
+    return paths;
+}
+
+void PageDatabase::reload()
+{
+    d->releaseRecords();
+    VasomerSettings* s = settings();
+    const QString folder = recordsFolder();
+
+    // The ".exp" beside each ".edf", whatever the case of its suffix ("X.EDF"
+    // with "X.EXP" from a Windows machine): one listing of the folder rather
+    // than one look-up per record.
+    QSet<QString> expNames;
+    QHash<QString, QString> expByLowerName;
+    const QDir dir(folder);
+    const QStringList expFound = dir.entryList({QStringLiteral("*.exp")}, QDir::Files, QDir::Name);
+    for (const QString& name : expFound) {
+        expNames.insert(name);
+        expByLowerName.insert(name.toLower(), name);
+    }
+    const QStringList edfFiles = FileUtilities::getFilesOfType(folder, QStringLiteral("edf"), false, true);
+    d->records.reserve(edfFiles.size());
+    for (const QString& edfPath : edfFiles) {
+        const QFileInfo edf(edfPath);
+        if (!edf.isFile())
+            continue;
+        const QString expName = edf.completeBaseName() + QStringLiteral(".exp");
+        QString expPath = edf.path() + QLatin1Char('/') + expName;
+        bool exists = expNames.contains(expName);
+        if (!exists) {
+            const QString other = expByLowerName.value(expName.toLower());
+            // The base name as written: "x.edf" does not pair with "X.exp".
+            if (!other.isEmpty() && other.startsWith(edf.completeBaseName())) {
+                expPath = edf.path() + QLatin1Char('/') + other;
+                exists = true;
+            }
+        }
+        auto* record = new VasomerExperiment(expPath);
+        if (!exists)
+            record->save(); // a record without properties gets its defaults written
+        record->reload();
+        d->records.append(record);
+        if (!d->byPath.contains(expPath))
+            d->byPath.insert(expPath, record);
+    }
+
+    QHeaderView* header = d->table->horizontalHeader();
+    int sortColumn = header->sortIndicatorSection();
+    Qt::SortOrder sortOrder = header->sortIndicatorOrder();
+    if (d->firstReload && s) {
+        sortColumn = s->getSortingColumn();
+        sortOrder = s->getSortingOrder();
+    }
+    d->firstReload = false;
+    if (sortColumn < 0 || sortColumn >= ColumnCount)
+        sortColumn = TitleColumn;
+
+    const QString lastPath = s ? s->getLastExperimentPath() : QString();
+    int selectRow = -1;
+    {
+        const QSignalBlocker blocker(d->table);
+        d->table->clear();
+        d->table->setSortingEnabled(false);
+        d->table->setColumnCount(ColumnCount);
+        d->table->setRowCount(int(d->records.size()));
+        d->table->setHorizontalHeaderLabels(headerTexts());
+        d->table->verticalHeader()->hide();
+        header->setSectionResizeMode(TitleColumn, QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(RodentColumn, QHeaderView::Stretch);
+        header->setSectionResizeMode(CommentColumn, QHeaderView::Stretch);
+        header->setSectionResizeMode(PressureColumn, QHeaderView::Stretch);
+        header->setMinimumSectionSize(70);
+
+        for (int row = 0; row < d->records.size(); ++row) {
+            VasomerExperiment* record = d->records.at(row);
+            const QString path = record->getFilepath();
+            d->table->setItem(row, TitleColumn, recordItem(record->getTitle(), path, false, Qt::AlignLeft));
+            QTableWidgetItem* rodent = recordItem(record->getRodent(), path, true, Qt::AlignLeft);
+            rodent->setData(PropertyRole, QStringLiteral("Rodent"));
+            d->table->setItem(row, RodentColumn, rodent);
+            QTableWidgetItem* comment = recordItem(record->getComment(), path, true, Qt::AlignLeft);
+            comment->setData(PropertyRole, QStringLiteral("Comment"));
+            d->table->setItem(row, CommentColumn, comment);
+            QTableWidgetItem* pressure = recordItem(record->getPressureText(), path, false, Qt::AlignRight);
+            d->table->setItem(row, PressureColumn, pressure);
+            auto refill = [record, pressure] { pressure->setText(record->getPressureText()); };
+            d->recordConnections << connect(record, &VasomerExperiment::changedSBP, pressure->tableWidget(), refill);
+            d->recordConnections << connect(record, &VasomerExperiment::changedDBP, pressure->tableWidget(), refill);
+            if (!lastPath.isEmpty() && path == lastPath)
+                selectRow = row;
+        }
+    }
+
+    if (selectRow >= 0) {
+        const QSignalBlocker blocker(d->table);
+        d->table->setCurrentCell(selectRow, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    // The indicator first, so that switching sorting on sorts once, the
+    // selection following its row.
+    header->setSortIndicator(sortColumn, sortOrder);
+    d->table->setSortingEnabled(true);
+    manageSelection();
+}
+
+void PageDatabase::manageSelection()
+{
+    d->viewer->setExperiment(nullptr);
+    d->multiViewer->setExperiments({});
+
+    QList<int> rows;
+    const QStringList paths = selectedPaths(&rows);
+    {
+        // A click on one cell selects its whole row.
+        const QSignalBlocker blocker(d->table);
+        d->table->selectionModel()->select(wholeRows(d->table->model(), rows), QItemSelectionModel::Select);
+    }
+
+    QString shownPath;
+    if (paths.isEmpty()) {
+        d->stack->setCurrentWidget(d->noData);
+    } else if (paths.size() == 1) {
+        // A path without record (its files went behind the page's back)
+        // shows the viewer with empty plots.
+        if (VasomerExperiment* record = findExperiment(paths.first())) {
+            d->viewer->setExperiment(record);
+            shownPath = paths.first();
+        }
+        d->stack->setCurrentWidget(d->viewerFrame);
+    } else {
+        QList<VasomerExperiment*> shown;
+        shown.reserve(paths.size());
+        for (const QString& path : paths) {
+            if (VasomerExperiment* record = findExperiment(path))
+                shown.append(record);
+        }
+        d->multiViewer->setExperiments(shown);
+        d->stack->setCurrentWidget(d->multiFrame);
+    }
+    if (VasomerSettings* s = settings())
+        s->setLastExperimentPath(shownPath);
+}
+
+void PageDatabase::recalcExperiment(VasomerExperiment* exp)
+{
+    if (!exp)
+        return;
+    if (exp->getSBP() != 0 && exp->getDBP() != 0
+        && !AppHelper::confirmDialog(tr("Recalculate"),
+                                     tr("All blood pressure data\nin this experiment will be reset.\nContinue?"),
+                                     QMessageBox::Information))
+        return;
+    exp->recalculate(true);
+}
+
+void PageDatabase::removeExperiments(QStringList paths)
+{
+    if (paths.isEmpty())
+        return;
+    const QString question = paths.size() == 1 ? tr("Remove selected experiment") + QLatin1Char('?')
+                                                : tr("Remove") + QLatin1Char(' ') + QString::number(paths.size())
+                                                      + QLatin1Char(' ') + tr("selected experiments")
+                                                      + QLatin1Char('?');
+    if (!AppHelper::confirmDialog(tr("Remove"), question, QMessageBox::Information))
+        return;
+    // The records let go of their files before the files go.
+    d->releaseRecords();
+    for (const QString& path : std::as_const(paths)) {
+        // Both files of the pair, whatever the case of their suffixes; a
+        // failed move shows as a record still listed after the reload.
+        QFile::moveToTrash(RecordFolder::companionFile(path, QStringLiteral("edf")));
+        QFile::moveToTrash(RecordFolder::companionFile(path, QStringLiteral("exp")));
+    }
+    reload();
+}
+
+void PageDatabase::importRecords()
+{
+    VasomerSettings* s = settings();
+    QString start = s ? s->getLastImportFolder() : QString();
+    if (start.isEmpty())
+        start = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    // Both cases of the suffix: file dialogs on case-sensitive systems would
+    // hide "X.EDF" copied from a Windows machine.
+    const QStringList chosen = RecordDialogs::openFileNames(this, tr("Import records"), start,
+                                                            tr("Vasomer records") + QStringLiteral(" (*.edf *.EDF)"));
+    if (chosen.isEmpty())
+        return;
+
+    const QString folder = recordsFolder();
+    // A base name is taken when either file of a pair has it, in any case: a
+    // leftover ".exp" must never become the properties of an imported record,
+    // and nothing stored is ever overwritten. Names given earlier in the same
+    // import count as taken too.
+    QSet<QString> taken;
+    const QStringList present = QDir(folder).entryList({QStringLiteral("*.edf"), QStringLiteral("*.exp")},
+                                                       QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : present)
+        taken.insert(QFileInfo(name).completeBaseName().toLower());
+
+    QStringList reports;
+    QString importFolder;
+    for (const QString& source : chosen) {
+        const QFileInfo info(source);
+        importFolder = info.absolutePath();
+        QString base = info.completeBaseName();
+        if (taken.contains(base.toLower())) {
+            QString renamed;
+            for (int n = 2;; ++n) {
+                renamed = info.completeBaseName() + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')');
+                if (!taken.contains(renamed.toLower()))
+                    break;
+            }
+            base = renamed;
+            const QString name = base + QLatin1Char('.') + info.suffix();
+            reports.append(tr("File") + QStringLiteral(" \"") + info.fileName() + QStringLiteral("\" \n")
+                           + tr("was imported as") + QStringLiteral(" \"") + name + QLatin1Char('"'));
+        }
+        taken.insert(base.toLower());
+        const QString target = FileUtilities::FolderSlash(folder) + base;
+        // QFile::copy never overwrites. The properties follow only a copied
+        // ".edf": alone they would wait for the next record of that name.
+        if (!QFile::copy(source, target + QStringLiteral(".edf")))
+            continue;
+        const QString properties = RecordFolder::companionFile(source, QStringLiteral("exp"));
+        if (QFileInfo(properties).isFile())
+            QFile::copy(properties, target + QStringLiteral(".exp"));
+    }
+
+    if (s)
+        s->setLastImportFolder(importFolder);
+    if (!reports.isEmpty())
+        AppHelper::warningMessage(reports.join(QStringLiteral("\n\n")), tr("Import warning"), QMessageBox::Warning);
+    reload();
+}
+
+void PageDatabase::exportRecords(bool single)
+{
+    QList<VasomerExperiment*> records;
+    if (single) {
+        if (VasomerExperiment* record = d->viewer->getExperiment())
+            records.append(record);
+    } else {
+        records = d->multiViewer->getExperiments();
+    }
+    if (records.isEmpty())
+        return;
+
+    VasomerSettings* s = settings();
+    QString folder = s ? s->getLastExportFolder() : QString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = recordsFolder();
+    const QStringList& filters = RecordExport::filters();
+    QString filter = s ? s->getLastExportFilter() : QString();
+    if (filter.isEmpty() || !filters.contains(filter))
+        filter = filters.first();
+
+    QString fileName = RecordDialogs::saveFileName(
+        this, tr("Export"), FileUtilities::FolderSlash(folder) + RecordExport::proposedName(records),
+        filters.join(QStringLiteral(";;")), &filter);
+    if (fileName.isEmpty())
+        return;
+    if (!filters.contains(filter))
+        filter = filters.first();
+    if (s) {
+        s->setLastExportFolder(QFileInfo(fileName).absolutePath());
+        s->setLastExportFilter(filter);
+    }
+
+    // The dialog asked before replacing the name it returned, not one with a
+    // suffix added here.
+    const QString withSuffix = RecordExport::withFilterSuffix(fileName, filter);
+    if (withSuffix != fileName && QFileInfo::exists(withSuffix)
+        && !AppHelper::confirmDialog(tr("Export"),
+                                     tr("The file \"%1\" already exists.\nReplace it?")
+                                         .arg(QDir::toNativeSeparators(withSuffix)),
+                                     QMessageBox::Question))
+        return;
+    fileName = withSuffix;
+
+    const XLSXHelper::Rows summary = single ? XLSXHelper::Rows() : d->multiViewer->getSummaryData();
+    const XLSXHelper::SheetList sheets = RecordExport::sheets(records, summary, RecordExport::isEssential(filter));
+    if (!RecordExport::write(sheets, fileName, RecordExport::isCsv(filter))) {
+        AppHelper::warningMessage(tr("Error saving") + QStringLiteral(" \"") + fileName + QLatin1Char('"'), QString(),
+                                  QMessageBox::Warning);
+        return;
+    }
+    switch (s ? s->getExportBehavior() : VasomerSettings::OnExport_DoNothing) {
+    case VasomerSettings::OnExport_OpenFile:
+        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+        break;
+    case VasomerSettings::OnExport_OpenFolder:
+        AppHelper::showInFolder(fileName);
+        break;
+    case VasomerSettings::OnExport_DoNothing:
+        break;
+    }
+}

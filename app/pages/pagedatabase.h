@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/pages/vasomerbasepage.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class VasomerExperiment;
+
+// The records page: every record pair of the records folder in a table
+// (title, rodent, comment, pressure) and, beside it, what the selection asks
+// for: "No data", the record viewer for one record, the several-records table
+// for more. Rodent and comment are edited in the table; records are
+// recalculated, imported, moved to the recycle bin and exported from here.
+//
+// The page owns one VasomerExperiment per listed record and makes them anew on
+// every reload; the viewer and the several-records table only borrow them.
+// A record is known by the path of its ".exp", compared exactly.
+class PageDatabase : public VasomerBasePage
+{
+    Q_OBJECT
+public:
+    explicit PageDatabase(QWidget* parent = nullptr);
+    ~PageDatabase() override;
+
+    QString title() const override;
+    QString icon() const override;
+
+    // The next showing of the page reloads it (a device panel saved a record).
+    void setNeedsReload();
+    // Scrolls the table to its current row, if any.
+    void scrollToCurrent();
+
+    // Writes the viewer's record (single) or the several-records table's
+    // records into a file the user chooses; see RecordExport for the files.
+    void exportRecords(bool single);
+
+    // The record with exactly this ".exp" path, or null.
+    VasomerExperiment* findExperiment(const QString& path) const;
+    // The ".exp" paths of the selected rows, each once, in selection order;
+    // the selected rows (each once) go to `rows` when given.
+    QStringList selectedPaths(QList<int>* rows = nullptr) const;
+
+public slots:
+    // Reads the records folder again; the selection comes back through the
+    // LastExperimentPath setting.
+    void reload();
+
+protected slots:
+    void manageSelection();
+    void importRecords();
+    void removeExperiments(QStringList paths);
+    void recalcExperiment(VasomerExperiment* exp);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct Private;
+    Private* d;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QVariant>
+#include <QWidget>
+
+class QTableWidget;
+class VasomerExperiment;
+
+// Several stored records side by side: a read-only table with one row per
+// record (title, rodent, comment, SBP, DBP, pulse) and, under a blank row,
+// the mean, sample variance and standard deviation of the three values. The
+// same content is kept as spreadsheet rows for the export's summary sheet.
+//
+// Values are truncated toward zero before they are shown or counted, so the
+// table agrees with the exported numbers. The table is a snapshot: a record
+// changed later shows its new values only after the next setExperiments().
+class MultiExperimentViewer : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MultiExperimentViewer(QWidget* parent = nullptr);
+    ~MultiExperimentViewer() override;
+
+    // Not owned: the records page hands an empty list before it releases the
+    // records. Fewer than two records leave the table and the summary empty.
+    void setExperiments(QList<VasomerExperiment*> records);
+    QList<VasomerExperiment*> getExperiments() const;
+    // The header row, one row per record and the three statistics rows (no
+    // blank row); empty unless at least two records were given.
+    QList<QList<QVariant>> getSummaryData() const;
+
+private:
+    QTableWidget* m_table = nullptr;
+    QList<VasomerExperiment*> m_records;
+    QList<QList<QVariant>> m_summary;
+};

@@ -1,0 +1,91 @@
+#include "app/records/recordexport.h"
+
+#include "devices/vasomerexperiment.h"
+
+#include <QCoreApplication>
+
+namespace RecordExport {
+
+namespace {
+
+const QString& essentialText()
+{
+    static const QString text = QCoreApplication::translate("PageDatabase", "Essential data");
+    return text;
+}
+
+bool hasExportSuffix(const QString& fileName)
+{
+    return fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)
+           || fileName.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+const QStringList& filters()
+{
+    static const QStringList list = [] {
+        const QString full = QCoreApplication::translate("PageDatabase", "Full data");
+        const QString xlsx = QStringLiteral(" (*.xlsx)");
+        const QString csv = QStringLiteral(" (*.csv)");
+        return QStringList{essentialText() + xlsx, essentialText() + csv, full + xlsx, full + csv};
+    }();
+    return list;
+}
+
+bool isEssential(const QString& filter)
+{
+    return filter.contains(essentialText());
+}
+
+bool isCsv(const QString& filter)
+{
+    return filter.contains(QLatin1String("*.csv"));
+}
+
+QString withFilterSuffix(const QString& fileName, const QString& filter)
+{
+    if (fileName.isEmpty() || hasExportSuffix(fileName))
+        return fileName;
+    return fileName + (isCsv(filter) ? QStringLiteral(".csv") : QStringLiteral(".xlsx"));
+}
+
+QString proposedName(const QList<VasomerExperiment*>& records)
+{
+    if (records.isEmpty())
+        return QString();
+    QString name = records.first()->getTitle();
+    if (records.size() > 1)
+        name += QLatin1Char('-') + records.last()->getTitle();
+    return name;
+}
+
+QString summarySheetName()
+{
+    return QCoreApplication::translate("PageDatabase", "Summary");
+}
+
+XLSXHelper::SheetList sheets(const QList<VasomerExperiment*>& records, const XLSXHelper::Rows& summary,
+                             bool essential)
+{
+    XLSXHelper::SheetList list;
+    list.reserve(records.size() + 1);
+    if (!summary.isEmpty())
+        list.append({summarySheetName(), summary});
+    for (VasomerExperiment* record : records) {
+        if (record)
+            list.append({record->getTitle(), record->getExportData(essential)});
+    }
+    return list;
+}
+
+bool write(const XLSXHelper::SheetList& sheets, const QString& fileName, bool csv)
+{
+    if (sheets.isEmpty() || fileName.isEmpty())
+        return false;
+    if (csv)
+        return XLSXHelper::dataToCSV(sheets, fileName, QStringLiteral(";"), QStringLiteral("\r\n"));
+    return XLSXHelper::dataToXLSX(sheets, fileName);
+}
+
+} // namespace RecordExport

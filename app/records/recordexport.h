@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/xlsxhelper.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class VasomerExperiment;
+
+// Stored records to one spreadsheet file: an .xlsx workbook or CSV text, with
+// the essential values of each record or with all its samples, and a
+// "Summary" sheet first when several records go out together.
+//
+// The chosen save-dialog filter alone decides content and format; the file
+// name's own suffix plays no part (a CSV filter with "a.xlsx" writes CSV text
+// into "a.xlsx"). Texts reach the files through the landed writers, which
+// never let a cell become a formula or a link.
+namespace RecordExport {
+
+// The four save-dialog filters, translated once per run, in this order:
+// essential .xlsx, essential .csv, full .xlsx, full .csv.
+const QStringList& filters();
+// Essential unless the filter lacks the translated "Essential data" text.
+bool isEssential(const QString& filter);
+// CSV when the filter holds "*.csv" (case-sensitive), else XLSX.
+bool isCsv(const QString& filter);
+
+// The file name with the filter's suffix added when it ends in neither
+// ".xlsx" nor ".csv" (in any case), as a native save dialog would have done.
+// Record titles are time stamps full of dots, so "a suffix" cannot mean
+// "anything after the last dot".
+QString withFilterSuffix(const QString& fileName, const QString& filter);
+
+// The first record's title, and with more than one record "-" and the last
+// one's title; empty for no records.
+QString proposedName(const QList<VasomerExperiment*>& records);
+
+// The translated name of the summary sheet.
+QString summarySheetName();
+
+// The sheets of an export: the summary sheet first when `summary` holds rows,
+// then one sheet per record, named after its title, with the record's export
+// rows. Full content reads a record's samples from its ".edf" first when they
+// are not loaded yet.
+XLSXHelper::SheetList sheets(const QList<VasomerExperiment*>& records, const XLSXHelper::Rows& summary,
+                             bool essential);
+
+// Writes the sheets as CSV (";" after every cell, CR LF line ends, UTF-8 with
+// a byte-order mark) or as a workbook. The named file is replaced only by a
+// complete new one: on failure (full disk, folder gone) it is as it was and
+// the result is false.
+bool write(const XLSXHelper::SheetList& sheets, const QString& fileName, bool csv);
+
+} // namespace RecordExport

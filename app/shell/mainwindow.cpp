@@ -1,0 +1,343 @@
+#include "app/shell/mainwindow.h"
+
+#include "app/model/vasomermodel.h"
+#include "app/model/vasomersettings.h"
+#include "app/pages/pageaboutapp.h"
+#include "app/pages/pagedatabase.h"
+#include "app/pages/pageexperimentmulti.h"
+#include "app/pages/pagesettings.h"
+#include "app/pages/vasomerbasepage.h"
+#include "core/apphelper.h"
+#include "core/connectionhelper.h"
+#include "core/languagecontext.h"
+#include "widgets/about/newversionnotice.h"
+#include "widgets/theme/stylehelper.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QMetaEnum>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcMainWindow, "vasomer.mainwindow")
+
+VasomerSettings* appSettings()
+{
+    VasomerModel* model = VasomerModel::Instance();
+    return model ? model->getSettings() : nullptr;
+}
+
+// Ctrl with a right click on a button: the only way into the debug mode.
+class ControlContextMenuFilter : public QObject
+{
+public:
+    ControlContextMenuFilter(QObject* parent, std::function<void(const QPoint&)> handler)
+        : QObject(parent)
+        , m_handler(std::move(handler))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ContextMenu)
+            return QObject::eventFilter(watched, event);
+        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        if (menuEvent->modifiers().testFlag(Qt::ControlModifier))
+            m_handler(menuEvent->globalPos());
+        return true;
+    }
+
+private:
+    std::function<void(const QPoint&)> m_handler;
+};
+
+} // namespace
+
+struct MainWindow::Private
+{
+    ConnectionHelper connections;
+    QList<QPointer<QWidget>> headerWidgets;
+    QPointer<VasomerBasePage> currentPage;
+    QList<QPushButton*> navigationButtons;
+    QStackedLayout* stack = nullptr;
+    QHBoxLayout* topLayout = nullptr;
+    PageDatabase* records = nullptr;
+    PageExperimentMulti* experiment = nullptr;
+    QPushButton* recordsButton = nullptr;
+    QPushButton* greenDot = nullptr;
+    bool changingLanguage = false;
+};
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+    , d(new Private)
+{
+    setWindowTitle(QCoreApplication::translate("Generic", "Vasomer") + QStringLiteral(" ")
+                   + AppHelper::appVersion(true));
+
+    d->stack = new QStackedLayout;
+    d->stack->setContentsMargins(0, 0, 0, 0);
+    auto* topPanel = new QWidget;
+    StyleHelper::Instance()->setStyledBackground(topPanel, QStringLiteral("--z-panel-bg"));
+    d->topLayout = new QHBoxLayout(topPanel);
+    d->topLayout->setContentsMargins(8, 8, 8, 8);
+
+    d->records = new PageDatabase;
+    d->experiment = new PageExperimentMulti;
+
+    d->greenDot = new QPushButton;
+    d->greenDot->setFixedSize(10, 10);
+    d->greenDot->setStyleSheet(QStringLiteral("QPushButton { border-radius: 5px; background: #3C0; border: 0 }"));
+    d->greenDot->setToolTip(tr("New experiment in database"));
+    d->greenDot->setAccessibleName(tr("New experiment in database"));
+    d->greenDot->hide();
+
+    d->connections << connect(d->experiment, &PageExperimentMulti::newRecordSaved, this, [this] {
+        d->records->setNeedsReload();
+        d->greenDot->show();
+    });
+
+    addPage(d->experiment, nullptr, true);
+    d->recordsButton = addPage(d->records, d->greenDot, true);
+    QPushButton* settingsButton = addPage(new PageSettings, nullptr, false);
+    addPage(new PageAboutApp, nullptr, false);
+    d->connections << connect(d->recordsButton, &QPushButton::clicked, d->greenDot, &QWidget::hide);
+
+    settingsButton->installEventFilter(
+        new ControlContextMenuFilter(settingsButton, [this](const QPoint& position) { offerDebugMode(position); }));
+
+    d->topLayout->addStretch(100);
+    d->topLayout->addWidget(
+        new NewVersionButton(QCoreApplication::translate("Generic", "New version") + QStringLiteral(" "), QString()));
+
+    d->navigationButtons.first()->setChecked(true);
+    setCurrentPage(d->experiment);
+
+    auto* central = new QWidget;
+    central->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(topPanel);
+    column->addLayout(d->stack, 100);
+    setCentralWidget(central);
+
+    setMinimumSize(800, 600);
+
+    VasomerSettings* settings = appSettings();
+    if (settings)
+        d->connections << connect(settings, &VasomerSettings::changedLanguage, this, [this] { changeLanguage(); });
+
+    if (settings && settings->getStartFullscreen())
+        showMaximized();
+    else
+        show();
+
+    // A focused combo box or editor takes Ctrl+Home for itself (a combo box
+    // jumps to its first entry), so the switch is a shortcut of the whole
+    // window rather than a key the window sees only when nothing else wants it.
+    auto* virtualSwitch = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), this);
+    virtualSwitch->setContext(Qt::WindowShortcut);
+    connect(virtualSwitch, &QShortcut::activated, this, [this] { toggleVirtualDevice(); });
+
+    if (VasomerModel* model = VasomerModel::Instance())
+        d->connections << connect(model, &VasomerModel::onOpenRecord, this,
+                                  [this](const QString& path) { openRecord(path); });
+}
+
+MainWindow::~MainWindow()
+{
+    d->connections.clear();
+    delete d;
+}
+
+QPushButton* MainWindow::addPage(VasomerBasePage* page, QWidget* extra, bool withCaption)
+{
+    d->stack->addWidget(page);
+
+    auto* button = new QPushButton;
+    button->setCheckable(true);
+    button->setObjectName(page->title());
+    // The button shows its caption through a label of its own; assistive
+    // technology and the tests find it by this name.
+    button->setAccessibleName(page->title());
+    button->setCursor(Qt::PointingHandCursor);
+    auto* layout = new QHBoxLayout(button);
+    layout->setContentsMargins(8, 8, 8, 8);
+
+    auto* icon = new QLabel;
+    icon->setFixedSize(24, 24);
+    StyleHelper::SetLabelIcon(icon, page->icon(), QStringLiteral("#FFF"));
+    layout->addWidget(icon, 0, Qt::AlignVCenter);
+
+    int minimumWidth = 0;
+    if (withCaption) {
+        auto* title = new QLabel(page->title());
+        layout->addWidget(title, 1, Qt::AlignLeft | Qt::AlignVCenter);
+        const QMargins margins = layout->contentsMargins();
+        minimumWidth = int(std::floor(title->sizeHint().width() * 1.1 + 8 + margins.left() + margins.right() + 20));
+    } else {
+        button->setToolTip(page->title());
+        button->setContentsMargins(0, 0, 0, 0);
+        layout->setContentsMargins(6, 6, 6, 6);
+        button->setFixedWidth(38);
+    }
+    if (extra) {
+        layout->addWidget(extra, 100, Qt::AlignLeft | Qt::AlignTop);
+        // Room for the extra widget even while it is hidden, so the button
+        // does not change its width when it appears.
+        if (withCaption)
+            minimumWidth += extra->minimumWidth() + 4;
+    }
+    if (withCaption)
+        button->setMinimumWidth(minimumWidth);
+    button->setMinimumHeight(38);
+
+    d->navigationButtons.append(button);
+    d->topLayout->addWidget(button);
+    QPointer<VasomerBasePage> target(page);
+    d->connections << connect(button, &QPushButton::clicked, this, [this, target] {
+        if (target)
+            setCurrentPage(target);
+    });
+    // Assistive technology toggles a checkable button instead of clicking
+    // it: a toggle on shows the page, a toggle off of the current page's
+    // button is undone.
+    d->connections << connect(button, &QPushButton::toggled, this, [this, target, button](bool checked) {
+        if (!target)
+            return;
+        if (checked && d->currentPage != target) {
+            setCurrentPage(target);
+            if (button == d->recordsButton)
+                d->greenDot->hide();
+        } else if (!checked && d->currentPage == target) {
+            button->setChecked(true);
+        }
+    });
+    return button;
+}
+
+void MainWindow::setCurrentPage(VasomerBasePage* page)
+{
+    // Header widgets leaving the top panel go back to their page, which owns
+    // them; without a parent they would outlive the window.
+    for (QWidget* widget : std::as_const(d->headerWidgets)) {
+        if (!widget)
+            continue;
+        widget->hide();
+        widget->setParent(d->currentPage);
+    }
+    d->headerWidgets.clear();
+    d->currentPage = page;
+
+    d->stack->setCurrentWidget(page);
+    const QString title = page->title();
+    for (QPushButton* button : std::as_const(d->navigationButtons))
+        button->setChecked(button->objectName() == title);
+
+    for (QWidget* widget : page->getHeaderWidgets()) {
+        if (!widget)
+            continue;
+        d->topLayout->addWidget(widget);
+        d->headerWidgets.append(widget);
+        widget->show();
+    }
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Every other key ends here: the window has no other shortcuts.
+    if (event->key() == Qt::Key_Home && event->modifiers().testFlag(Qt::ControlModifier))
+        toggleVirtualDevice();
+}
+
+void MainWindow::toggleVirtualDevice()
+{
+    VasomerSettings* settings = appSettings();
+    if (!settings)
+        return;
+    const int current = settings->getUseVirtualVasomer();
+    qCDebug(lcMainWindow).noquote() << (current == 0 ? QStringLiteral("Use virtual vasomer")
+                                                     : QStringLiteral("Stop using virtual vasomer"));
+    settings->setUseVirtualVasomer(current == 0 ? 1 : 0);
+}
+
+void MainWindow::changeLanguage()
+{
+    VasomerSettings* settings = appSettings();
+    if (d->changingLanguage || !settings)
+        return;
+    d->changingLanguage = true;
+
+    const QString newCode = QString::fromLatin1(
+        QMetaEnum::fromType<VasomerSettings::VasomerLanguage>().valueToKey(settings->getLanguage()));
+    const QString currentCode = LanguageContext::currentLanguage();
+    const auto both = [&](const char* text) {
+        return qMakePair(LanguageContext::translate(QStringLiteral("Generic"), QString::fromUtf8(text), currentCode),
+                         LanguageContext::translate(QStringLiteral("Generic"), QString::fromUtf8(text), newCode));
+    };
+    const auto buttonText = [](const QPair<QString, QString>& texts) {
+        return texts.first == texts.second ? texts.first : texts.first + QStringLiteral("/") + texts.second;
+    };
+    // The texts are named here so that the translation tools find them.
+    const auto title = both(QT_TRANSLATE_NOOP("Generic", "Language change"));
+    const auto message = both(
+        QT_TRANSLATE_NOOP("Generic", "To translate the app to the other language a restart is required. \nRestart now?"));
+    const auto ok = both(QT_TRANSLATE_NOOP("Generic", "OK"));
+    const auto notNow = both(QT_TRANSLATE_NOOP("Generic", "Not now"));
+    const auto cancel = both(QT_TRANSLATE_NOOP("Generic", "Cancel"));
+
+    const int answer = AppHelper::confirmDialogWithCancel(
+        title.first + QStringLiteral("/") + title.second, message.first + QStringLiteral("\r\n\r\n") + message.second,
+        QMessageBox::Question, {buttonText(ok), buttonText(notNow), buttonText(cancel)});
+    if (answer == -1) {
+        // Back to the language the interface shows; the change signal this
+        // sends meets the guard above.
+        settings->setLanguage(currentCode.contains(QStringLiteral("en"), Qt::CaseInsensitive)
+                                  ? VasomerSettings::en_US
+                                  : VasomerSettings::ru_RU);
+    } else {
+        settings->save();
+        LanguageContext::setLanguage(newCode);
+        if (answer == 1)
+            AppHelper::restart();
+    }
+    d->changingLanguage = false;
+}
+
+void MainWindow::openRecord(const QString& path)
+{
+    VasomerSettings* settings = appSettings();
+    if (!settings || !QFileInfo::exists(path))
+        return;
+    settings->setLastExperimentPath(path);
+    d->recordsButton->click();
+    d->records->reload();
+    d->records->scrollToCurrent();
+}
+
+void MainWindow::offerDebugMode(const QPoint& position)
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* action = menu->addAction(QCoreApplication::translate("Generic", "DebugMode"));
+    connect(action, &QAction::triggered, this, [] {
+        if (VasomerSettings* settings = appSettings())
+            settings->setDebugMode(true);
+    });
+    menu->popup(position);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QKeyEvent;
+class QPushButton;
+class VasomerBasePage;
+
+// The application's only top-level window: a top panel with one navigation
+// button per page (Experiment, Records, Settings, About), the new-version
+// button and the header widgets of the current page, and the pages below it.
+// It marks the Records button with a green dot when a record was saved, shows
+// a record a device panel asks for, offers a restart when the interface
+// language changes, and carries two hidden switches for developers:
+// Ctrl+Home turns the simulated device on and off, and Ctrl with a right click
+// on the Settings button offers the debug mode.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPushButton* addPage(VasomerBasePage* page, QWidget* extra, bool withCaption);
+    void setCurrentPage(VasomerBasePage* page);
+    void changeLanguage();
+    void openRecord(const QString& path);
+    void offerDebugMode(const QPoint& position);
+    void toggleVirtualDevice();
+
+    struct Private;
+    Private* d;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class VasomerSettings;
+
+// What the program does before its model and main window exist: fonts,
+// style sheets and themes, the data folder and the interface language.
+namespace Startup {
+
+// The interface language named by the "<Language>" element of a settings
+// file, read as plain text because no settings object exists yet; `fallback`
+// when the file is missing or unreadable, or the value is not a five-letter
+// code with "_" of a language the program carries. Case-sensitive.
+QString languageFromSettingsFile(const QString& path, const QString& fallback);
+
+// Steps before the model, in order: the application font, the style sheets
+// and themes, the data folder (created and made the current directory), the
+// interface language (installed). Returns the data folder, ending in "/".
+QString prepare();
+
+// On a first start the language came from the system; the settings' own
+// default is Russian and the settings file is written on every change, so
+// without this the second start would switch a non-Russian user to Russian.
+// Stores the installed language in the settings, and writes them, when
+// `firstStart`.
+void keepStartLanguage(VasomerSettings* settings, bool firstStart);
+
+} // namespace Startup

@@ -1,0 +1,312 @@
+// The records page over a folder of 5,000 record pairs, each case beside the
+// floor it is compared with, in the same run:
+//  - the page's reload (list the folder, one record object per pair read from
+//    its ".exp", the table rebuilt, the old records released) against a bare
+//    QXmlStreamReader pass over the same ".exp" files; goal at most 3x;
+//  - select-all: the selection extended to whole rows and all 5,000 records
+//    laid out in the several-records table with their statistics; reported
+//    per 1,000 rows against a 16.7 ms frame;
+//  - the full export of 20 records (60 s of samples each, already loaded, as
+//    after viewing them) to XLSX, against libxlsxwriter writing the same cells
+//    directly; goal at most 1.5x.
+// The pairs are written by the program's own writers: the ".edf" through
+// EDFWriter, the ".exp" through the record's settings code.
+
+#include "app/model/vasomermodel.h"
+#include "app/model/vasomersettings.h"
+#include "app/pages/pagedatabase.h"
+#include "app/records/multiexperimentviewer.h"
+#include "app/records/recordexport.h"
+#include "devices/vasomerexperiment.h"
+#include "signal/edfwriter.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int RecordCount = 5000;
+constexpr int ExportCount = 20;
+constexpr int ShortSeconds = 2;
+constexpr int LongSeconds = 60;
+constexpr int Rate = 1000;
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    std::unique_ptr<VasomerModel> model;
+    QStringList expFiles;
+    std::unique_ptr<PageDatabase> page;
+
+    Fixture()
+    {
+        model = std::make_unique<VasomerModel>(dir.filePath(QStringLiteral("data")));
+        const QString folder = model->getRecordsFolder();
+        for (int i = 0; i < RecordCount; ++i) {
+            const QString base = folder + QStringLiteral("2026.12.14-%1.%2.%3")
+                                              .arg(i / 3600, 2, 10, QLatin1Char('0'))
+                                              .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                                              .arg(i % 60, 2, 10, QLatin1Char('0'));
+            // The newest records are the long ones: they sort to the top.
+            const int seconds = i >= RecordCount - ExportCount ? LongSeconds : ShortSeconds;
+            writeEdf(base + QStringLiteral(".edf"), seconds, i);
+            VasomerExperiment record(base + QStringLiteral(".exp"));
+            record.setAutoSave(false);
+            record.setRodent(QStringLiteral("Rat %1").arg(i));
+            record.setComment(QStringLiteral("Baseline measurement, cage %1").arg(i % 12));
+            record.setSBP(110.5 + i % 30);
+            record.setSBPTime(1.25);
+            record.setDBP(70.25 + i % 20);
+            record.setDBPTime(1.5);
+            record.setBPM(350 + i % 80);
+            record.setSN(QStringLiteral("VS-%1").arg(1000 + i % 4));
+            if (!record.save())
+                qFatal("could not write the fixture");
+            expFiles.append(record.getFilepath());
+        }
+        page = std::make_unique<PageDatabase>();
+        page->resize(1600, 1000);
+        page->show();
+    }
+
+    static void writeEdf(const QString& path, int seconds, int seed)
+    {
+        EDFWriter writer(path, {QStringLiteral("Pressure"), QStringLiteral("Pulse")}, Rate, {},
+                         {VasomerExperiment::FilePressureRange, VasomerExperiment::FilePulseRange});
+        const int n = seconds * Rate;
+        QList<float> block(2 * n);
+        for (int s = 0; s < n; ++s) {
+            const double t = double(s) / Rate;
+            block[s] = -float(200.0 * std::exp(-t / 20.0) + 0.1 * (seed % 7));
+            block[n + s] = -float(0.2 * std::sin(2 * M_PI * 7 * t));
+        }
+        writer.writeData(n, block.constData());
+        if (!writer.close(true))
+            qFatal("could not write the fixture");
+    }
+
+    QTableWidget* table() const { return page->findChild<QTableWidget*>(QStringLiteral("recordsTable")); }
+    MultiExperimentViewer* several() const { return page->findChild<MultiExperimentViewer*>(); }
+
+    // The 20 long records, as the several-records table holds them.
+    QList<VasomerExperiment*> exportRecords()
+    {
+        QList<VasomerExperiment*> records;
+        for (int i = RecordCount - ExportCount; i < RecordCount; ++i)
+            records.append(page->findExperiment(expFiles.at(i)));
+        return records;
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture instance;
+    return instance;
+}
+
+void dropReleasedRecords()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_PageReload(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        f.page->reload();
+        dropReleasedRecords(); // the old records go in the same pass of the event loop
+    }
+    if (f.table()->rowCount() != RecordCount)
+        state.SkipWithError("records missing");
+    state.SetItemsProcessed(state.iterations() * RecordCount);
+}
+BENCHMARK(BM_PageReload)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_BareXmlReaderFloor(benchmark::State& state)
+{
+    const QStringList& files = fixture().expFiles;
+    for (auto _ : state) {
+        qsizetype total = 0;
+        for (const QString& path : files) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            QXmlStreamReader reader(QString::fromUtf8(file.readAll()));
+            if (reader.readNextStartElement()) {
+                while (reader.readNextStartElement())
+                    total += reader.readElementText().size();
+            }
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * files.size());
+}
+BENCHMARK(BM_BareXmlReaderFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_SelectAll(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    QTableWidget* table = f.table();
+    for (auto _ : state) {
+        state.PauseTiming();
+        table->clearSelection();
+        state.ResumeTiming();
+        table->selectAll();
+    }
+    if (f.several()->getExperiments().size() != RecordCount)
+        state.SkipWithError("not all records shown");
+    table->clearSelection();
+}
+BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_ExportFull20(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("study.xlsx"));
+    const QList<VasomerExperiment*> records = f.exportRecords();
+    MultiExperimentViewer summary;
+    summary.setExperiments(records);
+    for (VasomerExperiment* record : records)
+        record->getPulse(); // loaded, as after viewing them
+    for (auto _ : state) {
+        const bool ok =
+            RecordExport::write(RecordExport::sheets(records, summary.getSummaryData(), false), path, false);
+        if (!ok)
+            state.SkipWithError("export failed");
+    }
+    summary.setExperiments({});
+}
+BENCHMARK(BM_ExportFull20)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The same cells written straight through libxlsxwriter: the summary, and per
+// record its five rows, the rate rows, the column header and every sample.
+void BM_BareLibxlsxwriter20(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    QTemporaryDir out;
+    const QByteArray path = QFile::encodeName(out.filePath(QStringLiteral("bare.xlsx")));
+    const QList<VasomerExperiment*> records = f.exportRecords();
+    MultiExperimentViewer summary;
+    summary.setExperiments(records);
+    const QList<QList<QVariant>> summaryRows = summary.getSummaryData();
+    struct Plain
+    {
+        QByteArray title, rodent, comment;
+        double sbp, dbp, bpm, rate;
+        QList<double> pressure, pulse;
+    };
+    std::vector<Plain> plain;
+    for (VasomerExperiment* record : records)
+        plain.push_back({record->getTitle().toUtf8(), record->getRodent().toUtf8(), record->getComment().toUtf8(),
+                         std::trunc(record->getSBP()), std::trunc(record->getDBP()), std::trunc(record->getBPM()),
+                         record->getSamplingRate(), record->getPressure(), record->getPulse()});
+    for (auto _ : state) {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        lxw_workbook* book = workbook_new_opt(path.constData(), &options);
+        lxw_worksheet* sheet = workbook_add_worksheet(book, "Summary");
+        for (int r = 0; r < summaryRows.size(); ++r) {
+            const QList<QVariant>& row = summaryRows.at(r);
+            for (int c = 0; c < row.size(); ++c) {
+                if (row.at(c).typeId() == QMetaType::Double)
+                    worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), row.at(c).toDouble(), nullptr);
+                else if (!row.at(c).toString().isEmpty())
+                    worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), row.at(c).toString().toUtf8().constData(), nullptr);
+            }
+        }
+        for (const Plain& p : plain) {
+            sheet = workbook_add_worksheet(book, p.title.constData());
+            worksheet_write_string(sheet, 0, 0, "SBP", nullptr);
+            worksheet_write_number(sheet, 0, 1, p.sbp, nullptr);
+            worksheet_write_string(sheet, 0, 2, "mmHg", nullptr);
+            worksheet_write_string(sheet, 1, 0, "DBP", nullptr);
+            worksheet_write_number(sheet, 1, 1, p.dbp, nullptr);
+            worksheet_write_string(sheet, 1, 2, "mmHg", nullptr);
+            worksheet_write_string(sheet, 2, 0, "Pulse", nullptr);
+            worksheet_write_number(sheet, 2, 1, p.bpm, nullptr);
+            worksheet_write_string(sheet, 2, 2, "bpm", nullptr);
+            worksheet_write_string(sheet, 3, 0, "Rodent", nullptr);
+            worksheet_write_string(sheet, 3, 1, p.rodent.constData(), nullptr);
+            worksheet_write_string(sheet, 4, 0, "Comment", nullptr);
+            worksheet_write_string(sheet, 4, 1, p.comment.constData(), nullptr);
+            worksheet_write_string(sheet, 6, 0, "Sampling rate", nullptr);
+            worksheet_write_number(sheet, 6, 1, p.rate, nullptr);
+            worksheet_write_string(sheet, 8, 0, "Pressure,mmHg", nullptr);
+            worksheet_write_string(sheet, 8, 1, "PPG, V", nullptr);
+            const qsizetype n = qMin(p.pressure.size(), p.pulse.size());
+            for (qsizetype i = 0; i < n; ++i) {
+                worksheet_write_number(sheet, lxw_row_t(9 + i), 0, p.pressure.at(i), nullptr);
+                worksheet_write_number(sheet, lxw_row_t(9 + i), 1, p.pulse.at(i), nullptr);
+            }
+        }
+        if (workbook_close(book) != LXW_NO_ERROR)
+            state.SkipWithError("bare export failed");
+    }
+    summary.setExperiments({});
+}
+BENCHMARK(BM_BareLibxlsxwriter20)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The usual table, then the ratios of the medians (of single runs when not
+// repeated) and the select-all time per 1,000 rows.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            if (run.run_type == Run::RT_Iteration && run.repetitions > 1)
+                continue;
+            std::string name = run.run_name.function_name;
+            times[name] = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        auto ratio = [this](const char* a, const char* b) {
+            const auto x = times.find(a);
+            const auto y = times.find(b);
+            return x != times.end() && y != times.end() && y->second > 0 ? x->second / y->second : 0.0;
+        };
+        std::printf("Page reload / bare XML reader pass: %.2fx (goal: at most 3x)\n",
+                    ratio("BM_PageReload", "BM_BareXmlReaderFloor"));
+        if (times.count("BM_SelectAll"))
+            std::printf("Select-all: %.2f ms per 1,000 rows (one frame: 16.7 ms)\n",
+                        times["BM_SelectAll"] * 1000.0 / RecordCount);
+        std::printf("Full export of %d records / bare libxlsxwriter: %.2fx (goal: at most 1.5x)\n", ExportCount,
+                    ratio("BM_ExportFull20", "BM_BareLibxlsxwriter20"));
+    }
+
+private:
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    fixture();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,253 @@
+#!/usr/bin/python3
+"""The real program driven as a person would drive it: started on a private X
+server in a temporary home with one simulated device, used through the
+accessibility bus by the visible texts of its buttons and editors, with the
+real mouse and keyboard where a person would type.
+
+    desktop_road.py <path of the Vasomer executable>            the road, as ctest runs it
+    desktop_road.py <executable> --tour <folder>               screenshots of every page in
+                                                              both themes and both languages
+
+Exit code 0 when the road was driven to its end, 77 when a package it needs
+is missing (ctest reports the test as skipped), 1 on a failure.
+"""
+
+import glob
+import os
+import subprocess
+import sys
+import tempfile
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktopsession as ds  # noqa: E402
+
+RODENT = "Rat 7"
+
+
+def settings_xml(language="en_US", theme="Light", virtual=1):
+    return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VasomerSettings>\n"
+            "    <Language>%s</Language>\n"
+            "    <ColorTheme>%s</ColorTheme>\n"
+            "    <StartFullscreen>false</StartFullscreen>\n"
+            "    <UseVirtualVasomer>%d</UseVirtualVasomer>\n"
+            "</VasomerSettings>\n" % (language, theme, virtual))
+
+
+class Run:
+    """One start of the program in its own temporary home."""
+
+    def __init__(self, desktop, executable, home, settings):
+        self.desktop = desktop
+        self.home = home
+        self.data = os.path.join(home, ".local", "share", "Vasomer")
+        os.makedirs(self.data, exist_ok=True)
+        with open(os.path.join(self.data, "Settings.xml"), "w", encoding="utf-8") as file:
+            file.write(settings)
+        env = dict(os.environ)
+        env.update({
+            "HOME": home,
+            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+            "QT_QPA_PLATFORM": "xcb",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_ACCESSIBILITY": "1",
+            "LANG": "en_US.UTF-8",
+        })
+        for name in ("LC_ALL", "LANGUAGE", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"):
+            env.pop(name, None)
+        self.log = open(os.path.join(home, "vasomer.log"), "w")
+        self.process = subprocess.Popen([executable], env=env, stdout=self.log, stderr=subprocess.STDOUT,
+                                        cwd=home)
+        self.ui = ds.Accessible("Vasomer")
+        self.window = ds.wait_for(lambda: next(iter(desktop.windows("^Vasomer ")), None), 20, "the main window")
+        # What a person does without a window manager: make the window big.
+        desktop.xdotool("windowsize", "--sync", self.window, 1600, 1000)
+
+    def close(self, timeout=20):
+        """Closes the main window as the window's close button would."""
+        self.desktop.close_window(self.window)
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            raise AssertionError("the program did not end after its window was closed")
+        finally:
+            self.log.close()
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        if not self.log.closed:
+            self.log.close()
+
+    # The navigation buttons are checkable: AT-SPI shows them as check boxes.
+    # They open the top panel, before the current page's header widgets.
+    def navigation_buttons(self):
+        buttons = [node for node in self.ui.find_all("check box") if self.ui.extents(node).y < 40]
+        return sorted(buttons, key=lambda node: self.ui.extents(node).x)[:4]
+
+    def navigate(self, name):
+        ui = self.ui
+        ui.press(ui.find("check box", name))
+        ds.wait_for(lambda: ui.checked(ui.find("check box", name)), 10, "page %s" % name)
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def road(desktop, executable, workdir):
+    run = Run(desktop, executable, os.path.join(workdir, "road"), settings_xml())
+    try:
+        ui = run.ui
+        # The experiment page is current after start-up.
+        check([node.get_name() for node in run.navigation_buttons()] == ["Experiment", "Records", "Settings", "About"],
+              "navigation buttons")
+        check(ui.checked(ui.find("check box", "Experiment")), "the experiment page is not current")
+
+        turn_on = ui.find("push button", "Turn on", timeout=30)
+        ui.press(turn_on)
+        measure = ui.find("push button", "Measure")
+        ds.wait_for(lambda: ui.enabled(measure), 20, "Measure to become available")
+        ui.press(measure)
+        ui.find("push button", "Abort", timeout=20)
+
+        # The heart rate shows while the device runs; the automatic stop ends
+        # the measurement (Abort goes) once the cuff has deflated.
+        rates = []
+
+        def stopped():
+            for label in ui.find_all("label"):
+                words = label.get_name().split()
+                if len(words) == 2 and words[1].lower() == "bpm" and words[0].isdigit():
+                    rates.append(int(words[0]))
+            return not ui.find_all("push button", "Abort")
+
+        ds.wait_for(stopped, 90, "the automatic stop")
+        check(rates, "no heart rate was shown")
+        bpm = rates[-1]
+        check(180 <= bpm <= 900, "heart rate %d shown" % bpm)
+        save = ui.find("push button", "Save")
+        check(ui.enabled(save), "Save is not available after the measurement")
+        desktop.screenshot(os.path.join(workdir, "measured.png"))
+
+        # The rodent's name typed as a person types it, into the first of the
+        # panel's two editors (rodent, comment).
+        editors = sorted((node for node in ui.find_all("text") if ui.enabled(node)),
+                         key=lambda node: ui.extents(node).x)
+        check(len(editors) >= 2, "the rodent and comment editors are missing")
+        rodent = editors[0]
+        x, y = ui.centre(rodent)
+        desktop.click(x, y)
+        desktop.xdotool("type", "--delay", "15", RODENT)
+        ds.wait_for(lambda: ui.text(rodent) == RODENT, 10, "the typed rodent name")
+        desktop.xdotool("key", "Tab")
+
+        ui.press(save)
+        dot = ui.find("push button", "New experiment in database", timeout=20)
+        check(dot is not None, "no green dot")
+        desktop.screenshot(os.path.join(workdir, "saved.png"))
+
+        # The panel's record button opens the saved record on the records
+        # page: the page lists it, selects it and shows it.
+        opener = ds.wait_for(lambda: next((node for node in ui.find_all("push button")
+                                           if (node.get_description() or "").startswith("Open ")), None),
+                             10, "the saved record's button")
+        ui.press(opener)
+        ds.wait_for(lambda: ui.checked(ui.find("check box", "Records")), 10, "the records page")
+        ds.wait_for(lambda: not ui.find_all("push button", "New experiment in database"), 10,
+                    "the green dot to go")
+        ui.find("table cell", RODENT, timeout=20)
+        ds.wait_for(lambda: not ui.find_all("label", "No data"), 10, "the record viewer")
+        desktop.screenshot(os.path.join(workdir, "records.png"))
+        # The pressure column lies beyond the table's visible part.
+        table = ui.find("table")
+        table_text = [cell.get_name() for cell in ui.find_all("table cell", within=table, only_showing=False)]
+
+        code = run.close()
+        check(code == 0, "exit code %s" % code)
+    finally:
+        run.kill()
+
+    records = os.path.join(run.data, "Records")
+    exp_files = glob.glob(os.path.join(records, "*.exp"))
+    check(len(exp_files) == 1, "records on disk: %s" % os.listdir(records))
+    base = exp_files[0][:-4]
+    check(os.path.isfile(base + ".edf") and os.path.getsize(base + ".edf") > 256, "no .edf beside the .exp")
+    with open(exp_files[0], encoding="utf-8") as file:
+        record = file.read()
+    check(RODENT in record, "the rodent's name is not in the record")
+    sbp = float(record.split("<SBP>")[1].split("<")[0])
+    dbp = float(record.split("<DBP>")[1].split("<")[0])
+    check(0 < dbp < sbp, "SBP %s, DBP %s" % (sbp, dbp))
+    shown = "%d/%d" % (round(sbp), round(dbp))
+    check(any(shown in text for text in table_text),
+          "SBP/DBP %s is not shown in the records table %s" % (shown, table_text))
+    with open(os.path.join(run.data, "Settings.xml"), encoding="utf-8") as file:
+        settings = file.read()
+    check("<Language>en_US</Language>" in settings, "Settings.xml lost its language")
+    check(os.path.basename(exp_files[0]) in settings, "the saved record is not the last one opened")
+    print("road driven: %d BPM, SBP %.0f, DBP %.0f" % (bpm, sbp, dbp))
+
+
+def tour(desktop, executable, workdir, folder):
+    os.makedirs(folder, exist_ok=True)
+    for language in ("en_US", "ru_RU"):
+        for theme in ("Light", "Dark"):
+            home = os.path.join(workdir, "tour-%s-%s" % (language, theme))
+            run = Run(desktop, executable, home, settings_xml(language, theme))
+            try:
+                buttons = run.navigation_buttons()
+                if len(buttons) != 4:
+                    raise AssertionError("navigation buttons: %s" % [node.get_name() for node in buttons])
+                for index, button in enumerate(buttons):
+                    run.ui.press(button)
+                    ds.wait_for(lambda: run.ui.checked(button), 10, "page %d" % index)
+                    desktop.screenshot(os.path.join(folder, "%s-%s-%d.png" % (language, theme, index)))
+                run.close()
+            finally:
+                run.kill()
+
+
+def main():
+    if len(sys.argv) < 2:
+        print("usage: desktop_road.py <Vasomer executable> [--tour <folder>]", file=sys.stderr)
+        return 2
+    executable = os.path.abspath(sys.argv[1])
+    try:
+        ds.require_packages()
+    except ds.Skip as missing:
+        print("SKIP: the desktop test needs the Debian package %s, which is not installed" % missing)
+        return ds.SKIP
+    with tempfile.TemporaryDirectory(prefix="vasomer-desktop-") as workdir:
+        runtime = os.path.join(workdir, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        os.environ["XDG_RUNTIME_DIR"] = runtime
+        desktop = ds.Desktop(workdir)
+        try:
+            desktop.start()
+            if len(sys.argv) >= 4 and sys.argv[2] == "--tour":
+                tour(desktop, executable, workdir, os.path.abspath(sys.argv[3]))
+            else:
+                road(desktop, executable, workdir)
+        except Exception:
+            traceback.print_exc()
+            for log in glob.glob(os.path.join(workdir, "*", "vasomer.log")):
+                with open(log, errors="replace") as file:
+                    sys.stderr.write("--- %s\n%s" % (log, file.read()[-4000:]))
+            keep = os.environ.get("VASOMER_DESKTOP_KEEP")
+            if keep:
+                subprocess.run(["cp", "-r", workdir, keep])
+            return 1
+        finally:
+            desktop.stop()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,84 @@
+#pragma once
+
+// Stored records for the records-page and export tests: an ".edf" written
+// straight through the record-file writer and an ".exp" written by the
+// record's own settings code, as the program leaves them in its records folder.
+
+#include "devices/vasomerexperiment.h"
+#include "signal/edfwriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QtTest>
+
+namespace RecordFixtures {
+
+struct Values
+{
+    QString rodent;
+    QString comment;
+    double sbp = 0;
+    double dbp = 0;
+    double bpm = 0;
+};
+
+// An ".edf" with the channels "Pressure" and "Pulse" at `rate` samples per
+// second. The writer stores every sample negated, so they are handed over
+// negated.
+inline bool writeEdf(const QString& path, const QList<double>& pressure, const QList<double>& pulse, int rate)
+{
+    EDFWriter writer(path, {QStringLiteral("Pressure"), QStringLiteral("Pulse")}, rate, {},
+                     {VasomerExperiment::FilePressureRange, VasomerExperiment::FilePulseRange});
+    if (!writer.isFileOpen())
+        return false;
+    const qsizetype n = qMin(pressure.size(), pulse.size());
+    QList<float> block;
+    block.reserve(2 * n);
+    for (qsizetype i = 0; i < n; ++i)
+        block.append(float(-pressure.at(i)));
+    for (qsizetype i = 0; i < n; ++i)
+        block.append(float(-pulse.at(i)));
+    writer.writeData(int(n), block.constData());
+    return writer.close(true);
+}
+
+// The ".exp" of a record with its results placed: marker times are set so
+// that reading the samples later does not move the markers.
+inline bool writeExp(const QString& path, const Values& values)
+{
+    VasomerExperiment record(path);
+    record.setAutoSave(false);
+    record.setRodent(values.rodent);
+    record.setComment(values.comment);
+    record.setSBP(values.sbp);
+    record.setSBPTime(values.sbp != 0 ? 1.0 : 0.0);
+    record.setDBP(values.dbp);
+    record.setDBPTime(values.dbp != 0 ? 1.5 : 0.0);
+    record.setBPM(values.bpm);
+    return record.save();
+}
+
+// A flat record of `seconds` at 10 samples per second: no beats, so loading
+// its samples changes none of its values but the heart rate (to 0).
+inline bool writeRecord(const QString& folder, const QString& base, const Values& values, int seconds = 1)
+{
+    QList<double> pressure;
+    QList<double> pulse;
+    for (int i = 0; i < seconds * 10; ++i) {
+        pressure.append(100.0 - i);
+        pulse.append(0.0);
+    }
+    QDir().mkpath(folder);
+    return writeEdf(folder + QLatin1Char('/') + base + QStringLiteral(".edf"), pressure, pulse, 10)
+           && writeExp(folder + QLatin1Char('/') + base + QStringLiteral(".exp"), values);
+}
+
+inline QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace RecordFixtures

@@ -1,0 +1,191 @@
+// The settings page and the about page, driven as a user would.
+
+#include "app/model/vasomermodel.h"
+#include "app/model/vasomersettings.h"
+#include "app/pages/pageaboutapp.h"
+#include "app/pages/pagesettings.h"
+#include "devices/comvasomerdiscovery.h"
+#include "tests/support/themetesting.h"
+#include "testsupport.h"
+#include "widgets/properties/basepropertyview.h"
+#include "widgets/properties/propertylistcontrol.h"
+#include "widgets/theme/stylehelper.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The settings whose rows a user sees, in the page's order.
+QStringList shownSettings(PropertyListControl* list)
+{
+    QStringList names;
+    for (int position = 0;; ++position) {
+        const BasePropertyListWidget::PropertyWidgetInfo info = list->getWidgetInfo(position);
+        if (info.name.isEmpty())
+            break;
+        if (info.editor && info.editor->isVisibleTo(list))
+            names.append(info.name);
+    }
+    names.sort();
+    return names;
+}
+
+QCheckBox* checkBoxOf(PropertyListControl* list, const QString& name)
+{
+    const BasePropertyListWidget::PropertyWidgetInfo info = list->getWidgetInfo(name);
+    return info.editor ? info.editor->findChild<QCheckBox*>() : nullptr;
+}
+
+const QStringList userSettings = {"ColorTheme",     "ExportBehavior",  "Language", "PressureLimit",
+                                  "PulseAxisLimit", "StartFullscreen", "ViewMode", "VisualScale"};
+const QStringList debugSettings = {"DebugMode", "SaveRawData", "ShowDisconnectedDevices", "UseVirtualVasomer"};
+
+} // namespace
+
+class TestOtherPages : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<VasomerModel> m_model;
+
+    VasomerSettings* settings() const { return m_model->getSettings(); }
+
+private slots:
+    void initTestCase()
+    {
+        ThemeTesting::registerThemes();
+        StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+        // No real serial port takes part.
+        ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_model = std::make_unique<VasomerModel>(m_dir->filePath(QStringLiteral("data")));
+        StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
+    }
+
+    void cleanup()
+    {
+        m_model.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_dir.reset();
+    }
+
+    void settingsPageShowsTheVisibleSettings()
+    {
+        PageSettings page;
+        QCOMPARE(page.title(), QStringLiteral("Settings"));
+        QCOMPARE(page.icon(), QStringLiteral(":/resources/images/settings.svg"));
+        QVERIFY(page.getHeaderWidgets().isEmpty());
+        page.resize(900, 900);
+        page.show();
+        auto* list = page.findChild<PropertyListControl*>();
+        QVERIFY(list);
+        QCOMPARE(list->viewMode(), PropertyListControl::ViewAll);
+        QCOMPARE(shownSettings(list), userSettings);
+
+        // The hidden switch of the main window turns the debug mode on ...
+        settings()->setDebugMode(true);
+        QStringList all = userSettings + debugSettings;
+        all.sort();
+        QTRY_COMPARE(shownSettings(list), all);
+
+        // ... and the page itself can turn it off again.
+        QCheckBox* debugMode = checkBoxOf(list, QStringLiteral("DebugMode"));
+        QVERIFY(debugMode);
+        QTRY_VERIFY(debugMode->isChecked());
+        QTest::mouseClick(debugMode, Qt::LeftButton, {}, debugMode->rect().center());
+        QTRY_VERIFY(!settings()->getDebugMode());
+        QTRY_COMPARE(shownSettings(list), userSettings);
+        QVERIFY(readAll(settings()->getFilepath()).contains("<DebugMode>false</DebugMode>"));
+    }
+
+    void settingsPageChangesAreSavedAtOnce()
+    {
+        PageSettings page;
+        page.show();
+        auto* list = page.findChild<PropertyListControl*>();
+        QCheckBox* fullScreen = checkBoxOf(list, QStringLiteral("StartFullscreen"));
+        QVERIFY(fullScreen);
+        QVERIFY(fullScreen->isChecked());
+        QTest::mouseClick(fullScreen, Qt::LeftButton, {}, fullScreen->rect().center());
+        QTRY_VERIFY(!settings()->getStartFullscreen());
+        QVERIFY(readAll(settings()->getFilepath()).contains("<StartFullscreen>false</StartFullscreen>"));
+
+        // A change made elsewhere (the experiment page's selector) shows here.
+        QCheckBox* again = checkBoxOf(list, QStringLiteral("StartFullscreen"));
+        settings()->setStartFullscreen(true);
+        QTRY_VERIFY(again->isChecked());
+    }
+
+    void aboutPage()
+    {
+        PageAboutApp page;
+        QCOMPARE(page.title(), QStringLiteral("About"));
+        QCOMPARE(page.icon(), QStringLiteral(":/icons/information.svg"));
+        QVERIFY(page.getHeaderWidgets().isEmpty());
+        page.resize(900, 700);
+        page.show();
+
+        QStringList buttons;
+        for (QPushButton* button : page.findChildren<QPushButton*>())
+            buttons.append(button->text());
+        QVERIFY(!buttons.contains(QStringLiteral("API")));
+        QVERIFY(buttons.contains(QStringLiteral("ChangeLog")));
+        QVERIFY(buttons.contains(QStringLiteral("vasomer.example.org")));
+        QVERIFY(buttons.contains(QStringLiteral("vasomer.example.org/devices/tail-cuff")));
+
+        QStringList labels;
+        for (QLabel* label : page.findChildren<QLabel*>())
+            labels.append(label->text());
+        QVERIFY(!labels.contains(QStringLiteral("IP address")));
+        const QString all = labels.join(QLatin1Char('\n'));
+        QVERIFY(all.contains(QStringLiteral("Vasomer Laboratory Instruments")));
+        for (const char* name : {"Anna Lebedeva", "Boris Orlov", "Clara Novak", "David Weiss"})
+            QVERIFY2(all.contains(QString::fromLatin1(name)), name);
+    }
+
+    // Grabs for a person to look at (VASOMER_SNAPSHOT_DIR keeps them).
+    void look_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+
+    void look()
+    {
+        QFETCH(QString, theme);
+        StyleHelper::Instance()->selectTheme(theme);
+        QTemporaryDir temporary;
+        const QString folder = ThemeTesting::snapshotFolder(temporary.path());
+        PageSettings settingsPage;
+        PageAboutApp aboutPage;
+        for (QWidget* page : {static_cast<QWidget*>(&settingsPage), static_cast<QWidget*>(&aboutPage)}) {
+            page->resize(1000, 720);
+            page->show();
+            const QImage image = page->grab().toImage();
+            QVERIFY(!image.isNull());
+            QVERIFY(image.save(folder + QStringLiteral("/%1-%2.png").arg(page->metaObject()->className(), theme)));
+        }
+    }
+};
+
+VASOMER_TEST_WIDGETS_MAIN(TestOtherPages)
+#include "tst_otherpages.moc"

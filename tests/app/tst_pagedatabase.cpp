@@ -1,0 +1,766 @@
+// The records page driven as a person drives it: clicks in the table, the
+// header and the buttons, keys in the editors, context menus chosen by
+// keyboard, file dialogs and message boxes answered through their seams, and
+// nothing opened on the desktop (a URL handler takes the requests).
+
+#include "app/model/vasomermodel.h"
+#include "app/model/vasomersettings.h"
+#include "app/pages/pagedatabase.h"
+#include "app/records/multiexperimentviewer.h"
+#include "app/records/recorddialogs_p.h"
+#include "app/viewer/experimentviewer.h"
+#include "core/apphelper.h"
+#include "core/xlsxdocument.h"
+#include "devices/vasomerexperiment.h"
+#include "recordfixtures.h"
+#include "testsupport.h"
+#include "themetesting.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+#include <memory>
+
+using RecordFixtures::Values;
+
+namespace {
+
+// Takes the desktop's "open this" requests for file URLs.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+// A message box answered as a person would, its texts kept for the test.
+struct MessageLog
+{
+    QStringList titles;
+    QStringList texts;
+    bool accept = true;
+};
+
+void answerMessages(MessageLog* log)
+{
+    AppHelper::setDialogResponder([log](QMessageBox& box) -> QAbstractButton* {
+        log->titles.append(box.windowTitle());
+        log->texts.append(box.text());
+        return log->accept ? box.defaultButton() : box.escapeButton();
+    });
+}
+
+// Chooses a context-menu entry by keyboard once the menu is up, as a person
+// would; the menu runs modally until then.
+void chooseMenuEntry(int downs, QStringList* entries = nullptr)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, downs, entries] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (entries) {
+            for (QAction* action : menu->actions())
+                entries->append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        }
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    timer->start();
+}
+
+// The context-menu request a right click makes (the offscreen platform does
+// not make one from a synthetic click).
+void rightClick(QWidget* widget, QPoint at)
+{
+    QTest::mouseClick(widget, Qt::RightButton, {}, at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class TestPageDatabase : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<VasomerModel> m_model;
+    UrlCatcher m_urls;
+    MessageLog m_messages;
+
+    VasomerSettings* settings() const { return m_model->getSettings(); }
+    QString folder() const { return m_model->getRecordsFolder(); }
+    QString expPath(const QString& base) const { return folder() + base + QStringLiteral(".exp"); }
+
+    static QString trashFolder()
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    }
+
+    static QTableWidget* table(PageDatabase& page) { return page.findChild<QTableWidget*>(QStringLiteral("recordsTable")); }
+    static QStackedWidget* views(PageDatabase& page) { return page.findChild<QStackedWidget*>(QStringLiteral("recordViews")); }
+    static QPushButton* button(PageDatabase& page, const char* name)
+    {
+        return page.findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+
+    static QLineEdit* openEditor(QTableWidget* t)
+    {
+        for (QLineEdit* editor : t->viewport()->findChildren<QLineEdit*>())
+            if (editor->isVisible())
+                return editor;
+        return nullptr;
+    }
+
+    static QStringList column(QTableWidget* t, int c)
+    {
+        QStringList texts;
+        for (int row = 0; row < t->rowCount(); ++row)
+            texts << (t->item(row, c) ? t->item(row, c)->text() : QString());
+        return texts;
+    }
+
+    static int rowOf(QTableWidget* t, const QString& title)
+    {
+        for (int row = 0; row < t->rowCount(); ++row)
+            if (t->item(row, 0)->text() == title)
+                return row;
+        return -1;
+    }
+
+    static void clickCell(QTableWidget* t, int row, int c, Qt::KeyboardModifiers modifiers = {})
+    {
+        t->scrollToItem(t->item(row, c));
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, modifiers, t->visualItemRect(t->item(row, c)).center());
+    }
+
+    static void clickHeader(QTableWidget* t, int section)
+    {
+        QHeaderView* header = t->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // Four records with distinct titles, rodents, comments and pressures.
+    void fourRecords()
+    {
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"Mouse 7", "baseline", 120.4, 80.6, 400}));
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.03-09.00.00", {"Alpha", "after drug", 131.2, 85.9, 410}));
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.01-08.00.00", {"Zeta", "", 99.5, 60.0, 380}));
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.02.01-08.00.00", {"Beta", "warm", 140.0, 90.0, 420}));
+    }
+
+    std::unique_ptr<PageDatabase> shownPage()
+    {
+        auto page = std::make_unique<PageDatabase>();
+        page->resize(1300, 700);
+        page->show();
+        page->activateWindow();
+        if (!QTest::qWaitForWindowExposed(page.get()))
+            qWarning() << "page not exposed";
+        return page;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ThemeTesting::registerThemes();
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "open");
+        // Without a session bus "show in folder" goes through the URL handler too.
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        // The recycle bin of the test's own data folder.
+        QVERIFY(QDir().mkpath(trashFolder()));
+    }
+
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_model = std::make_unique<VasomerModel>(m_dir->filePath(QStringLiteral("data")));
+        settings()->setColorTheme(StyleHelper::Light);
+        settings()->setExportBehavior(VasomerSettings::OnExport_DoNothing);
+        m_urls.urls.clear();
+        m_messages = MessageLog();
+        answerMessages(&m_messages);
+    }
+
+    void cleanup()
+    {
+        AppHelper::setDialogResponder({});
+        RecordDialogs::setSaveDialog({});
+        RecordDialogs::setOpenFilesDialog({});
+        m_model.reset();
+        m_dir.reset();
+    }
+
+    void titleAndIcon()
+    {
+        PageDatabase page;
+        QCOMPARE(page.title(), QStringLiteral("Records"));
+        QCOMPARE(page.icon(), QStringLiteral(":/resources/images/database.svg"));
+        QVERIFY(page.getHeaderWidgets().isEmpty());
+    }
+
+    void listing()
+    {
+        fourRecords();
+        // A record without properties gets them, with default values.
+        QVERIFY(RecordFixtures::writeEdf(folder() + "2023.12.31-23.59.59.edf", {1, 2}, {0, 0}, 10));
+        // A pair from a Windows machine, suffixes in upper case.
+        QVERIFY(RecordFixtures::writeEdf(folder() + "2023.06.01-12.00.00.EDF", {1, 2}, {0, 0}, 10));
+        QVERIFY(RecordFixtures::writeExp(folder() + "2023.06.01-12.00.00.EXP", {"Upper", "case", 111, 77, 400}));
+        // Neither a record nor its leftovers: a lone ".exp" and a folder.
+        QVERIFY(RecordFixtures::writeExp(folder() + "lonely.exp", {"Lonely", "", 1, 1, 1}));
+        QVERIFY(QDir().mkpath(folder() + "folder.edf"));
+
+        auto page = shownPage();
+        QTableWidget* t = table(*page);
+        QCOMPARE(t->columnCount(), 4);
+        QCOMPARE(t->horizontalHeaderItem(0)->text(), QStringLiteral("Title"));
+        QCOMPARE(t->horizontalHeaderItem(3)->text(), QStringLiteral("Pressure"));
+        QVERIFY(t->verticalHeader()->isHidden());
+        QCOMPARE(t->horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
+        QCOMPARE(t->horizontalHeader()->sectionResizeMode(2), QHeaderView::Stretch);
+        QCOMPARE(t->selectionMode(), QAbstractItemView::ExtendedSelection);
+        // Newest first on the first start (titles are time stamps).
+        QCOMPARE(column(t, 0), (QStringList{"2024.02.01-08.00.00", "2024.01.03-09.00.00", "2024.01.02-10.11.12",
+                                            "2024.01.01-08.00.00", "2023.12.31-23.59.59", "2023.06.01-12.00.00"}));
+        QCOMPARE(column(t, 1), (QStringList{"Beta", "Alpha", "Mouse 7", "Zeta", "", "Upper"}));
+        QCOMPARE(column(t, 3), (QStringList{"140/90", "131/86", "120/81", "100/60", "?", "111/77"}));
+        QVERIFY(QFile::exists(folder() + "2023.12.31-23.59.59.exp"));
+        QVERIFY(!QFile::exists(folder() + "2023.06.01-12.00.00.exp")); // the upper-case one was used
+
+        QTableWidgetItem* rodent = t->item(2, 1);
+        QCOMPARE(rodent->data(Qt::UserRole).toString(), expPath("2024.01.02-10.11.12"));
+        QCOMPARE(rodent->toolTip(), expPath("2024.01.02-10.11.12"));
+        QCOMPARE(rodent->data(Qt::UserRole + 1).toString(), QStringLiteral("Rodent"));
+        QCOMPARE(t->item(2, 2)->data(Qt::UserRole + 1).toString(), QStringLiteral("Comment"));
+        QVERIFY(!t->item(2, 0)->data(Qt::UserRole + 1).isValid());
+        QVERIFY(rodent->flags() & Qt::ItemIsEditable);
+        QVERIFY(!(t->item(2, 0)->flags() & Qt::ItemIsEditable));
+        QVERIFY(!(t->item(2, 3)->flags() & Qt::ItemIsEditable));
+        QCOMPARE(t->item(2, 3)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(t->item(2, 0)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+
+        QVERIFY(page->findExperiment(expPath("2024.01.02-10.11.12")));
+        QVERIFY(!page->findExperiment(expPath("2024.01.02-10.11.12").toUpper()));
+        QCOMPARE(page->findExperiment(folder() + "2023.06.01-12.00.00.EXP")->getRodent(), QStringLiteral("Upper"));
+        QCOMPARE(views(*page)->currentIndex(), 0);
+        QCOMPARE(qobject_cast<QLabel*>(views(*page)->currentWidget())->text(), QStringLiteral("No data"));
+    }
+
+    void sortingByEachColumn_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QStringList>("ascending");
+        QTest::newRow("title") << 0 << QStringList{"2024.01.01-08.00.00", "2024.01.02-10.11.12", "2024.01.03-09.00.00", "2024.02.01-08.00.00"};
+        QTest::newRow("rodent") << 1 << QStringList{"Alpha", "Beta", "Mouse 7", "Zeta"};
+        QTest::newRow("comment") << 2 << QStringList{"", "after drug", "baseline", "warm"};
+        QTest::newRow("pressure") << 3 << QStringList{"100/60", "120/81", "131/86", "140/90"};
+    }
+    void sortingByEachColumn()
+    {
+        QFETCH(int, section);
+        QFETCH(QStringList, ascending);
+        fourRecords();
+        auto page = shownPage();
+        QTableWidget* t = table(*page);
+        clickHeader(t, section);
+        if (t->horizontalHeader()->sortIndicatorOrder() != Qt::AscendingOrder)
+            clickHeader(t, section);
+        QCOMPARE(column(t, section), ascending);
+        clickHeader(t, section);
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+        QCOMPARE(column(t, section), descending);
+    }
+
+    // The sorting chosen in the header survives reloads and, through the
+    // settings, the next start.
+    void sortingSurvives()
+    {
+        fourRecords();
+        {
+            auto page = shownPage();
+            QTableWidget* t = table(*page);
+            clickHeader(t, 1);
+            if (t->horizontalHeader()->sortIndicatorOrder() != Qt::AscendingOrder)
+                clickHeader(t, 1);
+            QTest::mouseClick(button(*page, "reloadButton"), Qt::LeftButton);
+            QCOMPARE(column(t, 1), (QStringList{"Alpha", "Beta", "Mouse 7", "Zeta"}));
+        }
+        QCOMPARE(settings()->getSortingColumn(), 1);
+        QCOMPARE(settings()->getSortingOrder(), Qt::AscendingOrder);
+        QVERIFY(RecordFixtures::readAll(m_dir->filePath("data/Settings.xml")).contains("<SortingColumn>1</SortingColumn>"));
+        auto page = shownPage();
+        QCOMPARE(column(table(*page), 1), (QStringList{"Alpha", "Beta", "Mouse 7", "Zeta"}));
+    }
+
+    void selectionChoosesTheView()
+    {
+        fourRecords();
+        auto page = shownPage();
+        QTableWidget* t = table(*page);
+        auto* viewer = page->findChild<ExperimentViewer*>();
+        auto* several = page->findChild<MultiExperimentViewer*>();
+        QVERIFY(viewer && several);
+
+        // One cell: its whole row, the record in the viewer, remembered.
+        const int row = rowOf(t, "2024.01.02-10.11.12");
+        clickCell(t, row, 2);
+        for (int c = 0; c < 4; ++c)
+            QVERIFY(t->item(row, c)->isSelected());
+        QCOMPARE(views(*page)->currentWidget()->objectName(), QStringLiteral("viewerFrame"));
+        QCOMPARE(viewer->getExperiment(), page->findExperiment(expPath("2024.01.02-10.11.12")));
+        QCOMPARE(settings()->getLastExperimentPath(), expPath("2024.01.02-10.11.12"));
+        QVERIFY(RecordFixtures::readAll(m_dir->filePath("data/Settings.xml")).contains("2024.01.02-10.11.12.exp"));
+
+        // A second row with Ctrl: the several-records table, in selection order.
+        const int other = rowOf(t, "2024.01.01-08.00.00");
+        clickCell(t, other, 0, Qt::ControlModifier);
+        QCOMPARE(views(*page)->currentWidget()->objectName(), QStringLiteral("multiFrame"));
+        QCOMPARE(several->getExperiments().size(), 2);
+        QVERIFY(!viewer->getExperiment());
+        QCOMPARE(settings()->getLastExperimentPath(), QString());
+        QList<int> rows;
+        QCOMPARE(page->selectedPaths(&rows), (QStringList{expPath("2024.01.02-10.11.12"), expPath("2024.01.01-08.00.00")}));
+        QCOMPARE(rows, (QList<int>{row, other}));
+
+        // Select-all with the keyboard, then everything deselected again.
+        t->setFocus();
+        QTest::keyClick(t, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(several->getExperiments().size(), 4);
+        for (int r = 0; r < 4; ++r)
+            clickCell(t, r, 1, Qt::ControlModifier);
+        QCOMPARE(views(*page)->currentIndex(), 0);
+        QVERIFY(several->getExperiments().isEmpty());
+    }
+
+    void lastRecordComesBack()
+    {
+        fourRecords();
+        settings()->setLastExperimentPath(expPath("2024.01.03-09.00.00"));
+        {
+            auto page = shownPage();
+            QTableWidget* t = table(*page);
+            QCOMPARE(page->selectedPaths(), QStringList{expPath("2024.01.03-09.00.00")});
+            QCOMPARE(page->findChild<ExperimentViewer*>()->getExperiment()->getTitle(), QStringLiteral("2024.01.03-09.00.00"));
+            clickCell(t, rowOf(t, "2024.01.01-08.00.00"), 1);
+            QTest::mouseClick(button(*page, "reloadButton"), Qt::LeftButton);
+            QCOMPARE(page->selectedPaths(), QStringList{expPath("2024.01.01-08.00.00")});
+            QCOMPARE(views(*page)->currentWidget()->objectName(), QStringLiteral("viewerFrame"));
+        }
+        auto page = shownPage();
+        QCOMPARE(page->selectedPaths(), QStringList{expPath("2024.01.01-08.00.00")});
+    }
+
+    void editingRewritesTheExp()
+    {
+        fourRecords();
+        auto page = shownPage();
+        QTableWidget* t = table(*page);
+        const int row = rowOf(t, "2024.01.02-10.11.12");
+        clickCell(t, row, 1);
+        QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(row, 1)).center());
+        QLineEdit* editor = openEditor(t);
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, "Rat 12");
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate commits on the next pass of the event loop.
+        QTRY_VERIFY(RecordFixtures::readAll(expPath("2024.01.02-10.11.12")).contains("<Rodent>Rat 12</Rodent>"));
+        QCOMPARE(page->findExperiment(expPath("2024.01.02-10.11.12"))->getRodent(), QStringLiteral("Rat 12"));
+
+        // Title and pressure cannot be edited.
+        for (int c : {0, 3}) {
+            const int r = rowOf(t, "2024.01.02-10.11.12");
+            clickCell(t, r, c);
+            QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(r, c)).center());
+            QVERIFY(!openEditor(t));
+        }
+
+        // The pressure cell follows a record's new results.
+        VasomerExperiment* record = page->findExperiment(expPath("2024.01.01-08.00.00"));
+        record->setSBP(150.6);
+        QCOMPARE(t->item(rowOf(t, "2024.01.01-08.00.00"), 3)->text(), QStringLiteral("151/60"));
+    }
+
+    void recalculation_data()
+    {
+        QTest::addColumn<double>("sbp");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("set, confirmed") << 120.0 << true << true << true;
+        QTest::newRow("set, declined") << 120.0 << false << true << false;
+        QTest::newRow("not set, no question") << 0.0 << false << false << true;
+    }
+    void recalculation()
+    {
+        QFETCH(double, sbp);
+        QFETCH(bool, accept);
+        QFETCH(bool, asks);
+        QFETCH(bool, reset);
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"R", "", sbp, 80.0, 400}));
+        auto page = shownPage();
+        clickCell(table(*page), 0, 0);
+        VasomerExperiment* record = page->findExperiment(expPath("2024.01.02-10.11.12"));
+        // Loaded (and analysed) now rather than at some first drawing of the viewer.
+        QCOMPARE(record->getPulse().size(), 10);
+        record->setBPM(400);
+        m_messages.accept = accept;
+        QTest::mouseClick(button(*page, "recalculateButton"), Qt::LeftButton);
+        QCOMPARE(m_messages.texts.size(), asks ? 1 : 0);
+        if (asks) {
+            QCOMPARE(m_messages.titles.first(), QStringLiteral("Recalculate"));
+            QCOMPARE(m_messages.texts.first(), QStringLiteral("All blood pressure data\nin this experiment will be reset.\nContinue?"));
+        }
+        // The flat fixture has no beats: a recalculation finds nothing.
+        QCOMPARE(record->getDBP(), reset ? 0.0 : 80.0);
+        QCOMPARE(record->getBPM(), reset ? 0.0 : 400.0);
+    }
+
+    void removalToTheTrash()
+    {
+        fourRecords();
+        auto page = shownPage();
+        QTableWidget* t = table(*page);
+        clickCell(t, 0, 0);
+        clickCell(t, 2, 0, Qt::ShiftModifier);
+        const QStringList three = page->selectedPaths();
+        QCOMPARE(three.size(), 3);
+
+        // Declined: nothing changes.
+        m_messages.accept = false;
+        chooseMenuEntry(1);
+        rightClick(t->viewport(), t->visualItemRect(t->item(1, 1)).center());
+        QCOMPARE(m_messages.texts, QStringList{"Remove 3 selected experiments?"});
+        QCOMPARE(m_messages.titles, QStringList{"Remove"});
+        QCOMPARE(filesIn(folder()).size(), 8);
+
+        m_messages.accept = true;
+        QStringList entries;
+        chooseMenuEntry(1, &entries);
+        rightClick(t->viewport(), t->visualItemRect(t->item(1, 1)).center());
+        QCOMPARE(entries, QStringList{"Remove experiments"});
+        QCOMPARE(filesIn(folder()), (QStringList{"2024.01.01-08.00.00.edf", "2024.01.01-08.00.00.exp"}));
+        QCOMPARE(t->rowCount(), 1);
+        const QStringList trashed = filesIn(trashFolder() + "/files");
+        for (const QString& path : three) {
+            const QString base = QFileInfo(path).completeBaseName();
+            QVERIFY2(trashed.contains(base + ".edf") && trashed.contains(base + ".exp"), qPrintable(path));
+        }
+    }
+
+    void singleRecordMenu()
+    {
+        QVERIFY(RecordFixtures::writeEdf(folder() + "2023.06.01-12.00.00.EDF", {1, 2}, {0, 0}, 10));
+        QVERIFY(RecordFixtures::writeExp(folder() + "2023.06.01-12.00.00.EXP", {"Upper", "case", 111, 77, 400}));
+        auto page = shownPage();
+        QTableWidget* t = table(*page);
+        clickCell(t, 0, 1);
+        // "Show in folder" selects the ".exp" in the file manager; without one
+        // the folder opens.
+        QStringList entries;
+        chooseMenuEntry(2, &entries);
+        rightClick(t->viewport(), t->visualItemRect(t->item(0, 1)).center());
+        QCOMPARE(entries, (QStringList{"Recalculate experiment", "-", "Show in folder", "-", "Remove experiment"}));
+        QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(folder()).absolutePath())});
+
+        // Removing one record takes both files, whatever the case of their suffixes.
+        chooseMenuEntry(3);
+        rightClick(t->viewport(), t->visualItemRect(t->item(0, 1)).center());
+        QCOMPARE(m_messages.texts.last(), QStringLiteral("Remove selected experiment?"));
+        QCOMPARE(filesIn(folder()), QStringList());
+        QCOMPARE(t->rowCount(), 0);
+        QCOMPARE(views(*page)->currentIndex(), 0);
+    }
+
+    void importRenamesClashes()
+    {
+        const QString source = m_dir->filePath("usb");
+        QVERIFY(RecordFixtures::writeRecord(source, "2024.01.02-10.11.12.345", {"Imported", "", 120, 80, 400}));
+        QVERIFY(RecordFixtures::writeRecord(source, "2024.05.05-05.05.05", {"Fresh", "", 121, 81, 401}));
+        // Upper-case suffixes on both files of a pair.
+        QVERIFY(RecordFixtures::writeRecord(source, "UPPER", {"Upper", "", 122, 82, 402}));
+        QVERIFY(QFile::rename(source + "/UPPER.edf", source + "/UPPER.EDF"));
+        QVERIFY(QFile::rename(source + "/UPPER.exp", source + "/UPPER.EXP"));
+        // Already stored: the same name with its suffix in upper case, and a
+        // lone ".exp" that must not become an imported record's properties.
+        QVERIFY(RecordFixtures::writeEdf(folder() + "2024.01.02-10.11.12.345.EDF", {1, 2}, {0, 0}, 10));
+        QVERIFY(RecordFixtures::writeExp(folder() + "2024.05.05-05.05.05.exp", {"Leftover", "", 1, 1, 1}));
+
+        QStringList asked;
+        RecordDialogs::setOpenFilesDialog([&](QWidget*, const QString& caption, const QString& start, const QString& filter) {
+            asked << caption << start << filter;
+            return QStringList{source + "/2024.01.02-10.11.12.345.edf", source + "/2024.05.05-05.05.05.edf",
+                               source + "/UPPER.EDF"};
+        });
+        auto page = shownPage();
+        QTest::mouseClick(button(*page, "importButton"), Qt::LeftButton);
+        QCOMPARE(asked, (QStringList{"Import records", QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
+                                     "Vasomer records (*.edf *.EDF)"}));
+        QCOMPARE(m_messages.titles, QStringList{"Import warning"});
+        QCOMPARE(m_messages.texts.first(),
+                 QStringLiteral("File \"2024.01.02-10.11.12.345.edf\" \nwas imported as \"2024.01.02-10.11.12.345 (2).edf\"\n\n"
+                                "File \"2024.05.05-05.05.05.edf\" \nwas imported as \"2024.05.05-05.05.05 (2).edf\""));
+        QCOMPARE(filesIn(folder()), (QStringList{"2024.01.02-10.11.12.345 (2).edf", "2024.01.02-10.11.12.345 (2).exp",
+                                                 "2024.01.02-10.11.12.345.EDF", "2024.01.02-10.11.12.345.exp",
+                                                 "2024.05.05-05.05.05 (2).edf", "2024.05.05-05.05.05 (2).exp",
+                                                 "2024.05.05-05.05.05.exp", "UPPER.edf", "UPPER.exp"}));
+        QCOMPARE(RecordFixtures::readAll(folder() + "2024.05.05-05.05.05.exp").contains("Leftover"), true);
+        QVERIFY(RecordFixtures::readAll(folder() + "UPPER.exp").contains("<Rodent>Upper</Rodent>"));
+        QCOMPARE(settings()->getLastImportFolder(), QFileInfo(source).absoluteFilePath());
+        QCOMPARE(table(*page)->rowCount(), 4);
+
+        // The same file again: the next free number; 1 is never used.
+        m_messages = MessageLog();
+        RecordDialogs::setOpenFilesDialog([&](QWidget*, const QString&, const QString& start, const QString&) {
+            asked = {start};
+            return QStringList{source + "/2024.01.02-10.11.12.345.edf"};
+        });
+        QTest::mouseClick(button(*page, "importButton"), Qt::LeftButton);
+        QCOMPARE(asked, QStringList{QFileInfo(source).absoluteFilePath()});
+        QVERIFY(m_messages.texts.first().endsWith("\"2024.01.02-10.11.12.345 (3).edf\""));
+        QVERIFY(QFile::exists(folder() + "2024.01.02-10.11.12.345 (3).exp"));
+
+        // Nothing chosen: nothing happens.
+        m_messages = MessageLog();
+        RecordDialogs::setOpenFilesDialog([](QWidget*, const QString&, const QString&, const QString&) { return QStringList(); });
+        QTest::mouseClick(button(*page, "importButton"), Qt::LeftButton);
+        QVERIFY(m_messages.texts.isEmpty());
+        QCOMPARE(table(*page)->rowCount(), 5);
+    }
+
+    void exportOne_data()
+    {
+        QTest::addColumn<int>("behavior");
+        QTest::addColumn<bool>("opensFile");
+        QTest::addColumn<bool>("opensFolder");
+        QTest::newRow("open file") << int(VasomerSettings::OnExport_OpenFile) << true << false;
+        QTest::newRow("open folder") << int(VasomerSettings::OnExport_OpenFolder) << false << true;
+        QTest::newRow("do nothing") << int(VasomerSettings::OnExport_DoNothing) << false << false;
+    }
+    void exportOne()
+    {
+        QFETCH(int, behavior);
+        QFETCH(bool, opensFile);
+        QFETCH(bool, opensFolder);
+        fourRecords();
+        settings()->setExportBehavior(VasomerSettings::ExportBehaviorOption(behavior));
+        settings()->setLastExportFilter("Something (*.ods)"); // not one of ours: the first is offered
+        const QString out = m_dir->filePath("out");
+        QVERIFY(QDir().mkpath(out));
+        QStringList asked;
+        RecordDialogs::setSaveDialog([&](QWidget*, const QString& caption, const QString& start, const QString& filter,
+                                         QString* selected) {
+            asked << caption << start << filter << *selected;
+            *selected = "Essential data (*.csv)";
+            return out + "/2024.01.02-10.11.12"; // the dialog added no suffix
+        });
+        auto page = shownPage();
+        QTableWidget* t = table(*page);
+        clickCell(t, rowOf(t, "2024.01.02-10.11.12"), 0);
+        QTest::mouseClick(button(*page, "exportButton"), Qt::LeftButton);
+        QCOMPARE(asked, (QStringList{"Export", folder() + "2024.01.02-10.11.12",
+                                     "Essential data (*.xlsx);;Essential data (*.csv);;Full data (*.xlsx);;Full data (*.csv)",
+                                     "Essential data (*.xlsx)"}));
+        const QString file = out + "/2024.01.02-10.11.12.csv";
+        QVERIFY(RecordFixtures::readAll(file).startsWith("\xEF\xBB\xBF" "2024.01.02-10.11.12\r\nSBP;120;mmHg;\r\n"));
+        QCOMPARE(settings()->getLastExportFolder(), QFileInfo(out).absoluteFilePath());
+        QCOMPARE(settings()->getLastExportFilter(), QStringLiteral("Essential data (*.csv)"));
+        QVERIFY(m_messages.texts.isEmpty());
+        QList<QUrl> expected;
+        if (opensFile)
+            expected << QUrl::fromLocalFile(file);
+        if (opensFolder)
+            expected << QUrl::fromLocalFile(QFileInfo(out).absoluteFilePath());
+        QCOMPARE(m_urls.urls, expected);
+
+        // The next export starts where this one went, with the filter chosen.
+        QTest::mouseClick(button(*page, "exportButton"), Qt::LeftButton);
+        QCOMPARE(asked.mid(4, 2), (QStringList{"Export", QFileInfo(out).absoluteFilePath() + "/2024.01.02-10.11.12"}));
+        QCOMPARE(asked.at(7), QStringLiteral("Essential data (*.csv)"));
+        // The suffix added here names a file that exists now: asked first.
+        QCOMPARE(m_messages.texts.size(), 1);
+        QVERIFY(m_messages.texts.first().contains("already exists"));
+    }
+
+    void exportSeveral()
+    {
+        fourRecords();
+        const QString target = m_dir->filePath("study.xlsx");
+        QString proposed;
+        RecordDialogs::setSaveDialog([&](QWidget*, const QString&, const QString& start, const QString&, QString* selected) {
+            proposed = QFileInfo(start).fileName();
+            *selected = "Full data (*.xlsx)";
+            return target;
+        });
+        auto page = shownPage();
+        QTableWidget* t = table(*page);
+        clickCell(t, 0, 0);
+        clickCell(t, 2, 0, Qt::ShiftModifier);
+        QCOMPARE(views(*page)->currentWidget()->objectName(), QStringLiteral("multiFrame"));
+        QTest::mouseClick(button(*page, "exportSeveralButton"), Qt::LeftButton);
+        // The middle record does not appear in the name.
+        QCOMPARE(proposed, QStringLiteral("2024.02.01-08.00.00-2024.01.02-10.11.12"));
+        XLSXDocument book;
+        QVERIFY(book.load(target));
+        QCOMPARE(book.sheetNames(), (QStringList{"Summary", "2024.02.01-08.00.00", "2024.01.03-09.00.00", "2024.01.02-10.11.12"}));
+        QVERIFY(book.selectSheet("2024.01.03-09.00.00"));
+        QCOMPARE(book.cellValue(7, 1), QVariant(QStringLiteral("Sampling rate")));
+        QCOMPARE(book.lastRow(), 19); // full content: ten samples
+    }
+
+    void exportCancelledOrFailed()
+    {
+        fourRecords();
+        auto page = shownPage();
+        QTableWidget* t = table(*page);
+        // Nothing shown: no dialog at all.
+        int dialogs = 0;
+        RecordDialogs::setSaveDialog([&](QWidget*, const QString&, const QString&, const QString&, QString*) {
+            ++dialogs;
+            return QString();
+        });
+        QTest::mouseClick(button(*page, "exportButton"), Qt::LeftButton);
+        QCOMPARE(dialogs, 0);
+        clickCell(t, 0, 0);
+        QTest::mouseClick(button(*page, "exportButton"), Qt::LeftButton);
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(settings()->getLastExportFolder(), QString());
+        QCOMPARE(settings()->getLastExportFilter(), QString());
+
+        // A folder that is gone: reported, nothing written, nothing opened.
+        settings()->setExportBehavior(VasomerSettings::OnExport_OpenFile);
+        const QString gone = m_dir->filePath("gone/out.xlsx");
+        RecordDialogs::setSaveDialog([&](QWidget*, const QString&, const QString&, const QString&, QString*) { return gone; });
+        QTest::mouseClick(button(*page, "exportButton"), Qt::LeftButton);
+        QCOMPARE(m_messages.texts, QStringList{"Error saving \"" + gone + "\""});
+        QCOMPARE(m_messages.titles, QStringList{QString()});
+        QVERIFY(!QFileInfo::exists(gone));
+        QVERIFY(m_urls.urls.isEmpty());
+    }
+
+    void splitterKeepsItsRatio()
+    {
+        settings()->setDatabaseSplitterRatio(0.2);
+        auto page = shownPage();
+        auto* splitter = page->findChild<QSplitter*>();
+        QVERIFY(splitter);
+        QTRY_VERIFY(splitter->sizes().at(1) > 0);
+        QList<int> sizes = splitter->sizes();
+        QVERIFY(std::abs(double(sizes[0]) / sizes[1] - 0.2) < 0.2); // minimum widths may win
+        // Dragging the handle stores the table's width over the view's.
+        QSplitterHandle* handle = splitter->handle(1);
+        const QPoint grip(handle->width() / 2, handle->height() / 2);
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip + QPoint(150, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(150, 0));
+        sizes = splitter->sizes();
+        QVERIFY(sizes[0] > 300);
+        QCOMPARE(settings()->getDatabaseSplitterRatio(), double(sizes[0]) / double(sizes[1]));
+    }
+
+    void reloadOnNextShowing()
+    {
+        auto page = shownPage();
+        QCOMPARE(table(*page)->rowCount(), 0);
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"R", "", 120, 80, 400}));
+        page->hide();
+        page->show();
+        QCOMPARE(table(*page)->rowCount(), 0); // not asked to
+        page->setNeedsReload();
+        page->hide();
+        page->show();
+        QCOMPARE(table(*page)->rowCount(), 1);
+    }
+
+    void scrollToCurrent()
+    {
+        for (int i = 0; i < 60; ++i)
+            QVERIFY(RecordFixtures::writeRecord(folder(), QStringLiteral("2024.01.01-08.00.%1").arg(i, 2, 10, QLatin1Char('0')), {}));
+        settings()->setLastExperimentPath(expPath("2024.01.01-08.00.00")); // the bottom row
+        auto page = shownPage();
+        QTableWidget* t = table(*page);
+        t->scrollToTop();
+        const int row = t->currentRow();
+        QCOMPARE(row, 59);
+        QVERIFY(!t->viewport()->rect().intersects(t->visualItemRect(t->item(row, 0))));
+        page->scrollToCurrent();
+        QVERIFY(t->viewport()->rect().contains(t->visualItemRect(t->item(row, 0))));
+    }
+
+    // Grabs of the page in both themes, one record shown and several
+    // selected, for a person to look at (VASOMER_SNAPSHOT_DIR).
+    void look_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::newRow("light") << int(StyleHelper::Light);
+        QTest::newRow("dark") << int(StyleHelper::Dark);
+    }
+    void look()
+    {
+        QFETCH(int, theme);
+        settings()->setColorTheme(StyleHelper::ColorThemeEnum(theme));
+        StyleHelper::InterlinkTheme(settings(), QStringLiteral("ColorTheme"));
+        fourRecords();
+        // In the main window, whose background the page shows through.
+        QMainWindow window;
+        auto* page = new PageDatabase;
+        window.setCentralWidget(page);
+        window.resize(1300, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTableWidget* t = table(*page);
+        clickCell(t, 1, 0);
+        const QString snapshots = ThemeTesting::snapshotFolder(m_dir->path());
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const QImage one = window.grab().toImage();
+        QVERIFY(one.save(snapshots + "/pagedatabase-one-" + tag + ".png"));
+        clickCell(t, 3, 0, Qt::ShiftModifier);
+        const QImage several = window.grab().toImage();
+        QVERIFY(several.save(snapshots + "/pagedatabase-several-" + tag + ".png"));
+        // The header strips take the theme's idle colour.
+        const QColor idle = StyleHelper::ThemeColor("--z-idle-bg");
+        QVERIFY(idle.isValid());
+        QWidget* strip = page->findChild<QWidget*>("tableFrame")->layout()->itemAt(0)->widget();
+        const QImage stripImage = strip->grab().toImage();
+        QCOMPARE(stripImage.pixelColor(4, 4).rgb(), idle.rgb());
+    }
+};
+
+VASOMER_TEST_WIDGETS_MAIN(TestPageDatabase)
+#include "tst_pagedatabase.moc"

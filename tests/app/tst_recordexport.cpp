@@ -1,0 +1,240 @@
+// The record export's files: CSV bytes against golden files, workbooks read
+// back cell by cell, and what a failed write leaves behind.
+
+#include "app/records/multiexperimentviewer.h"
+#include "app/records/recordexport.h"
+#include "core/xlsxdocument.h"
+#include "devices/vasomerexperiment.h"
+#include "recordfixtures.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using RecordFixtures::Values;
+
+class TestRecordExport : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::vector<std::unique_ptr<VasomerExperiment>> m_records;
+
+    QString folder() const { return m_dir->filePath(QStringLiteral("Records")); }
+
+    VasomerExperiment* record(const QString& base, const Values& values, int seconds = 1)
+    {
+        if (!RecordFixtures::writeRecord(folder(), base, values, seconds))
+            return nullptr;
+        auto stored = std::make_unique<VasomerExperiment>(folder() + QLatin1Char('/') + base + QStringLiteral(".exp"));
+        stored->reload();
+        m_records.push_back(std::move(stored));
+        return m_records.back().get();
+    }
+
+    // Three records as a study might hold them; the comment of the first
+    // would be a formula if a spreadsheet program were allowed to run it.
+    QList<VasomerExperiment*> threeRecords()
+    {
+        return {record(QStringLiteral("2024.01.02-10.11.12"), {QStringLiteral("R1"), QStringLiteral("=1+2"), 123.7, 80.2, 412.9}),
+                record(QStringLiteral("2024.01.02-10.20.00"), {QStringLiteral("R2"), QStringLiteral("left; right"), 131.2, 85.9, 400.0}),
+                record(QStringLiteral("2024.01.03-09.00.00"), {QStringLiteral("R3"), QString(), 0.0, 0.0, 0.0})};
+    }
+
+    QString golden(const QString& name) const
+    {
+        return QStringLiteral(VASOMER_TEST_DATA_DIR "/recordexport/") + name;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void cleanup()
+    {
+        m_records.clear();
+        m_dir.reset();
+    }
+
+    void filters()
+    {
+        const QStringList list = RecordExport::filters();
+        QCOMPARE(list, (QStringList{"Essential data (*.xlsx)", "Essential data (*.csv)", "Full data (*.xlsx)",
+                                    "Full data (*.csv)"}));
+        QCOMPARE(RecordExport::isEssential(list[1]), true);
+        QCOMPARE(RecordExport::isCsv(list[1]), true);
+        QCOMPARE(RecordExport::isEssential(list[2]), false);
+        QCOMPARE(RecordExport::isCsv(list[2]), false);
+        QCOMPARE(RecordExport::isCsv(QStringLiteral("Full data (*.CSV)")), false); // case-sensitive
+    }
+
+    void suffix_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("time stamp, xlsx") << "/d/2024.01.02-10.11.12" << 0 << "/d/2024.01.02-10.11.12.xlsx";
+        QTest::newRow("time stamp, csv") << "/d/2024.01.02-10.11.12" << 3 << "/d/2024.01.02-10.11.12.csv";
+        QTest::newRow("xlsx name, csv filter kept") << "/d/a.xlsx" << 3 << "/d/a.xlsx";
+        QTest::newRow("upper case kept") << "/d/a.CSV" << 0 << "/d/a.CSV";
+        QTest::newRow("other suffix") << "/d/a.txt" << 1 << "/d/a.txt.csv";
+        QTest::newRow("empty") << "" << 1 << "";
+    }
+    void suffix()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, filter);
+        QFETCH(QString, expected);
+        QCOMPARE(RecordExport::withFilterSuffix(name, RecordExport::filters().at(filter)), expected);
+    }
+
+    void proposedName()
+    {
+        const QList<VasomerExperiment*> records = threeRecords();
+        QCOMPARE(RecordExport::proposedName(records), QStringLiteral("2024.01.02-10.11.12-2024.01.03-09.00.00"));
+        QCOMPARE(RecordExport::proposedName(records.mid(1, 1)), QStringLiteral("2024.01.02-10.20.00"));
+        QCOMPARE(RecordExport::proposedName({}), QString());
+    }
+
+    void csvGolden_data()
+    {
+        QTest::addColumn<bool>("several");
+        QTest::addColumn<bool>("essential");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("one record, essential") << false << true << "one-essential.csv";
+        QTest::newRow("one record, full") << false << false << "one-full.csv";
+        QTest::newRow("three records, essential") << true << true << "three-essential.csv";
+    }
+    void csvGolden()
+    {
+        QFETCH(bool, several);
+        QFETCH(bool, essential);
+        QFETCH(QString, file);
+        QList<VasomerExperiment*> records = threeRecords();
+        MultiExperimentViewer table;
+        if (several) {
+            table.setExperiments(records);
+        } else {
+            records = records.mid(0, 1);
+        }
+        const QString target = m_dir->filePath(QStringLiteral("out.xlsx")); // the filter decides, not the name
+        QVERIFY(RecordExport::write(RecordExport::sheets(records, table.getSummaryData(), essential), target, true));
+        VASOMER_COMPARE_GOLDEN(RecordFixtures::readAll(target), golden(file));
+    }
+
+    // Essential content never reads the samples; full content loads them first.
+    void essentialLeavesSamplesAlone()
+    {
+        VasomerExperiment* one = threeRecords().first();
+        QFile::remove(VasomerExperiment::edfPathFor(one->getFilepath()));
+        const XLSXHelper::SheetList sheets = RecordExport::sheets({one}, {}, true);
+        QCOMPARE(sheets.size(), 1);
+        QCOMPARE(sheets[0].first, QStringLiteral("2024.01.02-10.11.12"));
+        QCOMPARE(sheets[0].second.size(), 5);
+        QCOMPARE(sheets[0].second[0], (QList<QVariant>{"SBP", 123, "mmHg"}));
+        QCOMPARE(sheets[0].second[2], (QList<QVariant>{"Pulse", 412, "bpm"}));
+        // Without its ".edf" the full content has the rate rows and the header, no samples.
+        const XLSXHelper::SheetList full = RecordExport::sheets({one}, {}, false);
+        QCOMPARE(full[0].second.size(), 9);
+        QCOMPARE(full[0].second[6], (QList<QVariant>{"Sampling rate", 0.0}));
+        QCOMPARE(full[0].second[8], (QList<QVariant>{"Pressure,mmHg", "PPG, V"}));
+    }
+
+    void workbookReadBack()
+    {
+        const QList<VasomerExperiment*> records = threeRecords();
+        MultiExperimentViewer table;
+        table.setExperiments(records);
+        const QString target = m_dir->filePath(QStringLiteral("study.csv")); // the filter decides, not the name
+        QVERIFY(RecordExport::write(RecordExport::sheets(records, table.getSummaryData(), false), target, false));
+
+        XLSXDocument book;
+        QString error;
+        QVERIFY2(book.load(target, &error), qPrintable(error));
+        QCOMPARE(book.sheetNames(), (QStringList{"Summary", "2024.01.02-10.11.12", "2024.01.02-10.20.00",
+                                                 "2024.01.03-09.00.00"}));
+        QVERIFY(book.selectSheet(QStringLiteral("2024.01.02-10.11.12")));
+        QCOMPARE(book.cellValue(1, 1), QVariant(QStringLiteral("SBP")));
+        QCOMPARE(book.cellValue(1, 2), QVariant(123.0)); // a number, truncated
+        QCOMPARE(book.cellValue(2, 2), QVariant(80.0));
+        QCOMPARE(book.cellValue(5, 2), QVariant(QStringLiteral("=1+2"))); // a text, never a formula
+        QCOMPARE(book.cellValue(6, 1), QVariant());
+        QCOMPARE(book.cellValue(7, 2), QVariant(10.0));
+        QCOMPARE(book.cellValue(9, 1), QVariant(QStringLiteral("Pressure,mmHg")));
+        QCOMPARE(book.lastRow(), 9 + 10);
+        QCOMPARE(book.cellValue(10, 1).typeId(), int(QMetaType::Double));
+        QVERIFY(std::abs(book.cellValue(10, 1).toDouble() - 100.0) < 0.3);
+        QVERIFY(std::abs(book.cellValue(19, 1).toDouble() - 91.0) < 0.3);
+        QVERIFY(book.columnWidth(1) > 0);
+
+        QVERIFY(book.selectSheet(QStringLiteral("Summary")));
+        QCOMPARE(book.cellValue(1, 4), QVariant(QStringLiteral("SBP, mmHg")));
+        QCOMPARE(book.cellValue(2, 1), QVariant(QStringLiteral("2024.01.02-10.11.12")));
+        QCOMPARE(book.cellValue(2, 4), QVariant(123.0));
+        QCOMPARE(book.cellValue(5, 3), QVariant(QStringLiteral("M"))); // no blank row before the statistics
+        QCOMPARE(book.cellValue(5, 1), QVariant());
+        // Mean, variance and deviation of 123, 131 and 0, worked out here.
+        const double mean = (123.0 + 131.0 + 0.0) / 3;
+        const double variance = ((123 - mean) * (123 - mean) + (131 - mean) * (131 - mean) + mean * mean) / 2;
+        QVERIFY(std::abs(book.cellValue(5, 4).toDouble() - mean) < 1e-4);
+        QVERIFY(std::abs(book.cellValue(6, 4).toDouble() - variance) < 1e-2);
+        QVERIFY(std::abs(book.cellValue(7, 4).toDouble() - std::sqrt(variance)) < 1e-4);
+        QCOMPARE(book.cellValue(7, 3), QVariant(QStringLiteral("CKO")));
+    }
+
+    // Names a workbook cannot hold are made acceptable there; CSV keeps them.
+    void sheetNames()
+    {
+        QList<VasomerExperiment*> records{
+            record(QStringLiteral("Summary"), {QStringLiteral("R1"), QString(), 120, 80, 400}),
+            record(QStringLiteral("2024.01.02-10.11.12.345 SN 00012345 imported copy (2)"), {QStringLiteral("R2"), QString(), 121, 81, 401})};
+        MultiExperimentViewer table;
+        table.setExperiments(records);
+        const QString target = m_dir->filePath(QStringLiteral("names.xlsx"));
+        QVERIFY(RecordExport::write(RecordExport::sheets(records, table.getSummaryData(), true), target, false));
+        XLSXDocument book;
+        QVERIFY(book.load(target));
+        const QStringList names = book.sheetNames();
+        QCOMPARE(names.size(), 3);
+        QCOMPARE(names[0], QStringLiteral("Summary"));
+        QVERIFY(names[1].compare(QStringLiteral("Summary"), Qt::CaseInsensitive) != 0);
+        for (const QString& name : names)
+            QVERIFY(name.size() <= 31);
+        QVERIFY(names[2].startsWith(QStringLiteral("2024.01.02-10.11.12.345 SN")));
+    }
+
+    void failedWriteLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("csv");
+        QTest::newRow("csv") << true;
+        QTest::newRow("xlsx") << false;
+    }
+    void failedWriteLeavesNothing()
+    {
+        QFETCH(bool, csv);
+        const QList<VasomerExperiment*> records = threeRecords().mid(0, 1);
+        const XLSXHelper::SheetList sheets = RecordExport::sheets(records, {}, true);
+        const QString gone = m_dir->filePath(QStringLiteral("gone/out.file"));
+        QVERIFY(!RecordExport::write(sheets, gone, csv));
+        QVERIFY(!QFileInfo::exists(gone));
+        // Over an existing file that cannot be replaced (it is a folder).
+        const QString taken = m_dir->filePath(QStringLiteral("taken"));
+        QVERIFY(QDir().mkpath(taken + QStringLiteral("/inside")));
+        QVERIFY(!RecordExport::write(sheets, taken, csv));
+        QVERIFY(QFileInfo(taken + QStringLiteral("/inside")).isDir());
+        QVERIFY(!RecordExport::write({}, m_dir->filePath(QStringLiteral("none.csv")), csv));
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("none.csv"))));
+    }
+};
+
+VASOMER_TEST_WIDGETS_MAIN(TestRecordExport)
+#include "tst_recordexport.moc"

@@ -1,0 +1,169 @@
+// What the program does before its model and main window exist, and the
+// language it starts in, each start in a child process of its own.
+
+#include "app/model/vasomermodel.h"
+#include "app/model/vasomersettings.h"
+#include "app/shell/startup.h"
+#include "core/languagecontext.h"
+#include "devices/comvasomerdiscovery.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QStandardPaths>
+
+namespace {
+
+QString dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/");
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The "<Language>" element the settings file holds, or "none".
+QString storedLanguage(const QString& path)
+{
+    const QByteArray text = readAll(path);
+    const int start = text.indexOf("<Language>");
+    if (start < 0)
+        return QStringLiteral("none");
+    const int from = start + int(qstrlen("<Language>"));
+    return QString::fromUtf8(text.mid(from, text.indexOf("</", from) - from));
+}
+
+// The program's steps up to its main window: the language installed, the
+// current folder, the application font.
+VASOMER_SCENARIO_KIND(start, TestSupport::AppKind::Widgets)
+{
+    const bool existed = QFileInfo::exists(dataFolder());
+    const QString folder = Startup::prepare();
+    const QFont font = QApplication::font();
+    return QStringList{LanguageContext::currentLanguage(), existed ? QStringLiteral("existed") : QStringLiteral("made"),
+                       QString::number(QFileInfo(folder).isDir() && QDir::current() == QDir(folder)),
+                       font.family(), QString::number(font.pixelSize())}
+        .join(QLatin1Char('|'));
+}
+
+// A start with the model: what it leaves in "Settings.xml".
+VASOMER_SCENARIO_KIND(startWithModel, TestSupport::AppKind::Widgets)
+{
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    const QString folder = Startup::prepare();
+    const bool firstStart = !QFileInfo::exists(folder + QStringLiteral("Settings.xml"));
+    {
+        VasomerModel model(folder);
+        Startup::keepStartLanguage(model.getSettings(), firstStart);
+    }
+    return LanguageContext::currentLanguage() + QLatin1Char('|') + storedLanguage(folder + QStringLiteral("Settings.xml"));
+}
+
+QMap<QString, QString> systemLanguage(const QString& locale)
+{
+    return {{"LANG", locale}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANGUAGE", ""}};
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+    void removeDataFolder() { QVERIFY(QDir(dataFolder()).removeRecursively()); }
+
+    void writeSettings(const QByteArray& bytes)
+    {
+        QVERIFY(QDir().mkpath(dataFolder()));
+        QFile file(dataFolder() + QStringLiteral("Settings.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+private slots:
+    void cleanup() { removeDataFolder(); }
+
+    void languageAtStart_data()
+    {
+        QTest::addColumn<QByteArray>("settings"); // null: no file
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("language");
+        const QByteArray head = "<?xml version=\"1.0\"?>\n<VasomerSettings>\n";
+        const QByteArray tail = "</VasomerSettings>\n";
+        QTest::newRow("en_US over Russian system")
+            << head + "    <Language>en_US</Language>\n" + tail << "ru_RU.UTF-8" << "en_US";
+        QTest::newRow("ru_RU over English system")
+            << head + "    <Language>ru_RU</Language>\n" + tail << "en_US.UTF-8" << "ru_RU";
+        QTest::newRow("two letters keep the system's")
+            << head + "    <Language>ru</Language>\n" + tail << "en_US.UTF-8" << "en_US";
+        QTest::newRow("lower-case tag is not read")
+            << head + "    <language>en_US</language>\n" + tail << "ru_RU.UTF-8" << "ru_RU";
+        QTest::newRow("language without translation")
+            << head + "    <Language>de_DE</Language>\n" + tail << "ru_RU.UTF-8" << "ru_RU";
+        QTest::newRow("tag at the very start") << QByteArray("<Language>en_US</Language>") << "ru_RU.UTF-8"
+                                              << "ru_RU";
+        QTest::newRow("missing file, Russian system") << QByteArray() << "ru_RU.UTF-8" << "ru_RU";
+        QTest::newRow("missing file, English system") << QByteArray() << "en_US.UTF-8" << "en_US";
+    }
+
+    void languageAtStart()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, system);
+        QFETCH(QString, language);
+        removeDataFolder();
+        if (!settings.isNull())
+            writeSettings(settings);
+
+        const auto result = TestSupport::runScenario(QStringLiteral("start"), systemLanguage(system));
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        const QStringList parts = result.output.split(QLatin1Char('|'));
+        QCOMPARE(parts.size(), 5);
+        QCOMPARE(parts.at(0), language);
+        QCOMPARE(parts.at(1), settings.isNull() ? QStringLiteral("made") : QStringLiteral("existed"));
+        QCOMPARE(parts.at(2), QStringLiteral("1")); // the data folder is the current one
+        QCOMPARE(parts.at(3), QStringLiteral("Open Sans SemiCondensed"));
+        QCOMPARE(parts.at(4), QStringLiteral("15"));
+        // Reading the language never writes the file.
+        if (!settings.isNull())
+            QCOMPARE(readAll(dataFolder() + QStringLiteral("Settings.xml")), settings);
+    }
+
+    // The settings' own default language is Russian and the file is written
+    // on every change: the language of the first start has to reach the file,
+    // or the second start would change it.
+    void firstAndSecondStart_data()
+    {
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English system") << "en_US.UTF-8" << "en_US";
+        QTest::newRow("German system") << "de_DE.UTF-8" << "en_US";
+        QTest::newRow("Russian system") << "ru_RU.UTF-8" << "ru_RU";
+    }
+
+    void firstAndSecondStart()
+    {
+        QFETCH(QString, system);
+        QFETCH(QString, language);
+        removeDataFolder();
+        const QString expected = language + QLatin1Char('|') + language;
+
+        auto result = TestSupport::runScenario(QStringLiteral("startWithModel"), systemLanguage(system));
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, expected);
+        QVERIFY(QFileInfo(dataFolder() + QStringLiteral("Records")).isDir());
+
+        result = TestSupport::runScenario(QStringLiteral("startWithModel"), systemLanguage(system));
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, expected);
+    }
+};
+
+VASOMER_TEST_WIDGETS_MAIN(TestStartup)
+#include "tst_startup.moc"
