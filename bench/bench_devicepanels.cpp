@@ -11,6 +11,8 @@
 //  - streaming with a full history: every device has 120 s of history before
 //    the clock starts (filled on a fast clock), so each frame hands the panel
 //    the longest record there is. Per-frame work must not grow with it.
+// Baselines: the same full-history run with the window hidden (all the work
+// but the painting), and the probe timer alone (the machine's own lag).
 //
 // Seconds of each run: VASOMER_BENCH_SECONDS (default 30).
 
@@ -77,7 +79,7 @@ struct Rig
     std::unique_ptr<QWidget> window;
     qint64 frames = 0;
 
-    Rig()
+    explicit Rig(bool shown = true)
     {
         wall.start();
         window = std::make_unique<QWidget>();
@@ -94,7 +96,8 @@ struct Rig
             devices.push_back(std::move(device));
         }
         window->resize(1920, 1040);
-        window->show();
+        if (shown)
+            window->show();
         QCoreApplication::processEvents();
     }
 
@@ -167,10 +170,10 @@ void BM_FourPanelsMeasuring(benchmark::State& state)
     }
 }
 
-void BM_FourPanelsFullHistory(benchmark::State& state)
+void fullHistory(benchmark::State& state, bool shown)
 {
     for (auto _ : state) {
-        Rig rig;
+        Rig rig(shown);
         for (VasomerDeviceView* panel : rig.panels())
             panel->turnOn();
         // 120 s of history, made on a fast clock.
@@ -190,10 +193,34 @@ void BM_FourPanelsFullHistory(benchmark::State& state)
     }
 }
 
+void BM_FourPanelsFullHistory(benchmark::State& state)
+{
+    fullHistory(state, true);
+}
+
+void BM_FourPanelsFullHistoryHidden(benchmark::State& state)
+{
+    fullHistory(state, false);
+}
+
+void BM_ProbeAlone(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<double> lags;
+        const double cpu0 = threadCpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        runLoop(runSeconds(), lags, [] {});
+        report(state, lags, threadCpuSeconds() - cpu0, double(wall.nsecsElapsed()) / 1e9, 0);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_FourPanelsMeasuring)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FourPanelsFullHistory)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FourPanelsFullHistoryHidden)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ProbeAlone)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -432,34 +432,8 @@ Restart now?</source>
 Restart now?</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
         <source>Not now</source>
         <translation>Not now</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>New experiment in database</source>
-        <translation>New experiment in database</translation>
-    </message>
-</context>
-<context>
-    <name>MultiExperimentViewer</name>
-    <message>
-        <source>M</source>
-        <translation>M</translation>
-    </message>
-    <message>
-        <source>D</source>
-        <translation>D</translation>
-    </message>
-    <message>
-        <source>CKO</source>
-        <translation>σ</translation>
     </message>
 </context>
 <context>
@@ -502,6 +476,28 @@ Restart now?</translation>
     <message>
         <source>Значение</source>
         <translation>Value</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>New experiment in database</source>
+        <translation>New experiment in database</translation>
+    </message>
+</context>
+<context>
+    <name>MultiExperimentViewer</name>
+    <message>
+        <source>M</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <translation>D</translation>
+    </message>
+    <message>
+        <source>CKO</source>
+        <translation>σ</translation>
     </message>
 </context>
 <context>
@@ -830,7 +826,7 @@ Replace it?</translation>
     </message>
     <message>
         <source>Do not place rodent&apos;s tail on the heating platform.</source>
-        <translation>Do not place rodent's tail on the heating platform.</translation>
+        <translation>Do not place rodent&apos;s tail on the heating platform.</translation>
     </message>
     <message>
         <source>Do not heat the rodent more than 20-30 minutes to avoid thermal shock.</source>
@@ -842,7 +838,7 @@ Replace it?</translation>
     </message>
     <message>
         <source>Check the cuff&apos;s tidiness</source>
-        <translation>Check the cuff's tidiness</translation>
+        <translation>Check the cuff&apos;s tidiness</translation>
     </message>
     <message>
         <source>Choose the corresponding silicone insert for the sensor</source>
@@ -850,15 +846,15 @@ Replace it?</translation>
     </message>
     <message>
         <source>Firmly place the cuff and then the sensor onto rodent&apos;s tail</source>
-        <translation>Firmly place the cuff and then the sensor onto rodent's tail</translation>
+        <translation>Firmly place the cuff and then the sensor onto rodent&apos;s tail</translation>
     </message>
     <message>
         <source>&apos;Turn on&apos; the device (without measurement)</source>
-        <translation>'Turn on' the device (without measurement)</translation>
+        <translation>&apos;Turn on&apos; the device (without measurement)</translation>
     </message>
     <message>
         <source>the PPG signal should be stable, otherwise heat the rodent or check sensor&apos;s position.</source>
-        <translation>the PPG signal should be stable, otherwise heat the rodent or check sensor's position.</translation>
+        <translation>the PPG signal should be stable, otherwise heat the rodent or check sensor&apos;s position.</translation>
     </message>
     <message>
         <source>Do not start the actual experiment, until the PPG signal is stable in amplitude!</source>
@@ -866,7 +862,7 @@ Replace it?</translation>
     </message>
     <message>
         <source>When the PPG signal is stable, press &apos;Measure&apos;</source>
-        <translation>When the PPG signal is stable, press 'Measure'</translation>
+        <translation>When the PPG signal is stable, press &apos;Measure&apos;</translation>
     </message>
     <message>
         <source>During a common experiment:</source>
@@ -874,7 +870,7 @@ Replace it?</translation>
     </message>
     <message>
         <source>In the beggining the PPG should diminish to zero when rodent&apos;s tail is constricted</source>
-        <translation>In the beggining the PPG should diminish to zero when rodent's tail is constricted</translation>
+        <translation>In the beggining the PPG should diminish to zero when rodent&apos;s tail is constricted</translation>
     </message>
     <message>
         <source>When the pressure lowers down - the PPG amplitude should begin to rise (this is the systolic pressure point)</source>
@@ -898,7 +894,7 @@ Replace it?</translation>
     </message>
     <message>
         <source>Slightly move the cuff and sensor along the tail if the tail is not being constricted (the bones could protect the tail&apos;s blood vessel)</source>
-        <translation>Slightly move the cuff and sensor along the tail if the tail is not being constricted (the bones could protect the tail's blood vessel)</translation>
+        <translation>Slightly move the cuff and sensor along the tail if the tail is not being constricted (the bones could protect the tail&apos;s blood vessel)</translation>
     </message>
 </context>
 <context>

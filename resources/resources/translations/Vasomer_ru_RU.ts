@@ -432,34 +432,8 @@ Restart now?</source>
 Перезапустить сейчас?</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
         <source>Not now</source>
         <translation>Не сейчас</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>New experiment in database</source>
-        <translation>Новый эксперимент в базе</translation>
-    </message>
-</context>
-<context>
-    <name>MultiExperimentViewer</name>
-    <message>
-        <source>M</source>
-        <translation>М</translation>
-    </message>
-    <message>
-        <source>D</source>
-        <translation>Д</translation>
-    </message>
-    <message>
-        <source>CKO</source>
-        <translation>СКО</translation>
     </message>
 </context>
 <context>
@@ -502,6 +476,28 @@ Restart now?</source>
     <message>
         <source>Значение</source>
         <translation>Значение</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>New experiment in database</source>
+        <translation>Новый эксперимент в базе</translation>
+    </message>
+</context>
+<context>
+    <name>MultiExperimentViewer</name>
+    <message>
+        <source>M</source>
+        <translation>М</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <translation>Д</translation>
+    </message>
+    <message>
+        <source>CKO</source>
+        <translation>СКО</translation>
     </message>
 </context>
 <context>
