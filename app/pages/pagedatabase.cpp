@@ -666,8 +666,8 @@ void PageDatabase::exportRecords(bool single)
     fileName = withSuffix;
 
     const XLSXHelper::Rows summary = single ? XLSXHelper::Rows() : d->multiViewer->getSummaryData();
-    const XLSXHelper::SheetList sheets = RecordExport::sheets(records, summary, RecordExport::isEssential(filter));
-    if (!RecordExport::write(sheets, fileName, RecordExport::isCsv(filter))) {
+    if (!RecordExport::write(records, summary, RecordExport::isEssential(filter), fileName,
+                             RecordExport::isCsv(filter))) {
         AppHelper::warningMessage(tr("Error saving") + QStringLiteral(" \"") + fileName + QLatin1Char('"'), QString(),
                                   QMessageBox::Warning);
         return;
