@@ -2,13 +2,31 @@
 
 #include "core/zlogger.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QMutexLocker>
+#include <QRecursiveMutex>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
 
 GlobalConsole* GlobalConsole::m_pInstance = nullptr;
 bool GlobalConsole::FullOptimization = false;
+
+namespace {
+
+// Guards the instance pointer and everything the instance holds. Recursive,
+// because a slot connected directly may write an entry of its own.
+QRecursiveMutex& consoleLock()
+{
+    static QRecursiveMutex lock;
+    return lock;
+}
+
+using Locker = QMutexLocker<QRecursiveMutex>;
+
+} // namespace
 
 ConsoleEntry::ConsoleEntry(QString message, QString time, QString type)
     : time(std::move(time))
@@ -34,13 +52,21 @@ GlobalConsole::~GlobalConsole() = default;
 
 GlobalConsole* GlobalConsole::Instance()
 {
-    if (!m_pInstance)
+    Locker lock(&consoleLock());
+    if (!m_pInstance) {
         m_pInstance = new GlobalConsole(nullptr);
+        // Created by a worker, it would otherwise belong to a thread that may
+        // end while the console lives on.
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app && app->thread() != QThread::currentThread())
+            m_pInstance->moveToThread(app->thread());
+    }
     return m_pInstance;
 }
 
 void GlobalConsole::freeData()
 {
+    Locker lock(&consoleLock());
     GlobalConsole* instance = m_pInstance;
     m_pInstance = nullptr;
     delete instance;
@@ -50,6 +76,7 @@ void GlobalConsole::freeData()
 
 void GlobalConsole::_writeItem(QString message, QString type, QDateTime date)
 {
+    Locker lock(&consoleLock());
     if (FullOptimization)
         return;
     if (!type.isEmpty() && _disabledTypes.contains(type, Qt::CaseInsensitive))
@@ -76,6 +103,7 @@ void GlobalConsole::_writeLine(QString text, QDateTime date)
 
 QString GlobalConsole::_currentText() const
 {
+    Locker lock(&consoleLock());
     QString text;
     for (auto it = _entries.crbegin(); it != _entries.crend(); ++it)
         text += it->toString() + QLatin1Char('\n');
@@ -84,11 +112,13 @@ QString GlobalConsole::_currentText() const
 
 void GlobalConsole::clearText()
 {
+    Locker lock(&consoleLock());
     _entries.clear();
 }
 
 void GlobalConsole::_disableType(QString type, bool disabled)
 {
+    Locker lock(&consoleLock());
     const bool listed = _disabledTypes.contains(type, Qt::CaseSensitive);
     if (disabled && !listed)
         _disabledTypes.append(type);
@@ -98,6 +128,7 @@ void GlobalConsole::_disableType(QString type, bool disabled)
 
 void GlobalConsole::_enableLogging(bool enabled, QString filePath)
 {
+    Locker lock(&consoleLock());
     _loggingEnabled = enabled;
     _logFilePath = filePath.isEmpty() ? ZLogger::standardLogFilePath() : filePath;
 }
@@ -106,6 +137,7 @@ void GlobalConsole::_enableLogging(bool enabled, QString filePath)
 
 void GlobalConsole::_setStatus(QString name, QString value)
 {
+    Locker lock(&consoleLock());
     if (FullOptimization)
         return;
     const bool isNew = !_statuses.contains(name);
@@ -117,16 +149,19 @@ void GlobalConsole::_setStatus(QString name, QString value)
 
 QString GlobalConsole::_getStatus(QString name) const
 {
+    Locker lock(&consoleLock());
     return _statuses.value(name);
 }
 
 QStringList GlobalConsole::_getStatusNames() const
 {
+    Locker lock(&consoleLock());
     return _statuses.keys();
 }
 
 void GlobalConsole::_clearStatus(QString name)
 {
+    Locker lock(&consoleLock());
     if (FullOptimization)
         return;
     if (name.isEmpty())
@@ -140,6 +175,7 @@ void GlobalConsole::_clearStatus(QString name)
 
 double GlobalConsole::_countAverage(QString name, double value, int window)
 {
+    Locker lock(&consoleLock());
     if (FullOptimization)
         return 0.0;
     const int w = std::max(window, 1);
@@ -162,12 +198,14 @@ double GlobalConsole::_countAverage(QString name, double value, int window)
 
 double GlobalConsole::_getAverage(QString name) const
 {
+    Locker lock(&consoleLock());
     const auto it = _averages.constFind(name);
     return it == _averages.constEnd() ? 0.0 : it->runningAverage;
 }
 
 QStringList GlobalConsole::_getAverageNames() const
 {
+    Locker lock(&consoleLock());
     return _averages.keys();
 }
 
@@ -188,8 +226,18 @@ QString GlobalConsole::currentText()
     return Instance()->_currentText();
 }
 
+QString GlobalConsole::currentTextAttaching(const std::function<void()>& attach)
+{
+    GlobalConsole* console = Instance();
+    Locker lock(&consoleLock());
+    if (attach)
+        attach();
+    return console->_currentText();
+}
+
 void GlobalConsole::ClearText()
 {
+    Locker lock(&consoleLock());
     if (m_pInstance)
         m_pInstance->clearText();
 }
@@ -206,12 +254,16 @@ void GlobalConsole::enableLogging(bool enabled, const QString& filePath)
 
 bool GlobalConsole::loggingEnabled()
 {
-    return Instance()->_loggingEnabled;
+    GlobalConsole* console = Instance();
+    Locker lock(&consoleLock());
+    return console->_loggingEnabled;
 }
 
 QString GlobalConsole::logFilePath()
 {
-    return Instance()->_logFilePath;
+    GlobalConsole* console = Instance();
+    Locker lock(&consoleLock());
+    return console->_logFilePath;
 }
 
 void GlobalConsole::setStatus(const QString& name, const QString& value)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // One line of the diagnostic console.
 struct ConsoleEntry
 {
@@ -26,7 +28,13 @@ struct ConsoleEntry
 // on, to a log file.
 //
 // The static functions work on the instance, created on first use; the
-// functions with a leading underscore are the instance's own. GUI thread only.
+// functions with a leading underscore are the instance's own.
+//
+// Any thread may write and read: every operation runs under one recursive
+// lock, and the signals are emitted under it too, so that they leave in the
+// order of the stored data. Views on the GUI thread connect queued. A slot
+// connected directly runs under the lock and must not wait for another thread
+// that writes to the console.
 class GlobalConsole : public QObject
 {
     Q_OBJECT
@@ -41,6 +49,10 @@ public:
                           const QDateTime& date = QDateTime::currentDateTime());
     static void writeLine(const QString& text, const QDateTime& date = QDateTime::currentDateTime());
     static QString currentText();
+    // Runs `attach` (a connection to newEntry, say) and reads the whole text
+    // with no entry written in between on any thread, so that a view showing
+    // the text and then following the signal neither misses nor repeats one.
+    static QString currentTextAttaching(const std::function<void()>& attach);
     // Does not create the console when there is none.
     static void ClearText();
     static void disableType(const QString& type, bool disabled = true);

@@ -6,6 +6,10 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -246,6 +250,56 @@ private slots:
         QSignalSpy spy(GlobalConsole::Instance(), &GlobalConsole::newEntry);
         GlobalConsole::writeItem(QStringLiteral("b"), QStringLiteral("T"));
         QCOMPARE(spy.count(), 1);
+    }
+
+    // Writers on several threads: every entry, status and average is kept,
+    // each thread's entries in its own order, and the console made by a
+    // worker still delivers to the GUI thread.
+    void writersOnSeveralThreads()
+    {
+        GlobalConsole::freeData();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        constexpr int threads = 4;
+        constexpr int perThread = 2000;
+        std::vector<std::unique_ptr<QThread>> workers;
+        for (int t = 0; t < threads; ++t) {
+            workers.emplace_back(QThread::create([t] {
+                for (int i = 0; i < perThread; ++i) {
+                    GlobalConsole::writeItem(QStringLiteral("w%1 %2").arg(t).arg(i));
+                    GlobalConsole::setStatus(QStringLiteral("s%1").arg(t), QString::number(i));
+                    GlobalConsole::countAverage(QStringLiteral("a%1").arg(t), i, 10);
+                }
+            }));
+        }
+        for (auto& worker : workers)
+            worker->start();
+        for (auto& worker : workers)
+            QVERIFY(worker->wait(60000));
+        qInstallMessageHandler(previous);
+
+        QCOMPARE(GlobalConsole::Instance()->thread(), QThread::currentThread());
+        const QStringList lines = GlobalConsole::currentText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), threads * perThread);
+        QList<int> next(threads, perThread - 1); // newest first
+        for (const QString& line : lines) {
+            const QStringList parts = line.section(QLatin1Char(' '), 1).split(QLatin1Char(' '));
+            const int t = parts.at(0).mid(1).toInt();
+            QCOMPARE(parts.at(1).toInt(), next[t]);
+            --next[t];
+        }
+        QCOMPARE(GlobalConsole::getStatusNames().size(), threads);
+        QCOMPARE(GlobalConsole::getStatus(QStringLiteral("s2")), QString::number(perThread - 1));
+        QCOMPARE(GlobalConsole::getAverageNames().size(), threads);
+    }
+
+    void textAndConnectionTakenTogether()
+    {
+        QString connectedWhileReading;
+        const QString text = GlobalConsole::currentTextAttaching([&] {
+            connectedWhileReading = QStringLiteral("yes");
+        });
+        QCOMPARE(connectedWhileReading, QStringLiteral("yes"));
+        QCOMPARE(text, GlobalConsole::currentText());
     }
 
     void loggingSwitch()

@@ -171,6 +171,10 @@
         <translation>Ok</translation>
     </message>
     <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
@@ -346,6 +350,80 @@
         <source>Vertical scale</source>
         <translation>Vertical scale</translation>
     </message>
+    <message>
+        <source>Cannot save to</source>
+        <translation>Cannot save to</translation>
+    </message>
+    <message>
+        <source>Console</source>
+        <translation>Console</translation>
+    </message>
+    <message>
+        <source>Copy all to clipboard</source>
+        <translation>Copy all to clipboard</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Copy selected</source>
+        <translation>Copy selected</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Save to file</source>
+        <translation>Save to file</translation>
+    </message>
+    <message>
+        <source>Quick save to file (Documents)</source>
+        <translation>Quick save to file (Documents)</translation>
+    </message>
+</context>
+<context>
+    <name>KeyValueTableWidget</name>
+    <message>
+        <source>Key/Name</source>
+        <translation>Key/Name</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Define different key!</source>
+        <translation>Define different key!</translation>
+    </message>
+    <message>
+        <source>Key already exists!</source>
+        <translation>Key already exists!</translation>
+    </message>
+</context>
+<context>
+    <name>KeyValueWidget</name>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Новый</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Add the key</source>
+        <translation>Add the key</translation>
+    </message>
+    <message>
+        <source>Ключ</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>Значение</source>
+        <translation>Value</translation>
+    </message>
 </context>
 <context>
     <name>MultiExperimentViewer</name>
@@ -360,6 +438,25 @@
     <message>
         <source>CKO</source>
         <translation>σ</translation>
+    </message>
+</context>
+<context>
+    <name>MultilineKeyValueTable</name>
+    <message>
+        <source>Key</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Define different key!</source>
+        <translation>Define different key!</translation>
+    </message>
+    <message>
+        <source>Key already exists!</source>
+        <translation>Key already exists!</translation>
     </message>
 </context>
 <context>
@@ -538,6 +635,21 @@ Replace it?</translation>
     <message>
         <source>PulseAxis_0_200_m100</source>
         <translation>PPG +0.2 / -0.1 V</translation>
+    </message>
+</context>
+<context>
+    <name>QTableWidgetWithCopyPaste</name>
+    <message>
+        <source>Invalid clipboard data, unable to perform paste operation.</source>
+        <translation>Invalid clipboard data, unable to perform paste operation.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Invalid clipboard data, incorrect number of columns.</source>
+        <translation>Invalid clipboard data, incorrect number of columns.</translation>
     </message>
 </context>
 <context>

@@ -171,6 +171,10 @@
         <translation>ОК</translation>
     </message>
     <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
     </message>
@@ -346,6 +350,80 @@
         <source>Vertical scale</source>
         <translation>Вертикальный масштаб</translation>
     </message>
+    <message>
+        <source>Cannot save to</source>
+        <translation>Не удалось сохранить в</translation>
+    </message>
+    <message>
+        <source>Console</source>
+        <translation>Консоль</translation>
+    </message>
+    <message>
+        <source>Copy all to clipboard</source>
+        <translation>Скопировать всё в буфер обмена</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Выделить всё</translation>
+    </message>
+    <message>
+        <source>Copy selected</source>
+        <translation>Скопировать выделенное</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Очистить</translation>
+    </message>
+    <message>
+        <source>Save to file</source>
+        <translation>Сохранить в файл</translation>
+    </message>
+    <message>
+        <source>Quick save to file (Documents)</source>
+        <translation>Быстрое сохранение в файл (Документы)</translation>
+    </message>
+</context>
+<context>
+    <name>KeyValueTableWidget</name>
+    <message>
+        <source>Key/Name</source>
+        <translation>Ключ/Имя</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Значение</translation>
+    </message>
+    <message>
+        <source>Define different key!</source>
+        <translation>Задайте другой ключ!</translation>
+    </message>
+    <message>
+        <source>Key already exists!</source>
+        <translation>Такой ключ уже есть!</translation>
+    </message>
+</context>
+<context>
+    <name>KeyValueWidget</name>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Новый</source>
+        <translation>Новый</translation>
+    </message>
+    <message>
+        <source>Add the key</source>
+        <translation>Добавить ключ</translation>
+    </message>
+    <message>
+        <source>Ключ</source>
+        <translation>Ключ</translation>
+    </message>
+    <message>
+        <source>Значение</source>
+        <translation>Значение</translation>
+    </message>
 </context>
 <context>
     <name>MultiExperimentViewer</name>
@@ -360,6 +438,25 @@
     <message>
         <source>CKO</source>
         <translation>СКО</translation>
+    </message>
+</context>
+<context>
+    <name>MultilineKeyValueTable</name>
+    <message>
+        <source>Key</source>
+        <translation>Ключ</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Значение</translation>
+    </message>
+    <message>
+        <source>Define different key!</source>
+        <translation>Задайте другой ключ!</translation>
+    </message>
+    <message>
+        <source>Key already exists!</source>
+        <translation>Такой ключ уже есть!</translation>
     </message>
 </context>
 <context>
@@ -538,6 +635,21 @@ Replace it?</source>
     <message>
         <source>PulseAxis_0_200_m100</source>
         <translation>ФПГ +0,2 / -0,1 В</translation>
+    </message>
+</context>
+<context>
+    <name>QTableWidgetWithCopyPaste</name>
+    <message>
+        <source>Invalid clipboard data, unable to perform paste operation.</source>
+        <translation>Неверные данные в буфере обмена, вставка невозможна.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Invalid clipboard data, incorrect number of columns.</source>
+        <translation>Неверные данные в буфере обмена, неверное число столбцов.</translation>
     </message>
 </context>
 <context>
