@@ -389,8 +389,11 @@ void PageDatabase::reload()
     QStringList edfNames;
     QSet<QString> expNames;
     QHash<QString, QString> expByLowerName;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
+    // Hidden files stay out, as in any folder listing: "._x.edf" is what
+    // some systems leave on a stick beside "x.edf", not a record.
+    // An empty name would list the current folder.
+    QDirIterator it(folder.isEmpty() ? QString() : folder, QDir::Files);
+    while (!folder.isEmpty() && it.hasNext()) {
         it.next();
         const QString name = it.fileName();
         if (name.endsWith(QLatin1String(".edf"), Qt::CaseInsensitive)) {

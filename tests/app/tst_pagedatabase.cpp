@@ -244,6 +244,7 @@ private slots:
         // Neither a record nor its leftovers: a lone ".exp" and a folder.
         QVERIFY(RecordFixtures::writeExp(folder() + "lonely.exp", {"Lonely", "", 1, 1, 1}));
         QVERIFY(QDir().mkpath(folder() + "folder.edf"));
+        QVERIFY(RecordFixtures::writeEdf(folder() + "._2024.01.02-10.11.12.edf", {1, 2}, {0, 0}, 10)); // hidden
 
         auto page = shownPage();
         QTableWidget* t = table(*page);
