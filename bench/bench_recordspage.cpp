@@ -110,10 +110,13 @@ struct Fixture
     }
 };
 
+// Made in main and gone before the application object: the page's widgets
+// must not outlive it.
+std::unique_ptr<Fixture> g_fixture;
+
 Fixture& fixture()
 {
-    static Fixture instance;
-    return instance;
+    return *g_fixture;
 }
 
 void dropReleasedRecords()
@@ -182,8 +185,7 @@ void BM_ExportFull20(benchmark::State& state)
     for (VasomerExperiment* record : records)
         record->getPulse(); // loaded, as after viewing them
     for (auto _ : state) {
-        const bool ok =
-            RecordExport::write(RecordExport::sheets(records, summary.getSummaryData(), false), path, false);
+        const bool ok = RecordExport::write(records, summary.getSummaryData(), false, path, false);
         if (!ok)
             state.SkipWithError("export failed");
     }
@@ -304,9 +306,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    fixture();
+    g_fixture = std::make_unique<Fixture>();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    g_fixture.reset();
     return 0;
 }

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
@@ -355,16 +356,19 @@ QStringList PageDatabase::selectedPaths(QList<int>* rows) const
     QStringList paths;
     QSet<QString> seenPaths;
     QSet<int> seenRows;
-    const QList<QTableWidgetItem*> items = d->table->selectedItems();
-    for (QTableWidgetItem* item : items) {
+    // Indexes rather than items: an item finds its own row by a search once
+    // the table has been sorted, which a select-all over thousands of rows
+    // would pay for every cell.
+    const QModelIndexList indexes = d->table->selectionModel()->selectedIndexes();
+    for (const QModelIndex& index : indexes) {
         if (rows) {
-            const int row = item->row();
+            const int row = index.row();
             if (!seenRows.contains(row)) {
                 seenRows.insert(row);
                 rows->append(row);
             }
         }
-        const QString path = item->data(PathRole).toString();
+        const QString path = index.data(PathRole).toString();
         if (!path.isEmpty() && !seenPaths.contains(path)) {
             seenPaths.insert(path);
             paths.append(path);
@@ -379,34 +383,46 @@ void PageDatabase::reload()
     VasomerSettings* s = settings();
     const QString folder = recordsFolder();
 
-    // The ".exp" beside each ".edf", whatever the case of its suffix ("X.EDF"
-    // with "X.EXP" from a Windows machine): one listing of the folder rather
-    // than one look-up per record.
+    // One pass over the folder finds both kinds of file: a lab keeps
+    // thousands of records in it. The ".exp" of an ".edf" may differ in the
+    // case of its suffix ("X.EDF" with "X.EXP" from a Windows machine).
+    QStringList edfNames;
     QSet<QString> expNames;
     QHash<QString, QString> expByLowerName;
-    const QDir dir(folder);
-    const QStringList expFound = dir.entryList({QStringLiteral("*.exp")}, QDir::Files, QDir::Name);
-    for (const QString& name : expFound) {
-        expNames.insert(name);
-        expByLowerName.insert(name.toLower(), name);
+    // Hidden files stay out, as in any folder listing: "._x.edf" is what
+    // some systems leave on a stick beside "x.edf", not a record.
+    // An empty name would list the current folder.
+    QDirIterator it(folder.isEmpty() ? QString() : folder, QDir::Files);
+    while (!folder.isEmpty() && it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        if (name.endsWith(QLatin1String(".edf"), Qt::CaseInsensitive)) {
+            edfNames.append(name);
+        } else if (name.endsWith(QLatin1String(".exp"), Qt::CaseInsensitive)) {
+            expNames.insert(name);
+            expByLowerName.insert(name.toLower(), name);
+        }
     }
-    const QStringList edfFiles = FileUtilities::getFilesOfType(folder, QStringLiteral("edf"), false, true);
-    d->records.reserve(edfFiles.size());
-    for (const QString& edfPath : edfFiles) {
-        const QFileInfo edf(edfPath);
-        if (!edf.isFile())
-            continue;
-        const QString expName = edf.completeBaseName() + QStringLiteral(".exp");
-        QString expPath = edf.path() + QLatin1Char('/') + expName;
+    // The order of a folder listing by name (the table sorts them anyway).
+    std::sort(edfNames.begin(), edfNames.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    const QString prefix = FileUtilities::FolderSlash(QDir(folder).absolutePath());
+    d->records.reserve(edfNames.size());
+    for (const QString& edfName : std::as_const(edfNames)) {
+        const QString base = edfName.left(edfName.size() - 4);
+        QString expName = base + QStringLiteral(".exp");
         bool exists = expNames.contains(expName);
         if (!exists) {
             const QString other = expByLowerName.value(expName.toLower());
             // The base name as written: "x.edf" does not pair with "X.exp".
-            if (!other.isEmpty() && other.startsWith(edf.completeBaseName())) {
-                expPath = edf.path() + QLatin1Char('/') + other;
+            if (!other.isEmpty() && other.startsWith(base)) {
+                expName = other;
                 exists = true;
             }
         }
+        const QString expPath = prefix + expName;
         auto* record = new VasomerExperiment(expPath);
         if (!exists)
             record->save(); // a record without properties gets its defaults written
@@ -430,6 +446,8 @@ void PageDatabase::reload()
     const QString lastPath = s ? s->getLastExperimentPath() : QString();
     int selectRow = -1;
     {
+        // Thousands of items: no repaint bookkeeping for each of them.
+        d->table->setUpdatesEnabled(false);
         const QSignalBlocker blocker(d->table);
         d->table->clear();
         d->table->setSortingEnabled(false);
@@ -461,6 +479,7 @@ void PageDatabase::reload()
             if (!lastPath.isEmpty() && path == lastPath)
                 selectRow = row;
         }
+        d->table->setUpdatesEnabled(true);
     }
 
     if (selectRow >= 0) {
@@ -650,8 +669,8 @@ void PageDatabase::exportRecords(bool single)
     fileName = withSuffix;
 
     const XLSXHelper::Rows summary = single ? XLSXHelper::Rows() : d->multiViewer->getSummaryData();
-    const XLSXHelper::SheetList sheets = RecordExport::sheets(records, summary, RecordExport::isEssential(filter));
-    if (!RecordExport::write(sheets, fileName, RecordExport::isCsv(filter))) {
+    if (!RecordExport::write(records, summary, RecordExport::isEssential(filter), fileName,
+                             RecordExport::isCsv(filter))) {
         AppHelper::warningMessage(tr("Error saving") + QStringLiteral(" \"") + fileName + QLatin1Char('"'), QString(),
                                   QMessageBox::Warning);
         return;

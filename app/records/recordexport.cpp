@@ -1,5 +1,6 @@
 #include "app/records/recordexport.h"
 
+#include "core/xlsxdocument.h"
 #include "devices/vasomerexperiment.h"
 
 #include <QCoreApplication>
@@ -79,13 +80,41 @@ XLSXHelper::SheetList sheets(const QList<VasomerExperiment*>& records, const XLS
     return list;
 }
 
-bool write(const XLSXHelper::SheetList& sheets, const QString& fileName, bool csv)
+bool write(const QList<VasomerExperiment*>& records, const XLSXHelper::Rows& summary, bool essential,
+           const QString& fileName, bool csv)
 {
-    if (sheets.isEmpty() || fileName.isEmpty())
+    if (fileName.isEmpty() || (records.isEmpty() && summary.isEmpty()))
         return false;
     if (csv)
-        return XLSXHelper::dataToCSV(sheets, fileName, QStringLiteral(";"), QStringLiteral("\r\n"));
-    return XLSXHelper::dataToXLSX(sheets, fileName);
+        return XLSXHelper::dataToCSV(sheets(records, summary, essential), fileName, QStringLiteral(";"),
+                                     QStringLiteral("\r\n"));
+
+    // As XLSXHelper::dataToXLSX lays sheets out, one sheet's rows at a time.
+    XLSXDocument document;
+    auto addSheet = [&document](const QString& name, const XLSXHelper::Rows& rows) {
+        document.addSheet(name);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QList<QVariant>& row = rows.at(i);
+            for (qsizetype j = 0; j < row.size(); ++j) {
+                // A value the sheet cannot hold is not silently left out.
+                if (!document.write(int(i + 1), int(j + 1), row.at(j)))
+                    return false;
+            }
+        }
+        document.autosizeColumnWidth();
+        return true;
+    };
+    if (!summary.isEmpty() && !addSheet(summarySheetName(), summary))
+        return false;
+    for (VasomerExperiment* record : records) {
+        if (record && !addSheet(record->getTitle(), record->getExportData(essential)))
+            return false;
+    }
+    const QStringList names = document.sheetNames();
+    if (names.isEmpty())
+        return false;
+    document.selectSheet(names.first());
+    return document.saveAs(fileName);
 }
 
 } // namespace RecordExport

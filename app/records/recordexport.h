@@ -46,10 +46,13 @@ QString summarySheetName();
 XLSXHelper::SheetList sheets(const QList<VasomerExperiment*>& records, const XLSXHelper::Rows& summary,
                              bool essential);
 
-// Writes the sheets as CSV (";" after every cell, CR LF line ends, UTF-8 with
-// a byte-order mark) or as a workbook. The named file is replaced only by a
-// complete new one: on failure (full disk, folder gone) it is as it was and
-// the result is false.
-bool write(const XLSXHelper::SheetList& sheets, const QString& fileName, bool csv);
+// Writes the sheets of sheets() as CSV (";" after every cell, CR LF line
+// ends, UTF-8 with a byte-order mark) or as a workbook. A workbook is filled
+// one record at a time, so that the rows of twenty full records are never all
+// held at once. The named file is replaced only by a complete new one: on
+// failure (full disk, folder gone, no records) it is as it was and the result
+// is false.
+bool write(const QList<VasomerExperiment*>& records, const XLSXHelper::Rows& summary, bool essential,
+           const QString& fileName, bool csv);
 
 } // namespace RecordExport

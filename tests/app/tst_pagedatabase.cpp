@@ -244,6 +244,7 @@ private slots:
         // Neither a record nor its leftovers: a lone ".exp" and a folder.
         QVERIFY(RecordFixtures::writeExp(folder() + "lonely.exp", {"Lonely", "", 1, 1, 1}));
         QVERIFY(QDir().mkpath(folder() + "folder.edf"));
+        QVERIFY(RecordFixtures::writeEdf(folder() + "._2024.01.02-10.11.12.edf", {1, 2}, {0, 0}, 10)); // hidden
 
         auto page = shownPage();
         QTableWidget* t = table(*page);
@@ -490,6 +491,14 @@ private slots:
         QVERIFY(RecordFixtures::writeExp(folder() + "2023.06.01-12.00.00.EXP", {"Upper", "case", 111, 77, 400}));
         auto page = shownPage();
         QTableWidget* t = table(*page);
+        // Nothing selected: no menu.
+        rightClick(t->viewport(), QPoint(20, t->viewport()->height() - 20));
+        QVERIFY(!QApplication::activePopupWidget());
+        // The records folder in the file manager.
+        QTest::mouseClick(button(*page, "explorerButton"), Qt::LeftButton);
+        QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(folder())});
+        m_urls.urls.clear();
+
         clickCell(t, 0, 1);
         // "Show in folder" selects the ".exp" in the file manager; without one
         // the folder opens.

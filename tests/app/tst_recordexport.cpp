@@ -127,7 +127,7 @@ private slots:
             records = records.mid(0, 1);
         }
         const QString target = m_dir->filePath(QStringLiteral("out.xlsx")); // the filter decides, not the name
-        QVERIFY(RecordExport::write(RecordExport::sheets(records, table.getSummaryData(), essential), target, true));
+        QVERIFY(RecordExport::write(records, table.getSummaryData(), essential, target, true));
         VASOMER_COMPARE_GOLDEN(RecordFixtures::readAll(target), golden(file));
     }
 
@@ -155,7 +155,7 @@ private slots:
         MultiExperimentViewer table;
         table.setExperiments(records);
         const QString target = m_dir->filePath(QStringLiteral("study.csv")); // the filter decides, not the name
-        QVERIFY(RecordExport::write(RecordExport::sheets(records, table.getSummaryData(), false), target, false));
+        QVERIFY(RecordExport::write(records, table.getSummaryData(), false, target, false));
 
         XLSXDocument book;
         QString error;
@@ -200,7 +200,7 @@ private slots:
         MultiExperimentViewer table;
         table.setExperiments(records);
         const QString target = m_dir->filePath(QStringLiteral("names.xlsx"));
-        QVERIFY(RecordExport::write(RecordExport::sheets(records, table.getSummaryData(), true), target, false));
+        QVERIFY(RecordExport::write(records, table.getSummaryData(), true, target, false));
         XLSXDocument book;
         QVERIFY(book.load(target));
         const QStringList names = book.sheetNames();
@@ -222,16 +222,15 @@ private slots:
     {
         QFETCH(bool, csv);
         const QList<VasomerExperiment*> records = threeRecords().mid(0, 1);
-        const XLSXHelper::SheetList sheets = RecordExport::sheets(records, {}, true);
         const QString gone = m_dir->filePath(QStringLiteral("gone/out.file"));
-        QVERIFY(!RecordExport::write(sheets, gone, csv));
+        QVERIFY(!RecordExport::write(records, {}, true, gone, csv));
         QVERIFY(!QFileInfo::exists(gone));
         // Over an existing file that cannot be replaced (it is a folder).
         const QString taken = m_dir->filePath(QStringLiteral("taken"));
         QVERIFY(QDir().mkpath(taken + QStringLiteral("/inside")));
-        QVERIFY(!RecordExport::write(sheets, taken, csv));
+        QVERIFY(!RecordExport::write(records, {}, true, taken, csv));
         QVERIFY(QFileInfo(taken + QStringLiteral("/inside")).isDir());
-        QVERIFY(!RecordExport::write({}, m_dir->filePath(QStringLiteral("none.csv")), csv));
+        QVERIFY(!RecordExport::write({}, {}, true, m_dir->filePath(QStringLiteral("none.csv")), csv));
         QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("none.csv"))));
     }
 };
