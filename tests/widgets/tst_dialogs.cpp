@@ -316,9 +316,10 @@ private slots:
 
     void translatedButtons()
     {
+        // "OK" reads the same in both languages, so the language dialog shows it once.
         const auto child = TestSupport::runScenario(QStringLiteral("russianButtons"));
         QVERIFY2(child.finished && child.exitCode == 0, qPrintable(child.errors));
-        QCOMPARE(child.output, QString::fromUtf8("ОК|Отмена"));
+        QCOMPARE(child.output, QString::fromUtf8("OK|Отмена"));
     }
 
     // Grabs in both themes for a developer's look (VASOMER_SNAPSHOT_DIR).
