@@ -134,22 +134,29 @@ bool XLSXHelper::dataToCSV(const QList<QList<QString>>& rows, const QString& fil
     return dataToCSV(values, fileName, sheetName, separator, lineEnd);
 }
 
+bool XLSXHelper::appendSheet(XLSXDocument* document, const QString& sheetName, const Rows& rows)
+{
+    document->addSheet(sheetName);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QList<QVariant>& row = rows.at(i);
+        for (qsizetype j = 0; j < row.size(); ++j) {
+            // A value the sheet cannot hold is not silently left out.
+            if (!document->write(int(i + 1), int(j + 1), row.at(j)))
+                return false;
+        }
+    }
+    document->autosizeColumnWidth();
+    return true;
+}
+
 bool XLSXHelper::dataToXLSX(const SheetList& sheets, const QString& fileName)
 {
     if (sheets.isEmpty())
         return false;
     XLSXDocument document;
     for (const auto& [name, rows] : sheets) {
-        document.addSheet(name);
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            const QList<QVariant>& row = rows.at(i);
-            for (qsizetype j = 0; j < row.size(); ++j) {
-                // A value the sheet cannot hold is not silently left out.
-                if (!document.write(int(i + 1), int(j + 1), row.at(j)))
-                    return false;
-            }
-        }
-        document.autosizeColumnWidth();
+        if (!appendSheet(&document, name, rows))
+            return false;
     }
     const QStringList names = document.sheetNames();
     if (!names.isEmpty())

@@ -40,6 +40,9 @@ public:
     // One worksheet per pair, columns fitted, opening on the first sheet.
     // False for an empty list (no file is written) or when saving fails.
     static bool dataToXLSX(const SheetList& sheets, const QString& fileName);
+    // Adds one sheet of rows; false when a value cannot be written, so that a
+    // caller filling a workbook sheet by sheet never saves one with holes.
+    static bool appendSheet(XLSXDocument* document, const QString& sheetName, const Rows& rows);
     static bool dataToXLSX(const Rows& rows, const QString& fileName, const QString& sheetName);
 
     static void fillSheet(XLSXDocument* document, const QString& sheetName, const TooltipList& tooltips);

@@ -89,25 +89,13 @@ bool write(const QList<VasomerExperiment*>& records, const XLSXHelper::Rows& sum
         return XLSXHelper::dataToCSV(sheets(records, summary, essential), fileName, QStringLiteral(";"),
                                      QStringLiteral("\r\n"));
 
-    // As XLSXHelper::dataToXLSX lays sheets out, one sheet's rows at a time.
+    // Sheet by sheet, so that the samples of only one record are held at a time.
     XLSXDocument document;
-    auto addSheet = [&document](const QString& name, const XLSXHelper::Rows& rows) {
-        document.addSheet(name);
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            const QList<QVariant>& row = rows.at(i);
-            for (qsizetype j = 0; j < row.size(); ++j) {
-                // A value the sheet cannot hold is not silently left out.
-                if (!document.write(int(i + 1), int(j + 1), row.at(j)))
-                    return false;
-            }
-        }
-        document.autosizeColumnWidth();
-        return true;
-    };
-    if (!summary.isEmpty() && !addSheet(summarySheetName(), summary))
+    if (!summary.isEmpty() && !XLSXHelper::appendSheet(&document, summarySheetName(), summary))
         return false;
     for (VasomerExperiment* record : records) {
-        if (record && !addSheet(record->getTitle(), record->getExportData(essential)))
+        if (record && !XLSXHelper::appendSheet(&document, record->getTitle(),
+                                                 record->getExportData(essential)))
             return false;
     }
     const QStringList names = document.sheetNames();
