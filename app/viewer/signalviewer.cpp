@@ -2,6 +2,7 @@
 
 #include "signalcurve.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
 #include <QMouseEvent>
@@ -377,7 +378,7 @@ void SignalViewer::paintEvent(QPaintEvent*)
             if (major && labels) {
                 QString text = QString::number(t + offset, 'f', 0);
                 if (t + k > d->visibleSeconds)
-                    text += QStringLiteral(" c");
+                    text += QLatin1Char(' ') + QCoreApplication::translate("Generic", "s");
                 painter.setPen(d->axisPen);
                 painter.drawText(QRectF(x - 25, labelTop, 50, 20), text, noWrap);
             }

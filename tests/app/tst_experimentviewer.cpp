@@ -370,13 +370,13 @@ private slots:
         QTest::newRow("Russian") << "ru_RU.UTF-8"
                                  << QStringList{"Давление [мм.рт.ст.]", "Фотоплетизмограмма (ФПГ) [В]",
                                                 "Пульс [уд/мин]", "Время [с]", "Давление", "ФПГ", "Пульс",
-                                                "0,3", "-0,2", "САД", "ДАД", "уд/мин"}
+                                                "0,3", "-0,2", "САД", "ДАД", "уд/мин", " с"}
                                  << QStringList{"0.3", "-0.2", "Pressure", "Time [s]"};
         QTest::newRow("English") << "en_US.UTF-8"
                                  << QStringList{"Pressure [mmHg]", "Photoplethysmogram (PPG) [V]", "Pulse [bpm]",
                                                 "Time [s]", "Pressure", "PPG", "Pulse", "0.3", "-0.2", "SBP",
-                                                "DBP", "bpm"}
-                                 << QStringList{"0,3", "-0,2"};
+                                                "DBP", "bpm", " s"}
+                                 << QStringList{"0,3", "-0,2", " c", " с"};
     }
     void plotTexts()
     {
@@ -393,7 +393,7 @@ private slots:
         for (const QString& text : shown)
             QVERIFY2(texts.contains(text) || all.contains(text), qPrintable(text + QStringLiteral(" not in ") + all));
         for (const QString& text : absent)
-            QVERIFY2(!texts.contains(text), qPrintable(text + QStringLiteral(" in ") + all));
+            QVERIFY2(!all.contains(text), qPrintable(text + QStringLiteral(" in ") + all));
     }
 
     // A splitter moved in one viewer moves it in every other viewer, and the
