@@ -3,6 +3,7 @@
 #include "core/fileutilities.h"
 #include "core/platformlocale.h"
 
+#include <memory>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -358,13 +359,19 @@ public:
             if (unzGetCurrentFileInfo64(m_zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK
                 || unzOpenCurrentFile(m_zip) != UNZ_OK)
                 return false;
+            // Only the last bytes matter; the rest is inflated into one
+            // reused buffer without copying it anywhere.
+            static constexpr int bufferSize = 1 << 20;
+            std::unique_ptr<char[]> buffer(new char[bufferSize]);
             QByteArray tail;
-            char buffer[65536];
             int read = 0;
-            while ((read = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0) {
-                tail.append(buffer, read);
-                if (tail.size() > 64)
-                    tail.remove(0, tail.size() - 64);
+            while ((read = unzReadCurrentFile(m_zip, buffer.get(), bufferSize)) > 0) {
+                if (read >= 64) {
+                    tail = QByteArray(buffer.get() + read - 64, 64);
+                } else {
+                    tail.append(buffer.get(), read);
+                    tail = tail.right(64);
+                }
             }
             if (unzCloseCurrentFile(m_zip) != UNZ_OK || read < 0)
                 return false;
