@@ -142,10 +142,27 @@ def road(desktop, executable, workdir):
                          key=lambda node: ui.extents(node).x)
         check(len(editors) >= 2, "the rodent and comment editors are missing")
         rodent = editors[0]
-        x, y = ui.centre(rodent)
-        desktop.click(x, y)
-        desktop.xdotool("type", "--delay", "15", RODENT)
-        ds.wait_for(lambda: ui.text(rodent) == RODENT, 10, "the typed rodent name")
+
+        # A click can land while the window is still busy with the stop; then
+        # the keys go nowhere. Type only into the focused editor, and start
+        # over from a cleared editor when the text did not arrive whole.
+        def typed():
+            for _ in range(3):
+                x, y = ui.centre(rodent)
+                desktop.click(x, y)
+                try:
+                    ds.wait_for(lambda: ui.focused(rodent), 5, "the rodent editor's focus")
+                except TimeoutError:
+                    continue
+                desktop.xdotool("key", "ctrl+a", "BackSpace")
+                desktop.xdotool("type", "--delay", "15", RODENT)
+                try:
+                    return ds.wait_for(lambda: ui.text(rodent) == RODENT, 5, "the typed rodent name")
+                except TimeoutError:
+                    continue
+            return False
+
+        check(typed(), "the rodent name could not be typed: %r" % ui.text(rodent))
         desktop.xdotool("key", "Tab")
 
         ui.press(save)

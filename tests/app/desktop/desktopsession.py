@@ -238,6 +238,9 @@ class Accessible:
     def enabled(self, node):
         return node.get_state_set().contains(self.Atspi.StateType.ENABLED)
 
+    def focused(self, node):
+        return node.get_state_set().contains(self.Atspi.StateType.FOCUSED)
+
     def checked(self, node):
         return node.get_state_set().contains(self.Atspi.StateType.CHECKED)
 
