@@ -164,9 +164,7 @@ private slots:
     // Grabs for a person to look at (VASOMER_SNAPSHOT_DIR keeps them).
     void look_data()
     {
-        QTest::addColumn<QString>("theme");
-        QTest::newRow("light") << "light";
-        QTest::newRow("dark") << "dark";
+        ThemeTesting::addThemeRows();
     }
 
     void look()

@@ -7,6 +7,7 @@
 #include "widgets/theme/stylehelper.h"
 
 #include <QString>
+#include <QtTest>
 
 namespace ThemeTesting {
 
@@ -16,6 +17,14 @@ inline void registerThemes()
     service->addStyleFile(QStringLiteral(":/themes/zr.theme.css"));
     service->addThemeFile(QStringLiteral(":/themes/light.css"), QStringLiteral("light"));
     service->addThemeFile(QStringLiteral(":/themes/dark.css"), QStringLiteral("dark"));
+}
+
+// The "theme" column of a data function, one row for each registered theme.
+inline void addThemeRows()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("light") << QStringLiteral("light");
+    QTest::newRow("dark") << QStringLiteral("dark");
 }
 
 // Where a look test keeps its grabs: VASOMER_SNAPSHOT_DIR when a developer

@@ -141,9 +141,7 @@ void TestControlsLook::initTestCase()
 
 void TestControlsLook::sample_data()
 {
-    QTest::addColumn<QString>("theme");
-    QTest::newRow("light") << QStringLiteral("light");
-    QTest::newRow("dark") << QStringLiteral("dark");
+    ThemeTesting::addThemeRows();
 }
 
 void TestControlsLook::sample()

@@ -325,9 +325,7 @@ private slots:
     // Grabs in both themes for a developer's look (VASOMER_SNAPSHOT_DIR).
     void look_data()
     {
-        QTest::addColumn<QString>("theme");
-        QTest::newRow("light") << "light";
-        QTest::newRow("dark") << "dark";
+        ThemeTesting::addThemeRows();
     }
 
     void look()

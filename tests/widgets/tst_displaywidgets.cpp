@@ -196,9 +196,7 @@ private slots:
 
     void tabsLieLeftAndReadAcross_data()
     {
-        QTest::addColumn<QString>("theme");
-        QTest::newRow("light") << QStringLiteral("light");
-        QTest::newRow("dark") << QStringLiteral("dark");
+        ThemeTesting::addThemeRows();
     }
 
     void tabsLieLeftAndReadAcross()

@@ -58,9 +58,7 @@ private slots:
 
     void sample_data()
     {
-        QTest::addColumn<QString>("theme");
-        QTest::newRow("light") << QStringLiteral("light");
-        QTest::newRow("dark") << QStringLiteral("dark");
+        ThemeTesting::addThemeRows();
     }
 
     void sample()

@@ -2,6 +2,7 @@
 // bindings and the link to a settings property and the system colour scheme.
 
 #include "testsupport.h"
+#include "themetesting.h"
 
 #include "core/zrsettings.h"
 #include "widgets/controls/zrectangle.h"
@@ -414,9 +415,7 @@ void TestStyleHelper::styleOnThisMachine()
 
 void TestStyleHelper::appliedSheet_data()
 {
-    QTest::addColumn<QString>("theme");
-    QTest::newRow("light") << QStringLiteral("light");
-    QTest::newRow("dark") << QStringLiteral("dark");
+    ThemeTesting::addThemeRows();
 }
 
 void TestStyleHelper::appliedSheet()

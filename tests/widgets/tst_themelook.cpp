@@ -144,9 +144,7 @@ void TestThemeLook::initTestCase()
 
 void TestThemeLook::sample_data()
 {
-    QTest::addColumn<QString>("theme");
-    QTest::newRow("light") << QStringLiteral("light");
-    QTest::newRow("dark") << QStringLiteral("dark");
+    ThemeTesting::addThemeRows();
 }
 
 void TestThemeLook::sample()

@@ -276,9 +276,7 @@ private slots:
     // for a developer's look (VASOMER_SNAPSHOT_DIR).
     void look_data()
     {
-        QTest::addColumn<QString>("theme");
-        QTest::newRow("light") << "light";
-        QTest::newRow("dark") << "dark";
+        ThemeTesting::addThemeRows();
     }
 
     void look()

@@ -6,6 +6,7 @@
 
 #include "core/metadescription.h"
 #include "core/zrsettings.h"
+#include "testsettingmacros.h"
 
 #include <QColor>
 #include <QDate>
@@ -15,27 +16,6 @@
 #include <QSize>
 #include <QStringList>
 
-#define LIST_SETTING(Type, Name, Initial)                                                                      \
-public:                                                                                                        \
-    Type get##Name() const { return m_##Name; }                                                                \
-    void set##Name(Type value)                                                                                 \
-    {                                                                                                          \
-        if (m_##Name == value)                                                                                 \
-            return;                                                                                            \
-        m_##Name = value;                                                                                      \
-        emit changed##Name(value);                                                                             \
-        changedProperty(QStringLiteral(#Name));                                                                \
-    }                                                                                                          \
-    void reset##Name() { set##Name(Initial); }                                                                 \
-    Q_SIGNAL void changed##Name(Type value);                                                                   \
-                                                                                                               \
-private:                                                                                                       \
-    Type m_##Name = Initial;
-
-#define LIST_PROPERTY(Type, Name)                                                                              \
-    Q_PROPERTY(Type Name READ get##Name WRITE set##Name RESET reset##Name NOTIFY changed##Name)                \
-    Q_CLASSINFO(#Name "Editable", "true")
-
 // One property per rule of the view factory.
 class FactorySettings : public ZRSettings
 {
@@ -44,38 +24,38 @@ public:
     enum ViewMode { View_Grid, View_Tabs };
     Q_ENUM(ViewMode)
 
-    LIST_PROPERTY(QString, Folder)
+    TEST_PROPERTY(QString, Folder)
     Q_CLASSINFO("FolderSpecialType", "PickFolder")
-    LIST_PROPERTY(QString, LowerFile)
+    TEST_PROPERTY(QString, LowerFile)
     Q_CLASSINFO("LowerFileSpecialType", "pickfile:*.csv")
-    LIST_PROPERTY(QString, Notes)
+    TEST_PROPERTY(QString, Notes)
     Q_CLASSINFO("NotesSpecialType", "Multiline")
-    LIST_PROPERTY(int, Level)
+    TEST_PROPERTY(int, Level)
     Q_CLASSINFO("LevelSpecialType", "slider")
     Q_CLASSINFO("LevelMaximum", "100")
-    LIST_PROPERTY(int, ChoiceIndex)
+    TEST_PROPERTY(int, ChoiceIndex)
     Q_CLASSINFO("ChoiceIndexSpecialType", "EnumStringList")
-    LIST_PROPERTY(QString, Choice)
+    TEST_PROPERTY(QString, Choice)
     Q_CLASSINFO("ChoiceSpecialType", "StringList")
-    LIST_PROPERTY(QPointF, Limits)
+    TEST_PROPERTY(QPointF, Limits)
     Q_CLASSINFO("LimitsSpecialType", "Range")
-    LIST_PROPERTY(ViewMode, Mode)
-    LIST_PROPERTY(QPointF, Origin)
-    LIST_PROPERTY(QPoint, Cell)
-    LIST_PROPERTY(bool, Enabled)
-    LIST_PROPERTY(int, Count)
-    LIST_PROPERTY(uint, Unsigned)
-    LIST_PROPERTY(qint64, Big)
-    LIST_PROPERTY(QDate, Day)
-    LIST_PROPERTY(QDateTime, Moment)
-    LIST_PROPERTY(double, Ratio)
-    LIST_PROPERTY(float, Factor)
-    LIST_PROPERTY(QColor, Colour)
-    LIST_PROPERTY(QStringList, Items)
-    LIST_PROPERTY(StringMap, Pairs)
-    LIST_PROPERTY(QSize, Area)
-    LIST_PROPERTY(QString, Name)
-    LIST_PROPERTY(QString, Stretched)
+    TEST_PROPERTY(ViewMode, Mode)
+    TEST_PROPERTY(QPointF, Origin)
+    TEST_PROPERTY(QPoint, Cell)
+    TEST_PROPERTY(bool, Enabled)
+    TEST_PROPERTY(int, Count)
+    TEST_PROPERTY(uint, Unsigned)
+    TEST_PROPERTY(qint64, Big)
+    TEST_PROPERTY(QDate, Day)
+    TEST_PROPERTY(QDateTime, Moment)
+    TEST_PROPERTY(double, Ratio)
+    TEST_PROPERTY(float, Factor)
+    TEST_PROPERTY(QColor, Colour)
+    TEST_PROPERTY(QStringList, Items)
+    TEST_PROPERTY(StringMap, Pairs)
+    TEST_PROPERTY(QSize, Area)
+    TEST_PROPERTY(QString, Name)
+    TEST_PROPERTY(QString, Stretched)
     Q_CLASSINFO("StretchedSpecialType", "Stretch")
 
 public:
@@ -84,30 +64,30 @@ public:
     {
     }
 
-    LIST_SETTING(QString, Folder, QString())
-    LIST_SETTING(QString, LowerFile, QString())
-    LIST_SETTING(QString, Notes, QString())
-    LIST_SETTING(int, Level, 5)
-    LIST_SETTING(int, ChoiceIndex, 0)
-    LIST_SETTING(QString, Choice, QString())
-    LIST_SETTING(QPointF, Limits, QPointF(2, 5))
-    LIST_SETTING(ViewMode, Mode, View_Grid)
-    LIST_SETTING(QPointF, Origin, QPointF())
-    LIST_SETTING(QPoint, Cell, QPoint())
-    LIST_SETTING(bool, Enabled, true)
-    LIST_SETTING(int, Count, 1)
-    LIST_SETTING(uint, Unsigned, 2)
-    LIST_SETTING(qint64, Big, 3)
-    LIST_SETTING(QDate, Day, QDate(2024, 1, 15))
-    LIST_SETTING(QDateTime, Moment, QDateTime(QDate(2024, 3, 10), QTime(13, 45)))
-    LIST_SETTING(double, Ratio, 0.5)
-    LIST_SETTING(float, Factor, 1.5f)
-    LIST_SETTING(QColor, Colour, QColor(Qt::red))
-    LIST_SETTING(QStringList, Items, QStringList())
-    LIST_SETTING(StringMap, Pairs, StringMap())
-    LIST_SETTING(QSize, Area, QSize(4, 3))
-    LIST_SETTING(QString, Name, QStringLiteral("abc"))
-    LIST_SETTING(QString, Stretched, QString())
+    TEST_SETTING(QString, Folder, QString())
+    TEST_SETTING(QString, LowerFile, QString())
+    TEST_SETTING(QString, Notes, QString())
+    TEST_SETTING(int, Level, 5)
+    TEST_SETTING(int, ChoiceIndex, 0)
+    TEST_SETTING(QString, Choice, QString())
+    TEST_SETTING(QPointF, Limits, QPointF(2, 5))
+    TEST_SETTING(ViewMode, Mode, View_Grid)
+    TEST_SETTING(QPointF, Origin, QPointF())
+    TEST_SETTING(QPoint, Cell, QPoint())
+    TEST_SETTING(bool, Enabled, true)
+    TEST_SETTING(int, Count, 1)
+    TEST_SETTING(uint, Unsigned, 2)
+    TEST_SETTING(qint64, Big, 3)
+    TEST_SETTING(QDate, Day, QDate(2024, 1, 15))
+    TEST_SETTING(QDateTime, Moment, QDateTime(QDate(2024, 3, 10), QTime(13, 45)))
+    TEST_SETTING(double, Ratio, 0.5)
+    TEST_SETTING(float, Factor, 1.5f)
+    TEST_SETTING(QColor, Colour, QColor(Qt::red))
+    TEST_SETTING(QStringList, Items, QStringList())
+    TEST_SETTING(StringMap, Pairs, StringMap())
+    TEST_SETTING(QSize, Area, QSize(4, 3))
+    TEST_SETTING(QString, Name, QStringLiteral("abc"))
+    TEST_SETTING(QString, Stretched, QString())
 };
 
 // A page of several categories, with a hidden debug switch in the manner of
@@ -119,33 +99,33 @@ public:
     enum Theme { Light, Dark };
     Q_ENUM(Theme)
 
-    LIST_PROPERTY(QString, Language)
+    TEST_PROPERTY(QString, Language)
     Q_CLASSINFO("LanguageCategory", "Beta")
-    LIST_PROPERTY(Theme, ColorTheme)
+    TEST_PROPERTY(Theme, ColorTheme)
     Q_CLASSINFO("ColorThemeCategory", "Beta")
     Q_CLASSINFO("ColorThemePriority", "1")
     Q_CLASSINFO("ColorThemeDisplayName", "Color theme")
-    LIST_PROPERTY(int, Zoom)
+    TEST_PROPERTY(int, Zoom)
     Q_CLASSINFO("ZoomCategory", "Alpha")
     Q_CLASSINFO("ZoomMinimum", "1")
     Q_CLASSINFO("ZoomMaximum", "8")
-    LIST_PROPERTY(bool, Fullscreen)
+    TEST_PROPERTY(bool, Fullscreen)
     Q_CLASSINFO("FullscreenCategory", "Alpha")
-    LIST_PROPERTY(double, Accent)
+    TEST_PROPERTY(double, Accent)
     Q_CLASSINFO("AccentCategory", "Alpha")
     Q_CLASSINFO("AccentPriority", "0")
     Q_CLASSINFO("AccentVisibleBound", "ColorTheme:Dark")
-    LIST_PROPERTY(QString, Comment)
-    LIST_PROPERTY(bool, DebugMode)
+    TEST_PROPERTY(QString, Comment)
+    TEST_PROPERTY(bool, DebugMode)
     Q_CLASSINFO("DebugModeCategory", "Debug")
     Q_CLASSINFO("DebugModeVisibleBound", "DebugMode:true")
-    LIST_PROPERTY(int, Virtual)
+    TEST_PROPERTY(int, Virtual)
     Q_CLASSINFO("VirtualCategory", "Debug")
     Q_CLASSINFO("VirtualVisibleBound", "DebugMode:true")
-    LIST_PROPERTY(bool, RawData)
+    TEST_PROPERTY(bool, RawData)
     Q_CLASSINFO("RawDataCategory", "Debug")
     Q_CLASSINFO("RawDataVisibleBound", "DebugMode;Ghost:true")
-    LIST_PROPERTY(QString, Secret)
+    TEST_PROPERTY(QString, Secret)
     Q_CLASSINFO("SecretNotVisible", "")
     Q_CLASSINFO("SecretCategory", "Alpha")
     Q_PROPERTY(int Internal READ getInternal WRITE setInternal NOTIFY changedInternal)
@@ -156,15 +136,15 @@ public:
     {
     }
 
-    LIST_SETTING(QString, Language, QStringLiteral("en_US"))
-    LIST_SETTING(Theme, ColorTheme, Light)
-    LIST_SETTING(int, Zoom, 2)
-    LIST_SETTING(bool, Fullscreen, false)
-    LIST_SETTING(double, Accent, 0.5)
-    LIST_SETTING(QString, Comment, QString())
-    LIST_SETTING(bool, DebugMode, false)
-    LIST_SETTING(int, Virtual, 0)
-    LIST_SETTING(bool, RawData, false)
-    LIST_SETTING(QString, Secret, QString())
-    LIST_SETTING(int, Internal, 0)
+    TEST_SETTING(QString, Language, QStringLiteral("en_US"))
+    TEST_SETTING(Theme, ColorTheme, Light)
+    TEST_SETTING(int, Zoom, 2)
+    TEST_SETTING(bool, Fullscreen, false)
+    TEST_SETTING(double, Accent, 0.5)
+    TEST_SETTING(QString, Comment, QString())
+    TEST_SETTING(bool, DebugMode, false)
+    TEST_SETTING(int, Virtual, 0)
+    TEST_SETTING(bool, RawData, false)
+    TEST_SETTING(QString, Secret, QString())
+    TEST_SETTING(int, Internal, 0)
 };

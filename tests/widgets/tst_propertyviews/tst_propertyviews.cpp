@@ -1162,9 +1162,7 @@ void TestPropertyViews::settingsDestroyedWhileViewsLive()
 
 void TestPropertyViews::pageInBothThemes_data()
 {
-    QTest::addColumn<QString>("theme");
-    QTest::newRow("light") << QStringLiteral("light");
-    QTest::newRow("dark") << QStringLiteral("dark");
+    ThemeTesting::addThemeRows();
 }
 
 // Every view on one page, as a settings page shows them. Set
