@@ -5,6 +5,9 @@
 #   ./build.sh test             install what is missing, build, run every test
 #   ./build.sh test --sanitize  the same with AddressSanitizer and UBSan (in build-sanitize/)
 #   ./build.sh build            install what is missing and build only
+#   ./build.sh packages         print the Debian packages the build uses, one a line
+#
+# JOBS (or CMAKE_BUILD_PARALLEL_LEVEL) limits the compiler jobs and parallel tests.
 set -euo pipefail
 
 cd "$(dirname "$0")"
@@ -20,20 +23,47 @@ for arg in "$@"; do
 done
 
 case "$command" in
-    run|test|build) ;;
-    *) echo "usage: $0 run|test|build [--sanitize]" >&2; exit 2 ;;
+    run|test|build|packages) ;;
+    *) echo "usage: $0 run|test|build|packages [--sanitize]" >&2; exit 2 ;;
 esac
 
+# JOBS, or else CMake's own CMAKE_BUILD_PARALLEL_LEVEL, limits the compiler jobs
+# and parallel tests; without either, the machine's size decides (below).
+jobs=${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-}}
+if [ -n "$jobs" ] && ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+    echo "JOBS must be a positive whole number, not \"$jobs\"" >&2
+    exit 2
+fi
+
+# Said before anything is installed or built: on a machine without a display
+# the build would take half an hour only to end in this message.
+if [ "$command" = run ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display to show Vasomer on: neither DISPLAY nor WAYLAND_DISPLAY is set." >&2
+    exit 1
+fi
+
+# Every package the build and the tests use, directly or through the Depends of
+# a package named here; build_packages (a test) holds the build to this list.
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config python3
     qt6-base-dev qt6-serialport-dev qt6-svg-dev qt6-5compat-dev
     qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     libqt6svg6 qt6-qpa-plugins libgl-dev
-    libedf-dev libxlsxwriter-dev libminizip-dev
+    libedf-dev libxlsxwriter-dev libminizip-dev zlib1g-dev
     libbenchmark-dev
     locales tzdata
     xvfb dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool imagemagick
 )
+# The Windows sources are compiled (syntax only) with the MinGW-w64 cross
+# compiler; where it cannot be installed that one test skips.
+windows_packages=(
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
+)
+
+if [ "$command" = packages ]; then
+    printf '%s\n' "${packages[@]}" "${windows_packages[@]}"
+    exit 0
+fi
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
@@ -46,16 +76,28 @@ as_root() {
     fi
 }
 
-missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$package")
-    fi
-done
+missing_of() {
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            echo "$package"
+        fi
+    done
+}
+
+mapfile -t missing < <(missing_of "${packages[@]}")
+mapfile -t missing_windows < <(if [ "$command" = test ]; then missing_of "${windows_packages[@]}"; fi)
+if [ ${#missing[@]} -gt 0 ] || [ ${#missing_windows[@]} -gt 0 ]; then
+    as_root apt-get update || echo "warning: the package lists could not be updated" >&2
+fi
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
-    as_root apt-get update
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+if [ ${#missing_windows[@]} -gt 0 ]; then
+    echo "Installing for the Windows compile check: ${missing_windows[*]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing_windows[@]}" \
+        || echo "warning: the MinGW-w64 cross compiler could not be installed; the Windows compile check will skip" >&2
 fi
 
 # Locale-dependent tests need these locales; they are generated once.
@@ -85,13 +127,15 @@ fi
 
 # One compiler job per core, but no more than about 1.5 GB of free memory each:
 # the larger test programs need that much, and an out-of-memory kill fails the build.
-jobs=$(nproc 2>/dev/null || echo 2)
-if [ -r /proc/meminfo ]; then
-    available_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo)
-    if [ -n "$available_kb" ]; then
-        by_memory=$(( available_kb / 1500000 ))
-        [ "$by_memory" -lt 1 ] && by_memory=1
-        [ "$by_memory" -lt "$jobs" ] && jobs=$by_memory
+if [ -z "$jobs" ]; then
+    jobs=$(nproc 2>/dev/null || echo 2)
+    if [ -r /proc/meminfo ]; then
+        available_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo)
+        if [ -n "$available_kb" ]; then
+            by_memory=$(( available_kb / 1500000 ))
+            [ "$by_memory" -lt 1 ] && by_memory=1
+            [ "$by_memory" -lt "$jobs" ] && jobs=$by_memory
+        fi
     fi
 fi
 
@@ -114,11 +158,6 @@ case "$command" in
         ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs"
         ;;
     run)
-        exe="$build_dir/app/Vasomer"
-        if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-            echo "No display to show Vasomer on: neither DISPLAY nor WAYLAND_DISPLAY is set." >&2
-            exit 1
-        fi
-        exec "$exe"
+        exec "$build_dir/app/Vasomer"
         ;;
 esac
