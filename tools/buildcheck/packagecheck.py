@@ -47,10 +47,12 @@ def used_files(build_dir, source_dir):
     for line in deps.stdout.splitlines():
         if line.startswith("    "):
             paths.add(line.strip())
-    # Link lines, the tools the build runs and the CMake files it read.
-    with open(os.path.join(build_dir, "build.ninja"), encoding="utf-8", errors="replace") as ninja:
-        for token in re.findall(r"(?<![\w.-])/[^\s;:\"'$|]+", ninja.read()):
-            paths.add(token)
+    # Link lines, the compilers and tools the build runs, the CMake files it read.
+    for name in ("build.ninja", os.path.join("CMakeFiles", "rules.ninja")):
+        path = os.path.join(build_dir, name)
+        if os.path.isfile(path):
+            with open(path, encoding="utf-8", errors="replace") as ninja:
+                paths.update(re.findall(r"(?<![\w.-])/[^\s;:\"'$|]+", ninja.read()))
     own = tuple(os.path.realpath(d) + os.sep for d in (build_dir, source_dir))
     kept = set()
     for path in paths:
