@@ -541,6 +541,14 @@ private slots:
             tabs.show();
             QVERIFY(QTest::qWaitForWindowExposed(&tabs));
             QVERIFY(tabs.grab().save(folder + QStringLiteral("/propertytabs-") + theme + QStringLiteral(".png")));
+            FactorySettings big;
+            big.setBig(Q_INT64_C(5000000000));
+            PropertyListControl bigList(&big, QStringLiteral("Big"), PropertyListControl::ViewSingleProperty);
+            StyleHelper::Instance()->setStyledBackground(&bigList, QStringLiteral("--z-bg"));
+            bigList.resize(300, 40);
+            bigList.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&bigList));
+            QVERIFY(bigList.grab().save(folder + QStringLiteral("/propertybig-") + theme + QStringLiteral(".png")));
         }
         StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
     }
