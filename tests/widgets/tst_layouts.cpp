@@ -281,6 +281,23 @@ private slots:
         widget.show();
         QTRY_COMPARE(second->size(), QSize(100, 100));
     }
+
+    void aspectRatioKeepsInnerWidgetGivenAgain()
+    {
+        AspectRatioWidget widget(1.0, nullptr);
+        widget.resize(200, 100);
+        widget.show();
+        QPointer<QWidget> inner(new QWidget);
+        widget.setInnerWidget(inner);
+        QTRY_COMPARE(inner->size(), QSize(100, 100));
+        widget.setInnerWidget(inner);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(inner);
+        QVERIFY(widget.isAncestorOf(inner));
+        QTRY_VERIFY(inner->isVisible());
+        widget.resize(300, 120);
+        QTRY_COMPARE(inner->size(), QSize(120, 120));
+    }
 };
 
 VASOMER_TEST_WIDGETS_MAIN(TestLayouts)

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 // A window that is shown and active, as the persistent menu needs.
@@ -258,25 +260,65 @@ private slots:
         QVERIFY(!openPopup());
     }
 
-    void popupAfterOwnerWindowDeleted()
+    void popupOutlivesTheWindowActiveWhenBuilt_data()
     {
-        // The popup belongs to the window that was active; when that window
-        // goes first, the button must neither touch nor show the dead popup.
-        auto* host = new ActiveWindow;
-        QVERIFY(host->ready());
-        OpenableMenuButton button;
-        button.menuLayout()->addWidget(new QLabel(QStringLiteral("content")));
-        later([&] {
-            if (QDialog* popup = openPopup())
-                popup->hide(); // leaves the modal loop; the popup is kept
-        });
-        button.showPersistentMenu();
-        delete host; // takes the popup with it
+        QTest::addColumn<bool>("buttonInWindow");
+        QTest::newRow("button outside any window") << false;
+        QTest::newRow("button in its own window") << true;
+    }
+
+    void popupOutlivesTheWindowActiveWhenBuilt()
+    {
+        // The popup is first built while some other window is active; that
+        // window going must take neither the popup nor the caller's content.
+        QFETCH(bool, buttonInWindow);
+        QWidget home;
+        auto* homeLayout = new QVBoxLayout(&home);
+        auto* button = new OpenableMenuButton(QIcon(), QStringLiteral("Open"));
+        if (buttonInWindow) {
+            homeLayout->addWidget(button);
+            home.show();
+        }
+        std::unique_ptr<OpenableMenuButton> owned(buttonInWindow ? nullptr : button);
+        button->menuLayout()->addWidget(new QLabel(QStringLiteral("content")));
+
+        auto labelsShown = [] {
+            QStringList texts;
+            if (QDialog* popup = openPopup()) {
+                for (QLabel* label : popup->findChildren<QLabel*>()) {
+                    if (label->isVisible())
+                        texts << label->text();
+                }
+                popup->hide(); // leaves the modal loop
+            }
+            texts.sort();
+            return texts.join(QLatin1Char(','));
+        };
+
+        // Runs inside the popup's modal loop; dropped with the test if the
+        // popup never opens one.
+        QObject turn;
+        auto inLoop = [&turn](std::function<void()> step) { QTimer::singleShot(0, &turn, std::move(step)); };
+
+        auto* passing = new ActiveWindow;
+        QVERIFY(passing->ready());
+        QString seen;
+        inLoop([&] { seen = labelsShown(); });
+        button->showPersistentMenu();
+        QCOMPARE(seen, QStringLiteral("content"));
+        delete passing;
         QVERIFY(!openPopup());
-        button.closeMenu(); // no dead popup touched
-        QApplication::setActiveWindow(nullptr);
-        button.showPersistentMenu(); // no owner: nothing shown
-        QVERIFY(!openPopup());
+
+        // The caller adds to the content after the window went, and sees
+        // all of it at the next showing.
+        QVERIFY(button->menuLayout());
+        button->menuLayout()->addWidget(new QLabel(QStringLiteral("more")));
+        ActiveWindow next;
+        QVERIFY(next.ready());
+        seen.clear();
+        inLoop([&] { seen = labelsShown(); });
+        button->showPersistentMenu();
+        QCOMPARE(seen, QStringLiteral("content,more"));
     }
 
     void inlineViewerIsReused()

@@ -1,5 +1,5 @@
 // The new-version notice against a fake update service on the loopback
-// interface: shown only for a newer version, and it opens only https links.
+// interface: shown only for a newer version with an https link, which a click opens.
 // The update checker keeps process-wide state, so each case runs in a child.
 
 #include "testsupport.h"
@@ -101,11 +101,12 @@ private slots:
         QTest::newRow("newer, https link opened")
             << "newer" << "https://updates.example.org/get"
             << before + "shown=1 flag=1\ncaption=1\ntooltip=1\nopened=[https://updates.example.org/get]";
-        QTest::newRow("newer, http link refused")
-            << "newer" << "http://updates.example.org/get"
-            << before + "shown=1 flag=1\ncaption=1\ntooltip=1\nopened=[]";
-        QTest::newRow("newer, file link refused")
-            << "newer" << "file:///etc/passwd" << before + "shown=1 flag=1\ncaption=1\ntooltip=1\nopened=[]";
+        // A button whose click could open nothing is not offered.
+        QTest::newRow("newer, http link: no button")
+            << "newer" << "http://updates.example.org/get" << before + "shown=0 flag=0\nopened=[]";
+        QTest::newRow("newer, file link: no button")
+            << "newer" << "file:///etc/passwd" << before + "shown=0 flag=0\nopened=[]";
+        QTest::newRow("newer, no link: no button") << "newer" << "" << before + "shown=0 flag=0\nopened=[]";
         QTest::newRow("same version not shown") << "same" << "https://updates.example.org/get"
                                                 << before + "shown=0 flag=0\nopened=[]";
         QTest::newRow("older version not shown") << "older" << "https://updates.example.org/get"

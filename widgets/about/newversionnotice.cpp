@@ -71,9 +71,11 @@ QString NewVersionChecker::link() const
 void NewVersionChecker::handleAnswer()
 {
     const VersionInfo info = VersionChecker::LastVersion();
-    const bool show = info.valid && isNewerThanRunning(info.version);
+    // A button that a click cannot act on (no link, or one that is not
+    // https) is not offered at all.
+    const bool show = info.valid && isNewerThanRunning(info.version) && isSafeDownloadLink(info.link);
     if (show) {
-        m_link = isSafeDownloadLink(info.link) ? info.link : QString();
+        m_link = info.link;
         QString text = m_prefix;
         if (text.isEmpty())
             text = QCoreApplication::translate("Generic", qPrintable(QCoreApplication::applicationName())) + QLatin1Char(' ');

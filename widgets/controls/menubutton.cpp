@@ -100,7 +100,8 @@ QVBoxLayout* MenuButton::menuLayout() const
 
 void MenuButton::setMenuContentsMargins(int left, int top, int right, int bottom)
 {
-    m_layout->setContentsMargins(left, top, right, bottom);
+    if (m_layout)
+        m_layout->setContentsMargins(left, top, right, bottom);
     m_menu->setContentsMargins(left, top, right, bottom);
 }
 
@@ -176,9 +177,13 @@ void MenuButton::showPersistentMenu()
     }
 
     if (!m_popup) {
-        QWidget* owner = QApplication::activeWindow();
-        if (!owner)
+        if (!QApplication::activeWindow())
             return; // nothing to show the popup over
+        // The popup holds the caller's content, so it must not die with some
+        // other window that happened to be active: it belongs to the button's
+        // own window, or, for a button outside any window, to the button alone
+        // (its destructor ends it).
+        QWidget* owner = window() != this ? window() : nullptr;
         auto* popup = new QDialog(owner, Qt::Window | Qt::CustomizeWindowHint);
         m_popup = popup;
         m_lastAvailableSize = availableSize();

@@ -61,10 +61,11 @@ protected:
 private:
     QMenu* m_menu = nullptr;
     QPointer<QWidget> m_container;
-    QVBoxLayout* m_layout = nullptr;
+    // Guarded, as the container it lies on is.
+    QPointer<QVBoxLayout> m_layout;
     QList<QWidget*> m_contentWidgets;
-    // The popup belongs to the window that was active when it was made and
-    // dies with it, possibly before this button.
+    // The popup belongs to the button's window (or to the button alone) and
+    // so lives as long as the button; guarded all the same.
     QPointer<QDialog> m_popup;
     QScrollArea* m_scrollArea = nullptr;
     QVBoxLayout* m_popupContentLayout = nullptr;

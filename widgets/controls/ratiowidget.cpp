@@ -71,6 +71,10 @@ void AspectRatioWidget::setAspectRatio(QSize size)
 
 void AspectRatioWidget::setInnerWidget(QWidget* widget)
 {
+    // Clearing the frame deletes what it holds: the current widget given again
+    // would be deleted and then added back as a dangling pointer.
+    if (widget && widget == m_inner)
+        return;
     if (m_inner)
         UIHelper::ClearLayout(m_frameLayout, false);
     m_inner = widget;

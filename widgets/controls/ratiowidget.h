@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QSize>
 #include <QWidget>
 
@@ -25,7 +26,8 @@ public:
     // either is 0.
     void setAspectRatio(double width, double height);
     void setAspectRatio(QSize size);
-    // The previous inner widget is deleted.
+    // The previous inner widget is deleted; the current one given again
+    // changes nothing.
     void setInnerWidget(QWidget* widget);
     void setInnerAlignment(Qt::Alignment alignment);
     void setInnerBackground(QColor colour);
@@ -51,7 +53,9 @@ private:
     double m_scale = 0.0;
     bool m_originalKnown = false;
     QSize m_originalSize;
-    QWidget* m_inner = nullptr;
+    // Guarded: a caller may delete the inner widget, and a later widget at
+    // the same address must not pass for it.
+    QPointer<QWidget> m_inner;
     ZRectangle* m_frame = nullptr;
     QGridLayout* m_frameLayout = nullptr;
     QGridLayout* m_contentLayout = nullptr;

@@ -15,31 +15,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMetaType>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace {
-
-// Names moc gives 64-bit and short integers do not contain "int"
-// ("qlonglong", "qulonglong", "long", "short"): those are recognised by type id.
-bool isIntegerType(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool termHolds(const QString& value, QString term)
 {
@@ -289,7 +269,10 @@ BasePropertyView* BasePropertyListWidget::getPropertyView(AbstractMetaDescriptio
         return new DualDoubleSpinBox(description, DualDoubleSpinBox::DualMode_Point);
     if (type.contains(QLatin1String("bool")))
         return new BoolPropertyView(description);
-    if (type.contains(QLatin1String("int")) || isIntegerType(description->typeId))
+    // Only names with "int" get the spin box, which holds an int: the names
+    // moc gives 64-bit and short integers ("qlonglong", "long", "short") fall
+    // through to the text view, which keeps every value they can hold.
+    if (type.contains(QLatin1String("int")))
         return new IntPropertyView(description);
     if (type.contains(QLatin1String("QDate")))
         return new DatePropertyView(description);

@@ -89,7 +89,7 @@ private slots:
         QTest::newRow("bool") << "Enabled" << "BoolPropertyView" << 1;
         QTest::newRow("int") << "Count" << "IntPropertyView" << 1;
         QTest::newRow("uint") << "Unsigned" << "IntPropertyView" << 1;
-        QTest::newRow("qint64 (qlonglong)") << "Big" << "IntPropertyView" << 1;
+        QTest::newRow("qint64 (qlonglong)") << "Big" << "StringPropertyView" << 2;
         QTest::newRow("QDate") << "Day" << "DatePropertyView" << 1;
         QTest::newRow("QDateTime") << "Moment" << "DatePropertyView" << 1;
         QTest::newRow("double") << "Ratio" << "DoublePropertyView" << 1;
@@ -121,6 +121,33 @@ private slots:
         QCOMPARE(row, info.row);
         QCOMPARE(column, 1);
         QCOMPARE(columnSpan, span);
+    }
+
+    void bigIntegerKeepsEveryValue()
+    {
+        // Five thousand million does not fit in an int: shown or edited
+        // through one it would come back as 705032704.
+        FactorySettings settings;
+        settings.setBig(Q_INT64_C(5000000000));
+        PropertyListControl list(&settings, QStringLiteral("Big"), PropertyListControl::ViewSingleProperty);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QWidget* editor = list.getWidgetInfo(0).editor->getEditor();
+        QVERIFY(editor);
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (!line)
+            line = editor->findChild<QLineEdit*>(); // a spin box's own line
+        QVERIFY(line);
+        QCOMPARE(line->text(), QStringLiteral("5000000000"));
+
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_Up);
+        QCoreApplication::processEvents();
+        QCOMPARE(settings.getBig(), Q_INT64_C(5000000000));
+
+        line->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("-9000000000"));
+        QTRY_COMPARE(settings.getBig(), Q_INT64_C(-9000000000));
     }
 
     void dualModesShowTheirSeparator()
@@ -514,6 +541,14 @@ private slots:
             tabs.show();
             QVERIFY(QTest::qWaitForWindowExposed(&tabs));
             QVERIFY(tabs.grab().save(folder + QStringLiteral("/propertytabs-") + theme + QStringLiteral(".png")));
+            FactorySettings big;
+            big.setBig(Q_INT64_C(5000000000));
+            PropertyListControl bigList(&big, QStringLiteral("Big"), PropertyListControl::ViewSingleProperty);
+            StyleHelper::Instance()->setStyledBackground(&bigList, QStringLiteral("--z-bg"));
+            bigList.resize(300, 40);
+            bigList.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&bigList));
+            QVERIFY(bigList.grab().save(folder + QStringLiteral("/propertybig-") + theme + QStringLiteral(".png")));
         }
         StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
     }
