@@ -536,6 +536,10 @@ private slots:
         std::unique_ptr<VasomerExperiment> record;
         ExperimentViewer viewer;
         viewer.resize(1300, 700);
+        // Laid out before the record comes, as on a page: no resize follows
+        // that would put a misplaced bar right.
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
         if (saveLive) {
             auto live = liveRecord(200.0, seconds);
             viewer.setExperiment(live.get());
@@ -547,8 +551,8 @@ private slots:
             record = storedRecord(200.0, seconds);
             viewer.setExperiment(record.get());
         }
+        QCoreApplication::processEvents();
         auto* plot = viewer.findChild<SignalViewer*>(QStringLiteral("ppgPlot"));
-        plot->grab();
         auto* bar = plot->findChild<QScrollBar*>(QStringLiteral("scrollWithButtons"));
         QVERIFY(bar);
         QCOMPARE(bar->isVisibleTo(plot), shown);
