@@ -698,9 +698,29 @@ void SignalViewer::paintEvent(QPaintEvent*)
             continue;
         const int x = marker.at;
         const int textWidth = painter.fontMetrics().horizontalAdvance(marker.marker->text);
+        // Past the other markers' lines that a side is crowded with: a line
+        // runs the whole height, so no other row gets clear of it.
+        auto pastLines = [&](int left, int step) {
+            for (int tries = 0; tries < drawn.size(); ++tries) {
+                bool moved = false;
+                for (const Drawn& other : std::as_const(drawn)) {
+                    if (&other == &marker || other.marker->kind != SignalMarker::Vertical)
+                        continue;
+                    if (other.at + 1 >= left && other.at - 1 <= left + textWidth) {
+                        left = step > 0 ? other.at + 3 : other.at - 3 - textWidth;
+                        moved = true;
+                    }
+                }
+                if (!moved)
+                    break;
+            }
+            return left;
+        };
         auto both = [&](QList<QPair<QRectF, QTextOption>>& list, int row) {
             list.append({QRectF(x + 2, row, plotWidth, 20), QTextOption()});
             list.append({QRectF(x - 3 - textWidth, row, plotWidth, 20), QTextOption()});
+            list.append({QRectF(pastLines(x + 2, 1), row, plotWidth, 20), QTextOption()});
+            list.append({QRectF(pastLines(x - 3 - textWidth, -1), row, plotWidth, 20), QTextOption()});
         };
         QList<QPair<QRectF, QTextOption>> candidates;
         both(candidates, marker.labelRow);

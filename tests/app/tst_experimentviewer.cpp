@@ -218,6 +218,57 @@ VASOMER_SCENARIO_KIND(plotTexts, TestSupport::AppKind::Widgets)
     return lines.join(QLatin1Char('\n'));
 }
 
+// Stored, live and small viewers in both themes, saved as PNG files: a
+// stored record with its markers 2.5 s apart, as a person often leaves them.
+VASOMER_SCENARIO_KIND(viewerGrabs, TestSupport::AppKind::Widgets)
+{
+    QTemporaryDir dir;
+    ThemeTesting::registerThemes();
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(LanguageContext::AutoDetectLanguage(QString()));
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    const bool russian = LanguageContext::currentLanguage() == QLatin1String("ru_RU");
+    model.getSettings()->setLanguage(russian ? VasomerSettings::ru_RU : VasomerSettings::en_US);
+    model.getSettings()->setVisualScale(VasomerSettings::Scale_60);
+    auto live = liveRecord(200.0, 40.0);
+    QString error;
+    if (!live->saveRecord(dir.filePath(QStringLiteral("Records")), &error))
+        return QStringLiteral("not saved: ") + error;
+    VasomerExperiment stored(live->getFilepath());
+    stored.reload();
+    stored.setDBPAtTime(stored.getSBPTime() + 2.5);
+    auto running = liveRecord(200.0, 30.0);
+    const QString folder = ThemeTesting::snapshotFolder(dir.path());
+    const QString language = russian ? QStringLiteral("ru") : QStringLiteral("en");
+    int saved = 0;
+    for (auto theme : {StyleHelper::Light, StyleHelper::Dark}) {
+        model.getSettings()->setColorTheme(theme);
+        const QString themeName = theme == StyleHelper::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        const struct
+        {
+            const char* name;
+            VasomerExperiment* record;
+            QSize size;
+        } views[] = {{"stored", &stored, QSize(1300, 760)}, {"live-small", running.get(), QSize(660, 300)},
+                     {"stored-small", &stored, QSize(660, 300)}};
+        for (const auto& view : views) {
+            ExperimentViewer viewer;
+            viewer.resize(view.size);
+            viewer.setExperiment(view.record);
+            // On the theme's panel background, as a page shows it.
+            QImage image(viewer.size(), QImage::Format_ARGB32);
+            image.fill(StyleHelper::ThemeColor(QStringLiteral("--z-bg"),
+                                               theme == StyleHelper::Dark ? QColor(0x222222) : QColor(Qt::white)));
+            viewer.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            const QString name = QStringLiteral("viewer-%1-%2-%3.png")
+                                     .arg(QLatin1String(view.name), themeName, language);
+            saved += image.save(QDir(folder).filePath(name)) ? 1 : 0;
+            viewer.setExperiment(nullptr);
+        }
+    }
+    return QStringLiteral("%1 saved").arg(saved);
+}
+
 } // namespace
 
 class TestExperimentViewer : public QObject
@@ -694,24 +745,24 @@ private slots:
         QVERIFY(std::abs(double(sizes[0]) / (sizes[0] + sizes[1]) - ratio) < 0.01);
     }
 
-    // The pictures a developer looks at: a stored record in both themes.
+    // The pictures a developer looks at, in both languages (a child process
+    // each, since the language is fixed for a run).
+    void grabs_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::newRow("English") << "en_US.UTF-8";
+        QTest::newRow("Russian") << "ru_RU.UTF-8";
+    }
     void grabs()
     {
-        const QString folder = ThemeTesting::snapshotFolder(m_dir->path());
-        auto record = storedRecord(200.0, 40.0);
-        for (auto theme : {StyleHelper::Light, StyleHelper::Dark}) {
-            settings()->setColorTheme(theme);
-            ExperimentViewer viewer;
-            viewer.resize(1300, 760);
-            viewer.setExperiment(record.get());
-            // On the theme's panel background, as a page shows it.
-            QImage image(viewer.size(), QImage::Format_ARGB32);
-            image.fill(theme == StyleHelper::Dark ? QColor(0x22, 0x22, 0x22) : QColor(Qt::white)); // --z-bg
-            viewer.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-            QVERIFY(image.save(QDir(folder).filePath(
-                theme == StyleHelper::Dark ? QStringLiteral("viewer-dark.png") : QStringLiteral("viewer-light.png"))));
-            viewer.setExperiment(nullptr);
-        }
+        QFETCH(QString, lang);
+        const TestSupport::ChildResult child = TestSupport::runScenario(
+            QStringLiteral("viewerGrabs"),
+            {{QStringLiteral("LANG"), lang}, {QStringLiteral("LC_ALL"), QString()},
+             {QStringLiteral("LC_MESSAGES"), QString()}, {QStringLiteral("LANGUAGE"), QString()},
+             {QStringLiteral("VASOMER_SNAPSHOT_DIR"), ThemeTesting::snapshotFolder(m_dir->path())}});
+        QVERIFY2(child.finished && child.exitCode == 0, qPrintable(child.errors));
+        QCOMPARE(child.output.trimmed(), QStringLiteral("6 saved"));
     }
 };
 

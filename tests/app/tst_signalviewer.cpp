@@ -358,24 +358,30 @@ private slots:
         QVERIFY(!bar->isVisibleTo(&viewer));
     }
 
-    // Two pressure markers 2.5 s apart in a 60-s window, 880 px wide, on a
-    // solid PPG block, with a heart-rate level: no marker line runs through a
-    // label, and every label reads against its own plate.
+    // Two pressure markers 2.5 s apart in a 60-s window (880 px wide, and a
+    // narrow one with no room left of SBP), on a solid PPG block, with a
+    // heart-rate level: no marker line runs through a label, and every label
+    // reads against its own plate.
     void labelsStayReadable_data()
     {
         QTest::addColumn<QColor>("axis");
         QTest::addColumn<QColor>("background");
+        QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        QTest::newRow("light") << QColor(0x000002) << QColor(Qt::white) << 300;
-        QTest::newRow("dark") << QColor(0xCCCCCC) << QColor(0x222222) << 300;
-        QTest::newRow("small plot") << QColor(0x000002) << QColor(Qt::white) << 130;
+        QTest::addColumn<double>("sbpSeconds");
+        QTest::newRow("light") << QColor(0x000002) << QColor(Qt::white) << 880 << 300 << 10.0;
+        QTest::newRow("dark") << QColor(0xCCCCCC) << QColor(0x222222) << 880 << 300 << 10.0;
+        QTest::newRow("small plot") << QColor(0x000002) << QColor(Qt::white) << 880 << 130 << 10.0;
+        // No room left of SBP, and DBP's line close on its right.
+        QTest::newRow("narrow, near the start") << QColor(0x000002) << QColor(Qt::white) << 660 << 300 << 6.0;
     }
     void labelsStayReadable()
     {
         QFETCH(QColor, axis);
         QFETCH(QColor, background);
+        QFETCH(int, width);
         QFETCH(int, height);
-        constexpr int width = 880;
+        QFETCH(double, sbpSeconds);
         SignalViewer viewer;
         viewer.resize(width, height);
         viewer.setAxisColor(axis);
@@ -394,9 +400,9 @@ private slots:
         const QList<SignalMarker> markers{
             SignalMarker(QStringLiteral("bpm"), QStringLiteral("412 bpm"), 412.0, 0, 1000, axis, 4,
                          SignalMarker::Horizontal),
-            SignalMarker(QStringLiteral("sbp"), QStringLiteral("SBP 117 mmHg"), 10.0, 0, 1000, axis, 2,
+            SignalMarker(QStringLiteral("sbp"), QStringLiteral("SBP 117 mmHg"), sbpSeconds, 0, 1000, axis, 2,
                          SignalMarker::Vertical),
-            SignalMarker(QStringLiteral("dbp"), QStringLiteral("DBP 86 mmHg"), 12.5, 0, 1000, axis, 2,
+            SignalMarker(QStringLiteral("dbp"), QStringLiteral("DBP 86 mmHg"), sbpSeconds + 2.5, 0, 1000, axis, 2,
                          SignalMarker::Vertical)};
         viewer.setData(graphs, markers);
         const QImage image = grabOf(viewer);
@@ -410,7 +416,7 @@ private slots:
         const int plotWidth = width - 120;
         const int plotHeight = height - top - (height < 300 ? 25 : 50);
         const double pps = plotWidth / 60.0;
-        const QList<int> columns{PlotLeft + int(10.0 * pps), PlotLeft + int(12.5 * pps)};
+        const QList<int> columns{PlotLeft + int(sbpSeconds * pps), PlotLeft + int((sbpSeconds + 2.5) * pps)};
         const int bpmRow = top + int(plotHeight - 412.0 * plotHeight / 1000.0);
         // The legend entries in the top-right corner.
         const QFontMetrics metrics(viewer.font());
