@@ -102,11 +102,28 @@ double VasomerExperiment::getPressureAt(double seconds)
     return m_pressure.at(qsizetype(position));
 }
 
+bool VasomerExperiment::isMarkerFound(double seconds, double pressure)
+{
+    return seconds > 0 && pressure > 0 && std::isfinite(seconds) && std::isfinite(pressure);
+}
+
+bool VasomerExperiment::isSBPFound() const
+{
+    return isMarkerFound(m_SBPTime, m_SBP);
+}
+
+bool VasomerExperiment::isDBPFound() const
+{
+    return isMarkerFound(m_DBPTime, m_DBP);
+}
+
 QString VasomerExperiment::getPressureText() const
 {
-    if (m_SBP == 0 && m_DBP == 0)
+    const bool sbp = isSBPFound();
+    const bool dbp = isDBPFound();
+    if (!sbp && !dbp)
         return QStringLiteral("?");
-    return wholeOrUnknown(m_SBP) + QLatin1Char('/') + wholeOrUnknown(m_DBP);
+    return wholeOrUnknown(sbp ? m_SBP : 0.0) + QLatin1Char('/') + wholeOrUnknown(dbp ? m_DBP : 0.0);
 }
 
 QString VasomerExperiment::getTitle() const
@@ -121,8 +138,11 @@ QList<QList<QVariant>> VasomerExperiment::getExportData(bool essentialOnly)
 {
     QList<QList<QVariant>> rows;
     const QString mmHg = QCoreApplication::translate("Generic", "mmHg");
-    rows.append({QCoreApplication::translate("Generic", "SBP"), truncatedInt(m_SBP), mmHg});
-    rows.append({QCoreApplication::translate("Generic", "DBP"), truncatedInt(m_DBP), mmHg});
+    // A result that was not found is an empty cell, not a number.
+    rows.append({QCoreApplication::translate("Generic", "SBP"),
+                 isSBPFound() ? QVariant(truncatedInt(m_SBP)) : QVariant(), mmHg});
+    rows.append({QCoreApplication::translate("Generic", "DBP"),
+                 isDBPFound() ? QVariant(truncatedInt(m_DBP)) : QVariant(), mmHg});
     rows.append({QCoreApplication::translate("Generic", "Pulse"), truncatedInt(m_BPM),
                  QCoreApplication::translate("Generic", "bpm")});
     rows.append({QCoreApplication::translate("Generic", "Rodent"), m_Rodent});
@@ -288,8 +308,15 @@ void VasomerExperiment::recalculate(bool resetMarkers)
         m_heartRatePoints.clear();
         const QList<QPointF> intervals = finder->getBeatIntervals();
         m_heartRatePoints.reserve(intervals.size());
-        for (const QPointF& point : intervals)
-            m_heartRatePoints.append(QPointF(point.x(), point.y() > 0 ? 60.0 / point.y() : 0.0));
+        // Only an interval within the accepted heart rates measures one: a
+        // longer one spans beats the cuff suppressed (or noise before them),
+        // and would show a rate near 0 that the heart never had.
+        const double shortest = 60.0 / finder->maxHeartRate();
+        const double longest = 60.0 / finder->minHeartRate();
+        for (const QPointF& point : intervals) {
+            if (point.y() >= shortest && point.y() <= longest)
+                m_heartRatePoints.append(QPointF(point.x(), 60.0 / point.y()));
+        }
         m_pulseAmplitudePoints = finder->getPulseAmplitudes();
         setBPM(finder->heartRate());
     } else {
@@ -324,14 +351,16 @@ void VasomerExperiment::recalculate(bool resetMarkers)
         emit bpResetted();
 }
 
+// A marker at 0 s is one the analysis did not find: its value is 0, not the
+// first sample, which reads as a pressure of about 0 mmHg.
 void VasomerExperiment::setSBPAtTime(double seconds)
 {
     setSBPTime(seconds);
-    setSBP(getPressureAt(seconds));
+    setSBP(seconds > 0 ? getPressureAt(seconds) : 0.0);
 }
 
 void VasomerExperiment::setDBPAtTime(double seconds)
 {
     setDBPTime(seconds);
-    setDBP(getPressureAt(seconds));
+    setDBP(seconds > 0 ? getPressureAt(seconds) : 0.0);
 }

@@ -81,7 +81,14 @@ public:
 
     // The cuff pressure at a time; 0 outside the data.
     double getPressureAt(double seconds);
-    // "132/88", "?/88", or "?" when neither pressure is known.
+    // Whether a marker holds a result: placed within the data (after its
+    // first sample) at a pressure above 0. A marker the analysis did not find
+    // sits at 0 s; older files hold the first sample's pressure there, which
+    // is noise around 0 and must read as not found too.
+    static bool isMarkerFound(double seconds, double pressure);
+    bool isSBPFound() const;
+    bool isDBPFound() const;
+    // "132/88", "?/88", or "?" when neither pressure was found.
     QString getPressureText() const;
     // The file name of the ".exp" without suffix; "?" without a path.
     QString getTitle() const;
@@ -97,7 +104,8 @@ public:
     // The analysis: heart rate, per-beat points, and the markers that are not
     // set (all of them when resetMarkers).
     void recalculate(bool resetMarkers);
-    // Marker placed at a time, with the cuff pressure at that time.
+    // Marker placed at a time, with the cuff pressure at that time; a time at
+    // or before the start of the data places no marker and gets pressure 0.
     void setSBPAtTime(double seconds);
     void setDBPAtTime(double seconds);
 

@@ -100,11 +100,19 @@ void MultiExperimentViewer::setExperiments(QList<VasomerExperiment*> records)
         const QString comment = record ? record->getComment() : QString();
         const int values[3] = {record ? truncated(record->getSBP()) : 0, record ? truncated(record->getDBP()) : 0,
                                record ? truncated(record->getBPM()) : 0};
+        // A pressure that was not found reads "?", stays an empty cell in the
+        // summary and out of the statistics, where a 0 would pull them down.
+        const bool known[3] = {record && record->isSBPFound(), record && record->isDBPFound(), true};
         m_table->setItem(i, 0, readOnlyItem(title, Qt::AlignLeft));
         m_table->setItem(i, 1, readOnlyItem(rodent, Qt::AlignLeft));
         m_table->setItem(i, 2, readOnlyItem(comment, Qt::AlignLeft));
         QList<QVariant> row{title, rodent, comment};
         for (int c = 0; c < 3; ++c) {
+            if (!known[c]) {
+                m_table->setItem(i, 3 + c, readOnlyItem(QStringLiteral("?"), Qt::AlignRight));
+                row.append(QVariant());
+                continue;
+            }
             columns[c].append(float(values[c]));
             m_table->setItem(i, 3 + c, readOnlyItem(oneDecimal(values[c]), Qt::AlignRight));
             row.append(double(values[c]));
@@ -126,6 +134,11 @@ void MultiExperimentViewer::setExperiments(QList<VasomerExperiment*> records)
         float statistics[3] = {0, 0, 0};
         m_d_cko(columns[c], &statistics[0], &statistics[1], &statistics[2]);
         for (int s = 0; s < 3; ++s) {
+            if (columns[c].isEmpty()) { // no record had that result
+                statisticRows[s].append(QVariant());
+                m_table->setItem(n + 1 + s, 3 + c, readOnlyItem(QStringLiteral("?"), Qt::AlignRight));
+                continue;
+            }
             statisticRows[s].append(double(statistics[s]));
             m_table->setItem(n + 1 + s, 3 + c, readOnlyItem(oneDecimal(statistics[s]), Qt::AlignRight));
         }

@@ -68,9 +68,33 @@ QColor markerColor()
     return isDark() ? QColor(0xCCCCCC) : QColor(Qt::black);
 }
 
-QString pressureLabel(const QString& name, double value)
+// A marker that holds no result reads "?", as the records table shows it.
+QString pressureLabel(const QString& name, double seconds, double value)
 {
-    return name + QLatin1Char(' ') + QString::number(value, 'f', 0) + QLatin1Char(' ') + texts().mmHg;
+    const QString number = VasomerExperiment::isMarkerFound(seconds, value) ? QString::number(value, 'f', 0)
+                                                                            : QStringLiteral("?");
+    return name + QLatin1Char(' ') + number + QLatin1Char(' ') + texts().mmHg;
+}
+
+// The heart rate as a line through consecutive beats only: where beats are
+// missing (the cuff held the pulse back, or a beat did not qualify) nothing
+// was measured, and a line across the gap would invent a rate. A point's
+// previous beat lies one interval (60 / rate) before it.
+QList<QPointF> heartRateCurve(const QList<QPointF>& points, double samplingRate)
+{
+    QList<QPointF> curve;
+    curve.reserve(points.size() * 2);
+    const double tolerance = samplingRate > 0 ? 0.5 / samplingRate : 1e-6;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const QPointF& point = points.at(i);
+        if (i > 0 && point.y() > 0) {
+            const double previousBeat = point.x() - 60.0 / point.y();
+            if (std::abs(previousBeat - points.at(i - 1).x()) > tolerance)
+                curve.append(QPointF(point.x(), qQNaN()));
+        }
+        curve.append(point);
+    }
+    return curve;
 }
 
 VasomerSettings* settings()
@@ -126,6 +150,8 @@ ExperimentViewer::ExperimentViewer(QWidget* parent) : QWidget(parent), d(new Pri
             plot->setAxisColor(dark ? QColor(0xCCCCCC) : QColor(0x000002));
             plot->setMajorGridColor(dark ? QColor(0x555555) : QColor(0xAAAAAA));
             plot->setMinorGridColor(dark ? QColor(0x333333) : QColor(0xDDDDDD));
+            plot->setBackgroundColor(
+                StyleHelper::ThemeColor(QStringLiteral("--z-bg"), dark ? QColor(0x222222) : QColor(Qt::white)));
         }
     };
     if (StyleHelper::Instance())
@@ -216,15 +242,21 @@ ExperimentViewer::ExperimentViewer(QWidget* parent) : QWidget(parent), d(new Pri
                                      VasomerExperiment* record = d->record;
                                      if (!record)
                                          return;
+                                     // A marker at 0 s is one that was not found:
+                                     // dragged to the very start it stays on the
+                                     // first sample after it.
+                                     const double rate = record->getSamplingRate();
+                                     if (seconds <= 0 && rate > 0)
+                                         seconds = 1.0 / rate;
                                      const double p = record->getPressureAt(seconds);
                                      if (tag == QLatin1String("sbp")) {
                                          record->setSBPTime(seconds);
                                          record->setSBP(p);
-                                         text = pressureLabel(texts().sbp, p);
+                                         text = pressureLabel(texts().sbp, seconds, p);
                                      } else if (tag == QLatin1String("dbp")) {
                                          record->setDBPTime(seconds);
                                          record->setDBP(p);
-                                         text = pressureLabel(texts().dbp, p);
+                                         text = pressureLabel(texts().dbp, seconds, p);
                                      }
                                  });
 
@@ -294,7 +326,7 @@ void ExperimentViewer::updateGraphics()
         rate = record->getSamplingRate();
         pressure = record->getPressure();
         pulse = record->getPulse();
-        heartRate = record->getHeartRatePoints();
+        heartRate = heartRateCurve(record->getHeartRatePoints(), rate);
         amplitude = record->getPulseAmplitudePoints();
         const double bpm = record->getBPM();
         const double sbp = record->getSBP();
@@ -312,11 +344,13 @@ void ExperimentViewer::updateGraphics()
             markers << SignalMarker(QStringLiteral("bpm"), QString::number(bpm, 'f', 0) + QLatin1Char(' ') + t.bpm,
                                     bpm, 0, 1000, colour, 4, SignalMarker::Horizontal,
                                     QTextOption(Qt::AlignRight));
-        if (sbp > 0) {
-            markers << SignalMarker(QStringLiteral("sbp"), pressureLabel(t.sbp, sbp), sbpTime, 0, rate, colour, 2,
-                                    SignalMarker::Vertical, QTextOption(Qt::AlignRight));
-            markers << SignalMarker(QStringLiteral("dbp"), pressureLabel(t.dbp, dbp), dbpTime, 0, rate, colour, 2,
-                                    SignalMarker::Vertical, QTextOption(Qt::AlignRight));
+        // Without a systolic result there is nothing to mark; an older file's
+        // noise at 0 s is no result either.
+        if (record->isSBPFound()) {
+            markers << SignalMarker(QStringLiteral("sbp"), pressureLabel(t.sbp, sbpTime, sbp), sbpTime, 0, rate,
+                                    colour, 2, SignalMarker::Vertical, QTextOption(Qt::AlignRight));
+            markers << SignalMarker(QStringLiteral("dbp"), pressureLabel(t.dbp, dbpTime, dbp), dbpTime, 0, rate,
+                                    colour, 2, SignalMarker::Vertical, QTextOption(Qt::AlignRight));
         }
     }
 

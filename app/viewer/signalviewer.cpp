@@ -77,11 +77,46 @@ struct SignalViewer::Private
     bool storedMode = false;
     QScrollBar* scrollBar = nullptr;
     QString draggedTag;
+    QColor backgroundColor;
+    QList<QRect> labelRects;
 
     int scrollMaximum() const
     {
         return std::max(0, int(std::trunc(std::trunc(std::ceil(totalSeconds / WindowStep)) -
                                            visibleSeconds / WindowStep)));
+    }
+
+    // The range follows the data first, so that the bar is shown only where
+    // it belongs (along the bottom edge) and only while it has somewhere to
+    // go; a bar shown without its geometry sits in the top-left corner.
+    void layoutScrollBar(SignalViewer* self)
+    {
+        {
+            const QSignalBlocker blocker(scrollBar);
+            scrollBar->setRange(0, scrollMaximum());
+            scrollBar->setSingleStep(1);
+            scrollBar->setPageStep(1);
+        }
+        const bool shown = scrollBarEnabled && storedMode && scrollBar->minimum() != scrollBar->maximum();
+        if (shown) {
+            scrollBar->setGeometry(0, self->height() - ScrollBarHeight, self->width(), ScrollBarHeight);
+            scrollBar->show();
+        } else {
+            scrollBar->hide();
+        }
+        self->setContentsMargins(0, 0, 0, shown ? ScrollBarHeight : 0);
+    }
+
+    QString markerAt(int x) const
+    {
+        for (const SignalMarker& marker : markers) {
+            if (marker.kind != SignalMarker::Vertical)
+                continue;
+            const int column = int(std::trunc((marker.position - offsetSeconds) * pixelsPerSecond));
+            if (std::abs(column - (x - leftMargin)) < 5)
+                return marker.tag;
+        }
+        return QString();
     }
 };
 
@@ -126,6 +161,7 @@ void SignalViewer::setData(QList<SignalGraph> graphs, QList<SignalMarker> marker
         d->scrollBar->setPageStep(1);
         d->scrollBar->setValue(0);
     }
+    d->layoutScrollBar(this);
     if (d->storedMode || d->totalSeconds <= d->visibleSeconds)
         setOffsetSeconds(0.0);
     else
@@ -147,6 +183,7 @@ void SignalViewer::setVisibleSeconds(double seconds)
         d->scrollBar->setSingleStep(1);
         d->scrollBar->setPageStep(1);
         d->scrollBar->setValue(0);
+        d->layoutScrollBar(this);
     }
     update();
 }
@@ -203,7 +240,7 @@ void SignalViewer::setScrollBarEnabled(bool enabled)
 void SignalViewer::setStoredMode(bool stored)
 {
     d->storedMode = stored;
-    d->scrollBar->setVisible(stored);
+    d->layoutScrollBar(this);
 }
 
 void SignalViewer::setAxisColor(QColor color)
@@ -222,6 +259,17 @@ void SignalViewer::setMajorGridColor(QColor color)
 {
     d->majorGridPen.setColor(color);
     update();
+}
+
+void SignalViewer::setBackgroundColor(QColor color)
+{
+    d->backgroundColor = color;
+    update();
+}
+
+QList<QRect> SignalViewer::markerLabelRects() const
+{
+    return d->labelRects;
 }
 
 int SignalViewer::timeGridStep(int plotWidth, double visibleSeconds, int labelWidth)
@@ -252,19 +300,24 @@ bool SignalViewer::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != this)
         return QWidget::eventFilter(watched, event);
+    // A drag ends however the button comes up: over the plot, in a context
+    // menu that took the release, or in another window. Left open, the next
+    // press would carry the old marker along.
+    auto endDrag = [this] {
+        if (d->draggedTag.isEmpty())
+            return;
+        d->draggedTag.clear();
+        setCursor(Qt::ArrowCursor);
+        emit markerMoveStopped();
+    };
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
-        const int x = static_cast<QMouseEvent*>(event)->position().toPoint().x();
-        QString hit;
-        for (const SignalMarker& marker : std::as_const(d->markers)) {
-            if (marker.kind != SignalMarker::Vertical)
-                continue;
-            const int column = int(std::trunc((marker.position - d->offsetSeconds) * d->pixelsPerSecond));
-            if (std::abs(column - (x - d->leftMargin)) < 5) {
-                hit = marker.tag;
-                break;
-            }
-        }
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        // Only the left button drags: a right press opens the context menu,
+        // which takes the release, and a marker near it must stay put.
+        const QString hit = mouse->button() == Qt::LeftButton ? d->markerAt(mouse->position().toPoint().x())
+                                                               : QString();
+        endDrag();
         if (!hit.isEmpty()) {
             d->draggedTag = hit;
             setCursor(Qt::SizeHorCursor);
@@ -278,9 +331,16 @@ bool SignalViewer::eventFilter(QObject* watched, QEvent* event)
         emit markerMoveStopped();
         break;
     case QEvent::MouseMove: {
-        if (d->draggedTag.isEmpty() || d->pixelsPerSecond <= 0.0)
+        if (d->draggedTag.isEmpty())
             break;
-        const int mouseX = static_cast<QMouseEvent*>(event)->position().toPoint().x();
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!(mouse->buttons() & Qt::LeftButton)) {
+            endDrag(); // the release went elsewhere
+            break;
+        }
+        if (d->pixelsPerSecond <= 0.0)
+            break;
+        const int mouseX = mouse->position().toPoint().x();
         const double x = std::clamp<double>(mouseX - d->leftMargin, 0.0, std::max(0, width() - 2 * d->leftMargin));
         double seconds = x / d->pixelsPerSecond + d->offsetSeconds;
         // Beyond the data the pressure reads 0 and the marker would lose its value.
@@ -301,6 +361,16 @@ bool SignalViewer::eventFilter(QObject* watched, QEvent* event)
         update();
         break;
     }
+    case QEvent::ContextMenu:
+    case QEvent::Hide:
+    case QEvent::WindowDeactivate:
+    case QEvent::FocusOut:
+        endDrag();
+        break;
+    case QEvent::EnabledChange:
+        if (!isEnabled())
+            endDrag();
+        break;
     default:
         break;
     }
@@ -311,19 +381,7 @@ void SignalViewer::resizeEvent(QResizeEvent* event)
 {
     if (event)
         QWidget::resizeEvent(event);
-    if (d->scrollBarEnabled && d->scrollBar->minimum() != d->scrollBar->maximum()) {
-        d->scrollBar->setGeometry(0, height() - ScrollBarHeight, width(), ScrollBarHeight);
-        d->scrollBar->show();
-    } else {
-        d->scrollBar->hide();
-    }
-    {
-        const QSignalBlocker blocker(d->scrollBar);
-        d->scrollBar->setRange(0, d->scrollMaximum());
-        d->scrollBar->setSingleStep(1);
-        d->scrollBar->setPageStep(1);
-    }
-    setContentsMargins(0, 0, 0, d->scrollBar->isVisibleTo(this) ? ScrollBarHeight : 0);
+    d->layoutScrollBar(this);
 }
 
 void SignalViewer::paintEvent(QPaintEvent*)
@@ -399,6 +457,8 @@ void SignalViewer::paintEvent(QPaintEvent*)
     QImage curves(std::max(1, plotWidth), std::max(1, plotHeight), QImage::Format_ARGB32_Premultiplied);
     curves.fill(Qt::transparent);
     int legendRow = 10;
+    // Texts the marker labels must leave readable.
+    QList<QRect> legendRects;
     const bool oneGraph = d->graphs.size() == 1;
     for (int i = 0; i < d->graphs.size() && hasWindow; ++i) {
         const SignalGraph& graph = d->graphs.at(i);
@@ -480,6 +540,7 @@ void SignalViewer::paintEvent(QPaintEvent*)
             painter.drawLine(x0 - 14, legendRow + 10, x0 - 4, legendRow + 10);
             painter.setPen(d->axisPen);
             painter.drawText(QRectF(x0, legendRow, textWidth, 20), graph.legend, left);
+            legendRects << QRect(x0 - 14, legendRow + 2, textWidth + 14, 16);
             legendRow += 20;
         }
 
@@ -510,6 +571,11 @@ void SignalViewer::paintEvent(QPaintEvent*)
             bool first = true;
             QPointF previous;
             for (const QPointF& p : graph.points) {
+                // A value that is not a number is a gap: nothing measured there.
+                if (!std::isfinite(p.y())) {
+                    first = true;
+                    continue;
+                }
                 const QPointF point((p.x() - offset) * pps, pointRow(p.y()));
                 if (graph.style == 1 && !first)
                     curvePainter.drawLine(previous, point);
@@ -525,7 +591,14 @@ void SignalViewer::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, curves);
     painter.setPen(d->axisPen);
 
-    // Markers.
+    // Markers: first every line, then the labels on plates above them.
+    struct Drawn
+    {
+        const SignalMarker* marker;
+        int at; // vertical: column; horizontal: row
+        int labelRow; // vertical only
+    };
+    QList<Drawn> drawn;
     int labelRow = 2;
     for (const SignalMarker& marker : std::as_const(d->markers)) {
         if (marker.kind == SignalMarker::Horizontal) {
@@ -535,16 +608,13 @@ void SignalViewer::paintEvent(QPaintEvent*)
             const int row = int(std::trunc(plotHeight - (marker.position - marker.rangeLow) * plotHeight / span));
             painter.setPen(markerPen(marker));
             painter.drawLine(0, row, plotWidth, row);
-            painter.setPen(d->axisPen);
-            painter.drawText(QRectF(0, row - 26, plotWidth - 3, 24), marker.text, marker.textOption);
+            drawn.append({&marker, row, 0});
         } else if (marker.kind == SignalMarker::Vertical && hasWindow) {
             const int x = int(std::trunc((marker.position - offset) * pps));
             if (x < 0 || x >= plotWidth)
                 continue;
             painter.setPen(markerPen(marker));
             painter.drawLine(x, 1, x, plotHeight);
-            painter.setPen(d->axisPen);
-            painter.drawText(QRectF(x + 2, labelRow, plotWidth, 20), marker.text, QTextOption());
             painter.save();
             painter.setRenderHint(QPainter::Antialiasing, true);
             painter.setPen(Qt::NoPen);
@@ -555,8 +625,120 @@ void SignalViewer::paintEvent(QPaintEvent*)
             painter.drawPolygon(QPolygon({QPoint(x, 1), QPoint(x + 5, -4), QPoint(x + 5, -7), QPoint(x - 5, -7),
                                           QPoint(x - 5, -4)}));
             painter.restore();
+            drawn.append({&marker, x, labelRow});
             labelRow += 20;
         }
+    }
+
+    // A label goes where the markers' own rule puts it unless another
+    // marker's line would run through its digits, it would cover a legend or
+    // another label, or it would leave the plot: then to the other side of
+    // its marker, or a row further down.
+    QList<QRect> taken = legendRects;
+    auto fits = [&](const QRect& box, const Drawn* own) {
+        if (box.left() < 1 || box.right() > plotWidth - 1 || box.top() < 1 || box.bottom() > plotHeight - 1)
+            return false;
+        for (const Drawn& other : std::as_const(drawn)) {
+            if (&other == own)
+                continue;
+            const bool vertical = other.marker->kind == SignalMarker::Vertical;
+            const int low = vertical ? box.left() : box.top();
+            const int high = vertical ? box.right() : box.bottom();
+            if (other.at + 1 >= low && other.at - 1 <= high)
+                return false;
+        }
+        for (const QRect& rect : std::as_const(taken))
+            if (rect.intersects(box))
+                return false;
+        return true;
+    };
+    struct Label
+    {
+        QRect box;
+        QRectF rect;
+        QTextOption option;
+        const QString* text = nullptr;
+    };
+    QList<Label> labels(drawn.size());
+    auto place = [&](int index, const QList<QPair<QRectF, QTextOption>>& candidates) {
+        const Drawn& marker = drawn.at(index);
+        if (marker.marker->text.isEmpty())
+            return;
+        Label label{QRect(), candidates.first().first, candidates.first().second, &marker.marker->text};
+        label.box = painter.boundingRect(label.rect, marker.marker->text, label.option).toAlignedRect();
+        for (const auto& [rect, option] : candidates) {
+            const QRect box = painter.boundingRect(rect, marker.marker->text, option).toAlignedRect();
+            if (fits(box, &marker)) {
+                label = {box, rect, option, &marker.marker->text};
+                break;
+            }
+        }
+        taken << label.box;
+        labels[index] = label;
+    };
+    // Horizontal labels first: they have fewer places to go.
+    int legendLeft = plotWidth;
+    for (const QRect& rect : std::as_const(legendRects))
+        legendLeft = std::min(legendLeft, rect.left());
+    for (int i = 0; i < drawn.size(); ++i) {
+        const Drawn& marker = drawn.at(i);
+        if (marker.marker->kind != SignalMarker::Horizontal)
+            continue;
+        const QTextOption option = marker.marker->textOption;
+        const int row = marker.at;
+        place(i, {{QRectF(0, row - 26, plotWidth - 3, 24), option},
+                  {QRectF(0, row + 2, plotWidth - 3, 24), option},
+                  {QRectF(0, row - 26, legendLeft - 6, 24), option},
+                  {QRectF(0, row + 2, legendLeft - 6, 24), option}});
+    }
+    const int lineHeight = painter.fontMetrics().height();
+    for (int i = 0; i < drawn.size(); ++i) {
+        const Drawn& marker = drawn.at(i);
+        if (marker.marker->kind != SignalMarker::Vertical)
+            continue;
+        const int x = marker.at;
+        const int textWidth = painter.fontMetrics().horizontalAdvance(marker.marker->text);
+        // Past the other markers' lines that a side is crowded with: a line
+        // runs the whole height, so no other row gets clear of it.
+        auto pastLines = [&](int left, int step) {
+            for (int tries = 0; tries < drawn.size(); ++tries) {
+                bool moved = false;
+                for (const Drawn& other : std::as_const(drawn)) {
+                    if (&other == &marker || other.marker->kind != SignalMarker::Vertical)
+                        continue;
+                    if (other.at + 1 >= left && other.at - 1 <= left + textWidth) {
+                        left = step > 0 ? other.at + 3 : other.at - 3 - textWidth;
+                        moved = true;
+                    }
+                }
+                if (!moved)
+                    break;
+            }
+            return left;
+        };
+        auto both = [&](QList<QPair<QRectF, QTextOption>>& list, int row) {
+            list.append({QRectF(x + 2, row, plotWidth, 20), QTextOption()});
+            list.append({QRectF(x - 3 - textWidth, row, plotWidth, 20), QTextOption()});
+            list.append({QRectF(pastLines(x + 2, 1), row, plotWidth, 20), QTextOption()});
+            list.append({QRectF(pastLines(x - 3 - textWidth, -1), row, plotWidth, 20), QTextOption()});
+        };
+        QList<QPair<QRectF, QTextOption>> candidates;
+        both(candidates, marker.labelRow);
+        for (int row = 2; row + lineHeight < plotHeight; row += 20)
+            if (row != marker.labelRow)
+                both(candidates, row);
+        place(i, candidates);
+    }
+
+    const QColor plate = d->backgroundColor.isValid() ? d->backgroundColor : palette().color(backgroundRole());
+    d->labelRects.clear();
+    for (const Label& label : std::as_const(labels)) {
+        if (!label.text)
+            continue;
+        painter.fillRect(label.box.adjusted(0, 0, 1, 0), plate);
+        painter.setPen(d->axisPen);
+        painter.drawText(label.rect, *label.text, label.option);
+        d->labelRects << label.box.translated(SideMargin, top);
     }
 
     painter.setPen(d->axisPen);

@@ -76,6 +76,13 @@ public:
     void setAxisColor(QColor color);
     void setMinorGridColor(QColor color);
     void setMajorGridColor(QColor color);
+    // The colour the plot stands on, behind the marker labels so that no
+    // curve or grid line runs through their digits; invalid: the palette's.
+    void setBackgroundColor(QColor color);
+
+    // Where the marker labels' texts were drawn by the last paint, in widget
+    // coordinates, in marker order.
+    QList<QRect> markerLabelRects() const;
 
     // Pure plot arithmetic, shared with the painting and open to tests.
     // The minor grid step k in seconds (labels every 5k) for a plot width.
@@ -89,6 +96,8 @@ signals:
     // that the plot puts back into the marker after the signal, so a receiver
     // may replace the plot's data meanwhile.
     void markerUpdated(QString markerTag, double posSeconds, QString& text);
+    // On every release, and whenever a drag ends without one reaching the
+    // plot (a context menu, a hidden or deactivated window).
     void markerMoveStopped();
     void offsetSecondsChanged(int offset);
 

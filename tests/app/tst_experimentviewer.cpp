@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QPaintEngine>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -81,6 +83,56 @@ void rightClick(QWidget* widget, QPoint at)
     QTest::mouseClick(widget, Qt::RightButton, {}, at);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
     QApplication::sendEvent(widget, &event);
+}
+
+// SBP, SBPTime, DBP and DBPTime as the ".exp" on disk holds them.
+QList<double> markersOnDisk(const QString& path)
+{
+    VasomerExperiment reread(path);
+    if (!reread.reload())
+        return {};
+    return {reread.getSBP(), reread.getSBPTime(), reread.getDBP(), reread.getDBPTime()};
+}
+
+QList<double> markersOf(VasomerExperiment* record)
+{
+    return {record->getSBP(), record->getSBPTime(), record->getDBP(), record->getDBPTime()};
+}
+
+// A right click as X11 delivers it: the press reaches the plot, the context
+// menu opens on the press and takes the release. `whileOpen` runs once the
+// menu is up and closes it (by a key); the call returns when it is closed.
+bool contextMenuAsX11(QWidget* plot, QPoint at, const std::function<void(QMenu*, QPoint)>& whileOpen)
+{
+    QTest::mousePress(plot, Qt::RightButton, {}, at);
+    const QPoint global = plot->mapToGlobal(at);
+    bool shown = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        timer.stop();
+        shown = true;
+        whileOpen(menu, menu->mapFromGlobal(global));
+    });
+    timer.start();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, global);
+    QApplication::sendEvent(plot, &event);
+    timer.stop();
+    return shown;
+}
+
+// Triangular beats of height 1 V at the given sample indices.
+QList<double> beatsAt(const QList<int>& peaks, qsizetype length)
+{
+    QList<double> pulse(length, 0.0);
+    for (int p : peaks)
+        for (int d = -40; d <= 40; ++d)
+            if (p + d >= 0 && p + d < length)
+                pulse[p + d] = qMax(pulse[p + d], 1.0 - std::abs(d) / 40.0);
+    return pulse;
 }
 
 // A paint device that keeps only the texts drawn on it: what a person reads
@@ -164,6 +216,57 @@ VASOMER_SCENARIO_KIND(plotTexts, TestSupport::AppKind::Widgets)
     }
     viewer.setExperiment(nullptr);
     return lines.join(QLatin1Char('\n'));
+}
+
+// Stored, live and small viewers in both themes, saved as PNG files: a
+// stored record with its markers 2.5 s apart, as a person often leaves them.
+VASOMER_SCENARIO_KIND(viewerGrabs, TestSupport::AppKind::Widgets)
+{
+    QTemporaryDir dir;
+    ThemeTesting::registerThemes();
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(LanguageContext::AutoDetectLanguage(QString()));
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    const bool russian = LanguageContext::currentLanguage() == QLatin1String("ru_RU");
+    model.getSettings()->setLanguage(russian ? VasomerSettings::ru_RU : VasomerSettings::en_US);
+    model.getSettings()->setVisualScale(VasomerSettings::Scale_60);
+    auto live = liveRecord(200.0, 40.0);
+    QString error;
+    if (!live->saveRecord(dir.filePath(QStringLiteral("Records")), &error))
+        return QStringLiteral("not saved: ") + error;
+    VasomerExperiment stored(live->getFilepath());
+    stored.reload();
+    stored.setDBPAtTime(stored.getSBPTime() + 2.5);
+    auto running = liveRecord(200.0, 30.0);
+    const QString folder = ThemeTesting::snapshotFolder(dir.path());
+    const QString language = russian ? QStringLiteral("ru") : QStringLiteral("en");
+    int saved = 0;
+    for (auto theme : {StyleHelper::Light, StyleHelper::Dark}) {
+        model.getSettings()->setColorTheme(theme);
+        const QString themeName = theme == StyleHelper::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        const struct
+        {
+            const char* name;
+            VasomerExperiment* record;
+            QSize size;
+        } views[] = {{"stored", &stored, QSize(1300, 760)}, {"live-small", running.get(), QSize(660, 300)},
+                     {"stored-small", &stored, QSize(660, 300)}};
+        for (const auto& view : views) {
+            ExperimentViewer viewer;
+            viewer.resize(view.size);
+            viewer.setExperiment(view.record);
+            // On the theme's panel background, as a page shows it.
+            QImage image(viewer.size(), QImage::Format_ARGB32);
+            image.fill(StyleHelper::ThemeColor(QStringLiteral("--z-bg"),
+                                               theme == StyleHelper::Dark ? QColor(0x222222) : QColor(Qt::white)));
+            viewer.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            const QString name = QStringLiteral("viewer-%1-%2-%3.png")
+                                     .arg(QLatin1String(view.name), themeName, language);
+            saved += image.save(QDir(folder).filePath(name)) ? 1 : 0;
+            viewer.setExperiment(nullptr);
+        }
+    }
+    return QStringLiteral("%1 saved").arg(saved);
 }
 
 } // namespace
@@ -340,6 +443,213 @@ private slots:
         viewer.setExperiment(nullptr);
     }
 
+    // The mouse in the order X11 delivers it: right press within 4 px of the
+    // SBP marker -> menu shown -> the release goes to the menu -> menu closed
+    // (by Escape or by an entry) -> a left press away from the markers ->
+    // move -> release. The ".exp" holds what the user chose at every step.
+    void contextMenuInX11Order_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::newRow("Escape") << "Escape";
+        QTest::newRow("Place SBP marker here") << "SBP";
+        QTest::newRow("Place DBP marker here") << "DBP";
+    }
+    void contextMenuInX11Order()
+    {
+        QFETCH(QString, choice);
+        auto record = storedRecord(200.0);
+        QVERIFY(record->isSBPFound() && record->isDBPFound());
+        const QString path = record->getFilepath();
+        ExperimentViewer viewer;
+        viewer.resize(1320, 700);
+        viewer.setExperiment(record.get());
+        auto* plot = viewer.findChild<SignalViewer*>(QStringLiteral("ppgPlot"));
+        plot->grab(); // the geometry of the last paint places the markers
+        const QList<double> before = markersOnDisk(path);
+        QCOMPARE(before, markersOf(record.get()));
+
+        const double pps = (plot->width() - 120) / 60.0;
+        const int y = plot->height() / 2;
+        const QPoint at(60 + int(std::trunc(record->getSBPTime() * pps)) + 3, y);
+        const double t = plot->secondsAt(at.x());
+        QList<double> expected = before;
+        if (choice == QLatin1String("SBP"))
+            expected = {record->getPressureAt(t), t, before[2], before[3]};
+        else if (choice == QLatin1String("DBP"))
+            expected = {before[0], before[1], record->getPressureAt(t), t};
+
+        QList<QList<double>> whileOpen;
+        const bool shown = contextMenuAsX11(plot, at, [&](QMenu* menu, QPoint release) {
+            whileOpen << markersOnDisk(path); // the menu is up
+            QTest::mouseRelease(menu, Qt::RightButton, {}, release);
+            whileOpen << markersOnDisk(path); // the menu took the release
+            if (choice == QLatin1String("Escape")) {
+                QTest::keyClick(menu, Qt::Key_Escape);
+            } else {
+                QTest::keyClick(menu, Qt::Key_Down);
+                if (choice == QLatin1String("DBP"))
+                    QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, Qt::Key_Return);
+            }
+        });
+        QVERIFY(shown);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(whileOpen.size(), 2);
+        QCOMPARE(whileOpen.at(0), before);
+        QCOMPARE(whileOpen.at(1), before);
+        QCOMPARE(markersOnDisk(path), expected); // the choice is saved at once
+        QCOMPARE(markersOf(record.get()), expected);
+
+        // A drag far from both markers moves neither.
+        const QPoint away(60 + int(16 * pps), y);
+        QTest::mousePress(plot, Qt::LeftButton, {}, away);
+        QCOMPARE(markersOnDisk(path), expected);
+        QTest::mouseMove(plot, away + QPoint(40, 0));
+        QCOMPARE(markersOf(record.get()), expected);
+        QCOMPARE(markersOnDisk(path), expected);
+        QTest::mouseRelease(plot, Qt::LeftButton, {}, away + QPoint(40, 0));
+        QCOMPARE(markersOnDisk(path), expected);
+        QCOMPARE(markersOf(record.get()), expected);
+
+        // And a reload shows what was chosen.
+        VasomerExperiment reloaded(path);
+        QVERIFY(reloaded.reload());
+        QCOMPARE(markersOf(&reloaded), expected);
+        viewer.setExperiment(nullptr);
+    }
+
+    // A marker that was not found (0 s; older files hold the first sample's
+    // noise there) reads "?" on the plot as everywhere else, and without a
+    // systolic result no pressure marker is drawn.
+    void notFoundReadsQuestionMark_data()
+    {
+        QTest::addColumn<double>("sbpTime");
+        QTest::addColumn<double>("sbp");
+        QTest::addColumn<double>("dbpTime");
+        QTest::addColumn<double>("dbp");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("both found") << 6.0 << 131.6 << 9.0 << 88.2 << QStringList{"SBP 132 mmHg", "DBP 88 mmHg"}
+                                    << QStringList{"?"};
+        QTest::newRow("DBP not found, 0") << 6.0 << 131.6 << 0.0 << 0.0
+                                          << QStringList{"SBP 132 mmHg", "DBP ? mmHg"} << QStringList{"DBP 0"};
+        QTest::newRow("DBP not found, +tiny") << 6.0 << 131.6 << 0.0 << 0.000225
+                                              << QStringList{"SBP 132 mmHg", "DBP ? mmHg"} << QStringList{"DBP 0"};
+        QTest::newRow("DBP not found, -tiny") << 6.0 << 131.6 << 0.0 << -0.000211
+                                              << QStringList{"SBP 132 mmHg", "DBP ? mmHg"} << QStringList{"DBP -0"};
+        QTest::newRow("SBP not found, +tiny") << 0.0 << 0.000225 << 0.0 << 0.000225 << QStringList{}
+                                              << QStringList{"SBP", "DBP"};
+    }
+    void notFoundReadsQuestionMark()
+    {
+        QFETCH(double, sbpTime);
+        QFETCH(double, sbp);
+        QFETCH(double, dbpTime);
+        QFETCH(double, dbp);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, absent);
+        auto record = liveRecord(200.0);
+        record->setSBPTime(sbpTime);
+        record->setSBP(sbp);
+        record->setDBPTime(dbpTime);
+        record->setDBP(dbp);
+        ExperimentViewer viewer;
+        viewer.resize(1300, 700);
+        viewer.setExperiment(record.get());
+        auto* plot = viewer.findChild<SignalViewer*>(QStringLiteral("ppgPlot"));
+        TextRecorder recorder(plot->size());
+        plot->render(&recorder);
+        const QString all = recorder.texts().join(QStringLiteral(" | "));
+        for (const QString& text : shown)
+            QVERIFY2(all.contains(text), qPrintable(text + QStringLiteral(" not in ") + all));
+        for (const QString& text : absent)
+            QVERIFY2(!all.contains(text), qPrintable(text + QStringLiteral(" in ") + all));
+        viewer.setExperiment(nullptr);
+    }
+
+    // The PPG plot's scroll bar: along its bottom edge when a stored record
+    // is longer than the window, hidden otherwise; never a stray in the
+    // top-left corner (a stored record, or a live one just saved).
+    void scrollBarOnlyWhereItScrolls_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<bool>("saveLive");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("stored, 20 s") << 20.0 << false << false;
+        QTest::newRow("stored, 100 s") << 100.0 << false << true;
+        QTest::newRow("live, saved, 20 s") << 20.0 << true << false;
+    }
+    void scrollBarOnlyWhereItScrolls()
+    {
+        QFETCH(double, seconds);
+        QFETCH(bool, saveLive);
+        QFETCH(bool, shown);
+        std::unique_ptr<VasomerExperiment> record;
+        ExperimentViewer viewer;
+        viewer.resize(1300, 700);
+        // Laid out before the record comes, as on a page: no resize follows
+        // that would put a misplaced bar right.
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        if (saveLive) {
+            auto live = liveRecord(200.0, seconds);
+            viewer.setExperiment(live.get());
+            QString error;
+            QVERIFY2(live->saveRecord(recordsFolder(), &error), qPrintable(error));
+            QVERIFY(!live->getFilepath().isEmpty());
+            record = std::move(live);
+        } else {
+            record = storedRecord(200.0, seconds);
+            viewer.setExperiment(record.get());
+        }
+        QCoreApplication::processEvents();
+        auto* plot = viewer.findChild<SignalViewer*>(QStringLiteral("ppgPlot"));
+        auto* bar = plot->findChild<QScrollBar*>(QStringLiteral("scrollWithButtons"));
+        QVERIFY(bar);
+        QCOMPARE(bar->isVisibleTo(plot), shown);
+        if (shown)
+            QCOMPARE(bar->geometry(), QRect(0, plot->height() - 16, plot->width(), 16));
+        viewer.setExperiment(nullptr);
+    }
+
+    // Noise while the cuff holds the pulse back, then the pulse: the heart
+    // rate is drawn where beats were measured and nowhere in between (it
+    // would fall towards 0 bpm across the silence).
+    void heartRateOnlyWhereMeasured()
+    {
+        const qsizetype n = 20000;
+        QList<int> peaks{1000, 1200};
+        for (int p = 8000; p < 19800; p += 200)
+            peaks << p;
+        QList<double> pressure;
+        for (qsizetype i = 0; i < n; ++i)
+            pressure << 200.0 - 0.01 * double(i);
+        auto record = std::make_unique<VasomerOnlineExperiment>();
+        record->setSamplingRate(1000.0);
+        record->setData({pressure, beatsAt(peaks, n)});
+        record->recalculate(false);
+        QVERIFY(!record->getHeartRatePoints().isEmpty());
+        ExperimentViewer viewer;
+        viewer.resize(1320, 700);
+        viewer.setExperiment(record.get());
+        auto* plot = viewer.findChild<SignalViewer*>(QStringLiteral("ppgPlot"));
+        const QImage image = plot->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const double pps = (plot->width() - 120) / 60.0;
+        auto greenIn = [&](double from, double to) {
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 60 + int(from * pps); x < 60 + int(to * pps); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    // The heart-rate green, also where antialiasing blends it.
+                    count += c.green() - c.red() > 40 && c.green() - c.blue() > 40;
+                }
+            return count;
+        };
+        QCOMPARE(greenIn(1.5, 7.8), 0);
+        QVERIFY(greenIn(9.0, 19.0) > 100);
+        viewer.setExperiment(nullptr);
+    }
+
     void noMenuForAShortRecord()
     {
         auto record = liveRecord(200.0, 1.5);
@@ -435,24 +745,24 @@ private slots:
         QVERIFY(std::abs(double(sizes[0]) / (sizes[0] + sizes[1]) - ratio) < 0.01);
     }
 
-    // The pictures a developer looks at: a stored record in both themes.
+    // The pictures a developer looks at, in both languages (a child process
+    // each, since the language is fixed for a run).
+    void grabs_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::newRow("English") << "en_US.UTF-8";
+        QTest::newRow("Russian") << "ru_RU.UTF-8";
+    }
     void grabs()
     {
-        const QString folder = ThemeTesting::snapshotFolder(m_dir->path());
-        auto record = storedRecord(200.0, 40.0);
-        for (auto theme : {StyleHelper::Light, StyleHelper::Dark}) {
-            settings()->setColorTheme(theme);
-            ExperimentViewer viewer;
-            viewer.resize(1300, 760);
-            viewer.setExperiment(record.get());
-            // On the theme's panel background, as a page shows it.
-            QImage image(viewer.size(), QImage::Format_ARGB32);
-            image.fill(theme == StyleHelper::Dark ? QColor(0x22, 0x22, 0x22) : QColor(Qt::white)); // --z-bg
-            viewer.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-            QVERIFY(image.save(QDir(folder).filePath(
-                theme == StyleHelper::Dark ? QStringLiteral("viewer-dark.png") : QStringLiteral("viewer-light.png"))));
-            viewer.setExperiment(nullptr);
-        }
+        QFETCH(QString, lang);
+        const TestSupport::ChildResult child = TestSupport::runScenario(
+            QStringLiteral("viewerGrabs"),
+            {{QStringLiteral("LANG"), lang}, {QStringLiteral("LC_ALL"), QString()},
+             {QStringLiteral("LC_MESSAGES"), QString()}, {QStringLiteral("LANGUAGE"), QString()},
+             {QStringLiteral("VASOMER_SNAPSHOT_DIR"), ThemeTesting::snapshotFolder(m_dir->path())}});
+        QVERIFY2(child.finished && child.exitCode == 0, qPrintable(child.errors));
+        QCOMPARE(child.output.trimmed(), QStringLiteral("6 saved"));
     }
 };
 

@@ -43,8 +43,11 @@ class TestMultiExperimentViewer : public QObject
             record->setAutoSave(false);
             record->setRodent(QStringLiteral("R%1").arg(m_records.size()));
             record->setComment(QStringLiteral("c%1").arg(m_records.size()));
+            // Placed markers have a time after the start; 0 s is "not found".
             record->setSBP(v.sbp);
+            record->setSBPTime(v.sbp != 0 ? 10.0 : 0.0);
             record->setDBP(v.dbp);
+            record->setDBPTime(v.dbp != 0 ? 12.0 : 0.0);
             record->setBPM(v.bpm);
             list.append(record.get());
             m_records.push_back(std::move(record));
@@ -84,10 +87,16 @@ private slots:
             << QList<Triple>{{110.0, 70.0, 300.0}, {110.4, 70.9, 300.99}, {110.0, 70.0, 300.0}}
             << QStringList{"110.0", "110.0", "110.0", "", "110.0", "0.0", "0.0"}
             << QStringList{"300.0", "300.0", "300.0", "", "300.0", "0.0", "0.0"};
-        QTest::newRow("empty markers count as 0")
-            << QList<Triple>{{0.0, 0.0, 0.0}, {100.0, 60.0, 450.0}}
-            << QStringList{"0.0", "100.0", "", "50.0", "5000.0", "70.7"}
-            << QStringList{"0.0", "450.0", "", "225.0", "101250.0", "318.2"};
+        // A pressure not found reads "?" and stays out of the statistics; a
+        // heart rate of 0 is still counted.
+        QTest::newRow("not found is ? and not counted")
+            << QList<Triple>{{0.0, 0.0, 0.0}, {100.0, 60.0, 450.0}, {110.0, 0.0, 400.0}}
+            << QStringList{"?", "100.0", "110.0", "", "105.0", "50.0", "7.1"}
+            << QStringList{"0.0", "450.0", "400.0", "", "283.3", "60833.3", "246.6"};
+        QTest::newRow("nothing found: no statistics")
+            << QList<Triple>{{0.0, 0.0, 300.0}, {0.0, 0.0, 300.0}}
+            << QStringList{"?", "?", "", "?", "?", "?"}
+            << QStringList{"300.0", "300.0", "", "300.0", "0.0", "0.0"};
     }
     void statistics()
     {
@@ -146,15 +155,18 @@ private slots:
     void summaryRows()
     {
         MultiExperimentViewer viewer;
-        const QList<VasomerExperiment*> records = makeRecords({{123.7, 80.2, 412.9}, {-5.5, 0.0, 0.0}, {131.2, 85.9, 400.0}});
+        const QList<VasomerExperiment*> records = makeRecords({{123.7, 80.2, 412.9}, {-5.5, 0.0, -5.5}, {131.2, 85.9, 400.0}});
         viewer.setExperiments(records);
         QCOMPARE(viewer.getExperiments(), records);
         const QList<QList<QVariant>> rows = viewer.getSummaryData();
         QCOMPARE(rows.size(), 1 + 3 + 3); // no blank row
         QCOMPARE(rows[0], (QList<QVariant>{"Title", "Rodent", "Comment", "SBP, mmHg", "DBP, mmHg", "Pulse, bpm"}));
         QCOMPARE(rows[1], (QList<QVariant>{records[0]->getTitle(), "R0", "c0", 123.0, 80.0, 412.0}));
-        QCOMPARE(rows[2][3].typeId(), int(QMetaType::Double));
-        QCOMPARE(rows[2][3].toDouble(), -5.0); // toward zero, not down
+        // A pressure not found (here below 0) is an empty cell of the sheet.
+        QVERIFY(!rows[2][3].isValid());
+        QVERIFY(!rows[2][4].isValid());
+        QCOMPARE(rows[2][5].typeId(), int(QMetaType::Double));
+        QCOMPARE(rows[2][5].toDouble(), -5.0); // toward zero, not down
         QCOMPARE(rows[4].mid(0, 3), (QList<QVariant>{QString(), QString(), "M"}));
         QCOMPARE(rows[5][2].toString(), QStringLiteral("D"));
         QCOMPARE(rows[6][2].toString(), QStringLiteral("CKO"));

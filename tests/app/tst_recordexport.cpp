@@ -182,13 +182,25 @@ private slots:
         QCOMPARE(book.cellValue(2, 4), QVariant(123.0));
         QCOMPARE(book.cellValue(5, 3), QVariant(QStringLiteral("M"))); // no blank row before the statistics
         QCOMPARE(book.cellValue(5, 1), QVariant());
-        // Mean, variance and deviation of 123, 131 and 0, worked out here.
-        const double mean = (123.0 + 131.0 + 0.0) / 3;
-        const double variance = ((123 - mean) * (123 - mean) + (131 - mean) * (131 - mean) + mean * mean) / 2;
+        // The third record has no SBP or DBP: empty cells, here and on its
+        // own sheet, not a pressure of 0, and no part of the statistics.
+        QCOMPARE(book.cellValue(4, 4), QVariant());
+        QCOMPARE(book.cellValue(4, 5), QVariant());
+        QCOMPARE(book.cellValue(4, 6), QVariant(0.0)); // a heart rate of 0 is a number
+        // Mean, variance and deviation of 123 and 131, worked out here.
+        const double mean = (123.0 + 131.0) / 2;
+        const double variance = (123 - mean) * (123 - mean) + (131 - mean) * (131 - mean);
         QVERIFY(std::abs(book.cellValue(5, 4).toDouble() - mean) < 1e-4);
         QVERIFY(std::abs(book.cellValue(6, 4).toDouble() - variance) < 1e-2);
         QVERIFY(std::abs(book.cellValue(7, 4).toDouble() - std::sqrt(variance)) < 1e-4);
         QCOMPARE(book.cellValue(7, 3), QVariant(QStringLiteral("CKO")));
+
+        QVERIFY(book.selectSheet(QStringLiteral("2024.01.03-09.00.00")));
+        QCOMPARE(book.cellValue(1, 1), QVariant(QStringLiteral("SBP")));
+        QCOMPARE(book.cellValue(1, 2), QVariant());
+        QCOMPARE(book.cellValue(1, 3), QVariant(QStringLiteral("mmHg")));
+        QCOMPARE(book.cellValue(2, 2), QVariant());
+        QCOMPARE(book.cellValue(3, 2), QVariant(0.0));
     }
 
     // Names a workbook cannot hold are made acceptable there; CSV keeps them.

@@ -193,14 +193,15 @@ class TestRoad : public QObject
             RecordDialogs::setSaveDialog({});
             QVERIFY(m_messages.isEmpty());
         }
-        const QString truncatedSbp = QString::number(std::trunc(sbp));
+        // An SBP the analysis did not find is an empty cell.
+        const QString truncatedSbp = record->isSBPFound() ? QString::number(std::trunc(sbp)) : QString();
         XLSXDocument book;
         QVERIFY(book.load(out + QStringLiteral("/road.xlsx")));
         bool found = false;
         for (int row = 1; row <= book.lastRow() && !found; ++row)
             found = book.cellValue(row, 1).toString() == QLatin1String("SBP")
                     && book.cellValue(row, 2).toString() == truncatedSbp;
-        QVERIFY2(found, "SBP is not in the workbook");
+        QVERIFY2(found, qPrintable(QStringLiteral("SBP %1 is not in the workbook").arg(record->getPressureText())));
         const QByteArray csv = readAll(out + QStringLiteral("/road.csv"));
         QVERIFY2(csv.contains("SBP;" + truncatedSbp.toUtf8() + ";mmHg"), csv.left(200).constData());
     }

@@ -4,6 +4,8 @@
 #include "app/viewer/signalviewer.h"
 #include "testsupport.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -61,6 +63,9 @@ SignalMarker vertical(QString tag, double seconds, QColor colour = Qt::green)
 class TestSignalViewer : public QObject
 {
     Q_OBJECT
+
+    // Stands for the context menu or other window that takes a release.
+    QWidget menuTaker;
 
 private slots:
     void offsetRounding_data()
@@ -222,6 +227,249 @@ private slots:
         QTest::mouseMove(&viewer, QPoint(PlotLeft + 100, 100));
         QCOMPARE(labels.last(), QStringLiteral("moved 29.999"));
         QCOMPARE(times.last(), 5.0);
+    }
+
+    // The drag as X11 delivers a right click: the press reaches the plot, the
+    // context menu opens on it and takes the release. Nothing may be left
+    // dragging, and a later press that hits no marker drags nothing.
+    void rightPressDragsNothing()
+    {
+        SignalViewer viewer;
+        viewer.resize(Width, Height);
+        viewer.setData({seconds(30)}, {vertical(QStringLiteral("sbp"), 10.0)});
+        grabOf(viewer);
+        QSignalSpy started(&viewer, &SignalViewer::markerMoveStarted);
+        QSignalSpy updated(&viewer, &SignalViewer::markerUpdated);
+        QSignalSpy stopped(&viewer, &SignalViewer::markerMoveStopped);
+        const QPoint onMarker(PlotLeft + 200 + 3, 100);
+        QTest::mousePress(&viewer, Qt::RightButton, {}, onMarker);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, onMarker, viewer.mapToGlobal(onMarker));
+        QApplication::sendEvent(&viewer, &menu);
+        QTest::mouseRelease(&menuTaker, Qt::RightButton, {}, QPoint(5, 5)); // the menu took it
+        QCOMPARE(started.count(), 0);
+        QTest::mousePress(&viewer, Qt::LeftButton, {}, QPoint(PlotLeft + 900, 100));
+        QTest::mouseMove(&viewer, QPoint(PlotLeft + 1000, 100));
+        QTest::mouseRelease(&viewer, Qt::LeftButton, {}, QPoint(PlotLeft + 1000, 100));
+        QCOMPARE(started.count(), 0);
+        QCOMPARE(updated.count(), 0);
+        QCOMPARE(stopped.count(), 1); // the release over the plot
+    }
+
+    // A drag whose release never reaches the plot ends all the same: on the
+    // context menu, when the plot is hidden, when its window loses the
+    // focus, on the next press, or on a move with the button up.
+    void dragEndsWithoutItsRelease_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("context menu") << 0;
+        QTest::newRow("hidden") << 1;
+        QTest::newRow("window deactivated") << 2;
+        QTest::newRow("move without the left button") << 3;
+        QTest::newRow("press elsewhere") << 4;
+    }
+    void dragEndsWithoutItsRelease()
+    {
+        QFETCH(int, how);
+        QWidget window;
+        window.resize(Width, Height);
+        SignalViewer viewer(&window);
+        viewer.resize(Width, Height);
+        viewer.setData({seconds(30)}, {vertical(QStringLiteral("sbp"), 10.0)});
+        grabOf(viewer);
+        QSignalSpy started(&viewer, &SignalViewer::markerMoveStarted);
+        QSignalSpy updated(&viewer, &SignalViewer::markerUpdated);
+        QSignalSpy stopped(&viewer, &SignalViewer::markerMoveStopped);
+        const QPoint onMarker(PlotLeft + 200, 100);
+        QTest::mousePress(&viewer, Qt::LeftButton, {}, onMarker);
+        QCOMPARE(started.count(), 1);
+        switch (how) {
+        case 0: {
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, onMarker, viewer.mapToGlobal(onMarker));
+            QApplication::sendEvent(&viewer, &menu);
+            QTest::mouseRelease(&menuTaker, Qt::LeftButton, {}, QPoint(5, 5));
+            break;
+        }
+        case 1:
+            window.show();
+            viewer.hide();
+            viewer.show();
+            QTest::mouseRelease(&menuTaker, Qt::LeftButton, {}, QPoint(5, 5));
+            break;
+        case 2: {
+            QEvent deactivate(QEvent::WindowDeactivate);
+            QApplication::sendEvent(&viewer, &deactivate);
+            QTest::mouseRelease(&menuTaker, Qt::LeftButton, {}, QPoint(5, 5));
+            break;
+        }
+        case 3: {
+            QTest::mouseRelease(&menuTaker, Qt::LeftButton, {}, QPoint(5, 5));
+            // Left came up elsewhere; another button still holds the grab.
+            QMouseEvent move(QEvent::MouseMove, QPointF(PlotLeft + 300, 100),
+                             viewer.mapToGlobal(QPointF(PlotLeft + 300, 100)), Qt::NoButton, Qt::RightButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(&viewer, &move);
+            break;
+        }
+        case 4:
+            QTest::mouseRelease(&menuTaker, Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mousePress(&viewer, Qt::RightButton, {}, QPoint(PlotLeft + 900, 100));
+            break;
+        }
+        QCOMPARE(stopped.count(), 1);
+        QTest::mouseMove(&viewer, QPoint(PlotLeft + 400, 100));
+        QCOMPARE(updated.count(), 0);
+        if (how == 4)
+            QTest::mouseRelease(&menuTaker, Qt::RightButton, {}, QPoint(5, 5));
+    }
+
+    // The bar belongs along the bottom edge, and only while there is
+    // somewhere to scroll to; never as a stray at the top-left corner.
+    void scrollBarPlacement_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<double>("length");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("stored, shorter than the window") << true << 20.0 << false;
+        QTest::newRow("stored, exactly the window") << true << 60.0 << false;
+        QTest::newRow("stored, longer") << true << 100.0 << true;
+        QTest::newRow("live, longer") << false << 100.0 << false;
+    }
+    void scrollBarPlacement()
+    {
+        QFETCH(bool, stored);
+        QFETCH(double, length);
+        QFETCH(bool, shown);
+        SignalViewer viewer;
+        viewer.setScrollBarEnabled(true);
+        viewer.resize(Width, Height);
+        auto* bar = viewer.findChild<QScrollBar*>(QStringLiteral("scrollWithButtons"));
+        QVERIFY(bar);
+        // The record viewer's order: mode first, then the data; no resize after.
+        for (int round = 0; round < 2; ++round) {
+            viewer.setStoredMode(stored);
+            viewer.setGraph(seconds(length));
+            QCOMPARE(bar->isVisibleTo(&viewer), shown);
+            if (shown)
+                QCOMPARE(bar->geometry(), QRect(0, Height - 16, Width, 16));
+            QCOMPARE(viewer.contentsMargins().bottom(), shown ? 16 : 0);
+        }
+        // A shorter record after a longer one takes the bar away again.
+        viewer.setGraph(seconds(10));
+        QVERIFY(!bar->isVisibleTo(&viewer));
+    }
+
+    // Two pressure markers 2.5 s apart in a 60-s window (880 px wide, and a
+    // narrow one with no room left of SBP), on a solid PPG block, with a
+    // heart-rate level: no marker line runs through a label, and every label
+    // reads against its own plate.
+    void labelsStayReadable_data()
+    {
+        QTest::addColumn<QColor>("axis");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<double>("sbpSeconds");
+        QTest::newRow("light") << QColor(0x000002) << QColor(Qt::white) << 880 << 300 << 10.0;
+        QTest::newRow("dark") << QColor(0xCCCCCC) << QColor(0x222222) << 880 << 300 << 10.0;
+        QTest::newRow("small plot") << QColor(0x000002) << QColor(Qt::white) << 880 << 130 << 10.0;
+        // No room left of SBP, and DBP's line close on its right.
+        QTest::newRow("narrow, near the start") << QColor(0x000002) << QColor(Qt::white) << 660 << 300 << 6.0;
+    }
+    void labelsStayReadable()
+    {
+        QFETCH(QColor, axis);
+        QFETCH(QColor, background);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(double, sbpSeconds);
+        SignalViewer viewer;
+        viewer.resize(width, height);
+        viewer.setAxisColor(axis);
+        viewer.setBackgroundColor(background);
+        // A pulse so fast at this scale that the curve is a solid block.
+        QList<double> pulse;
+        for (int i = 0; i < 30000; ++i)
+            pulse.append((i / 20) % 2 ? 0.6 : -0.6);
+        const QColor red(0xCC4444);
+        const QColor green(0x119911);
+        const QList<SignalGraph> graphs{
+            SignalGraph(QStringLiteral("PPG [V]"), QString(), QStringLiteral("PPG"), -0.6, 0.6, 1.0, red, 1000.0,
+                        pulse),
+            SignalGraph(QStringLiteral("Pulse [bpm]"), QString(), QStringLiteral("Pulse"), 0, 1000, 1.0, green,
+                        1000.0, QList<QPointF>{{0.5, 412.0}, {29.0, 412.0}})};
+        const QList<SignalMarker> markers{
+            SignalMarker(QStringLiteral("bpm"), QStringLiteral("412 bpm"), 412.0, 0, 1000, axis, 4,
+                         SignalMarker::Horizontal),
+            SignalMarker(QStringLiteral("sbp"), QStringLiteral("SBP 117 mmHg"), sbpSeconds, 0, 1000, axis, 2,
+                         SignalMarker::Vertical),
+            SignalMarker(QStringLiteral("dbp"), QStringLiteral("DBP 86 mmHg"), sbpSeconds + 2.5, 0, 1000, axis, 2,
+                         SignalMarker::Vertical)};
+        viewer.setData(graphs, markers);
+        const QImage image = grabOf(viewer);
+        if (!qEnvironmentVariableIsEmpty("VASOMER_VIEWER_GRABS"))
+            image.save(qEnvironmentVariable("VASOMER_VIEWER_GRABS") + QStringLiteral("/labels-%1.png")
+                           .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
+
+        const QList<QRect> labels = viewer.markerLabelRects();
+        QCOMPARE(labels.size(), 3);
+        const int top = height < 300 ? 6 : 12;
+        const int plotWidth = width - 120;
+        const int plotHeight = height - top - (height < 300 ? 25 : 50);
+        const double pps = plotWidth / 60.0;
+        const QList<int> columns{PlotLeft + int(sbpSeconds * pps), PlotLeft + int((sbpSeconds + 2.5) * pps)};
+        const int bpmRow = top + int(plotHeight - 412.0 * plotHeight / 1000.0);
+        // The legend entries in the top-right corner.
+        const QFontMetrics metrics(viewer.font());
+        const int legendWidth = std::max(metrics.horizontalAdvance(QStringLiteral("PPG")),
+                                         metrics.horizontalAdvance(QStringLiteral("Pulse"))) + 10 + 14;
+        const QRect legends(PlotLeft + plotWidth - legendWidth, top + 12, legendWidth, 36);
+        for (int i = 0; i < labels.size(); ++i) {
+            const QRect label = labels.at(i);
+            const QString where = QStringLiteral("label %1 at %2,%3 %4x%5").arg(i).arg(label.x()).arg(label.y())
+                                      .arg(label.width()).arg(label.height());
+            QVERIFY2(QRect(PlotLeft, top, plotWidth, plotHeight).contains(label), qPrintable(where));
+            for (int column : columns)
+                QVERIFY2(column + 1 < label.left() || column - 1 > label.right(),
+                         qPrintable(where + QStringLiteral(" crossed at x %1").arg(column)));
+            QVERIFY2(bpmRow + 1 < label.top() || bpmRow - 1 > label.bottom(), qPrintable(where + " crossed by the level"));
+            QVERIFY2(!label.intersects(legends), qPrintable(where + " over the legend"));
+            for (int j = 0; j < i; ++j)
+                QVERIFY2(!label.intersects(labels.at(j)), qPrintable(where + " over another label"));
+            // Only the plate and the text in between: grey for both themes,
+            // so no curve shows through, and the text stands out.
+            int text = 0;
+            for (int y = label.top(); y <= label.bottom(); ++y)
+                for (int x = label.left(); x <= label.right(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    const int spread = std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+                    QVERIFY2(spread <= 24, qPrintable(where + QStringLiteral(": colour %1 at %2,%3").arg(c.name()).arg(x).arg(y)));
+                    if (std::abs(c.lightness() - background.lightness()) > 100)
+                        ++text;
+                }
+            QVERIFY2(text > 20, qPrintable(where + QStringLiteral(": %1 text pixels").arg(text)));
+        }
+        // Where the markers' own rule reads, it is kept: the DBP label (the
+        // second row) right of its line.
+        QCOMPARE(labels.at(2).left(), columns.at(1) + 2);
+        QCOMPARE(labels.at(2).top(), top + 22);
+    }
+
+    // A gap in measured points (a value that is not a number) is not bridged.
+    void gapsInPointsAreNotDrawn()
+    {
+        SignalViewer viewer;
+        viewer.resize(Width, Height);
+        const QColor green(0x119911);
+        viewer.setData({seconds(30),
+                        SignalGraph(QStringLiteral("Pulse"), QString(), QString(), 0, 1000, 1.0, green, 1000.0,
+                                    QList<QPointF>{{1.0, 500.0}, {2.0, 500.0}, {2.0, qQNaN()}, {20.0, 500.0},
+                                                   {21.0, 500.0}})},
+                       {});
+        const QImage image = grabOf(viewer);
+        const int row = PlotTop + PlotHeight / 2;
+        QVERIFY(countColour(image, green, QRect(PlotLeft + 25, row - 3, 10, 6)) > 0);  // 1 to 2 s
+        QCOMPARE(countColour(image, green, QRect(PlotLeft + 60, row - 3, 300, 6)), 0); // 3 to 18 s
+        QVERIFY(countColour(image, green, QRect(PlotLeft + 405, row - 3, 10, 6)) > 0); // 20 to 21 s
     }
 
     void clampedValuesOnTheEdges()

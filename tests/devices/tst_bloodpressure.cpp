@@ -192,8 +192,9 @@ private slots:
         record->recalculate(true);
         QCOMPARE(record->getSBPTime(), 0.0);
         QCOMPARE(record->getDBPTime(), 0.0);
-        QCOMPARE(record->getSBP(), 200.0); // the first sample
-        QCOMPARE(record->getDBP(), 200.0);
+        // Not found: no value either (the first sample would read as one).
+        QCOMPARE(record->getSBP(), 0.0);
+        QCOMPARE(record->getDBP(), 0.0);
         QCOMPARE(resetted.size(), 1);
     }
 
@@ -207,7 +208,93 @@ private slots:
         QCOMPARE(record->getSBPTime(), 5.2);
         QCOMPARE(record->getSBP(), 200.0 - 0.01 * 5200);
         QCOMPARE(record->getDBPTime(), 0.0);
-        QCOMPARE(record->getDBP(), 200.0);
+        QCOMPARE(record->getDBP(), 0.0);
+    }
+
+    // Two beats of noise while the cuff holds the pulse back, then the pulse:
+    // the interval across the silence is no heart rate (it would read about
+    // 9 bpm), so it gives no point; every other beat gives one.
+    void heartRateOnlyWhereMeasured()
+    {
+        const qsizetype n = 20000;
+        QList<int> peaks{1000, 1200};
+        peaks << evenly(8000, 200, 50);
+        auto record = recordOf(fallingPressure(n), beatsAt(peaks, n));
+        record->recalculate(true);
+        const QList<QPointF> rates = record->getHeartRatePoints();
+        QCOMPARE(rates.size(), peaks.size() - 2); // all but the first beat and the one after the silence
+        for (const QPointF& point : rates)
+            QVERIFY2(point.y() >= 180.0 && point.y() <= 900.0,
+                     qPrintable(QStringLiteral("%1 s: %2 bpm").arg(point.x()).arg(point.y())));
+        QCOMPARE(rates.first(), QPointF(1.2, 300.0));
+        QCOMPARE(rates.at(1), QPointF(8.2, 300.0));
+        QVERIFY(std::fabs(record->getBPM() - 300.0) < 1.0);
+    }
+
+    // What the analysis leaves when it finds nothing does not depend on the
+    // first pressure sample, which a device reads as noise around 0.
+    void notFoundHoldsNoValue_data()
+    {
+        QTest::addColumn<int>("firstBeat");
+        QTest::addColumn<double>("firstSample");
+        QTest::addColumn<bool>("sbpFound");
+        QTest::addColumn<bool>("dbpFound");
+        const struct
+        {
+            const char* name;
+            int firstBeat;
+            bool sbp, dbp;
+        } outcomes[] = {{"neither found", 3300, false, false},
+                        {"only SBP found", 5000, true, false},
+                        {"both found", -1, true, true}};
+        const struct
+        {
+            const char* name;
+            double value;
+        } samples[] = {{"0", 0.0}, {"+tiny", 0.000225}, {"-tiny", -0.000211}};
+        for (const auto& outcome : outcomes)
+            for (const auto& sample : samples)
+                QTest::addRow("%s, first sample %s", outcome.name, sample.name)
+                    << outcome.firstBeat << sample.value << outcome.sbp << outcome.dbp;
+    }
+    void notFoundHoldsNoValue()
+    {
+        QFETCH(int, firstBeat);
+        QFETCH(double, firstSample);
+        QFETCH(bool, sbpFound);
+        QFETCH(bool, dbpFound);
+        SyntheticCuff::Curve curve;
+        const qsizetype n = 20000;
+        QList<double> pressure = firstBeat < 0 ? curve.pressure() : fallingPressure(n);
+        const QList<double> pulse = firstBeat < 0 ? curve.pulse() : beatsAt(evenly(firstBeat, 200, 70), n);
+        pressure[0] = firstSample;
+        auto record = recordOf(pressure, pulse);
+        record->recalculate(true);
+
+        QCOMPARE(record->getSBPTime() > 0, sbpFound);
+        QCOMPARE(record->getDBPTime() > 0, dbpFound);
+        QCOMPARE(record->isSBPFound(), sbpFound);
+        QCOMPARE(record->isDBPFound(), dbpFound);
+        if (!sbpFound)
+            QCOMPARE(record->getSBP(), 0.0);
+        if (!dbpFound)
+            QCOMPARE(record->getDBP(), 0.0);
+        const QString text = record->getPressureText();
+        const QStringList parts = text.split(QLatin1Char('/'));
+        if (!sbpFound && !dbpFound) {
+            QCOMPARE(text, QStringLiteral("?"));
+        } else {
+            QCOMPARE(parts.size(), 2);
+            QCOMPARE(parts[0] == QLatin1String("?"), !sbpFound);
+            QCOMPARE(parts[1] == QLatin1String("?"), !dbpFound);
+        }
+        const QList<QList<QVariant>> rows = record->getExportData(true);
+        QCOMPARE(rows[0][1].isValid(), sbpFound); // an empty cell when not found
+        QCOMPARE(rows[1][1].isValid(), dbpFound);
+
+        // The same record analysed again without reset keeps all of it.
+        record->recalculate(false);
+        QCOMPARE(record->getPressureText(), text);
     }
 
     void pulseLongerThanPressureIsSafe()

@@ -157,27 +157,61 @@ private slots:
         QCOMPARE(record.getPressureAt(1001 / 1000.0), 1001.0);
     }
 
+    // A marker holds a result only when it lies after the start of the data
+    // and its pressure is above 0. Older files kept the first sample's noise
+    // at 0 s for a marker not found: that reads as not found as well.
     void pressureText_data()
     {
+        QTest::addColumn<double>("sbpTime");
         QTest::addColumn<double>("sbp");
+        QTest::addColumn<double>("dbpTime");
         QTest::addColumn<double>("dbp");
         QTest::addColumn<QString>("text");
-        QTest::newRow("both") << 131.6 << 88.2 << "132/88";
-        QTest::newRow("no sbp") << 0.0 << 88.0 << "?/88";
-        QTest::newRow("no dbp") << 121.2 << 0.0 << "121/?";
-        QTest::newRow("none") << 0.0 << 0.0 << "?";
-        QTest::newRow("negative") << -1.0 << 90.0 << "?/90";
+        QTest::newRow("both") << 10.0 << 131.6 << 12.0 << 88.2 << "132/88";
+        QTest::newRow("no sbp") << 10.0 << 0.0 << 12.0 << 88.0 << "?/88";
+        QTest::newRow("no dbp") << 10.0 << 121.2 << 12.0 << 0.0 << "121/?";
+        QTest::newRow("none") << 0.0 << 0.0 << 0.0 << 0.0 << "?";
+        QTest::newRow("negative") << 10.0 << -1.0 << 12.0 << 90.0 << "?/90";
+        QTest::newRow("dbp at 0 s, +tiny") << 10.0 << 121.2 << 0.0 << 0.000225 << "121/?";
+        QTest::newRow("dbp at 0 s, -tiny") << 10.0 << 121.2 << 0.0 << -0.000211 << "121/?";
+        QTest::newRow("both at 0 s, +tiny") << 0.0 << 0.000225 << 0.0 << 0.000225 << "?";
+        QTest::newRow("both at 0 s, -tiny") << 0.0 << -0.000211 << 0.0 << -0.000211 << "?";
+        QTest::newRow("sbp at 0 s, dbp found") << 0.0 << 0.000225 << 12.0 << 80.4 << "?/80";
+        QTest::newRow("live reset") << -1.0 << 0.0 << -1.0 << 0.0 << "?";
     }
 
     void pressureText()
     {
+        QFETCH(double, sbpTime);
         QFETCH(double, sbp);
+        QFETCH(double, dbpTime);
         QFETCH(double, dbp);
         QFETCH(QString, text);
-        VasomerExperiment record;
-        record.setSBP(sbp);
-        record.setDBP(dbp);
+        // As an older version left it on disk, read back.
+        const QString path = folder() + QStringLiteral("r.exp");
+        QDir().mkpath(folder());
+        {
+            VasomerExperiment written(path);
+            written.setAutoSave(false);
+            written.setSBP(sbp);
+            written.setSBPTime(sbpTime);
+            written.setDBP(dbp);
+            written.setDBPTime(dbpTime);
+            QVERIFY(written.save());
+        }
+        VasomerExperiment record(path);
+        QVERIFY(record.reload());
         QCOMPARE(record.getPressureText(), text);
+        const QStringList parts = text.split(QLatin1Char('/'));
+        const bool sbpFound = parts.size() == 2 && parts[0] != QLatin1String("?");
+        const bool dbpFound = parts.size() == 2 && parts[1] != QLatin1String("?");
+        QCOMPARE(record.isSBPFound(), sbpFound);
+        QCOMPARE(record.isDBPFound(), dbpFound);
+        const QList<QList<QVariant>> rows = record.getExportData(true);
+        QCOMPARE(rows[0][1].isValid(), sbpFound);
+        QCOMPARE(rows[1][1].isValid(), dbpFound);
+        if (dbpFound)
+            QCOMPARE(rows[1][1].toInt(), int(dbp));
     }
 
     void title()
@@ -190,6 +224,7 @@ private slots:
     void exportRows()
     {
         auto record = measured(12000);
+        record->setSBPTime(10.0);
         record->setSBP(132.9);
         record->setBPM(300.7);
         record->setRodent(QStringLiteral("R1"));
@@ -404,6 +439,7 @@ private slots:
     {
         const QString exp = folder() + QStringLiteral("f.exp");
         VasomerExperiment record(exp);
+        record.setSBPTime(5.0);
         record.setSBP(120.0);
         QVERIFY(record.getPressure().isEmpty()); // no ".edf" at all
         QCOMPARE(record.getSamplingRate(), 0.0);
