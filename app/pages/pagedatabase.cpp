@@ -465,6 +465,9 @@ void PageDatabase::reload()
         if (!exists)
             record->save(); // a record without properties gets its defaults written
         record->reload();
+        // Thousands of records are listed and few are ever edited: each
+        // keeps its values only until a save needs its description again.
+        record->dropMetaDescriptor();
         d->records.append(record);
         if (!d->byPath.contains(expPath))
             d->byPath.insert(expPath, record);
