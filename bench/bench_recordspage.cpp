@@ -2,10 +2,18 @@
 // floor it is compared with, in the same run:
 //  - the page's reload (list the folder, one record object per pair read from
 //    its ".exp", the table rebuilt, the old records released) against a bare
-//    QXmlStreamReader pass over the same ".exp" files; goal at most 3x;
+//    streaming pass: list the folder and read each ".exp" with a
+//    QXmlStreamReader on the file (no whole-file string); goal at most 2x;
+//  - the memory each listed record costs while the page shows all 5,000
+//    (heap in use with the folder listed, less with it empty); goal at most
+//    4 KiB;
 //  - select-all: the selection extended to whole rows and all 5,000 records
 //    laid out in the several-records table with their statistics; reported
 //    per 1,000 rows against a 16.7 ms frame;
+//  - start-up: the model and the main window made and shown, over a records
+//    folder of 5,000 and of 50,000 pairs against an empty one; goal at most
+//    1.15x. (The 50,000 pairs carry empty ".edf" files: nothing at start-up
+//    may read them, and the listing costs the same.)
 //  - the full export of 20 records (60 s of samples each, already loaded, as
 //    after viewing them) to XLSX, against libxlsxwriter writing the same cells
 //    directly; goal at most 1.5x.
@@ -17,14 +25,22 @@
 #include "app/pages/pagedatabase.h"
 #include "app/records/multiexperimentviewer.h"
 #include "app/records/recordexport.h"
+#include "app/shell/mainwindow.h"
+#include "devices/comvasomerdiscovery.h"
 #include "devices/vasomerexperiment.h"
 #include "signal/edfwriter.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QXmlStreamReader>
+
+#include <malloc.h>
 
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
@@ -135,18 +151,25 @@ void BM_PageReload(benchmark::State& state)
         state.SkipWithError("records missing");
     state.SetItemsProcessed(state.iterations() * RecordCount);
 }
-BENCHMARK(BM_PageReload)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PageReload)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_BareXmlReaderFloor(benchmark::State& state)
+void BM_BareStreamingFloor(benchmark::State& state)
 {
-    const QStringList& files = fixture().expFiles;
+    const QString folder = fixture().model->getRecordsFolder();
+    qsizetype files = 0;
     for (auto _ : state) {
         qsizetype total = 0;
-        for (const QString& path : files) {
-            QFile file(path);
+        files = 0;
+        QDirIterator it(folder, QDir::Files);
+        while (it.hasNext()) {
+            it.next();
+            if (!it.fileName().endsWith(QLatin1String(".exp"), Qt::CaseInsensitive))
+                continue;
+            QFile file(it.filePath());
             if (!file.open(QIODevice::ReadOnly))
                 continue;
-            QXmlStreamReader reader(QString::fromUtf8(file.readAll()));
+            ++files;
+            QXmlStreamReader reader(&file);
             if (reader.readNextStartElement()) {
                 while (reader.readNextStartElement())
                     total += reader.readElementText().size();
@@ -154,9 +177,48 @@ void BM_BareXmlReaderFloor(benchmark::State& state)
         }
         benchmark::DoNotOptimize(total);
     }
-    state.SetItemsProcessed(state.iterations() * files.size());
+    if (files != RecordCount)
+        state.SkipWithError("records missing");
+    state.SetItemsProcessed(state.iterations() * files);
 }
-BENCHMARK(BM_BareXmlReaderFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareStreamingFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
+
+double heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
+// Heap in use with the page listing all records, less with the folder empty
+// (moved aside for the moment), per record.
+void BM_MemoryPerRecord(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const QString folder = QDir(f.model->getRecordsFolder()).absolutePath();
+    const QString aside = folder + QStringLiteral("-aside");
+    double perRecord = 0.0;
+    for (auto _ : state) {
+        if (!QDir().rename(folder, aside) || !QDir().mkpath(folder)) {
+            state.SkipWithError("folder not moved aside");
+            break;
+        }
+        f.page->reload();
+        dropReleasedRecords();
+        malloc_trim(0);
+        const double empty = heapInUse();
+        QDir().rmdir(folder);
+        QDir().rename(aside, folder);
+        f.page->reload();
+        dropReleasedRecords();
+        QCoreApplication::processEvents();
+        const double listed = heapInUse();
+        if (f.table()->rowCount() != RecordCount)
+            state.SkipWithError("records missing");
+        perRecord = (listed - empty) / RecordCount;
+    }
+    state.counters["bytes_per_record"] = perRecord;
+}
+BENCHMARK(BM_MemoryPerRecord)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_SelectAll(benchmark::State& state)
 {
@@ -261,6 +323,64 @@ void BM_BareLibxlsxwriter20(benchmark::State& state)
 }
 BENCHMARK(BM_BareLibxlsxwriter20)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// A data folder whose records folder holds `pairs` record pairs (real
+// ".exp" files, empty ".edf" files), made once per size.
+QString startUpFolder(int pairs)
+{
+    static QTemporaryDir root;
+    static std::map<int, QString> made;
+    if (made.count(pairs))
+        return made[pairs];
+    const QString data = root.filePath(QStringLiteral("data-%1").arg(pairs));
+    const QString records = data + QStringLiteral("/Records/");
+    QDir().mkpath(records);
+    const QByteArray properties = [] {
+        QFile file(fixture().expFiles.first());
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    for (int i = 0; i < pairs; ++i) {
+        const QString base = records + QStringLiteral("2026.12.14-%1.%2.%3.%4")
+                                           .arg(i / 360000 % 24, 2, 10, QLatin1Char('0'))
+                                           .arg(i / 6000 % 60, 2, 10, QLatin1Char('0'))
+                                           .arg(i / 100 % 60, 2, 10, QLatin1Char('0'))
+                                           .arg(i % 100 * 10, 3, 10, QLatin1Char('0'));
+        QFile exp(base + QStringLiteral(".exp"));
+        QFile edf(base + QStringLiteral(".edf"));
+        if (!exp.open(QIODevice::WriteOnly) || exp.write(properties) != properties.size()
+            || !edf.open(QIODevice::WriteOnly))
+            qFatal("could not write the start-up fixture");
+    }
+    made[pairs] = data;
+    return data;
+}
+
+// The program's start as main makes it: the model over the data folder, then
+// the main window, shown and laid out, its first frame painted.
+void BM_StartUp(benchmark::State& state)
+{
+    const QString data = startUpFolder(int(state.range(0)));
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    for (auto _ : state) {
+        auto model = std::make_unique<VasomerModel>(data);
+        model->getSettings()->setStartFullscreen(false);
+        auto window = std::make_unique<MainWindow>();
+        window->resize(1366, 768);
+        window->show();
+        QElapsedTimer limit;
+        limit.start();
+        while (!(window->windowHandle() && window->windowHandle()->isExposed()) && limit.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        window.reset();
+        model.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUp)->Arg(0)->Arg(RecordCount)->Arg(10 * RecordCount)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
+
 // The usual table, then the ratios of the medians (of single runs when not
 // repeated) and the select-all time per 1,000 rows.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -276,28 +396,48 @@ public:
             if (run.run_type == Run::RT_Iteration && run.repetitions > 1)
                 continue;
             std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty())
+                name += "/" + run.run_name.args;
             times[name] = run.GetAdjustedRealTime();
+            cpuTimes[name] = run.GetAdjustedCPUTime();
+            const auto counter = run.counters.find("bytes_per_record");
+            if (counter != run.counters.end())
+                bytesPerRecord = counter->second.value;
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        auto ratio = [this](const char* a, const char* b) {
+        auto ratio = [this](const std::string& a, const std::string& b) {
             const auto x = times.find(a);
             const auto y = times.find(b);
             return x != times.end() && y != times.end() && y->second > 0 ? x->second / y->second : 0.0;
         };
-        std::printf("Page reload / bare XML reader pass: %.2fx (goal: at most 3x)\n",
-                    ratio("BM_PageReload", "BM_BareXmlReaderFloor"));
+        std::printf("Page reload / bare streaming pass: %.2fx (goal: at most 2x)\n",
+                    ratio("BM_PageReload", "BM_BareStreamingFloor"));
+        std::printf("Memory per listed record: %.2f KiB (goal: at most 4 KiB)\n", bytesPerRecord / 1024.0);
         if (times.count("BM_SelectAll"))
-            std::printf("Select-all: %.2f ms per 1,000 rows (one frame: 16.7 ms)\n",
+            std::printf("Select-all: %.2f ms per 1,000 rows (goal: under one 16.7 ms frame)\n",
                         times["BM_SelectAll"] * 1000.0 / RecordCount);
         std::printf("Full export of %d records / bare libxlsxwriter: %.2fx (goal: at most 1.5x)\n", ExportCount,
                     ratio("BM_ExportFull20", "BM_BareLibxlsxwriter20"));
+        // Wall time includes waiting for the window system; the CPU time of
+        // this thread is steadier on a busy machine.
+        for (int pairs : {RecordCount, 10 * RecordCount}) {
+            const std::string with = "BM_StartUp/" + std::to_string(pairs);
+            const auto cpu = [this](const std::string& name) {
+                const auto it = cpuTimes.find(name);
+                return it != cpuTimes.end() ? it->second : 0.0;
+            };
+            std::printf("Start-up with %d pairs / with none: %.2fx wall, %.2fx CPU (goal: at most 1.15x)\n", pairs,
+                        ratio(with, "BM_StartUp/0"), cpu("BM_StartUp/0") > 0 ? cpu(with) / cpu("BM_StartUp/0") : 0.0);
+        }
     }
 
 private:
     std::map<std::string, double> times;
+    std::map<std::string, double> cpuTimes;
+    double bytesPerRecord = 0.0;
 };
 
 } // namespace

@@ -75,6 +75,12 @@ AbstractMetaDescriptor* ZRSettings::metaDescriptor()
     return descriptorOf();
 }
 
+void ZRSettings::dropMetaDescriptor()
+{
+    delete descriptor;
+    descriptor = nullptr;
+}
+
 void ZRSettings::updateMetaDescriptor()
 {
     if (!descriptor) {

@@ -40,6 +40,12 @@ public:
 
     AbstractMetaDescriptor* metaDescriptor() override;
     void updateMetaDescriptor();
+    // Lets go of the description of the properties (one object per property,
+    // with its class-info texts); the values stay, and the description is
+    // made again when next needed (a save, a look-up by name). For objects
+    // that are many and mostly read, such as the thousands of records of a
+    // records folder. Pointers into the old description become invalid.
+    void dropMetaDescriptor();
 
     QVariant getValue(QString name, QVariant defaultValue = QVariant()) override;
     bool setValue(QString name, QVariant value) override;

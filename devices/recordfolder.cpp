@@ -34,13 +34,11 @@ bool mixesCase(QStringView letters)
     return upper && lower;
 }
 
-} // namespace
-
-QString createUnfinishedEdf(const QString& edfPath)
+QString createUnfinished(const QString& path)
 {
     // A few tries: another save may have drawn the same letters at the same moment.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString candidate = edfPath + QLatin1Char('.') + randomLetters() + QStringLiteral(".part");
+        const QString candidate = path + QLatin1Char('.') + randomLetters() + QStringLiteral(".part");
         QFile file(candidate);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return candidate;
@@ -50,28 +48,60 @@ QString createUnfinishedEdf(const QString& edfPath)
     return QString();
 }
 
+} // namespace
+
+QString createUnfinishedEdf(const QString& edfPath)
+{
+    return createUnfinished(edfPath);
+}
+
+QString createUnfinishedExp(const QString& expPath)
+{
+    return createUnfinished(expPath);
+}
+
 QStringList removeSaveLeftovers(const QString& folder)
 {
     static const QRegularExpression unfinishedEdf(QStringLiteral("^.+\\.edf\\.[A-Za-z]{6}\\.part$"));
+    static const QRegularExpression unfinishedExp(
+        QStringLiteral("^(.+)\\.exp\\.[A-Za-z]{6}\\.part(?:\\.([A-Za-z]{6}))?$"));
     static const QRegularExpression saveFileTemporary(
-        QStringLiteral("^(.+\\.(?:exp|xlsx|csv))\\.([A-Za-z]{6})$"));
+        QStringLiteral("^((.+)\\.(exp|xlsx|csv))\\.([A-Za-z]{6})$"));
 
     QStringList removed;
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         return removed;
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const auto isFile = [&dir](const QString& name) { return QFileInfo(dir.filePath(name)).isFile(); };
+    const auto hasEdf = [&dir](const QString& base) {
+        return QFileInfo(companionFile(dir.filePath(base + QStringLiteral(".exp")), QStringLiteral("edf"))).isFile();
+    };
     for (const QString& name : names) {
-        bool leftover = unfinishedEdf.match(name).hasMatch();
-        if (!leftover) {
-            const QRegularExpressionMatch match = saveFileTemporary.match(name);
-            leftover = match.hasMatch() && mixesCase(match.capturedView(2))
-                       && QFileInfo(dir.filePath(match.captured(1))).isFile();
-        }
         const QString path = dir.filePath(name);
         // A symbolic link of such a name is not ours: QSaveFile and the
         // record writer make plain files.
-        if (leftover && !QFileInfo(path).isSymLink() && QFile::remove(path))
+        if (QFileInfo(path).isSymLink())
+            continue;
+        bool leftover = unfinishedEdf.match(name).hasMatch();
+        if (const QRegularExpressionMatch exp = unfinishedExp.match(name); !leftover && exp.hasMatch()) {
+            const QString base = exp.captured(1);
+            const QString expPath = dir.filePath(base + QStringLiteral(".exp"));
+            // Written whole before the ".edf" was put in place: the cut came
+            // between the two renames, and finishing it completes the pair.
+            if (!exp.hasCaptured(2) && hasEdf(base) && !QFileInfo::exists(companionFile(expPath, QStringLiteral("exp")))
+                && QFile::rename(path, expPath)) {
+                removed.append(name);
+                continue;
+            }
+            leftover = exp.hasCaptured(2) ? mixesCase(exp.capturedView(2)) : true;
+        }
+        if (const QRegularExpressionMatch temporary = saveFileTemporary.match(name); !leftover && temporary.hasMatch()) {
+            leftover = mixesCase(temporary.capturedView(4))
+                       && (isFile(temporary.captured(1))
+                           || (temporary.captured(3) == QLatin1String("exp") && hasEdf(temporary.captured(2))));
+        }
+        if (leftover && QFile::remove(path))
             removed.append(name);
     }
     return removed;

@@ -15,19 +15,31 @@ namespace RecordFolder {
 // ".edf" files does not take it for a record. Empty when the file cannot be
 // made.
 QString createUnfinishedEdf(const QString& edfPath);
+// The same for a record's properties: "<name>.exp.<six letters>.part" beside
+// `expPath`, written whole (QSaveFile) and renamed to `expPath` after the
+// ".edf" of the pair is in place, so that a save cut short never leaves an
+// ".exp" without its ".edf".
+QString createUnfinishedExp(const QString& expPath);
 
-// Removes what interrupted saves left in `folder`. Meant to be called when
-// the records folder is opened, before it is listed. Removed are files named
+// Tidies what interrupted saves left in `folder`. Meant to be called when the
+// records folder is first opened, before it is listed. Removed are files named
 //  - "<name>.edf.<six letters>.part": the ".edf" of a save that never finished
 //    (createUnfinishedEdf);
+//  - "<name>.exp.<six letters>.part" (createUnfinishedExp), and QSaveFile's
+//    temporary of it ("...part.<six letters>"), except in the one case below;
 //  - "<name>.<suffix>.<six letters>" where "<name>.<suffix>" exists beside it
-//    and the suffix is "exp", "xlsx" or "csv": the temporary file of a save
-//    through QSaveFile, on systems where it has a name (Windows, and file
-//    systems without unnamed temporary files). QSaveFile's six letters are
-//    random upper and lower case; names whose letters are all of one case
+//    and the suffix is "exp", "xlsx" or "csv", or the suffix is "exp" and the
+//    record's "<name>.edf" exists: the temporary file of a save through
+//    QSaveFile, on systems where it has a name (Windows, and file systems
+//    without unnamed temporary files). QSaveFile's six letters are random
+//    upper and lower case; names whose letters are all of one case
 //    ("x.exp.backup") are taken for the user's own and kept.
+// A save that was cut after its ".edf" went into place and before its ".exp"
+// did leaves "<name>.edf" with a complete "<name>.exp.<six letters>.part" and
+// no "<name>.exp": that file is put in place as "<name>.exp", so the record
+// keeps the properties it was saved with.
 // Nothing else is touched: no folder, no file of another name, nothing in
-// subfolders. Returns the names removed.
+// subfolders. Returns the names removed or put in place.
 QStringList removeSaveLeftovers(const QString& folder);
 
 // The other file of a record's pair: `path` with its suffix replaced by

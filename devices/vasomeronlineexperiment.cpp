@@ -162,6 +162,11 @@ void VasomerOnlineExperiment::setClock(Clock clock)
     m_clock = clock ? std::move(clock) : Clock(&wallClockMs);
 }
 
+void VasomerOnlineExperiment::setSaveCut(SaveCut cut)
+{
+    m_saveCut = std::move(cut);
+}
+
 bool VasomerOnlineExperiment::saveRecord(QString folder, QString* error)
 {
     const QList<double> pressure = getPressure();
@@ -188,16 +193,48 @@ bool VasomerOnlineExperiment::saveRecord(QString folder, QString* error)
     if (!isInsideFolder(expPath, FileUtilities::FolderSlash(folder)))
         return cannotOpen(expPath);
 
-    // The ".exp" first: from here on the record's properties are on disk,
-    // whatever happens to the ".edf". When it cannot be written the record
-    // stays unsaved (no path, no autosave) and can be saved again.
-    setFilepath(expPath);
-    setAutoSave(true);
-    if (!save()) {
-        setAutoSave(false);
-        setFilepath(QString());
+    // What stands at the record's names must be files that may be written,
+    // as when they were opened for writing directly: a folder or a read-only
+    // file there is not replaced.
+    for (const QString& path : {expPath, edfPath}) {
+        const QFileInfo existing(path);
+        if (existing.exists() && (!existing.isFile() || !existing.isWritable()))
+            return cannotOpen(path);
+    }
+    FileUtilities::createIfNotExists(folder);
+
+    // Both files are written under names of their own and take the record's
+    // names only once complete, the ".edf" first and the ".exp" last. A listing
+    // goes by ".edf" files, so a save cut short never leaves an ".exp" that
+    // nothing lists, and the ".exp" waiting beside a placed ".edf" is put in
+    // place by the next start's tidying (RecordFolder::removeSaveLeftovers).
+    // Saving a record again leaves its good pair alone until the new files
+    // are whole.
+    // `cut` stands for a kill at that moment: the files stay as they are.
+    const auto cut = [this](SaveStep step) { return m_saveCut && m_saveCut(step); };
+    QString expPart;
+    QString edfPart;
+    const auto discardParts = [&expPart, &edfPart] {
+        if (!expPart.isEmpty())
+            QFile::remove(expPart);
+        if (!edfPart.isEmpty())
+            QFile::remove(edfPart);
+    };
+
+    expPart = RecordFolder::createUnfinishedExp(expPath);
+    if (expPart.isEmpty())
+        return cannotOpen(expPath);
+    if (cut(SaveStep::ExpTemporaryCreated))
+        return false;
+    // The properties as the finished ".exp" will hold them (the root element
+    // names this class); a value XML cannot carry fails here, before any
+    // sample is written.
+    if (!saveAs(expPart)) {
+        discardParts();
         return cannotOpen(expPath);
     }
+    if (cut(SaveStep::ExpTemporaryWritten))
+        return false;
 
     QList<QString> names{QStringLiteral("Pressure"), QStringLiteral("Pulse")};
     QList<double> ranges{FilePressureRange, FilePulseRange};
@@ -209,24 +246,18 @@ bool VasomerOnlineExperiment::saveRecord(QString folder, QString* error)
         ranges << RawRange << RawRange << RawRange << RawRange;
     }
 
-    // EDFlib writes the file itself, without a way back: it is written under
-    // a name of its own and takes the record's name only once complete. A
-    // failed or killed save then leaves no half ".edf" for the listing to
-    // show, and saving a record again leaves its good ".edf" alone until the
-    // new one is whole.
-    // What stands at the record's name must be a file that may be written,
-    // as when it was opened for writing directly: a folder or a read-only
-    // file there is not replaced.
-    const QFileInfo existing(edfPath);
-    if (existing.exists() && (!existing.isFile() || !existing.isWritable()))
+    // EDFlib writes the file itself, without a way back: a failed or killed
+    // save leaves only its temporary.
+    edfPart = RecordFolder::createUnfinishedEdf(edfPath);
+    if (edfPart.isEmpty()) {
+        discardParts();
         return cannotOpen(edfPath);
-    const QString partPath = RecordFolder::createUnfinishedEdf(edfPath);
-    if (partPath.isEmpty())
-        return cannotOpen(edfPath);
-    const auto discardPart = [&partPath] { QFile::remove(partPath); };
+    }
+    if (cut(SaveStep::EdfTemporaryCreated))
+        return false;
 
     const int recordRate = int(rate);
-    EDFWriter writer(partPath, names, recordRate, {}, ranges);
+    EDFWriter writer(edfPart, names, recordRate, {}, ranges);
     PatientInfo info;
     info.patientName = getRodent();
     info.patientAdditional = getComment();
@@ -243,7 +274,7 @@ bool VasomerOnlineExperiment::saveRecord(QString folder, QString* error)
     writer.setPatientInfo(info);
     writer.takeStartTime(m_start.toMSecsSinceEpoch());
     if (!writer.isFileOpen()) {
-        discardPart();
+        discardParts();
         return cannotOpen(edfPath);
     }
 
@@ -290,16 +321,38 @@ bool VasomerOnlineExperiment::saveRecord(QString folder, QString* error)
     if (getDBPTime() > 0)
         writer.addAnnotation(QStringLiteral("DBP"), onsetMs(getDBPTime()), 0);
 
-    const auto cannotWrite = [&] {
-        discardPart();
-        return fail(tr("Cannot write") + QStringLiteral(" \"") + edfPath + QStringLiteral("\" ") + tr("for record"));
+    const auto cannotWrite = [&](const QString& path) {
+        discardParts();
+        return fail(tr("Cannot write") + QStringLiteral(" \"") + path + QStringLiteral("\" ") + tr("for record"));
     };
     if (!writer.close(true))
-        return cannotWrite();
+        return cannotWrite(edfPath);
+    if (cut(SaveStep::EdfTemporaryWritten))
+        return false;
+
+    const bool edfExisted = QFileInfo::exists(edfPath);
     QString moveError;
-    if (!Platform::replaceFile(partPath, edfPath, &moveError)) {
+    if (!Platform::replaceFile(edfPart, edfPath, &moveError)) {
         qDebug().noquote() << "Record" << edfPath << "not moved into place:" << moveError;
-        return cannotWrite();
+        return cannotWrite(edfPath);
     }
+    edfPart.clear();
+    if (cut(SaveStep::EdfInPlace))
+        return false;
+    if (!Platform::replaceFile(expPart, expPath, &moveError)) {
+        qDebug().noquote() << "Record" << expPath << "not moved into place:" << moveError;
+        // A new record's ".edf" goes again rather than stand without its
+        // properties; a record saved before keeps its earlier ".exp".
+        if (!edfExisted)
+            QFile::remove(edfPath);
+        return cannotWrite(expPath);
+    }
+    expPart.clear();
+    if (cut(SaveStep::ExpInPlace))
+        return false;
+
+    // From here on edits of the rodent or comment rewrite the saved ".exp".
+    setFilepath(expPath);
+    setAutoSave(true);
     return true;
 }

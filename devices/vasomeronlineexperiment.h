@@ -43,11 +43,29 @@ public:
     void setAppendSNToName(bool append);
     bool getAppendSNToName() const;
 
-    // Writes the ".exp" and then the ".edf" into folder. On failure the error
-    // text (when asked for) says why; a short or rate-less record writes
-    // nothing. The ".edf" appears only complete: a failed save leaves no
-    // ".edf" of its own and keeps the one an earlier save wrote.
+    // Writes the record file pair into folder. On failure the error text
+    // (when asked for) says why; a short or rate-less record writes nothing.
+    // Both files are written under temporary names and put in place once
+    // complete, the ".edf" before the ".exp": a failed save leaves no file of
+    // its own and keeps the pair an earlier save wrote, and a save cut short
+    // leaves the whole pair, or temporary files only, or the placed ".edf"
+    // with its complete ".exp" still waiting under its temporary name, which
+    // RecordFolder::removeSaveLeftovers puts in place.
     bool saveRecord(QString folder, QString* error = nullptr);
+
+    // The moments after each file operation of a save.
+    enum class SaveStep {
+        ExpTemporaryCreated,
+        ExpTemporaryWritten,
+        EdfTemporaryCreated,
+        EdfTemporaryWritten,
+        EdfInPlace,
+        ExpInPlace,
+    };
+    // For tests of saves cut short: called after each step; true ends the
+    // save right there, the files left as a kill at that moment leaves them.
+    using SaveCut = std::function<bool(SaveStep step)>;
+    void setSaveCut(SaveCut cut);
 
     // The wall clock in milliseconds since the epoch that paces the live heart
     // rate; replaceable for tests.
@@ -69,4 +87,5 @@ private:
     QList<QList<double>> m_raw;
     bool m_appendSN = false;
     Clock m_clock;
+    SaveCut m_saveCut;
 };

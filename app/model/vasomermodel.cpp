@@ -5,7 +5,6 @@
 #include "core/fileutilities.h"
 #include "devices/comvasomerdevice.h"
 #include "devices/comvasomerdiscovery.h"
-#include "devices/recordfolder.h"
 #include "devices/virtualvasomerdevice.h"
 #include "widgets/theme/stylehelper.h"
 
@@ -39,9 +38,6 @@ VasomerModel::VasomerModel(QString dataFolder, QObject* parent)
     FileUtilities::createIfNotExists(d->dataFolder);
     d->recordsFolder = d->dataFolder + QStringLiteral("Records/");
     FileUtilities::createIfNotExists(d->recordsFolder);
-    // Before anything lists the folder: a save cut short by a crash or a
-    // power cut leaves files that are no records.
-    RecordFolder::removeSaveLeftovers(d->recordsFolder);
 
     d->settings = new VasomerSettings(d->dataFolder + QStringLiteral("Settings.xml"));
     d->settings->reload();

@@ -28,11 +28,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -46,6 +48,7 @@ enum Column { TitleColumn = 0, RodentColumn = 1, CommentColumn = 2, PressureColu
 
 constexpr int PathRole = Qt::UserRole;
 constexpr int PropertyRole = Qt::UserRole + 1;
+constexpr int MinimumTableWidth = 200;
 
 // Translated once per run: the interface language changes only with a restart.
 const QStringList& headerTexts()
@@ -164,6 +167,24 @@ struct PageDatabase::Private
     // what the header shows.
     bool firstReload = true;
 
+    // The table never gets less width than its four columns need, so that
+    // the splitter's ratio cannot push Pressure out of view: Title as wide as
+    // its contents, the three stretching columns equally wide and each at
+    // least as wide as the widest of their headers (translated headers run
+    // longer), the vertical scroll bar and the frame.
+    void fitTableWidth()
+    {
+        QHeaderView* header = table->horizontalHeader();
+        int stretching = header->minimumSectionSize();
+        for (int column = RodentColumn; column <= PressureColumn; ++column)
+            stretching = qMax(stretching, header->sectionSizeHint(column));
+        const int title = std::max({header->sectionSize(TitleColumn), header->sectionSizeHint(TitleColumn),
+                                    static_cast<QAbstractItemView*>(table)->sizeHintForColumn(TitleColumn)});
+        const int scrollBar = table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table->verticalScrollBar());
+        const int needed = title + 3 * stretching + scrollBar + 2 * table->frameWidth();
+        table->setMinimumWidth(qMax(MinimumTableWidth, needed));
+    }
+
     void releaseRecords()
     {
         recordConnections.clear();
@@ -182,7 +203,7 @@ PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(new Pri
 
     d->table = new QTableWidget;
     d->table->setObjectName(QStringLiteral("recordsTable"));
-    d->table->setMinimumWidth(200);
+    d->table->setMinimumWidth(MinimumTableWidth);
     d->table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Whole rows from the start: with single cells a Ctrl+click could never
     // take a row out of the selection (the rest of the row would bring it back).
@@ -222,6 +243,12 @@ PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(new Pri
                 &QAction::triggered, this, [this, paths] { removeExperiments(paths); });
         menu.exec(d->table->viewport()->mapToGlobal(pos));
     });
+    // Title follows its contents: the table's minimum width follows Title.
+    d->ownConnections << connect(d->table->horizontalHeader(), &QHeaderView::sectionResized, this,
+                                 [this](int section) {
+                                     if (section == TitleColumn)
+                                         d->fitTableWidth();
+                                 });
 
     d->noData = new QLabel(tr("No data"));
     d->noData->setObjectName(QStringLiteral("noDataLabel"));
@@ -294,13 +321,18 @@ PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(new Pri
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(d->splitter);
+    d->fitTableWidth();
 
-    reload();
+    // The records are read when the page is first shown: the experiment page
+    // comes first, and a lab's folder holds thousands of records.
+    d->needsReload = true;
 }
 
 PageDatabase::~PageDatabase()
 {
-    if (VasomerSettings* s = settings(); s && d->table) {
+    // A page never shown never read its sorting from the settings: its
+    // header's would overwrite the user's.
+    if (VasomerSettings* s = settings(); s && d->table && !d->firstReload) {
         const QHeaderView* header = d->table->horizontalHeader();
         s->setSortingColumn(header->sortIndicatorSection());
         s->setSortingOrder(header->sortIndicatorOrder());
@@ -379,9 +411,15 @@ QStringList PageDatabase::selectedPaths(QList<int>* rows) const
 
 void PageDatabase::reload()
 {
+    d->needsReload = false;
     d->releaseRecords();
     VasomerSettings* s = settings();
     const QString folder = recordsFolder();
+    // Once, before the folder is first listed: a save cut short by a crash
+    // or a power cut leaves files that are no records, or a record's ".exp"
+    // still under its temporary name.
+    if (d->firstReload)
+        RecordFolder::removeSaveLeftovers(folder);
 
     // One pass over the folder finds both kinds of file: a lab keeps
     // thousands of records in it. The ".exp" of an ".edf" may differ in the
@@ -427,6 +465,9 @@ void PageDatabase::reload()
         if (!exists)
             record->save(); // a record without properties gets its defaults written
         record->reload();
+        // Thousands of records are listed and few are ever edited: each
+        // keeps its values only until a save needs its description again.
+        record->dropMetaDescriptor();
         d->records.append(record);
         if (!d->byPath.contains(expPath))
             d->byPath.insert(expPath, record);
@@ -490,6 +531,7 @@ void PageDatabase::reload()
     // selection following its row.
     header->setSortIndicator(sortColumn, sortOrder);
     d->table->setSortingEnabled(true);
+    d->fitTableWidth();
     manageSelection();
 }
 
@@ -646,7 +688,7 @@ void PageDatabase::exportRecords(bool single)
         filter = filters.first();
 
     QString fileName = RecordDialogs::saveFileName(
-        this, tr("Export"), FileUtilities::FolderSlash(folder) + RecordExport::proposedName(records),
+        this, tr("Export"), FileUtilities::FolderSlash(folder) + RecordExport::proposedFileName(records, filter),
         filters.join(QStringLiteral(";;")), &filter);
     if (fileName.isEmpty())
         return;

@@ -61,6 +61,14 @@ QString proposedName(const QList<VasomerExperiment*>& records)
     return name;
 }
 
+QString proposedFileName(const QList<VasomerExperiment*>& records, const QString& filter)
+{
+    const QString name = proposedName(records);
+    if (name.isEmpty())
+        return name;
+    return name + (isCsv(filter) ? QStringLiteral(".csv") : QStringLiteral(".xlsx"));
+}
+
 QString summarySheetName()
 {
     return QCoreApplication::translate("PageDatabase", "Summary");

@@ -35,6 +35,12 @@ QString withFilterSuffix(const QString& fileName, const QString& filter);
 // The first record's title, and with more than one record "-" and the last
 // one's title; empty for no records.
 QString proposedName(const QList<VasomerExperiment*>& records);
+// proposedName() with the filter's suffix always appended: the name the save
+// dialog starts with. A save dialog takes whatever follows the last dot for
+// the suffix and replaces it with the filter's, and every title holds dots
+// ("2026.12.15-02.18.02.303" would become "2026.12.15-02.18.02.xlsx"); a
+// name that already ends in the filter's suffix keeps the whole title.
+QString proposedFileName(const QList<VasomerExperiment*>& records, const QString& filter);
 
 // The translated name of the summary sheet.
 QString summarySheetName();

@@ -8,10 +8,14 @@
 #include "app/pages/pagedatabase.h"
 #include "app/records/multiexperimentviewer.h"
 #include "app/records/recorddialogs_p.h"
+#include "app/shell/mainwindow.h"
 #include "app/viewer/experimentviewer.h"
 #include "core/apphelper.h"
+#include "core/languagecontext.h"
 #include "core/xlsxdocument.h"
+#include "devices/comvasomerdiscovery.h"
 #include "devices/vasomerexperiment.h"
+#include "devices/vasomeronlineexperiment.h"
 #include "recordfixtures.h"
 #include "testsupport.h"
 #include "themetesting.h"
@@ -20,6 +24,7 @@
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
@@ -28,6 +33,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -105,6 +112,65 @@ void rightClick(QWidget* widget, QPoint at)
 QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// The real main window at 1366 x 768 in the language and theme of the
+// environment, the records page shown with default settings: first over an
+// empty folder, then over records with long titles. For each, whether every
+// column lies inside the table's viewport at no less than its header's
+// width, and whether a horizontal scroll bar shows; the window is grabbed
+// for a person to look at (VASOMER_SNAPSHOT_DIR).
+VASOMER_SCENARIO_KIND(columnsInView, TestSupport::AppKind::Widgets)
+{
+    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
+    const QString theme = qEnvironmentVariable("VASOMER_THEME");
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(language);
+    ThemeTesting::registerThemes();
+    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    model.getSettings()->setStartFullscreen(false);
+    model.getSettings()->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+
+    MainWindow window;
+    window.resize(1366, 768);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QStringLiteral("not exposed");
+    auto* page = window.findChild<PageDatabase*>();
+    auto* records = window.findChild<QPushButton*>(page->title());
+    QTest::mouseClick(records, Qt::LeftButton);
+    auto* t = page->findChild<QTableWidget*>(QStringLiteral("recordsTable"));
+
+    QStringList report;
+    auto look = [&](const QString& when) {
+        QCoreApplication::processEvents();
+        QHeaderView* header = t->horizontalHeader();
+        QStringList hidden;
+        for (int c = 0; c < t->columnCount(); ++c) {
+            const int left = header->sectionViewportPosition(c);
+            const int width = header->sectionSize(c);
+            if (left < 0 || left + width > t->viewport()->width() || width < header->sectionSizeHint(c))
+                hidden << t->horizontalHeaderItem(c)->text();
+        }
+        report << when + QLatin1Char(':') + QString::number(t->columnCount()) + QStringLiteral(" columns")
+                      + (hidden.isEmpty() ? QString() : QStringLiteral(", cut: ") + hidden.join(QLatin1Char(',')))
+                      + (t->horizontalScrollBar()->isVisible() ? QStringLiteral(", scroll bar") : QString());
+        window.grab().save(ThemeTesting::snapshotFolder(QDir::tempPath()) + QStringLiteral("/pagedatabase-columns-")
+                           + language + QLatin1Char('-') + theme + QLatin1Char('-') + when + QStringLiteral(".png"));
+    };
+    look(QStringLiteral("empty"));
+    const QString folder = model.getRecordsFolder();
+    for (int i = 0; i < 40; ++i) {
+        const QString title = QStringLiteral("2026.12.15-02.%1.02.303 (VS-1003)").arg(i, 2, 10, QLatin1Char('0'));
+        RecordFixtures::writeRecord(folder, title, {QStringLiteral("Rat %1").arg(i), QStringLiteral("Baseline, cage 3"),
+                                                    121.4 + i, 80.6, 400});
+    }
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("reloadButton")), Qt::LeftButton);
+    look(QStringLiteral("records"));
+    return report.join(QLatin1Char('|'));
 }
 
 } // namespace
@@ -603,7 +669,7 @@ private slots:
         QTableWidget* t = table(*page);
         clickCell(t, rowOf(t, "2024.01.02-10.11.12"), 0);
         QTest::mouseClick(button(*page, "exportButton"), Qt::LeftButton);
-        QCOMPARE(asked, (QStringList{"Export", folder() + "2024.01.02-10.11.12",
+        QCOMPARE(asked, (QStringList{"Export", folder() + "2024.01.02-10.11.12.xlsx",
                                      "Essential data (*.xlsx);;Essential data (*.csv);;Full data (*.xlsx);;Full data (*.csv)",
                                      "Essential data (*.xlsx)"}));
         const QString file = out + "/2024.01.02-10.11.12.csv";
@@ -620,7 +686,7 @@ private slots:
 
         // The next export starts where this one went, with the filter chosen.
         QTest::mouseClick(button(*page, "exportButton"), Qt::LeftButton);
-        QCOMPARE(asked.mid(4, 2), (QStringList{"Export", QFileInfo(out).absoluteFilePath() + "/2024.01.02-10.11.12"}));
+        QCOMPARE(asked.mid(4, 2), (QStringList{"Export", QFileInfo(out).absoluteFilePath() + "/2024.01.02-10.11.12.csv"}));
         QCOMPARE(asked.at(7), QStringLiteral("Essential data (*.csv)"));
         // The suffix added here names a file that exists now: asked first.
         QCOMPARE(m_messages.texts.size(), 1);
@@ -644,13 +710,60 @@ private slots:
         QCOMPARE(views(*page)->currentWidget()->objectName(), QStringLiteral("multiFrame"));
         QTest::mouseClick(button(*page, "exportSeveralButton"), Qt::LeftButton);
         // The middle record does not appear in the name.
-        QCOMPARE(proposed, QStringLiteral("2024.02.01-08.00.00-2024.01.02-10.11.12"));
+        QCOMPARE(proposed, QStringLiteral("2024.02.01-08.00.00-2024.01.02-10.11.12.xlsx"));
         XLSXDocument book;
         QVERIFY(book.load(target));
         QCOMPARE(book.sheetNames(), (QStringList{"Summary", "2024.02.01-08.00.00", "2024.01.03-09.00.00", "2024.01.02-10.11.12"}));
         QVERIFY(book.selectSheet("2024.01.03-09.00.00"));
         QCOMPARE(book.cellValue(7, 1), QVariant(QStringLiteral("Sampling rate")));
         QCOMPARE(book.lastRow(), 19); // full content: ten samples
+    }
+
+    // The name the save dialog shows a person, the dialog built as
+    // QFileDialog::getSaveFileName builds it: titles are full of dots, and the
+    // dialog takes whatever follows the last one for a suffix to replace.
+    void exportProposesTheWholeTitle_data()
+    {
+        QTest::addColumn<bool>("several");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("one, xlsx") << false << "Essential data (*.xlsx)" << "2026.12.15-02.18.02.303.xlsx";
+        QTest::newRow("one, csv") << false << "Full data (*.csv)" << "2026.12.15-02.18.02.303.csv";
+        QTest::newRow("several, xlsx") << true << "Full data (*.xlsx)"
+                                       << "2026.12.15-02.18.02.303-2026.12.15-02.20.00.761 (V1).xlsx";
+        QTest::newRow("several, csv") << true << "Essential data (*.csv)"
+                                      << "2026.12.15-02.18.02.303-2026.12.15-02.20.00.761 (V1).csv";
+    }
+    void exportProposesTheWholeTitle()
+    {
+        QFETCH(bool, several);
+        QFETCH(QString, filter);
+        QFETCH(QString, shown);
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2026.12.15-02.18.02.303", {"A", "", 120, 80, 400}));
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2026.12.15-02.20.00.761 (V1)", {"B", "", 121, 81, 401}));
+        settings()->setLastExportFilter(filter);
+        settings()->setSortingOrder(Qt::AscendingOrder);
+        QString nameShown;
+        RecordDialogs::setSaveDialog([&](QWidget* parent, const QString& caption, const QString& start,
+                                         const QString& filters, QString* selected) {
+            QFileDialog dialog(parent, caption, start, filters);
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setFileMode(QFileDialog::AnyFile);
+            dialog.selectNameFilter(*selected);
+            dialog.show();
+            if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                nameShown = edit->text();
+            dialog.reject();
+            return QString();
+        });
+        auto page = shownPage();
+        QTableWidget* t = table(*page);
+        clickCell(t, 0, 0);
+        if (several)
+            clickCell(t, 1, 0, Qt::ShiftModifier);
+        QTest::mouseClick(button(*page, several ? "exportSeveralButton" : "exportButton"), Qt::LeftButton);
+        QCOMPARE(nameShown, shown);
     }
 
     void exportCancelledOrFailed()
@@ -686,10 +799,22 @@ private slots:
     void splitterKeepsItsRatio()
     {
         settings()->setDatabaseSplitterRatio(0.2);
-        auto page = shownPage();
+        {
+            // Never narrower than the table's columns need ...
+            auto narrow = shownPage();
+            auto* splitter = narrow->findChild<QSplitter*>();
+            QTRY_VERIFY(splitter->sizes().at(1) > 0);
+            QVERIFY(splitter->sizes().at(0) >= table(*narrow)->minimumWidth());
+        }
+        // ... and where the ratio asks for more, the ratio.
+        auto page = std::make_unique<PageDatabase>();
+        page->resize(2600, 700);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         auto* splitter = page->findChild<QSplitter*>();
         QVERIFY(splitter);
         QTRY_VERIFY(splitter->sizes().at(1) > 0);
+        QVERIFY(splitter->sizes().at(0) > table(*page)->minimumWidth());
         QList<int> sizes = splitter->sizes();
         QVERIFY(std::abs(double(sizes[0]) / sizes[1] - 0.2) < 0.2); // minimum widths may win
         // Dragging the handle stores the table's width over the view's.
@@ -701,6 +826,87 @@ private slots:
         sizes = splitter->sizes();
         QVERIFY(sizes[0] > 300);
         QCOMPARE(settings()->getDatabaseSplitterRatio(), double(sizes[0]) / double(sizes[1]));
+    }
+
+    // The table shows its four columns whole at default settings on a
+    // 1366 x 768 screen, in both languages, with and without records.
+    void columnsInView_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("English, light") << "en_US" << "light";
+        QTest::newRow("Russian, light") << "ru_RU" << "light";
+        QTest::newRow("English, dark") << "en_US" << "dark";
+        QTest::newRow("Russian, dark") << "ru_RU" << "dark";
+    }
+    void columnsInView()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        const auto result = TestSupport::runScenario(QStringLiteral("columnsInView"),
+                                                     {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("empty:4 columns|records:4 columns"));
+    }
+
+    // Start-up does not wait for the records folder: the page reads it when
+    // first shown, tidies what cut saves left, and takes the sorting from the
+    // settings then. A page never shown leaves the stored sorting alone.
+    void folderReadWhenFirstShown()
+    {
+        fourRecords();
+        QVERIFY(RecordFixtures::writeEdf(folder() + "2023.12.31-23.59.59.edf", {1, 2}, {0, 0}, 10));
+        const QString leftover = folder() + "2024.03.03-03.03.03.exp.QwErTy.part";
+        QVERIFY(RecordFixtures::writeExp(leftover, {"Cut", "", 1, 1, 1}));
+        settings()->setSortingColumn(1);
+        settings()->setSortingOrder(Qt::AscendingOrder);
+        {
+            PageDatabase page;
+            QVERIFY(!page.findExperiment(expPath("2024.01.02-10.11.12")));
+            QCOMPARE(table(page)->rowCount(), 0);
+        }
+        QVERIFY(!QFile::exists(folder() + "2023.12.31-23.59.59.exp"));
+        QVERIFY(QFile::exists(leftover));
+        QCOMPARE(settings()->getSortingColumn(), 1);
+        QCOMPARE(settings()->getSortingOrder(), Qt::AscendingOrder);
+
+        auto page = shownPage();
+        QCOMPARE(column(table(*page), 1), (QStringList{"", "Alpha", "Beta", "Mouse 7", "Zeta"}));
+        QVERIFY(page->findExperiment(expPath("2024.01.02-10.11.12")));
+        QVERIFY(QFile::exists(folder() + "2023.12.31-23.59.59.exp"));
+        QVERIFY(!QFile::exists(leftover));
+    }
+
+    // A save cut short at any step, then the next start: the records page
+    // lists the whole record with its properties, or nothing.
+    void cutSaveListsWholeOrNothing_data()
+    {
+        using Step = VasomerOnlineExperiment::SaveStep;
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("exp temporary created") << int(Step::ExpTemporaryCreated) << false;
+        QTest::newRow("exp temporary written") << int(Step::ExpTemporaryWritten) << false;
+        QTest::newRow("edf temporary created") << int(Step::EdfTemporaryCreated) << false;
+        QTest::newRow("edf temporary written") << int(Step::EdfTemporaryWritten) << false;
+        QTest::newRow("edf in place") << int(Step::EdfInPlace) << true;
+        QTest::newRow("exp in place") << int(Step::ExpInPlace) << true;
+    }
+    void cutSaveListsWholeOrNothing()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, listed);
+        {
+            VasomerOnlineExperiment record;
+            record.setSamplingRate(1000.0);
+            record.setData({QList<double>(2000, 80.0), QList<double>(2000, 0.0)});
+            record.setRodent(QStringLiteral("Cut short"));
+            record.setSaveCut([step](VasomerOnlineExperiment::SaveStep at) { return int(at) == step; });
+            QVERIFY(!record.saveRecord(folder()));
+        }
+        auto page = shownPage();
+        QCOMPARE(column(table(*page), 1), listed ? QStringList{"Cut short"} : QStringList());
+        const QStringList files = filesIn(folder());
+        QCOMPARE(files.size(), listed ? 2 : 0);
     }
 
     void reloadOnNextShowing()

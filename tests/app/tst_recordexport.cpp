@@ -103,6 +103,12 @@ private slots:
         QCOMPARE(RecordExport::proposedName(records), QStringLiteral("2024.01.02-10.11.12-2024.01.03-09.00.00"));
         QCOMPARE(RecordExport::proposedName(records.mid(1, 1)), QStringLiteral("2024.01.02-10.20.00"));
         QCOMPARE(RecordExport::proposedName({}), QString());
+        // With the filter's suffix, also where the title seems to have one.
+        const QStringList& filters = RecordExport::filters();
+        QCOMPARE(RecordExport::proposedFileName(records, filters.at(1)),
+                 QStringLiteral("2024.01.02-10.11.12-2024.01.03-09.00.00.csv"));
+        QCOMPARE(RecordExport::proposedFileName(records.mid(1, 1), filters.at(2)), QStringLiteral("2024.01.02-10.20.00.xlsx"));
+        QCOMPARE(RecordExport::proposedFileName({}, filters.at(0)), QString());
     }
 
     void csvGolden_data()

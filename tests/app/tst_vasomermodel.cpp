@@ -166,18 +166,19 @@ private slots:
         QCOMPARE(firstArguments(open), (QList<QVariant>{QStringLiteral("/records/A.exp")}));
     }
 
-    void saveLeftoversRemoved()
+    // Start-up does not read the records folder: what cut saves left there
+    // is tidied by the records page when it first lists the folder.
+    void recordsFolderLeftForTheRecordsPage()
     {
         const QString records = dataFolder() + QStringLiteral("/Records/");
-        const QStringList kept = {"2026-12-14 10-00-00.exp", "2026-12-14 10-00-00.edf", "notes.txt"};
-        const QStringList leftovers = {"2026-12-14 10-00-00.edf.QxWpzT.part", "2026-12-14 10-00-00.exp.aBcDeF"};
-        for (const QString& name : kept + leftovers)
+        const QStringList present = {"2026-12-14 10-00-00.exp", "2026-12-14 10-00-00.edf", "notes.txt",
+                                     "2026-12-14 10-00-00.edf.QxWpzT.part", "2026-12-14 10-00-00.exp.aBcDeF"};
+        for (const QString& name : present)
             writeFile(records + name, "x");
         VasomerModel model(dataFolder());
-        QStringList present = QDir(records).entryList(QDir::Files, QDir::Name);
-        QStringList expected = kept;
+        QStringList expected = present;
         expected.sort();
-        QCOMPARE(present, expected);
+        QCOMPARE(QDir(records).entryList(QDir::Files, QDir::Name), expected);
     }
 
     void virtualDevicesFollowTheSetting()

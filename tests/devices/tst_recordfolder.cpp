@@ -112,6 +112,52 @@ private slots:
         QVERIFY(RecordFolder::removeSaveLeftovers(dir.filePath(QStringLiteral("missing"))).isEmpty());
     }
 
+    // The ".exp" of a save waits under a temporary name until its ".edf" is in
+    // place. A cut save leaves it with or without that ".edf": beside a placed
+    // ".edf" whose ".exp" is missing it completes the pair, otherwise it goes,
+    // also for a new record that has no finished file beside it.
+    void unfinishedPropertiesCompleteOrGo()
+    {
+        QTemporaryDir dir;
+        const QString made = RecordFolder::createUnfinishedExp(dir.filePath(QStringLiteral("made.exp")));
+        QVERIFY(made.startsWith(dir.filePath(QStringLiteral("made.exp."))) && made.endsWith(QStringLiteral(".part")));
+        QVERIFY(QFile::remove(made));
+
+        const QStringList present{
+            QStringLiteral("new.exp.QwErTy.part"),          // a new record cut before its ".edf" was placed
+            QStringLiteral("new.exp.QwErTy.part.AbCdEf"),   // QSaveFile's own temporary of it
+            QStringLiteral("cut.edf"),                      // cut between the two renames
+            QStringLiteral("cut.exp.ZxCvBn.part"),
+            QStringLiteral("UP.EDF"),                       // the same, suffix in upper case
+            QStringLiteral("UP.exp.ZxCvBn.part"),
+            QStringLiteral("again.edf"),                    // saved again, cut before its ".exp" was placed
+            QStringLiteral("again.exp"),
+            QStringLiteral("again.exp.PoIuYt.part"),
+            QStringLiteral("listed.edf"),                   // the default ".exp" of a listed ".edf", cut
+            QStringLiteral("listed.exp.MnBvCx"),
+            QStringLiteral("mine.exp.notes.part"),          // five letters: not a save's
+            QStringLiteral("mine.exp.AbCd.part"),           // four
+        };
+        for (const QString& name : present)
+            QVERIFY(touch(dir.filePath(name)));
+        {
+            QFile properties(dir.filePath(QStringLiteral("cut.exp.ZxCvBn.part")));
+            QVERIFY(properties.open(QIODevice::WriteOnly));
+            properties.write("<VasomerOnlineExperiment><Rodent>Kept</Rodent></VasomerOnlineExperiment>");
+        }
+
+        QStringList handled = RecordFolder::removeSaveLeftovers(dir.path());
+        handled.sort();
+        QCOMPARE(handled, (QStringList{"UP.exp.ZxCvBn.part", "again.exp.PoIuYt.part", "cut.exp.ZxCvBn.part",
+                                       "listed.exp.MnBvCx", "new.exp.QwErTy.part", "new.exp.QwErTy.part.AbCdEf"}));
+        QCOMPARE(filesIn(dir.path()), (QStringList{"UP.EDF", "UP.exp", "again.edf", "again.exp", "cut.edf", "cut.exp",
+                                                   "listed.edf", "mine.exp.AbCd.part", "mine.exp.notes.part"}));
+        QFile completed(dir.filePath(QStringLiteral("cut.exp")));
+        QVERIFY(completed.open(QIODevice::ReadOnly));
+        QVERIFY(completed.readAll().contains("<Rodent>Kept</Rodent>"));
+        QVERIFY(RecordFolder::removeSaveLeftovers(dir.path()).isEmpty());
+    }
+
     // A pair copied from Windows ("X.EDF" with "x.exp" or "X.EXP") is found on
     // a case-sensitive file system; the exact name wins when it exists.
     void companionWhateverTheSuffixCase_data()

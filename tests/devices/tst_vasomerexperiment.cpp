@@ -486,7 +486,9 @@ private slots:
         QVERIFY(QFileInfo(base + ".edf").isFile());
     }
 
-    void failedEdfOpenKeepsTheExp()
+    // An ".exp" left alone would never be listed nor removed: a save whose
+    // ".edf" cannot be made leaves neither file, nor a temporary.
+    void failedEdfOpenLeavesNoLoneExp()
     {
         auto record = measured(5000);
         const QString base = folder() + record->getRecordName();
@@ -494,7 +496,9 @@ private slots:
         QString error;
         QVERIFY(!record->saveRecord(folder(), &error));
         QCOMPARE(error, QStringLiteral("Cannot open \"%1.edf\" for record").arg(base));
-        QVERIFY(QFileInfo(base + ".exp").isFile());
+        QVERIFY(!QFileInfo::exists(base + ".exp"));
+        QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList());
+        QCOMPARE(record->getFilepath(), QString());
     }
 };
 

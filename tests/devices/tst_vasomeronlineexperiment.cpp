@@ -1,3 +1,4 @@
+#include "devices/recordfolder.h"
 #include "devices/vasomeronlineexperiment.h"
 #include "devices/vasomerprotocol.h"
 #include "syntheticcuff.h"
@@ -264,12 +265,65 @@ private slots:
 #ifdef Q_OS_LINUX
         const auto result = TestSupport::runScenario(QStringLiteral("recordsOnAFullDisk"));
         QVERIFY2(result.finished, qPrintable(result.errors));
-        QCOMPARE(result.output, QStringLiteral("0 Cannot write \"F/R.edf\" for record R.exp|"
+        // Room for the ".exp" but not for the ".edf": nothing is left behind.
+        QCOMPARE(result.output, QStringLiteral("0 Cannot write \"F/R.edf\" for record |"
                                                "0 exp kept edf kept R.edf,R.exp|"
                                                "0 exp kept edf kept"));
 #else
         QSKIP("file size limits are a Linux means of simulating a full disk");
 #endif
+    }
+
+    // A save cut (killed) after each of its file operations, then the
+    // tidying that the next start does before the folder is listed: never an
+    // ".exp" alone or an ".edf" without the record's properties; the whole
+    // pair or nothing, and no temporary file either way.
+    void saveCutAtEveryStep_data()
+    {
+        using Step = VasomerOnlineExperiment::SaveStep;
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("tidied");
+        QTest::newRow("exp temporary created") << int(Step::ExpTemporaryCreated) << "R.exp.?.part" << "";
+        QTest::newRow("exp temporary written") << int(Step::ExpTemporaryWritten) << "R.exp.?.part" << "";
+        QTest::newRow("edf temporary created")
+            << int(Step::EdfTemporaryCreated) << "R.edf.?.part,R.exp.?.part" << "";
+        QTest::newRow("edf temporary written")
+            << int(Step::EdfTemporaryWritten) << "R.edf.?.part,R.exp.?.part" << "";
+        QTest::newRow("edf in place") << int(Step::EdfInPlace) << "R.edf,R.exp.?.part" << "R.edf,R.exp";
+        QTest::newRow("exp in place") << int(Step::ExpInPlace) << "R.edf,R.exp" << "R.edf,R.exp";
+        QTest::newRow("not cut") << -1 << "R.edf,R.exp" << "R.edf,R.exp";
+    }
+    void saveCutAtEveryStep()
+    {
+        QFETCH(int, step);
+        QFETCH(QString, left);
+        QFETCH(QString, tidied);
+        auto record = makeRecord();
+        record->setData({QList<double>(3000, 80.0), pulseOf(3000)});
+        record->setRodent(QStringLiteral("Cut short"));
+        QList<int> steps;
+        record->setSaveCut([&](VasomerOnlineExperiment::SaveStep at) {
+            steps.append(int(at));
+            return int(at) == step;
+        });
+        const bool saved = record->saveRecord(folder());
+        QCOMPARE(saved, step < 0);
+        QCOMPARE(steps.size(), step < 0 ? 6 : step + 1);
+        const QString name = record->getRecordName();
+        // The temporaries' random letters shown as "?".
+        QString names = namesIn(folder(), name);
+        names.replace(QRegularExpression(QStringLiteral("\\.[A-Za-z]{6}\\.part")), QStringLiteral(".?.part"));
+        QCOMPARE(names, left);
+
+        RecordFolder::removeSaveLeftovers(folder());
+        QCOMPARE(namesIn(folder(), name), tidied);
+        if (!tidied.isEmpty()) {
+            VasomerExperiment stored(folder() + name + QStringLiteral(".exp"));
+            QVERIFY(stored.reload());
+            QCOMPARE(stored.getRodent(), QStringLiteral("Cut short"));
+            QCOMPARE(stored.getPressure().size(), 3000);
+        }
     }
 
     void oneSecondWritesOneRecord()
