@@ -101,6 +101,7 @@ struct PageExperimentMulti::Private
         button->setContentsMargins(4, 4, 4, 4);
         button->setFixedSize(36, 36);
         button->setToolTip(tooltip);
+        button->setAccessibleName(tooltip);
         button->setCursor(Qt::PointingHandCursor);
         button->setIconSize(QSize(24, 24));
         StyleHelper::SetButtonIcon(button, iconPath, QStringLiteral("#FFF"));
@@ -120,6 +121,7 @@ struct PageExperimentMulti::Private
         StyleHelper::SetButtonIcon(button, iconPath, QStringLiteral("#FFF"));
         button->setStyleSheet(style);
         button->setToolTip(tooltip);
+        button->setAccessibleName(tooltip);
         return button;
     }
 

@@ -1,6 +1,7 @@
 // The main window as a user meets it: navigation, the green dot, opening a
 // saved record, the language dialog and the two hidden switches.
 
+#include "app/devicepanel/vasomerdeviceview.h"
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
 #include "app/pages/pageaboutapp.h"
@@ -11,20 +12,27 @@
 #include "core/apphelper.h"
 #include "core/languagecontext.h"
 #include "devices/comvasomerdiscovery.h"
+#include "devices/virtualvasomerdevice.h"
 #include "recordfixtures.h"
 #include "tests/support/themetesting.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
+#include <QDir>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTableWidget>
+#include <QTreeView>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -98,6 +106,62 @@ VASOMER_SCENARIO_KIND(languageDialog, TestSupport::AppKind::Widgets)
                            model.getSettings()->getLanguage())),
                        LanguageContext::currentLanguage(), saved ? QStringLiteral("saved") : QStringLiteral("-")}
         .join(QLatin1Char('#'));
+}
+
+// One measurement made on the window's simulated device, on a clock the test
+// moves, as a person makes it: Turn on, Measure, the automatic stop.
+bool measureOnFirstPanel(QWidget* window, qint64& now)
+{
+    VasomerDeviceView* panel = window->findChild<VasomerDeviceView*>();
+    auto* device = panel ? qobject_cast<VirtualVasomerDevice*>(panel->getDevice()) : nullptr;
+    if (!device)
+        return false;
+    device->setClock([&now] { return now; });
+    auto run = [&](int ms) {
+        for (int t = 0; t < ms; t += VirtualVasomerDevice::TickIntervalMs) {
+            now += VirtualVasomerDevice::TickIntervalMs;
+            device->generate();
+        }
+    };
+    auto press = [panel](const char* caption) {
+        auto* button = panel->findChild<QPushButton*>(QString::fromUtf8(caption));
+        if (!button || !button->isEnabled())
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    };
+    if (!press("Turn on"))
+        return false;
+    run(2000);
+    if (!press("Measure"))
+        return false;
+    for (int t = 0; t < 120000 && device->isMeasuring(); t += 1000)
+        run(1000);
+    return !device->isMeasuring();
+}
+
+// Qt's own file dialog (the export and import dialogs) in the language the
+// program starts with: its labels, buttons and column headers.
+VASOMER_SCENARIO_KIND(qtDialogTexts, TestSupport::AppKind::Widgets)
+{
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(qEnvironmentVariable("VASOMER_LANGUAGE"));
+    QFileDialog dialog(nullptr, QStringLiteral("caption"), QDir::tempPath(), QStringLiteral("*.xlsx"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    QStringList texts;
+    for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+        auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(name));
+        texts << (label ? label->text() : QStringLiteral("?"));
+    }
+    for (QAbstractButton* button : dialog.findChild<QDialogButtonBox*>()->buttons())
+        texts << button->text();
+    if (auto* model = dialog.findChild<QFileSystemModel*>()) {
+        for (int column = 0; column < model->columnCount(); ++column)
+            texts << model->headerData(column, Qt::Horizontal).toString();
+    }
+    return texts.join(QLatin1Char('|'));
 }
 
 } // namespace
@@ -316,6 +380,168 @@ private slots:
         QCOMPARE(settings()->getUseVirtualVasomer(), after == 0 ? 1 : 0);
         QApplication::sendEvent(&window, &press);
         QCOMPARE(settings()->getUseVirtualVasomer(), after);
+    }
+
+    // Closing after a measurement whose record was not saved asks Save all,
+    // Discard or Cancel; the answer decides whether the window closes and
+    // whether the record pair is written.
+    void closeWithUnsavedMeasurement_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<int>("records");
+        QTest::newRow("save all") << "Save all" << true << 1;
+        QTest::newRow("discard") << "Discard" << true << 0;
+        QTest::newRow("cancel") << "Cancel" << false << 0;
+        QTest::newRow("escape") << QString() << false << 0;
+    }
+
+    void closeWithUnsavedMeasurement()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, closes);
+        QFETCH(int, records);
+        settings()->setUseVirtualVasomer(1);
+        MainWindow window;
+        qint64 now = 1000000;
+        QVERIFY(measureOnFirstPanel(&window, now));
+
+        QStringList asked;
+        AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
+            QStringList buttons;
+            QAbstractButton* chosen = nullptr;
+            for (QAbstractButton* button : box.buttons()) {
+                buttons << button->text();
+                if (button->text() == answer)
+                    chosen = button;
+            }
+            // The box orders its buttons by role and platform.
+            buttons.sort();
+            asked << box.windowTitle() + QLatin1Char('|') + buttons.join(QLatin1Char(','));
+            return chosen;
+        });
+        const bool closed = window.close();
+        AppHelper::setDialogResponder({});
+
+        QCOMPARE(asked, QStringList{QStringLiteral("Unsaved measurement|Cancel,Discard,Save all")});
+        QCOMPARE(closed, closes);
+        QCOMPARE(window.isVisible(), !closes);
+        const QStringList written =
+            QDir(m_model->getRecordsFolder()).entryList({QStringLiteral("*.exp")}, QDir::Files);
+        QCOMPARE(written.size(), records);
+        // Discarding closes the window; only saving ends the record's unsaved state.
+        auto* panel = window.findChild<VasomerDeviceView*>();
+        QCOMPARE(panel->hasUnsavedRecord(), records == 0);
+    }
+
+    // Without an analysed, unsaved measurement closing asks nothing: no
+    // device, a device that only streamed, a measurement already saved.
+    void closeAsksNothingWithoutUnsavedMeasurement_data()
+    {
+        QTest::addColumn<int>("devices");
+        QTest::addColumn<QString>("done");
+        QTest::newRow("no device") << 0 << "";
+        QTest::newRow("streaming only") << 1 << "Turn on";
+        QTest::newRow("saved") << 1 << "Save";
+        QTest::newRow("opened after saving") << 1 << "open";
+    }
+
+    void closeAsksNothingWithoutUnsavedMeasurement()
+    {
+        QFETCH(int, devices);
+        QFETCH(QString, done);
+        settings()->setUseVirtualVasomer(devices);
+        MainWindow window;
+        qint64 now = 1000000;
+        auto* panel = window.findChild<VasomerDeviceView*>();
+        if (done == QLatin1String("Turn on")) {
+            QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("Turn on")), Qt::LeftButton);
+        } else if (!done.isEmpty()) {
+            QVERIFY(measureOnFirstPanel(&window, now));
+            QVERIFY(panel->hasUnsavedRecord());
+            QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("Save")), Qt::LeftButton);
+            QVERIFY(!panel->hasUnsavedRecord());
+            if (done == QLatin1String("open")) {
+                const QString name = QStringLiteral("Open ") + panel->findChild<QWidget*>(QStringLiteral("recordHolder"))
+                                                                     ->findChild<QPushButton*>()->text();
+                QTest::mouseClick(panel->findChild<QPushButton*>(name), Qt::LeftButton);
+            }
+        }
+        int dialogs = 0;
+        AppHelper::setDialogResponder([&](QMessageBox&) -> QAbstractButton* {
+            ++dialogs;
+            return nullptr;
+        });
+        const bool closed = window.close();
+        AppHelper::setDialogResponder({});
+        QCOMPARE(dialogs, 0);
+        QVERIFY(closed);
+    }
+
+    // Every button a person can reach on any page is named for assistive
+    // technology; one that shows only its icon is named by its tooltip. Two
+    // devices at the smallest window size leave the panels' buttons without
+    // captions and bring the buttons that act on all devices.
+    void everyButtonIsNamed()
+    {
+        settings()->setUseVirtualVasomer(2);
+        QVERIFY(RecordFixtures::writeRecord(m_model->getRecordsFolder(), QStringLiteral("first"),
+                                            {QStringLiteral("Rat 1"), {}, 120, 80, 400}));
+        settings()->setLastExperimentPath(m_model->getRecordsFolder() + QStringLiteral("first.exp"));
+        MainWindow window;
+        window.resize(800, 600);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStringList nameless;
+        QStringList checked;
+        for (const QString& title : {QStringLiteral("Experiment"), QStringLiteral("Records"),
+                                     QStringLiteral("Settings"), QStringLiteral("About")}) {
+            QTest::mouseClick(navigationButton(&window, title), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+                if (!button->isVisible())
+                    continue;
+                QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+                const QString name = accessible ? accessible->text(QAccessible::Name) : QString();
+                const QString what = title + QLatin1Char('/') + QLatin1String(button->metaObject()->className())
+                    + QLatin1Char('/') + button->objectName() + QLatin1Char('/')
+                    + button->toolTip().left(40);
+                if (name.trimmed().isEmpty())
+                    nameless << what;
+                else if (button->text().isEmpty() && !button->toolTip().isEmpty()
+                         && !Qt::mightBeRichText(button->toolTip()) && name != button->toolTip())
+                    nameless << what + QStringLiteral(" named ") + name;
+                else
+                    checked << name;
+            }
+        }
+        QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QLatin1String("; "))));
+        for (const char* name : {"Start the device and turn on data acquisition", "Import record", "Reload records",
+                                 "Open in explorer", "Recalculate", "Vasomer device found"})
+            QVERIFY2(checked.contains(QString::fromUtf8(name)), name);
+    }
+
+    // Qt's own texts follow the program's language: the file dialogs of the
+    // export and import show no English in Russian.
+    void qtDialogsInTheProgramsLanguage()
+    {
+        const TestSupport::ChildResult english =
+            TestSupport::runScenario(QStringLiteral("qtDialogTexts"), {{QStringLiteral("VASOMER_LANGUAGE"), QStringLiteral("en_US")}});
+        QVERIFY2(english.finished && english.exitCode == 0, qPrintable(english.errors));
+        const QStringList englishTexts = english.output.split(QLatin1Char('|'));
+        for (const char* text : {"Look in:", "File &name:", "Files of type:", "&Open", "Cancel", "Name", "Size"})
+            QVERIFY2(englishTexts.contains(QString::fromUtf8(text)), qPrintable(english.output));
+
+        const TestSupport::ChildResult russian =
+            TestSupport::runScenario(QStringLiteral("qtDialogTexts"), {{QStringLiteral("VASOMER_LANGUAGE"), QStringLiteral("ru_RU")}});
+        QVERIFY2(russian.finished && russian.exitCode == 0, qPrintable(russian.errors));
+        const QStringList russianTexts = russian.output.split(QLatin1Char('|'));
+        QCOMPARE(russianTexts.size(), englishTexts.size());
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+        for (const QString& text : russianTexts) {
+            QVERIFY2(!text.contains(latin), qPrintable(russian.output));
+            QVERIFY2(text.contains(cyrillic), qPrintable(russian.output));
+        }
     }
 
     void languageDialog_data()

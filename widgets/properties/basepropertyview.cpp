@@ -26,6 +26,7 @@ BasePropertyView::BasePropertyView(AbstractMetaDescription* description, QWidget
         defaultButton->setToolTip(tr("Set default to") + QStringLiteral(" '")
                                   + translatedSuffixOrPrefix(description->prefix) + description->defaultText
                                   + translatedSuffixOrPrefix(description->suffix) + QStringLiteral("'"));
+        defaultButton->setAccessibleName(defaultButton->toolTip());
         editingLayout->addWidget(defaultButton, 100, Qt::AlignLeft);
         connect(defaultButton, &QPushButton::clicked, this, [this] {
             if (this->description)

@@ -15,6 +15,10 @@ BoolPropertyView::BoolPropertyView(AbstractMetaDescription* description, QWidget
     : BasePropertyView(description, parent)
 {
     editor = new QCheckBox();
+    // The box has no text of its own (the row's header names it on screen):
+    // assistive technology gets the same name.
+    editor->setAccessibleName(
+        QCoreApplication::translate("Generic", description->displayName.toLocal8Bit().constData()));
     // clicked comes from the user only, so showing a value never writes it.
     connect(editor, &QCheckBox::clicked, this, [this] {
         if (editor)
