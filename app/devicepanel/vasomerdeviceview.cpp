@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -74,6 +75,11 @@ constexpr int SerialReadBackMs = 1000;
 constexpr int EditorMinimumWidth = 60;
 constexpr int EditorMaximumWidth = 220;
 constexpr double EditorWidthShare = 0.16;
+// The application's style sheet indents the editors' text by this much for
+// their icons; the frame and the line edit's own margins take the rest.
+constexpr int EditorTextIndent = 28;
+constexpr int EditorTextMargins = 8;
+constexpr int StripSpacing = 2;
 
 } // namespace
 
@@ -92,6 +98,9 @@ struct VasomerDeviceView::Private
     PropertyListControl* commentList = nullptr;
     QWidget* rodentEditor = nullptr;
     QWidget* commentEditor = nullptr;
+    // The editors' placeholders (their rows' headers), shown while they fit.
+    QString rodentPlaceholder;
+    QString commentPlaceholder;
     QPushButton* found = nullptr;
     QPushButton* notFound = nullptr;
     HeartRateWidget* heartRate = nullptr;
@@ -200,12 +209,23 @@ VasomerDeviceView::VasomerDeviceView(BaseVasomerDevice* device, QWidget* parent)
     };
     d->rodentList = editorList(QStringLiteral("Rodent"), QStringLiteral("rodentEditor"), d->rodentEditor);
     d->commentList = editorList(QStringLiteral("Comment"), QStringLiteral("commentEditor"), d->commentEditor);
+    for (auto [editor, placeholder] : {std::pair{d->rodentEditor, &d->rodentPlaceholder},
+                                       std::pair{d->commentEditor, &d->commentPlaceholder}}) {
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            *placeholder = line->placeholderText();
+            line->setToolTip(*placeholder);
+            line->setAccessibleName(*placeholder);
+        }
+    }
     d->editable = {d->rodentList, d->commentList, d->save};
 
     QWidget* header = VasomerUICommon::createPanel(QStringLiteral("--z-bg"));
     header->setObjectName(QStringLiteral("deviceHeader"));
     auto* strip = new QHBoxLayout(header);
     strip->setContentsMargins(0, 0, 0, 0);
+    // Tight: in the narrowest panel (the smallest window beside the
+    // suggestions) the heart rate with its unit must still fit.
+    strip->setSpacing(StripSpacing);
     strip->addWidget(d->found);
     strip->addWidget(d->notFound);
     strip->addWidget(d->idLabel);
@@ -501,9 +521,19 @@ void VasomerDeviceView::updateCaptions()
         button->setAccessibleName(button->text().isEmpty() ? button->toolTip() : QString());
 
     const int editorWidth = std::clamp(int(std::floor(w * EditorWidthShare)), EditorMinimumWidth, EditorMaximumWidth);
-    for (QWidget* editor : {d->rodentEditor, d->commentEditor}) {
-        if (editor)
-            editor->setFixedWidth(editorWidth);
+    for (auto [editor, placeholder] : {std::pair{d->rodentEditor, &d->rodentPlaceholder},
+                                       std::pair{d->commentEditor, &d->commentPlaceholder}}) {
+        if (!editor)
+            continue;
+        editor->setFixedWidth(editorWidth);
+        // A placeholder cut to its first letters says nothing: where it does
+        // not fit beside the icon, the icon alone stands for it (the tooltip
+        // and the accessible name keep the text).
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            const int room = editorWidth - EditorTextIndent - EditorTextMargins;
+            line->setPlaceholderText(line->fontMetrics().horizontalAdvance(*placeholder) <= room ? *placeholder
+                                                                                                 : QString());
+        }
     }
     d->recordButton->setStyleSheet(QStringLiteral("font-size: ") + (w >= 701 ? QStringLiteral("14px")
                                                                              : QStringLiteral("10px")));

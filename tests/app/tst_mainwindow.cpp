@@ -20,20 +20,22 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QComboBox>
-#include <QDir>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
-#include <QTreeView>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <cmath>
 #include <memory>
@@ -162,6 +164,78 @@ VASOMER_SCENARIO_KIND(qtDialogTexts, TestSupport::AppKind::Widgets)
             texts << model->headerData(column, Qt::Horizontal).toString();
     }
     return texts.join(QLatin1Char('|'));
+}
+
+// The window at its smallest size (800 x 600) with one device streaming, in
+// the language the environment names: whether everything fits, and every
+// text that is cut (a selector's entry, the heart rate with its unit, an
+// editor's placeholder), as "what: shown width < needed width".
+VASOMER_SCENARIO_KIND(smallestWindow, TestSupport::AppKind::Widgets)
+{
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(qEnvironmentVariable("VASOMER_LANGUAGE"));
+    ThemeTesting::registerThemes();
+    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+    StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    model.getSettings()->setStartFullscreen(false);
+    model.getSettings()->setShowSuggestions(true);
+    model.getSettings()->setUseVirtualVasomer(1);
+    MainWindow window;
+    window.resize(800, 600);
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QStringLiteral("not exposed");
+
+    VasomerDeviceView* panel = window.findChild<VasomerDeviceView*>();
+    auto* device = panel ? qobject_cast<VirtualVasomerDevice*>(panel->getDevice()) : nullptr;
+    if (!device)
+        return QStringLiteral("no device");
+    qint64 now = 1000000;
+    device->setClock([&now] { return now; });
+    panel->turnOn();
+    for (int t = 0; t < 4000; t += VirtualVasomerDevice::TickIntervalMs) {
+        now += VirtualVasomerDevice::TickIntervalMs;
+        device->generate();
+    }
+    QCoreApplication::processEvents();
+    if (qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR"))
+        window.grab().save(qEnvironmentVariable("VASOMER_SNAPSHOT_DIR") + QStringLiteral("/smallest-")
+                           + LanguageContext::currentLanguage() + QStringLiteral(".png"));
+
+    QStringList cut;
+    if (window.width() > 800 || window.minimumSizeHint().width() > 800)
+        cut << QStringLiteral("window: %1 (needs %2) > 800").arg(window.width()).arg(window.minimumSizeHint().width());
+    for (QComboBox* combo : window.findChildren<QComboBox*>()) {
+        if (!combo->isVisible())
+            continue;
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const QRect text = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        const int needed = combo->fontMetrics().horizontalAdvance(combo->currentText());
+        if (text.width() < needed)
+            cut << QStringLiteral("%1: %2 < %3").arg(combo->currentText()).arg(text.width()).arg(needed);
+    }
+    auto* rate = panel->findChild<QLabel*>(QStringLiteral("heartRateText"));
+    if (!rate || rate->text().isEmpty())
+        cut << QStringLiteral("no heart rate");
+    else {
+        const int needed = rate->fontMetrics().horizontalAdvance(rate->text());
+        if (rate->contentsRect().width() < needed)
+            cut << QStringLiteral("%1: %2 < %3").arg(rate->text()).arg(rate->contentsRect().width()).arg(needed);
+    }
+    for (const char* name : {"rodentEditor", "commentEditor"}) {
+        auto* editor = panel->findChild<QLineEdit*>(QString::fromLatin1(name));
+        const QString placeholder = editor ? editor->placeholderText() : QString();
+        if (!editor || placeholder.isEmpty())
+            continue;
+        // The text area: the frame less the padding the style sheet gives for the icon.
+        const int room = editor->width() - 28 - 8;
+        if (room < editor->fontMetrics().horizontalAdvance(placeholder))
+            cut << QStringLiteral("%1: %2 < %3").arg(placeholder).arg(room).arg(editor->fontMetrics().horizontalAdvance(placeholder));
+    }
+    return cut.join(QLatin1Char('|'));
 }
 
 } // namespace
@@ -542,6 +616,25 @@ private slots:
             QVERIFY2(!text.contains(latin), qPrintable(russian.output));
             QVERIFY2(text.contains(cyrillic), qPrintable(russian.output));
         }
+    }
+
+    // At the smallest window size nothing the user needs is cut: selectors
+    // show their whole entry, the heart rate its unit, and an editor whose
+    // placeholder does not fit shows its icon alone.
+    void nothingCutAtTheSmallestSize_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("Russian") << "ru_RU";
+    }
+
+    void nothingCutAtTheSmallestSize()
+    {
+        QFETCH(QString, language);
+        const TestSupport::ChildResult result = TestSupport::runScenario(
+            QStringLiteral("smallestWindow"), {{QStringLiteral("VASOMER_LANGUAGE"), language}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors.right(2000)));
+        QCOMPARE(result.output, QString());
     }
 
     void languageDialog_data()
