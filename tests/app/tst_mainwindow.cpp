@@ -238,6 +238,76 @@ VASOMER_SCENARIO_KIND(smallestWindow, TestSupport::AppKind::Widgets)
     return cut.join(QLatin1Char('|'));
 }
 
+// Every text a person can see on the four pages in the language the
+// environment names, with one device streaming and one stored record: labels,
+// captions, placeholders, selector entries, table headers and tooltips. One
+// line per text that holds a Latin word, "page: text".
+VASOMER_SCENARIO_KIND(latinWords, TestSupport::AppKind::Widgets)
+{
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(qEnvironmentVariable("VASOMER_LANGUAGE"));
+    ThemeTesting::registerThemes();
+    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+    StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    model.getSettings()->setStartFullscreen(false);
+    model.getSettings()->setShowSuggestions(true);
+    model.getSettings()->setUseVirtualVasomer(2);
+    RecordFixtures::writeRecord(model.getRecordsFolder(), QStringLiteral("first"), {QStringLiteral("Крыса 1"), {}, 120, 80, 400});
+    model.getSettings()->setLastExperimentPath(model.getRecordsFolder() + QStringLiteral("first.exp"));
+    MainWindow window;
+    window.resize(1366, 768);
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QStringLiteral("not exposed");
+
+    // Names, units and numbers the program keeps in Latin letters.
+    static const QRegularExpression kept(QStringLiteral(
+        "Vasomer|vasomer\\.example\\.org[^ ]*|mailto:|[A-Za-z.]+@[A-Za-z.]+|built on|API|https?://[^ ]*|"
+        "\\bID\\b|\\bEN\\b|V[0-9]+|EMU[0-9]*"));
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QStringList found;
+    auto check = [&](const QString& page, QString text) {
+        text.remove(tag);
+        text.remove(kept);
+        if (text.contains(word))
+            found << page + QStringLiteral(": ") + text.simplified();
+    };
+    QStringList titles;
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->minimumHeight() == 38 && button->isCheckable())
+            titles << button->objectName();
+    }
+    for (const QString& title : std::as_const(titles)) {
+        QTest::mouseClick(window.findChild<QPushButton*>(title), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        for (QWidget* widget : window.findChildren<QWidget*>()) {
+            if (!widget->isVisible())
+                continue;
+            check(title, widget->toolTip());
+            // The operating system's own name and version stay as it gives them.
+            if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().contains(QSysInfo::kernelVersion()))
+                check(title, label->text());
+            if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                check(title, button->text());
+            if (auto* line = qobject_cast<QLineEdit*>(widget))
+                check(title, line->placeholderText());
+            if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+                for (int i = 0; i < combo->count(); ++i)
+                    check(title, combo->itemText(i));
+            }
+            if (auto* table = qobject_cast<QTableWidget*>(widget)) {
+                for (int c = 0; c < table->columnCount(); ++c)
+                    check(title, table->horizontalHeaderItem(c) ? table->horizontalHeaderItem(c)->text() : QString());
+            }
+        }
+    }
+    found.removeDuplicates();
+    return found.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -635,6 +705,20 @@ private slots:
             QStringLiteral("smallestWindow"), {{QStringLiteral("VASOMER_LANGUAGE"), language}});
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors.right(2000)));
         QCOMPARE(result.output, QString());
+    }
+
+    // In Russian no English word is left on any page: only names, units and
+    // the few texts kept as they are.
+    void noEnglishInRussian()
+    {
+        const TestSupport::ChildResult result = TestSupport::runScenario(
+            QStringLiteral("latinWords"), {{QStringLiteral("VASOMER_LANGUAGE"), QStringLiteral("ru_RU")}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors.right(2000)));
+        QVERIFY2(result.output.isEmpty(), qPrintable(result.output));
+        // The scenario does find words: English shows plenty.
+        const TestSupport::ChildResult english = TestSupport::runScenario(
+            QStringLiteral("latinWords"), {{QStringLiteral("VASOMER_LANGUAGE"), QStringLiteral("en_US")}});
+        QVERIFY(english.output.count(QLatin1Char('\n')) > 20);
     }
 
     void languageDialog_data()

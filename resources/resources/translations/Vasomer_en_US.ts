@@ -435,6 +435,14 @@ Restart now?</translation>
         <source>Not now</source>
         <translation>Not now</translation>
     </message>
+    <message>
+        <source>true</source>
+        <translation>true</translation>
+    </message>
+    <message>
+        <source>false</source>
+        <translation>false</translation>
+    </message>
 </context>
 <context>
     <name>KeyValueTableWidget</name>

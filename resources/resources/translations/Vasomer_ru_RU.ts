@@ -435,6 +435,14 @@ Restart now?</source>
         <source>Not now</source>
         <translation>Не сейчас</translation>
     </message>
+    <message>
+        <source>true</source>
+        <translation>включено</translation>
+    </message>
+    <message>
+        <source>false</source>
+        <translation>выключено</translation>
+    </message>
 </context>
 <context>
     <name>KeyValueTableWidget</name>
