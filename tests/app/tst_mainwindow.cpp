@@ -18,6 +18,7 @@
 #include "testsupport.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -719,6 +720,54 @@ private slots:
         const TestSupport::ChildResult english = TestSupport::runScenario(
             QStringLiteral("latinWords"), {{QStringLiteral("VASOMER_LANGUAGE"), QStringLiteral("en_US")}});
         QVERIFY(english.output.count(QLatin1Char('\n')) > 20);
+    }
+
+    // The language selector's list, opened in either theme, reports each
+    // entry inside the popup to assistive technology.
+    void selectorEntriesInsideTheirPopup_data()
+    {
+        ThemeTesting::addThemeRows();
+    }
+
+    void selectorEntriesInsideTheirPopup()
+    {
+        QFETCH(QString, theme);
+        StyleHelper::Instance()->selectTheme(theme);
+        MainWindow window;
+        window.resize(1366, 768);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(navigationButton(&window, QStringLiteral("Settings")), Qt::LeftButton);
+        QComboBox* language = nullptr;
+        for (QComboBox* combo : window.findChildren<QComboBox*>()) {
+            // Its entries: the two languages ("en_US" where no translation is installed).
+            const bool languages = combo->findText(QStringLiteral("en_US")) >= 0 || combo->findText(QStringLiteral("EN")) >= 0;
+            if (combo->isVisible() && languages)
+                language = combo;
+        }
+        QVERIFY(language);
+        language->showPopup();
+        QAbstractItemView* view = language->view();
+        QTRY_VERIFY(view->isVisible());
+        const QRect popup(view->mapToGlobal(QPoint(0, 0)), view->size());
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(list);
+        QStringList outside;
+        int items = 0;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface* item = list->child(i);
+            if (!item || item->role() != QAccessible::ListItem)
+                continue;
+            ++items;
+            const QRect rect = item->rect();
+            if (!popup.contains(rect))
+                outside << QStringLiteral("%1 %2x%3 at %4,%5 in %6x%7 at %8,%9")
+                               .arg(item->text(QAccessible::Name)).arg(rect.width()).arg(rect.height())
+                               .arg(rect.x()).arg(rect.y()).arg(popup.width()).arg(popup.height())
+                               .arg(popup.x()).arg(popup.y());
+        }
+        language->hidePopup();
+        QCOMPARE(items, 2);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1String("; "))));
     }
 
     void languageDialog_data()
