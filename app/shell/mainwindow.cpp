@@ -1,12 +1,12 @@
 #include "app/shell/mainwindow.h"
 
+#include "app/devicepanel/vasomerdeviceview.h"
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
 #include "app/pages/pageaboutapp.h"
 #include "app/pages/pagedatabase.h"
 #include "app/pages/pageexperimentmulti.h"
 #include "app/pages/pagesettings.h"
-#include "app/devicepanel/vasomerdeviceview.h"
 #include "app/pages/vasomerbasepage.h"
 #include "core/apphelper.h"
 #include "core/connectionhelper.h"
