@@ -47,7 +47,7 @@ fi
 packages=(
     build-essential cmake ninja-build pkg-config python3
     qt6-base-dev qt6-serialport-dev qt6-svg-dev qt6-5compat-dev
-    qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+    qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
     libqt6svg6 qt6-qpa-plugins libgl-dev
     libedf-dev libxlsxwriter-dev libminizip-dev zlib1g-dev
     libbenchmark-dev

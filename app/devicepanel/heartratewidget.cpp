@@ -43,6 +43,8 @@ HeartRateWidget::HeartRateWidget(QWidget* parent) : QWidget(parent)
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The heart stands close to its number; the room goes to the unit.
+    layout->setSpacing(3);
     layout->addWidget(m_icons, 0, Qt::AlignVCenter);
     layout->addWidget(m_text, 100, Qt::AlignLeft);
     setHeartRate(0);

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -74,6 +75,11 @@ constexpr int SerialReadBackMs = 1000;
 constexpr int EditorMinimumWidth = 60;
 constexpr int EditorMaximumWidth = 220;
 constexpr double EditorWidthShare = 0.16;
+// The application's style sheet indents the editors' text by this much for
+// their icons; the frame and the line edit's own margins take the rest.
+constexpr int EditorTextIndent = 28;
+constexpr int EditorTextMargins = 8;
+constexpr int StripSpacing = 2;
 
 } // namespace
 
@@ -92,6 +98,9 @@ struct VasomerDeviceView::Private
     PropertyListControl* commentList = nullptr;
     QWidget* rodentEditor = nullptr;
     QWidget* commentEditor = nullptr;
+    // The editors' placeholders (their rows' headers), shown while they fit.
+    QString rodentPlaceholder;
+    QString commentPlaceholder;
     QPushButton* found = nullptr;
     QPushButton* notFound = nullptr;
     HeartRateWidget* heartRate = nullptr;
@@ -101,6 +110,9 @@ struct VasomerDeviceView::Private
     QPointer<BaseVasomerDevice> device;
     QLabel* idLabel = nullptr;
     bool appendSN = false;
+    // Set when a finished measurement was analysed; cleared by a save and by
+    // every fresh start of the live record.
+    bool unsaved = false;
     ExperimentViewer* viewer = nullptr;
     // The keys held at the last context-menu request on the indicator.
     Qt::KeyboardModifiers menuModifiers;
@@ -140,6 +152,10 @@ VasomerDeviceView::VasomerDeviceView(BaseVasomerDevice* device, QWidget* parent)
     d->notFound = indicator(MediaHelper::iconColored(indicatorIcon, QStringLiteral("#C30")), QStringLiteral("#999"),
                             tr("Vasomer device not found"));
     d->notFound->setObjectName(QStringLiteral("deviceNotFound"));
+    // Their tooltips become the device's description (rich text); the names
+    // keep saying what the icon says.
+    d->found->setAccessibleName(d->found->toolTip());
+    d->notFound->setAccessibleName(d->notFound->toolTip());
 
     d->idLabel = new QLabel(device->getId());
     d->idLabel->setObjectName(QStringLiteral("deviceId"));
@@ -193,12 +209,23 @@ VasomerDeviceView::VasomerDeviceView(BaseVasomerDevice* device, QWidget* parent)
     };
     d->rodentList = editorList(QStringLiteral("Rodent"), QStringLiteral("rodentEditor"), d->rodentEditor);
     d->commentList = editorList(QStringLiteral("Comment"), QStringLiteral("commentEditor"), d->commentEditor);
+    for (auto [editor, placeholder] : {std::pair{d->rodentEditor, &d->rodentPlaceholder},
+                                       std::pair{d->commentEditor, &d->commentPlaceholder}}) {
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            *placeholder = line->placeholderText();
+            line->setToolTip(*placeholder);
+            line->setAccessibleName(*placeholder);
+        }
+    }
     d->editable = {d->rodentList, d->commentList, d->save};
 
     QWidget* header = VasomerUICommon::createPanel(QStringLiteral("--z-bg"));
     header->setObjectName(QStringLiteral("deviceHeader"));
     auto* strip = new QHBoxLayout(header);
     strip->setContentsMargins(0, 0, 0, 0);
+    // Tight: in the narrowest panel (the smallest window beside the
+    // suggestions) the heart rate with its unit must still fit.
+    strip->setSpacing(StripSpacing);
     strip->addWidget(d->found);
     strip->addWidget(d->notFound);
     strip->addWidget(d->idLabel);
@@ -304,11 +331,22 @@ QString VasomerDeviceView::getDescription() const
     return d->description;
 }
 
+bool VasomerDeviceView::hasUnsavedRecord() const
+{
+    return d->record && d->unsaved;
+}
+
+bool VasomerDeviceView::saveRecord()
+{
+    return saveLiveRecord();
+}
+
 bool VasomerDeviceView::turnOn()
 {
     if (!d->connected() || d->started())
         return false;
     d->record->reset();
+    d->unsaved = false;
     d->device->start();
     return true;
 }
@@ -326,6 +364,7 @@ bool VasomerDeviceView::measure()
     if (!d->connected() || !d->started() || d->measuring())
         return false;
     d->record->reset();
+    d->unsaved = false;
     d->device->startMeasuring();
     return true;
 }
@@ -374,8 +413,10 @@ void VasomerDeviceView::connectToDevice()
                                       record->addRawData(frame);
                               });
     // Before the buttons change: a finished measurement is analysed first.
-    d->connections << connect(device, &BaseVasomerDevice::stoppedMeasuring, this,
-                              [record] { record->recalculate(false); });
+    d->connections << connect(device, &BaseVasomerDevice::stoppedMeasuring, this, [this, record] {
+        record->recalculate(false);
+        d->unsaved = record->getPressure().size() > record->getSamplingRate();
+    });
     for (auto signal : {&BaseVasomerDevice::idChanged, &BaseVasomerDevice::connected,
                         &BaseVasomerDevice::disconnected, &BaseVasomerDevice::started, &BaseVasomerDevice::stopped})
         d->connections << connect(device, signal, this, &VasomerDeviceView::manageButtons);
@@ -474,10 +515,25 @@ void VasomerDeviceView::updateCaptions()
 
     d->save->setText(w > 700 ? c.save : QString());
 
+    // A button left with its icon alone is named by its tooltip; one with a
+    // caption by the caption.
+    for (QPushButton* button : {d->turnOn, d->turnOff, d->measure, d->abort, d->save})
+        button->setAccessibleName(button->text().isEmpty() ? button->toolTip() : QString());
+
     const int editorWidth = std::clamp(int(std::floor(w * EditorWidthShare)), EditorMinimumWidth, EditorMaximumWidth);
-    for (QWidget* editor : {d->rodentEditor, d->commentEditor}) {
-        if (editor)
-            editor->setFixedWidth(editorWidth);
+    for (auto [editor, placeholder] : {std::pair{d->rodentEditor, &d->rodentPlaceholder},
+                                       std::pair{d->commentEditor, &d->commentPlaceholder}}) {
+        if (!editor)
+            continue;
+        editor->setFixedWidth(editorWidth);
+        // A placeholder cut to its first letters says nothing: where it does
+        // not fit beside the icon, the icon alone stands for it (the tooltip
+        // and the accessible name keep the text).
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            const int room = editorWidth - EditorTextIndent - EditorTextMargins;
+            line->setPlaceholderText(line->fontMetrics().horizontalAdvance(*placeholder) <= room ? *placeholder
+                                                                                                 : QString());
+        }
     }
     d->recordButton->setStyleSheet(QStringLiteral("font-size: ") + (w >= 701 ? QStringLiteral("14px")
                                                                              : QStringLiteral("10px")));
@@ -489,12 +545,13 @@ void VasomerDeviceView::updateRecordButton()
     d->recordButton->setText(name);
     d->recordButton->setObjectName(name);
     d->recordButton->setToolTip(tr("Recorded file") + QStringLiteral(": ") + name);
+    d->recordButton->setAccessibleName(d->recordButton->toolTip());
 }
 
-void VasomerDeviceView::saveLiveRecord()
+bool VasomerDeviceView::saveLiveRecord()
 {
     if (!d->record)
-        return;
+        return false;
     QString error;
     VasomerModel* model = VasomerModel::Instance();
     bool ok = false;
@@ -508,11 +565,13 @@ void VasomerDeviceView::saveLiveRecord()
         AppHelper::warningMessage(tr("Запись не сохранена!") + QStringLiteral("\n") + error, QString(),
                                   QMessageBox::Warning);
     } else {
+        d->unsaved = false;
         for (QWidget* widget : std::as_const(d->editable))
             widget->setEnabled(false);
         const QString tooltip =
             QCoreApplication::translate("Generic", "Open") + QLatin1Char(' ') + d->recordButton->text();
         d->recordButton->setToolTip(tooltip);
+        d->recordButton->setAccessibleName(tooltip);
         d->recordButton->show();
         d->recordButton->setFlat(false);
         d->recordButton->setEnabled(true);
@@ -521,12 +580,14 @@ void VasomerDeviceView::saveLiveRecord()
         emit newRecordSaved();
     }
     updateCaptions();
+    return ok;
 }
 
 void VasomerDeviceView::openSavedRecord()
 {
     const QString path = d->record->getFilepath();
     d->record->reset();
+    d->unsaved = false;
     if (VasomerModel* model = VasomerModel::Instance())
         model->openRecord(path);
     d->recordButton->hide();

@@ -30,6 +30,12 @@ public:
     // The device's description (HTML) as last taken from it; the page shows
     // it as the tooltip of the panel's tab.
     QString getDescription() const;
+    // A measurement has ended and been analysed, and its record has not been
+    // saved since: closing the program now would lose it.
+    bool hasUnsavedRecord() const;
+    // Saves the live record as the Save button does; false (after the warning
+    // the button shows too) when it could not be written.
+    bool saveRecord();
 
 public slots:
     // What the buttons do; each returns false and does nothing when the
@@ -61,7 +67,7 @@ private:
     void updateCaptions();
     void updateIdAndSN();
     void updateRecordButton();
-    void saveLiveRecord();
+    bool saveLiveRecord();
     void openSavedRecord();
     void showServiceMenu(Qt::KeyboardModifiers modifiers);
     void showServiceDialog();

@@ -9,15 +9,10 @@
 PageAboutApp::PageAboutApp(QWidget* parent)
     : VasomerBasePage(parent)
 {
-    // Only month and day of the dates count: they mark birthdays.
+    // The program is made by a team, and no one is named who cannot be asked:
+    // one entry for all of them, without a date (no birthday mark).
     QMap<QString, QDateTime> developers;
-    const auto add = [&developers](const QString& name, const char* date) {
-        developers.insert(name, QDateTime::fromString(QString::fromLatin1(date), Qt::ISODateWithMs));
-    };
-    add(tr("Anna Lebedeva"), "2000-03-14T00:00:00.000");
-    add(tr("Boris Orlov"), "2000-06-02T00:00:00.000");
-    add(tr("Clara Novak"), "2000-09-21T00:00:00.000");
-    add(tr("David Weiss"), "2000-12-05T00:00:00.000");
+    developers.insert(tr("Vasomer team"), QDateTime());
 
     const QList<QString> links = {QStringLiteral("https://vasomer.example.org"),
                                   QStringLiteral("https://vasomer.example.org/devices/tail-cuff")};

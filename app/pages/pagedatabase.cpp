@@ -16,6 +16,7 @@
 #include "widgets/properties/propertylistcontrol.h"
 #include "widgets/theme/stylehelper.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -40,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace {
@@ -71,6 +74,48 @@ QString recordsFolder()
 {
     return VasomerModel::Instance() ? VasomerModel::Instance()->getRecordsFolder() : QString();
 }
+
+// The records' menu from the keyboard: the Menu key and Shift+F10, and the
+// context-menu request a platform makes from the keyboard, open it at the
+// current row instead of at the mouse pointer.
+class KeyboardMenuFilter : public QObject
+{
+public:
+    KeyboardMenuFilter(QTableWidget* table, std::function<void(const QPoint&)> show)
+        : QObject(table)
+        , m_table(table)
+        , m_show(std::move(show))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_table)
+            return QObject::eventFilter(watched, event);
+        bool fromKeyboard = false;
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+            fromKeyboard = (key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
+                || (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+        } else if (event->type() == QEvent::ContextMenu) {
+            fromKeyboard = static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+        }
+        if (!fromKeyboard)
+            return QObject::eventFilter(watched, event);
+        event->accept();
+        QWidget* viewport = m_table->viewport();
+        QRect row = m_table->visualRect(m_table->currentIndex()).intersected(viewport->rect());
+        const QPoint at = row.isValid() ? QPoint(row.left() + 8, row.bottom()) : viewport->rect().topLeft();
+        m_show(viewport->mapToGlobal(at));
+        return true;
+    }
+
+private:
+    QTableWidget* m_table;
+    std::function<void(const QPoint&)> m_show;
+};
 
 QTableWidgetItem* recordItem(const QString& text, const QString& path, bool editable, Qt::Alignment alignment)
 {
@@ -221,7 +266,8 @@ PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(new Pri
         else if (property == QLatin1String("Comment"))
             record->setComment(item->text());
     });
-    d->ownConnections << connect(d->table, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    // The menu of the selected records, at a point on the screen.
+    const auto showMenu = [this](const QPoint& globalPos) {
         const QStringList paths = selectedPaths();
         if (paths.isEmpty())
             return;
@@ -241,8 +287,11 @@ PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(new Pri
         connect(menu.addAction(icon(":/icons/delete.svg"),
                                paths.size() == 1 ? tr("Remove experiment") : tr("Remove experiments")),
                 &QAction::triggered, this, [this, paths] { removeExperiments(paths); });
-        menu.exec(d->table->viewport()->mapToGlobal(pos));
-    });
+        menu.exec(globalPos);
+    };
+    d->ownConnections << connect(d->table, &QWidget::customContextMenuRequested, this,
+                                 [this, showMenu](const QPoint& pos) { showMenu(d->table->viewport()->mapToGlobal(pos)); });
+    d->table->installEventFilter(new KeyboardMenuFilter(d->table, showMenu));
     // Title follows its contents: the table's minimum width follows Title.
     d->ownConnections << connect(d->table->horizontalHeader(), &QHeaderView::sectionResized, this,
                                  [this](int section) {

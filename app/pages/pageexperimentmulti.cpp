@@ -7,6 +7,7 @@
 #include "core/connectionhelper.h"
 #include "devices/basevasomerdevice.h"
 #include "widgets/controls/iconwidget.h"
+#include "widgets/properties/basepropertyview.h"
 #include "widgets/properties/propertylistcontrol.h"
 #include "widgets/theme/stylehelper.h"
 
@@ -17,6 +18,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -50,8 +52,15 @@ PropertyListControl* makeSelector(VasomerSettings* settings, const char* propert
                                              PropertyListControl::ViewSingleProperty);
     selector->showDefaultButtons(false);
     selector->showHeaders(false);
+    // The row's margin for a default button that is never shown would only
+    // take room from the top panel.
+    if (BasePropertyView* view = selector->getWidgetInfo(0).editor)
+        view->setContentsMargins(0, 0, 0, 0);
     return selector;
 }
+
+// Below this page width the suggestions switch shows its icon alone.
+constexpr int SuggestionsCaptionMinimumWidth = 1000;
 
 } // namespace
 
@@ -101,6 +110,7 @@ struct PageExperimentMulti::Private
         button->setContentsMargins(4, 4, 4, 4);
         button->setFixedSize(36, 36);
         button->setToolTip(tooltip);
+        button->setAccessibleName(tooltip);
         button->setCursor(Qt::PointingHandCursor);
         button->setIconSize(QSize(24, 24));
         StyleHelper::SetButtonIcon(button, iconPath, QStringLiteral("#FFF"));
@@ -120,6 +130,7 @@ struct PageExperimentMulti::Private
         StyleHelper::SetButtonIcon(button, iconPath, QStringLiteral("#FFF"));
         button->setStyleSheet(style);
         button->setToolTip(tooltip);
+        button->setAccessibleName(tooltip);
         return button;
     }
 
@@ -351,6 +362,14 @@ QString PageExperimentMulti::icon() const
     return QStringLiteral(":/resources/images/pressure.svg");
 }
 
+void PageExperimentMulti::resizeEvent(QResizeEvent* event)
+{
+    VasomerBasePage::resizeEvent(event);
+    const bool caption = event->size().width() >= SuggestionsCaptionMinimumWidth;
+    d->suggestionsSwitch->setText(caption ? QCoreApplication::translate("Generic", "Suggestions") : QString());
+    d->suggestionsSwitch->setAccessibleName(caption ? QString() : d->suggestionsSwitch->toolTip());
+}
+
 QList<VasomerDeviceView*> PageExperimentMulti::devicePanels() const
 {
     return d->livePanels();
@@ -468,6 +487,8 @@ void PageExperimentMulti::relayout()
     d->gridHolder->setVisible(n > 0 && mode != VasomerSettings::View_Tabs);
 
     d->switchHolder->setVisible(n > 1);
+    // The main window shows every header widget: an empty holder keeps no margin.
+    d->switchHolder->setContentsMargins(0, 0, n > 1 ? 8 : 0, 0);
     d->gridSwitch->setVisible(n > 1);
     d->tabsSwitch->setVisible(n > 1);
     d->noDevicesLabel->setVisible(n == 0);

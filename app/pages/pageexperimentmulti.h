@@ -28,6 +28,11 @@ public:
     // Every panel made so far, in the order their devices appeared.
     QList<VasomerDeviceView*> devicePanels() const;
 
+protected:
+    // A narrow window leaves the suggestions switch its icon alone, so that
+    // the selectors in the top panel keep their whole entries.
+    void resizeEvent(QResizeEvent* event) override;
+
 signals:
     // One of the panels saved a record.
     void newRecordSaved();

@@ -29,6 +29,8 @@ QPushButton* VasomerUICommon::createIconButton(const QString& iconPath, const QS
     button->setIconSize(iconSize());
     button->setFixedSize(32, 32);
     button->setToolTip(toolTip);
+    // It shows nothing but its icon: a screen reader says what it does.
+    button->setAccessibleName(toolTip);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }

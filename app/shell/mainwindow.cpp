@@ -1,5 +1,6 @@
 #include "app/shell/mainwindow.h"
 
+#include "app/devicepanel/vasomerdeviceview.h"
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
 #include "app/pages/pageaboutapp.h"
@@ -10,9 +11,11 @@
 #include "core/apphelper.h"
 #include "core/connectionhelper.h"
 #include "core/languagecontext.h"
+#include "devices/basevasomerdevice.h"
 #include "widgets/about/newversionnotice.h"
 #include "widgets/theme/stylehelper.h"
 
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -263,6 +266,49 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     // Every other key ends here: the window has no other shortcuts.
     if (event->key() == Qt::Key_Home && event->modifiers().testFlag(Qt::ControlModifier))
         toggleVirtualDevice();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (mayClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool MainWindow::mayClose()
+{
+    QList<VasomerDeviceView*> unsaved;
+    QStringList devices;
+    for (VasomerDeviceView* panel : d->experiment->devicePanels()) {
+        if (!panel || !panel->hasUnsavedRecord())
+            continue;
+        unsaved.append(panel);
+        BaseVasomerDevice* device = panel->getDevice();
+        const QString id = device ? device->getId() : QString();
+        if (!id.isEmpty())
+            devices.append(id);
+    }
+    if (unsaved.isEmpty())
+        return true;
+
+    QString text = tr("A finished measurement has not been saved.");
+    if (!devices.isEmpty())
+        text += QLatin1Char(' ') + tr("Device: %1.").arg(devices.join(QStringLiteral(", ")));
+    text += QStringLiteral("\n") + tr("Save it before the program closes?");
+    const int answer = AppHelper::confirmDialogWithCancel(
+        tr("Unsaved measurement"), text, QMessageBox::Question,
+        {tr("Save all"), tr("Discard"), QCoreApplication::translate("Generic", "Cancel")});
+    if (answer == 0)
+        return true;
+    if (answer != 1)
+        return false;
+    // A record that could not be written keeps the window open: the panel has
+    // said why, and the measurement is still there to save again.
+    bool saved = true;
+    for (VasomerDeviceView* panel : std::as_const(unsaved))
+        saved = panel->saveRecord() && saved;
+    return saved;
 }
 
 void MainWindow::toggleVirtualDevice()

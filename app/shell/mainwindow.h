@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+class QCloseEvent;
 class QKeyEvent;
 class QPushButton;
 class VasomerBasePage;
@@ -23,6 +24,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A finished, analysed measurement that was not saved is not dropped
+    // silently: closing asks whether to save it, discard it or stay.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QPushButton* addPage(VasomerBasePage* page, QWidget* extra, bool withCaption);
@@ -31,6 +35,7 @@ private:
     void openRecord(const QString& path);
     void offerDebugMode(const QPoint& position);
     void toggleVirtualDevice();
+    bool mayClose();
 
     struct Private;
     Private* d;

@@ -1,6 +1,7 @@
 // The main window as a user meets it: navigation, the green dot, opening a
 // saved record, the language dialog and the two hidden switches.
 
+#include "app/devicepanel/vasomerdeviceview.h"
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
 #include "app/pages/pageaboutapp.h"
@@ -11,21 +12,31 @@
 #include "core/apphelper.h"
 #include "core/languagecontext.h"
 #include "devices/comvasomerdiscovery.h"
+#include "devices/virtualvasomerdevice.h"
 #include "recordfixtures.h"
 #include "tests/support/themetesting.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <cmath>
 #include <memory>
@@ -98,6 +109,204 @@ VASOMER_SCENARIO_KIND(languageDialog, TestSupport::AppKind::Widgets)
                            model.getSettings()->getLanguage())),
                        LanguageContext::currentLanguage(), saved ? QStringLiteral("saved") : QStringLiteral("-")}
         .join(QLatin1Char('#'));
+}
+
+// One measurement made on the window's simulated device, on a clock the test
+// moves, as a person makes it: Turn on, Measure, the automatic stop.
+bool measureOnFirstPanel(QWidget* window, qint64& now)
+{
+    VasomerDeviceView* panel = window->findChild<VasomerDeviceView*>();
+    auto* device = panel ? qobject_cast<VirtualVasomerDevice*>(panel->getDevice()) : nullptr;
+    if (!device)
+        return false;
+    device->setClock([&now] { return now; });
+    auto run = [&](int ms) {
+        for (int t = 0; t < ms; t += VirtualVasomerDevice::TickIntervalMs) {
+            now += VirtualVasomerDevice::TickIntervalMs;
+            device->generate();
+        }
+    };
+    auto press = [panel](const char* caption) {
+        auto* button = panel->findChild<QPushButton*>(QString::fromUtf8(caption));
+        if (!button || !button->isEnabled())
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    };
+    if (!press("Turn on"))
+        return false;
+    run(2000);
+    if (!press("Measure"))
+        return false;
+    for (int t = 0; t < 120000 && device->isMeasuring(); t += 1000)
+        run(1000);
+    return !device->isMeasuring();
+}
+
+// Qt's own file dialog (the export and import dialogs) in the language the
+// program starts with: its labels, buttons and column headers.
+VASOMER_SCENARIO_KIND(qtDialogTexts, TestSupport::AppKind::Widgets)
+{
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(qEnvironmentVariable("VASOMER_LANGUAGE"));
+    QFileDialog dialog(nullptr, QStringLiteral("caption"), QDir::tempPath(), QStringLiteral("*.xlsx"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    QStringList texts;
+    for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+        auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(name));
+        texts << (label ? label->text() : QStringLiteral("?"));
+    }
+    for (QAbstractButton* button : dialog.findChild<QDialogButtonBox*>()->buttons())
+        texts << button->text();
+    if (auto* model = dialog.findChild<QFileSystemModel*>()) {
+        for (int column = 0; column < model->columnCount(); ++column)
+            texts << model->headerData(column, Qt::Horizontal).toString();
+    }
+    return texts.join(QLatin1Char('|'));
+}
+
+// The window at its smallest size (800 x 600) with one device streaming, in
+// the language the environment names: whether everything fits, and every
+// text that is cut (a selector's entry, the heart rate with its unit, an
+// editor's placeholder), as "what: shown width < needed width".
+VASOMER_SCENARIO_KIND(smallestWindow, TestSupport::AppKind::Widgets)
+{
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(qEnvironmentVariable("VASOMER_LANGUAGE"));
+    ThemeTesting::registerThemes();
+    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+    StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    model.getSettings()->setStartFullscreen(false);
+    model.getSettings()->setShowSuggestions(true);
+    model.getSettings()->setUseVirtualVasomer(1);
+    MainWindow window;
+    window.resize(800, 600);
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QStringLiteral("not exposed");
+
+    VasomerDeviceView* panel = window.findChild<VasomerDeviceView*>();
+    auto* device = panel ? qobject_cast<VirtualVasomerDevice*>(panel->getDevice()) : nullptr;
+    if (!device)
+        return QStringLiteral("no device");
+    qint64 now = 1000000;
+    device->setClock([&now] { return now; });
+    panel->turnOn();
+    for (int t = 0; t < 4000; t += VirtualVasomerDevice::TickIntervalMs) {
+        now += VirtualVasomerDevice::TickIntervalMs;
+        device->generate();
+    }
+    QCoreApplication::processEvents();
+    if (qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR"))
+        window.grab().save(qEnvironmentVariable("VASOMER_SNAPSHOT_DIR") + QStringLiteral("/smallest-")
+                           + LanguageContext::currentLanguage() + QStringLiteral(".png"));
+
+    QStringList cut;
+    if (window.width() > 800 || window.minimumSizeHint().width() > 800)
+        cut << QStringLiteral("window: %1 (needs %2) > 800").arg(window.width()).arg(window.minimumSizeHint().width());
+    for (QComboBox* combo : window.findChildren<QComboBox*>()) {
+        if (!combo->isVisible())
+            continue;
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const QRect text = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        const int needed = combo->fontMetrics().horizontalAdvance(combo->currentText());
+        if (text.width() < needed)
+            cut << QStringLiteral("%1: %2 < %3").arg(combo->currentText()).arg(text.width()).arg(needed);
+    }
+    auto* rate = panel->findChild<QLabel*>(QStringLiteral("heartRateText"));
+    if (!rate || rate->text().isEmpty())
+        cut << QStringLiteral("no heart rate");
+    else {
+        const int needed = rate->fontMetrics().horizontalAdvance(rate->text());
+        if (rate->contentsRect().width() < needed)
+            cut << QStringLiteral("%1: %2 < %3").arg(rate->text()).arg(rate->contentsRect().width()).arg(needed);
+    }
+    for (const char* name : {"rodentEditor", "commentEditor"}) {
+        auto* editor = panel->findChild<QLineEdit*>(QString::fromLatin1(name));
+        const QString placeholder = editor ? editor->placeholderText() : QString();
+        if (!editor || placeholder.isEmpty())
+            continue;
+        // The text area: the frame less the padding the style sheet gives for the icon.
+        const int room = editor->width() - 28 - 8;
+        if (room < editor->fontMetrics().horizontalAdvance(placeholder))
+            cut << QStringLiteral("%1: %2 < %3").arg(placeholder).arg(room).arg(editor->fontMetrics().horizontalAdvance(placeholder));
+    }
+    return cut.join(QLatin1Char('|'));
+}
+
+// Every text a person can see on the four pages in the language the
+// environment names, with one device streaming and one stored record: labels,
+// captions, placeholders, selector entries, table headers and tooltips. One
+// line per text that holds a Latin word, "page: text".
+VASOMER_SCENARIO_KIND(latinWords, TestSupport::AppKind::Widgets)
+{
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(qEnvironmentVariable("VASOMER_LANGUAGE"));
+    ThemeTesting::registerThemes();
+    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+    StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    model.getSettings()->setStartFullscreen(false);
+    model.getSettings()->setShowSuggestions(true);
+    model.getSettings()->setUseVirtualVasomer(2);
+    RecordFixtures::writeRecord(model.getRecordsFolder(), QStringLiteral("first"), {QStringLiteral("Крыса 1"), {}, 120, 80, 400});
+    model.getSettings()->setLastExperimentPath(model.getRecordsFolder() + QStringLiteral("first.exp"));
+    MainWindow window;
+    window.resize(1366, 768);
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QStringLiteral("not exposed");
+
+    // Names, units and numbers the program keeps in Latin letters.
+    static const QRegularExpression kept(QStringLiteral(
+        "Vasomer|vasomer\\.example\\.org[^ ]*|mailto:|[A-Za-z.]+@[A-Za-z.]+|built on|API|https?://[^ ]*|"
+        "\\bID\\b|\\bEN\\b|V[0-9]+|EMU[0-9]*"));
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QStringList found;
+    auto check = [&](const QString& page, QString text) {
+        text.remove(tag);
+        text.remove(kept);
+        if (text.contains(word))
+            found << page + QStringLiteral(": ") + text.simplified();
+    };
+    QStringList titles;
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->minimumHeight() == 38 && button->isCheckable())
+            titles << button->objectName();
+    }
+    for (const QString& title : std::as_const(titles)) {
+        QTest::mouseClick(window.findChild<QPushButton*>(title), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        for (QWidget* widget : window.findChildren<QWidget*>()) {
+            if (!widget->isVisible())
+                continue;
+            check(title, widget->toolTip());
+            // The operating system's own name and version stay as it gives them.
+            if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().contains(QSysInfo::kernelVersion()))
+                check(title, label->text());
+            if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                check(title, button->text());
+            if (auto* line = qobject_cast<QLineEdit*>(widget))
+                check(title, line->placeholderText());
+            if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+                for (int i = 0; i < combo->count(); ++i)
+                    check(title, combo->itemText(i));
+            }
+            if (auto* table = qobject_cast<QTableWidget*>(widget)) {
+                for (int c = 0; c < table->columnCount(); ++c)
+                    check(title, table->horizontalHeaderItem(c) ? table->horizontalHeaderItem(c)->text() : QString());
+            }
+        }
+    }
+    found.removeDuplicates();
+    return found.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -316,6 +525,249 @@ private slots:
         QCOMPARE(settings()->getUseVirtualVasomer(), after == 0 ? 1 : 0);
         QApplication::sendEvent(&window, &press);
         QCOMPARE(settings()->getUseVirtualVasomer(), after);
+    }
+
+    // Closing after a measurement whose record was not saved asks Save all,
+    // Discard or Cancel; the answer decides whether the window closes and
+    // whether the record pair is written.
+    void closeWithUnsavedMeasurement_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<int>("records");
+        QTest::newRow("save all") << "Save all" << true << 1;
+        QTest::newRow("discard") << "Discard" << true << 0;
+        QTest::newRow("cancel") << "Cancel" << false << 0;
+        QTest::newRow("escape") << QString() << false << 0;
+    }
+
+    void closeWithUnsavedMeasurement()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, closes);
+        QFETCH(int, records);
+        settings()->setUseVirtualVasomer(1);
+        MainWindow window;
+        qint64 now = 1000000;
+        QVERIFY(measureOnFirstPanel(&window, now));
+
+        QStringList asked;
+        AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
+            QStringList buttons;
+            QAbstractButton* chosen = nullptr;
+            for (QAbstractButton* button : box.buttons()) {
+                buttons << button->text();
+                if (button->text() == answer)
+                    chosen = button;
+            }
+            // The box orders its buttons by role and platform.
+            buttons.sort();
+            asked << box.windowTitle() + QLatin1Char('|') + buttons.join(QLatin1Char(','));
+            return chosen;
+        });
+        const bool closed = window.close();
+        AppHelper::setDialogResponder({});
+
+        QCOMPARE(asked, QStringList{QStringLiteral("Unsaved measurement|Cancel,Discard,Save all")});
+        QCOMPARE(closed, closes);
+        QCOMPARE(window.isVisible(), !closes);
+        const QStringList written =
+            QDir(m_model->getRecordsFolder()).entryList({QStringLiteral("*.exp")}, QDir::Files);
+        QCOMPARE(written.size(), records);
+        // Discarding closes the window; only saving ends the record's unsaved state.
+        auto* panel = window.findChild<VasomerDeviceView*>();
+        QCOMPARE(panel->hasUnsavedRecord(), records == 0);
+    }
+
+    // Without an analysed, unsaved measurement closing asks nothing: no
+    // device, a device that only streamed, a measurement already saved.
+    void closeAsksNothingWithoutUnsavedMeasurement_data()
+    {
+        QTest::addColumn<int>("devices");
+        QTest::addColumn<QString>("done");
+        QTest::newRow("no device") << 0 << "";
+        QTest::newRow("streaming only") << 1 << "Turn on";
+        QTest::newRow("saved") << 1 << "Save";
+        QTest::newRow("opened after saving") << 1 << "open";
+    }
+
+    void closeAsksNothingWithoutUnsavedMeasurement()
+    {
+        QFETCH(int, devices);
+        QFETCH(QString, done);
+        settings()->setUseVirtualVasomer(devices);
+        MainWindow window;
+        qint64 now = 1000000;
+        auto* panel = window.findChild<VasomerDeviceView*>();
+        if (done == QLatin1String("Turn on")) {
+            QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("Turn on")), Qt::LeftButton);
+        } else if (!done.isEmpty()) {
+            QVERIFY(measureOnFirstPanel(&window, now));
+            QVERIFY(panel->hasUnsavedRecord());
+            QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("Save")), Qt::LeftButton);
+            QVERIFY(!panel->hasUnsavedRecord());
+            if (done == QLatin1String("open")) {
+                const QString name = QStringLiteral("Open ") + panel->findChild<QWidget*>(QStringLiteral("recordHolder"))
+                                                                     ->findChild<QPushButton*>()->text();
+                QTest::mouseClick(panel->findChild<QPushButton*>(name), Qt::LeftButton);
+            }
+        }
+        int dialogs = 0;
+        AppHelper::setDialogResponder([&](QMessageBox&) -> QAbstractButton* {
+            ++dialogs;
+            return nullptr;
+        });
+        const bool closed = window.close();
+        AppHelper::setDialogResponder({});
+        QCOMPARE(dialogs, 0);
+        QVERIFY(closed);
+    }
+
+    // Every button a person can reach on any page is named for assistive
+    // technology; one that shows only its icon is named by its tooltip. Two
+    // devices at the smallest window size leave the panels' buttons without
+    // captions and bring the buttons that act on all devices.
+    void everyButtonIsNamed()
+    {
+        settings()->setUseVirtualVasomer(2);
+        QVERIFY(RecordFixtures::writeRecord(m_model->getRecordsFolder(), QStringLiteral("first"),
+                                            {QStringLiteral("Rat 1"), {}, 120, 80, 400}));
+        settings()->setLastExperimentPath(m_model->getRecordsFolder() + QStringLiteral("first.exp"));
+        MainWindow window;
+        window.resize(800, 600);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStringList nameless;
+        QStringList checked;
+        for (const QString& title : {QStringLiteral("Experiment"), QStringLiteral("Records"),
+                                     QStringLiteral("Settings"), QStringLiteral("About")}) {
+            QTest::mouseClick(navigationButton(&window, title), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+                if (!button->isVisible())
+                    continue;
+                QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+                const QString name = accessible ? accessible->text(QAccessible::Name) : QString();
+                const QString what = title + QLatin1Char('/') + QLatin1String(button->metaObject()->className())
+                    + QLatin1Char('/') + button->objectName() + QLatin1Char('/')
+                    + button->toolTip().left(40);
+                if (name.trimmed().isEmpty())
+                    nameless << what;
+                else if (button->text().isEmpty() && !button->toolTip().isEmpty()
+                         && !Qt::mightBeRichText(button->toolTip()) && name != button->toolTip())
+                    nameless << what + QStringLiteral(" named ") + name;
+                else
+                    checked << name;
+            }
+        }
+        QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QLatin1String("; "))));
+        for (const char* name : {"Start the device and turn on data acquisition", "Import record", "Reload records",
+                                 "Open in explorer", "Recalculate", "Vasomer device found"})
+            QVERIFY2(checked.contains(QString::fromUtf8(name)), name);
+    }
+
+    // Qt's own texts follow the program's language: the file dialogs of the
+    // export and import show no English in Russian.
+    void qtDialogsInTheProgramsLanguage()
+    {
+        const TestSupport::ChildResult english =
+            TestSupport::runScenario(QStringLiteral("qtDialogTexts"), {{QStringLiteral("VASOMER_LANGUAGE"), QStringLiteral("en_US")}});
+        QVERIFY2(english.finished && english.exitCode == 0, qPrintable(english.errors));
+        const QStringList englishTexts = english.output.split(QLatin1Char('|'));
+        for (const char* text : {"Look in:", "File &name:", "Files of type:", "&Open", "Cancel", "Name", "Size"})
+            QVERIFY2(englishTexts.contains(QString::fromUtf8(text)), qPrintable(english.output));
+
+        const TestSupport::ChildResult russian =
+            TestSupport::runScenario(QStringLiteral("qtDialogTexts"), {{QStringLiteral("VASOMER_LANGUAGE"), QStringLiteral("ru_RU")}});
+        QVERIFY2(russian.finished && russian.exitCode == 0, qPrintable(russian.errors));
+        const QStringList russianTexts = russian.output.split(QLatin1Char('|'));
+        QCOMPARE(russianTexts.size(), englishTexts.size());
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+        for (const QString& text : russianTexts) {
+            QVERIFY2(!text.contains(latin), qPrintable(russian.output));
+            QVERIFY2(text.contains(cyrillic), qPrintable(russian.output));
+        }
+    }
+
+    // At the smallest window size nothing the user needs is cut: selectors
+    // show their whole entry, the heart rate its unit, and an editor whose
+    // placeholder does not fit shows its icon alone.
+    void nothingCutAtTheSmallestSize_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("Russian") << "ru_RU";
+    }
+
+    void nothingCutAtTheSmallestSize()
+    {
+        QFETCH(QString, language);
+        const TestSupport::ChildResult result = TestSupport::runScenario(
+            QStringLiteral("smallestWindow"), {{QStringLiteral("VASOMER_LANGUAGE"), language}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors.right(2000)));
+        QCOMPARE(result.output, QString());
+    }
+
+    // In Russian no English word is left on any page: only names, units and
+    // the few texts kept as they are.
+    void noEnglishInRussian()
+    {
+        const TestSupport::ChildResult result = TestSupport::runScenario(
+            QStringLiteral("latinWords"), {{QStringLiteral("VASOMER_LANGUAGE"), QStringLiteral("ru_RU")}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors.right(2000)));
+        QVERIFY2(result.output.isEmpty(), qPrintable(result.output));
+        // The scenario does find words: English shows plenty.
+        const TestSupport::ChildResult english = TestSupport::runScenario(
+            QStringLiteral("latinWords"), {{QStringLiteral("VASOMER_LANGUAGE"), QStringLiteral("en_US")}});
+        QVERIFY(english.output.count(QLatin1Char('\n')) > 20);
+    }
+
+    // The language selector's list, opened in either theme, reports each
+    // entry inside the popup to assistive technology.
+    void selectorEntriesInsideTheirPopup_data()
+    {
+        ThemeTesting::addThemeRows();
+    }
+
+    void selectorEntriesInsideTheirPopup()
+    {
+        QFETCH(QString, theme);
+        StyleHelper::Instance()->selectTheme(theme);
+        MainWindow window;
+        window.resize(1366, 768);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(navigationButton(&window, QStringLiteral("Settings")), Qt::LeftButton);
+        QComboBox* language = nullptr;
+        for (QComboBox* combo : window.findChildren<QComboBox*>()) {
+            // Its entries: the two languages ("en_US" where no translation is installed).
+            const bool languages = combo->findText(QStringLiteral("en_US")) >= 0 || combo->findText(QStringLiteral("EN")) >= 0;
+            if (combo->isVisible() && languages)
+                language = combo;
+        }
+        QVERIFY(language);
+        language->showPopup();
+        QAbstractItemView* view = language->view();
+        QTRY_VERIFY(view->isVisible());
+        const QRect popup(view->mapToGlobal(QPoint(0, 0)), view->size());
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(list);
+        QStringList outside;
+        int items = 0;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface* item = list->child(i);
+            if (!item || item->role() != QAccessible::ListItem)
+                continue;
+            ++items;
+            const QRect rect = item->rect();
+            if (!popup.contains(rect))
+                outside << QStringLiteral("%1 %2x%3 at %4,%5 in %6x%7 at %8,%9")
+                               .arg(item->text(QAccessible::Name)).arg(rect.width()).arg(rect.height())
+                               .arg(rect.x()).arg(rect.y()).arg(popup.width()).arg(popup.height())
+                               .arg(popup.x()).arg(popup.y());
+        }
+        language->hidePopup();
+        QCOMPARE(items, 2);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1String("; "))));
     }
 
     void languageDialog_data()

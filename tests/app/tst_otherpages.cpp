@@ -157,8 +157,12 @@ private slots:
         QVERIFY(!labels.contains(QStringLiteral("IP address")));
         const QString all = labels.join(QLatin1Char('\n'));
         QVERIFY(all.contains(QStringLiteral("Vasomer Laboratory Instruments")));
+        // One neutral entry for the team, no invented people.
+        auto* developers = page.findChild<QLabel*>(QStringLiteral("developersLabel"));
+        QVERIFY(developers);
+        QCOMPARE(developers->text(), QStringLiteral("Vasomer team<br/>"));
         for (const char* name : {"Anna Lebedeva", "Boris Orlov", "Clara Novak", "David Weiss"})
-            QVERIFY2(all.contains(QString::fromLatin1(name)), name);
+            QVERIFY2(!all.contains(QString::fromLatin1(name)), name);
     }
 
     // Grabs for a person to look at (VASOMER_SNAPSHOT_DIR keeps them).

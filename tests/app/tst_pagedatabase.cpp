@@ -583,6 +583,67 @@ private slots:
         QCOMPARE(views(*page)->currentIndex(), 0);
     }
 
+    // The records' menu from the keyboard: the Menu key, Shift+F10 and the
+    // keyboard's context-menu request open it at the current row, not at the
+    // mouse pointer.
+    void menuFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("menu key") << "menu";
+        QTest::newRow("shift+f10") << "shift+f10";
+        QTest::newRow("keyboard request") << "request";
+    }
+
+    void menuFromTheKeyboard()
+    {
+        QFETCH(QString, how);
+        fourRecords();
+        auto page = shownPage();
+        QTableWidget* t = table(*page);
+        clickCell(t, 0, 1);
+        t->setFocus();
+        QTest::keyClick(t, Qt::Key_Down);
+        QTest::keyClick(t, Qt::Key_Down);
+        QCOMPARE(t->currentRow(), 2);
+        QCOMPARE(page->selectedPaths().size(), 1);
+
+        QStringList entries;
+        QRect shownAt;
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, &entries, &shownAt] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            for (QAction* action : menu->actions())
+                entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+            shownAt = menu->geometry();
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        timer->start();
+        if (how == QLatin1String("menu")) {
+            QTest::keyClick(t, Qt::Key_Menu);
+        } else if (how == QLatin1String("shift+f10")) {
+            QTest::keyClick(t, Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            // Where the platform puts a keyboard request: not at the row.
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(1, 1), t->mapToGlobal(QPoint(1, 1)));
+            QApplication::sendEvent(t, &request);
+        }
+        QCOMPARE(entries, (QStringList{"Recalculate experiment", "-", "Show in folder", "-", "Remove experiment"}));
+        const QRect row = t->visualRect(t->currentIndex());
+        const QPoint rowTop = t->viewport()->mapToGlobal(row.topLeft());
+        const QPoint rowBottom = t->viewport()->mapToGlobal(row.bottomLeft());
+        QVERIFY2(shownAt.top() >= rowTop.y() && shownAt.top() <= rowBottom.y() + 2,
+                 qPrintable(QStringLiteral("menu at %1, row %2..%3").arg(shownAt.top()).arg(rowTop.y()).arg(rowBottom.y())));
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        // Keys the menu does not answer still reach the table.
+        QTest::keyClick(t, Qt::Key_Up);
+        QCOMPARE(t->currentRow(), 1);
+    }
+
     void importRenamesClashes()
     {
         const QString source = m_dir->filePath("usb");

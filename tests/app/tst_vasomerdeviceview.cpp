@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,6 +38,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -193,6 +195,46 @@ std::shared_ptr<bool> whileModal(std::function<bool()> step, int limitMs = 15000
     return done;
 }
 
+
+// Relative luminance and contrast ratio as WCAG defines them.
+double luminance(const QColor& colour)
+{
+    auto channel = [](double value) {
+        value /= 255.0;
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) + 0.0722 * channel(colour.blue());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a text with its background in a grab: the background is the
+// area's most frequent colour, the text the pixel farthest from it (the stems
+// of the glyphs are drawn in the full text colour).
+double textContrast(const QImage& image, const QRect& area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xFF000000u];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrast(QColor(it.key()), QColor(background)));
+    return best;
+}
 
 // The panel in Russian, in a process of its own (the language is process-wide):
 // the captions of the five buttons and the heart rate in the middle of a
@@ -433,6 +475,78 @@ private slots:
         QVERIFY(!recordLink->isVisible());
         QVERIFY(record->getPressure().isEmpty());
         QCOMPARE(saved.count(), 1);
+    }
+
+    // A person (or a barcode reader) types the rodent's name at 20 ms a key
+    // while the cuff deflates, through the automatic stop and the analysis.
+    // Each key is typed from a posted event that also moves the simulated
+    // device by 20 ms and posts the next key at once, so keys land between the
+    // editor's queued writes and the refreshes these queue, as keys from the
+    // window system do on a busy machine. Every character arrives.
+    void keysTypedThroughTheStopStay()
+    {
+        Simulation sim;
+        sim.device->open();
+        auto panel = shownPanel(sim.device.get());
+        click(panel.get(), "Turn on");
+        sim.run(2000);
+        click(panel.get(), "Measure");
+        VasomerOnlineExperiment* record = liveRecord(panel.get());
+        auto* rodent = panel->findChild<QLineEdit*>(QStringLiteral("rodentEditor"));
+        QVERIFY(rodent && record);
+
+        // Until the cuff is well on its way down.
+        double top = 0;
+        for (int t = 0; t < 120000 && sim.device->isMeasuring(); t += 500) {
+            sim.run(500);
+            const QList<double> pressure = sim.device->getHistory().value(0);
+            const double now = pressure.isEmpty() ? 0 : pressure.last();
+            top = qMax(top, now);
+            if (top > 150 && now < top * 0.6)
+                break;
+        }
+        QVERIFY(sim.device->isMeasuring());
+
+        const QString name = QStringLiteral("Rat 12; left tail, cage B-7 ");
+        QString typed;
+        int keysBeforeStop = 0;
+        int msSinceTick = 0;
+        bool finished = false;
+        auto step = std::make_shared<std::function<void()>>();
+        std::weak_ptr<std::function<void()>> self = step;
+        *step = [&, self] {
+            // A key still posted when the test has ended finds nothing to type into.
+            const auto alive = self.lock();
+            if (!alive)
+                return;
+            msSinceTick += 20;
+            while (msSinceTick >= VirtualVasomerDevice::TickIntervalMs) {
+                msSinceTick -= VirtualVasomerDevice::TickIntervalMs;
+                sim.now += VirtualVasomerDevice::TickIntervalMs;
+                sim.device->generate();
+            }
+            const QString key = name.mid(typed.size() % name.size(), 1);
+            QTest::keyClicks(rodent, key);
+            typed += key;
+            if (sim.device->isMeasuring())
+                keysBeforeStop = int(typed.size());
+            // Typing goes on for one second after the stop.
+            if (typed.size() < keysBeforeStop + 50 && typed.size() < 20000) {
+                QMetaObject::invokeMethod(rodent, *alive, Qt::QueuedConnection);
+            } else {
+                finished = true;
+            }
+        };
+        QMetaObject::invokeMethod(rodent, *step, Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(finished, 60000);
+
+        QVERIFY(!sim.device->isMeasuring());
+        QVERIFY2(keysBeforeStop > 0 && keysBeforeStop < typed.size(), qPrintable(QString::number(keysBeforeStop)));
+        QVERIFY(record->getSBPTime() > 0);
+        QTRY_COMPARE(record->getRodent(), typed);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(rodent->text(), typed);
+        QCOMPARE(record->getRodent(), typed);
     }
 
     // Save appears at a state change only with more than one second of data.
@@ -705,6 +819,54 @@ private slots:
         QVERIFY(background.isValid());
         QCOMPARE(image.pixelColor(image.width() - 3, 3), background);
         QCOMPARE(heartRateText(panel.get()).isEmpty(), false);
+    }
+
+    // What a person saved stays readable once Save has disabled the editors,
+    // and the heart rate reads well, in both themes (WCAG AA: 4.5:1).
+    void savedTextsReadable_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::newRow("light") << int(StyleHelper::Light);
+        QTest::newRow("dark") << int(StyleHelper::Dark);
+    }
+
+    void savedTextsReadable()
+    {
+        QFETCH(int, theme);
+        settings()->setColorTheme(StyleHelper::ColorThemeEnum(theme));
+        Simulation sim;
+        sim.device->open();
+        auto panel = shownPanel(sim.device.get());
+        click(panel.get(), "Turn on");
+        sim.run(4000);
+        QCoreApplication::processEvents();
+        auto* rate = panel->findChild<QLabel*>(QStringLiteral("heartRateText"));
+        QVERIFY(rate && rate->isVisible() && !rate->text().isEmpty());
+        const QImage rateImage = panel->grab(QRect(rate->mapTo(panel.get(), QPoint(0, 0)), rate->size())).toImage();
+        const double rateRatio = textContrast(rateImage, rateImage.rect());
+        QVERIFY2(rateRatio >= 4.5, qPrintable(QStringLiteral("heart rate: ") + QString::number(rateRatio)));
+
+        click(panel.get(), "Measure");
+        QVERIFY(sim.runUntilStopped());
+        auto* rodent = panel->findChild<QLineEdit*>(QStringLiteral("rodentEditor"));
+        auto* comment = panel->findChild<QLineEdit*>(QStringLiteral("commentEditor"));
+        QTest::keyClicks(rodent, QStringLiteral("MWM 77"));
+        QTest::keyClicks(comment, QStringLiteral("HHMW"));
+        QTRY_COMPARE(liveRecord(panel.get())->getComment(), QStringLiteral("HHMW"));
+        click(panel.get(), "Save");
+        QVERIFY(!rodent->isEnabled() && !comment->isEnabled());
+        QCoreApplication::processEvents();
+
+        const QString folder = ThemeTesting::snapshotFolder(m_dir->path());
+        const QString tag = QLatin1String(QTest::currentDataTag());
+        for (QLineEdit* editor : {rodent, comment}) {
+            const QImage image = editor->grab().toImage();
+            image.save(folder + QStringLiteral("/saved-") + editor->objectName() + QLatin1Char('-') + tag
+                       + QStringLiteral(".png"));
+            // Beyond the icon, inside the frame.
+            const double ratio = textContrast(image, image.rect().adjusted(30, 4, -4, -4));
+            QVERIFY2(ratio >= 4.5, qPrintable(editor->objectName() + QStringLiteral(": ") + QString::number(ratio)));
+        }
     }
 
     void russian()

@@ -78,7 +78,8 @@ inline QStringList images()
 inline QStringList resources()
 {
     return QStringList{":/resources/css/style.css", ":/resources/Vasomer-CHANGELOG.txt",
-                       ":/resources/translations/Vasomer_en_US.qm", ":/resources/translations/Vasomer_ru_RU.qm"}
+                       ":/resources/translations/Vasomer_en_US.qm", ":/resources/translations/Vasomer_ru_RU.qm",
+                       ":/resources/translations/qt/qtbase_ru_RU.qm"}
            + fonts() + docImages() + images();
 }
 

@@ -4,7 +4,32 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QMetaEnum>
 #include <QPushButton>
+
+namespace {
+
+// The default as the editor shows it: an enumeration's key as its entry in
+// the list (translated in the enumeration's context), a switch's state in
+// words; any other default as it is written.
+QString defaultDisplayText(AbstractMetaDescription* description)
+{
+    const QString& text = description->defaultText;
+    if (auto* meta = qobject_cast<MetaDescription*>(description); meta && meta->isEnumType()) {
+        const QMetaEnum enumeration = meta->enumerator();
+        if (enumeration.isValid())
+            return QCoreApplication::translate(enumeration.name(), text.toUtf8().constData());
+    }
+    if (description->typeName == QLatin1String("bool")) {
+        if (text == QLatin1String("true"))
+            return QCoreApplication::translate("Generic", "true");
+        if (text == QLatin1String("false"))
+            return QCoreApplication::translate("Generic", "false");
+    }
+    return text;
+}
+
+} // namespace
 
 BasePropertyView::BasePropertyView(AbstractMetaDescription* description, QWidget* parent)
     : QWidget(parent)
@@ -24,8 +49,9 @@ BasePropertyView::BasePropertyView(AbstractMetaDescription* description, QWidget
         defaultButton->setCheckable(true);
         defaultButton->setFocusPolicy(Qt::ClickFocus);
         defaultButton->setToolTip(tr("Set default to") + QStringLiteral(" '")
-                                  + translatedSuffixOrPrefix(description->prefix) + description->defaultText
+                                  + translatedSuffixOrPrefix(description->prefix) + defaultDisplayText(description)
                                   + translatedSuffixOrPrefix(description->suffix) + QStringLiteral("'"));
+        defaultButton->setAccessibleName(defaultButton->toolTip());
         editingLayout->addWidget(defaultButton, 100, Qt::AlignLeft);
         connect(defaultButton, &QPushButton::clicked, this, [this] {
             if (this->description)

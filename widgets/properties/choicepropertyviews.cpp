@@ -10,11 +10,16 @@
 #include <QListView>
 #include <QMetaEnum>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 
 BoolPropertyView::BoolPropertyView(AbstractMetaDescription* description, QWidget* parent)
     : BasePropertyView(description, parent)
 {
     editor = new QCheckBox();
+    // The box has no text of its own (the row's header names it on screen):
+    // assistive technology gets the same name.
+    editor->setAccessibleName(
+        QCoreApplication::translate("Generic", description->displayName.toLocal8Bit().constData()));
     // clicked comes from the user only, so showing a value never writes it.
     connect(editor, &QCheckBox::clicked, this, [this] {
         if (editor)
@@ -54,6 +59,12 @@ EnumPropertyView::EnumPropertyView(AbstractMetaDescription* description, QWidget
 {
     const QMetaEnum meta = description->enumerator();
     editor = new QComboBox();
+    // The dark theme's style draws a combo box's list as a menu whose entries
+    // size themselves from the list's width plus the menu's margins, so every
+    // entry reaches past the popup (as assistive technology reports it). A
+    // plain item delegate sizes entries by their text and icon; the box keeps
+    // it through theme changes.
+    editor->setItemDelegate(new QStyledItemDelegate(editor));
     auto* metaDescription = qobject_cast<MetaDescription*>(description);
     for (int i = 0; i < meta.keyCount(); ++i) {
         const char* key = meta.key(i);

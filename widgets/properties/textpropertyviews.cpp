@@ -72,9 +72,11 @@ StringPropertyView::StringPropertyView(AbstractMetaDescription* description, QWi
         editor->setMaxLength(static_cast<int>(qBound(0.0, description->maximum, 2147483647.0)));
 
     // Queued: the text written is the one the editor holds when the write runs.
+    connect(editor, &QLineEdit::textChanged, this, [this] { edits.edited(); });
     connect(
         editor, &QLineEdit::textChanged, this,
         [this] {
+            edits.written();
             if (editor)
                 writeValue(editor->text());
         },
@@ -115,6 +117,12 @@ void StringPropertyView::nullifyEditor()
 
 void StringPropertyView::metaValueChanged(QVariant value)
 {
+    // The value at the time of the refresh, not the one it was sent with: a
+    // later write may have followed it. Keys typed since then win.
+    if (edits.pending())
+        return;
+    if (description)
+        value = currentValue();
     const QString text = value.toString();
     if (editor && editor->text() != text) {
         {
@@ -138,9 +146,11 @@ MultilinePropertyView::MultilinePropertyView(AbstractMetaDescription* descriptio
     const QString placeholder = description->hints.value(QStringLiteral("Placeholder"));
     if (!placeholder.isEmpty())
         editor->setPlaceholderText(QCoreApplication::translate("Generic", placeholder.toUtf8().constData()));
+    connect(editor, &QPlainTextEdit::textChanged, this, [this] { edits.edited(); });
     connect(
         editor, &QPlainTextEdit::textChanged, this,
         [this] {
+            edits.written();
             if (editor)
                 writeValue(editor->toPlainText());
         },
@@ -161,6 +171,10 @@ void MultilinePropertyView::nullifyEditor()
 
 void MultilinePropertyView::metaValueChanged(QVariant value)
 {
+    if (edits.pending())
+        return;
+    if (description)
+        value = currentValue();
     const QString text = value.toString();
     if (editor && editor->toPlainText() != text) {
         const QSignalBlocker blocker(editor);

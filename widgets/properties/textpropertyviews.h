@@ -35,6 +35,25 @@ private:
     int floorWidth = -1; // the minimum width before the first fit
 };
 
+// Counts the user's edits whose queued write has not run yet. While one is
+// pending, the editor holds text typed after the value a queued refresh was
+// sent for, so that refresh must leave the editor alone: the pending write
+// stores the newer text and its own refresh follows.
+class PendingEdits
+{
+public:
+    void edited() { ++count; }
+    void written()
+    {
+        if (count > 0)
+            --count;
+    }
+    bool pending() const { return count > 0; }
+
+private:
+    int count = 0;
+};
+
 // One line of text. Special type "Stretch" gives a line edit that grows with
 // the row; otherwise an EditableLabel. "Maximum" limits the length of what the
 // user types (a longer stored text is shown cut but kept until edited).
@@ -53,6 +72,7 @@ protected slots:
 
 private:
     QLineEdit* editor = nullptr;
+    PendingEdits edits;
 };
 
 // Special type "Multiline": plain text without line wrapping.
@@ -71,6 +91,7 @@ protected slots:
 
 private:
     QPlainTextEdit* editor = nullptr;
+    PendingEdits edits;
 };
 
 // A list of strings: one line edit per item with remove, up and down buttons,

@@ -435,6 +435,14 @@ Restart now?</translation>
         <source>Not now</source>
         <translation>Not now</translation>
     </message>
+    <message>
+        <source>true</source>
+        <translation>true</translation>
+    </message>
+    <message>
+        <source>false</source>
+        <translation>false</translation>
+    </message>
 </context>
 <context>
     <name>KeyValueTableWidget</name>
@@ -484,6 +492,30 @@ Restart now?</translation>
         <source>New experiment in database</source>
         <translation>New experiment in database</translation>
     </message>
+    <message>
+        <source>A finished measurement has not been saved.</source>
+        <translation>A finished measurement has not been saved.</translation>
+    </message>
+    <message>
+        <source>Device: %1.</source>
+        <translation>Device: %1.</translation>
+    </message>
+    <message>
+        <source>Save it before the program closes?</source>
+        <translation>Save it before the program closes?</translation>
+    </message>
+    <message>
+        <source>Unsaved measurement</source>
+        <translation>Unsaved measurement</translation>
+    </message>
+    <message>
+        <source>Save all</source>
+        <translation>Save all</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Discard</translation>
+    </message>
 </context>
 <context>
     <name>MultiExperimentViewer</name>
@@ -529,28 +561,16 @@ Restart now?</translation>
 <context>
     <name>PageAboutApp</name>
     <message>
-        <source>Anna Lebedeva</source>
-        <translation>Anna Lebedeva</translation>
-    </message>
-    <message>
-        <source>Boris Orlov</source>
-        <translation>Boris Orlov</translation>
-    </message>
-    <message>
-        <source>Clara Novak</source>
-        <translation>Clara Novak</translation>
-    </message>
-    <message>
-        <source>David Weiss</source>
-        <translation>David Weiss</translation>
-    </message>
-    <message>
         <source>Vasomer Laboratory Instruments</source>
         <translation>Vasomer Laboratory Instruments</translation>
     </message>
     <message>
         <source>About</source>
         <translation>About</translation>
+    </message>
+    <message>
+        <source>Vasomer team</source>
+        <translation>Vasomer team</translation>
     </message>
 </context>
 <context>

@@ -435,6 +435,14 @@ Restart now?</source>
         <source>Not now</source>
         <translation>Не сейчас</translation>
     </message>
+    <message>
+        <source>true</source>
+        <translation>включено</translation>
+    </message>
+    <message>
+        <source>false</source>
+        <translation>выключено</translation>
+    </message>
 </context>
 <context>
     <name>KeyValueTableWidget</name>
@@ -484,6 +492,30 @@ Restart now?</source>
         <source>New experiment in database</source>
         <translation>Новый эксперимент в базе</translation>
     </message>
+    <message>
+        <source>A finished measurement has not been saved.</source>
+        <translation>Завершённое измерение не сохранено.</translation>
+    </message>
+    <message>
+        <source>Device: %1.</source>
+        <translation>Прибор: %1.</translation>
+    </message>
+    <message>
+        <source>Save it before the program closes?</source>
+        <translation>Сохранить его перед закрытием программы?</translation>
+    </message>
+    <message>
+        <source>Unsaved measurement</source>
+        <translation>Несохранённое измерение</translation>
+    </message>
+    <message>
+        <source>Save all</source>
+        <translation>Сохранить все</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Не сохранять</translation>
+    </message>
 </context>
 <context>
     <name>MultiExperimentViewer</name>
@@ -529,28 +561,16 @@ Restart now?</source>
 <context>
     <name>PageAboutApp</name>
     <message>
-        <source>Anna Lebedeva</source>
-        <translation>Анна Лебедева</translation>
-    </message>
-    <message>
-        <source>Boris Orlov</source>
-        <translation>Борис Орлов</translation>
-    </message>
-    <message>
-        <source>Clara Novak</source>
-        <translation>Клара Новак</translation>
-    </message>
-    <message>
-        <source>David Weiss</source>
-        <translation>Давид Вайс</translation>
-    </message>
-    <message>
         <source>Vasomer Laboratory Instruments</source>
         <translation>Vasomer — лабораторные приборы</translation>
     </message>
     <message>
         <source>About</source>
         <translation>О программе</translation>
+    </message>
+    <message>
+        <source>Vasomer team</source>
+        <translation>Команда Vasomer</translation>
     </message>
 </context>
 <context>

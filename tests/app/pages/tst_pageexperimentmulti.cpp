@@ -372,6 +372,7 @@ private slots:
         settings()->setShowSuggestions(false);
         {
             Host host;
+            host.resize(1400, 800);
             host.show();
             auto* suggestions = host.page->findChild<SuggestionsWidget*>();
             QVERIFY(suggestions);
@@ -379,6 +380,12 @@ private slots:
             QPushButton* button = host.button(QStringLiteral("suggestionsSwitch"));
             QVERIFY(!button->isChecked());
             QCOMPARE(button->text(), QStringLiteral("Suggestions"));
+            // A narrow window leaves the switch its icon, named by its tooltip.
+            host.resize(800, 600);
+            QTRY_COMPARE(button->text(), QString());
+            QCOMPARE(button->accessibleName(), button->toolTip());
+            host.resize(1400, 800);
+            QTRY_COMPARE(button->text(), QStringLiteral("Suggestions"));
             click(button);
             QVERIFY(suggestions->isVisible());
             QVERIFY(settings()->getShowSuggestions());

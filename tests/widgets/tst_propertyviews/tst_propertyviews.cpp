@@ -265,6 +265,8 @@ private slots:
     void defaultMarker();
     void nullifiedEditorIsGone_data();
     void nullifiedEditorIsGone();
+    void keysBetweenWriteAndRefreshStay_data();
+    void keysBetweenWriteAndRefreshStay();
 
     void integerLimitsAndSteps();
     void doubleDefaultTolerance();
@@ -491,6 +493,51 @@ void TestPropertyViews::descriptionChangeArrivesQueued()
     QTest::qWait(20);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(comparable(settings->getValue(name)), value);
+}
+
+void TestPropertyViews::keysBetweenWriteAndRefreshStay_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("before");
+    QTest::newRow("stretch") << QStringLiteral("Rodent") << QString();
+    QTest::newRow("label") << QStringLiteral("Label") << QStringLiteral("abc");
+    QTest::newRow("multiline") << QStringLiteral("Notes") << QString();
+}
+
+// Keys come from the window system between posted events. Each key here is
+// typed from a posted event of its own and posts the next one at once, so it
+// lands after the view's queued write of the previous key and before the
+// refresh that this write queues: the refresh carries a value older than the
+// editor's text.
+void TestPropertyViews::keysBetweenWriteAndRefreshStay()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, before);
+    BasePropertyView* typed = view(name);
+    QVERIFY(QTest::qWaitForWindowExposed(typed));
+    QWidget* editor = typed->getEditor();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(editor))
+        editor = text->viewport();
+    QCOMPARE(shownValue(typed, name).toString(), before);
+
+    const QString keys = QStringLiteral("Rat 12, left");
+    auto next = std::make_shared<int>(0);
+    auto typeNext = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> self = typeNext;
+    *typeNext = [=] {
+        QTest::keyClicks(editor, keys.mid(*next, 1));
+        if (++*next < keys.size()) {
+            if (auto again = self.lock())
+                QMetaObject::invokeMethod(editor, *again, Qt::QueuedConnection);
+        }
+    };
+    QMetaObject::invokeMethod(editor, *typeNext, Qt::QueuedConnection);
+
+    QTRY_COMPARE(*next, int(keys.size()));
+    QTRY_COMPARE(settings->getValue(name).toString(), before + keys);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(shownValue(typed, name).toString(), before + keys);
+    QCOMPARE(settings->getValue(name).toString(), before + keys);
 }
 
 void TestPropertyViews::defaultMarker_data()
