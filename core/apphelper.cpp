@@ -451,11 +451,25 @@ void quit()
     QCoreApplication::quit();
 }
 
+RestartResponder& restartResponder()
+{
+    static RestartResponder responder;
+    return responder;
+}
+
+void setRestartResponder(RestartResponder responder)
+{
+    restartResponder() = std::move(responder);
+}
+
 bool restart(QList<QString> arguments)
 {
     // The absolute path: the program may have changed its current folder
     // since it was started from a relative one.
-    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments))
+    const bool started = restartResponder()
+                             ? restartResponder()(arguments)
+                             : QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
+    if (!started)
         return false;
     quit();
     return true;

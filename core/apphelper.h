@@ -96,6 +96,11 @@ void quit();
 bool restart(QList<QString> arguments);
 // Restarts with the arguments this instance was given.
 bool restart();
+// Lets tests stand in for the new instance: while set, restart() calls it
+// instead of starting a process and quits only when it returns true. An empty
+// function restores real restarts.
+using RestartResponder = std::function<bool(const QList<QString>& arguments)>;
+void setRestartResponder(RestartResponder responder);
 void showInFolder(const QString& path);
 void openExplorer(QString path);
 

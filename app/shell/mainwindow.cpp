@@ -83,6 +83,8 @@ struct MainWindow::Private
     QPushButton* recordsButton = nullptr;
     QPushButton* greenDot = nullptr;
     bool changingLanguage = false;
+    // Closing was agreed to before a restart; the closing itself asks no more.
+    bool closeAgreed = false;
 };
 
 MainWindow::MainWindow(QWidget* parent)
@@ -270,7 +272,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (mayClose())
+    if (d->closeAgreed || mayClose())
         event->accept();
     else
         event->ignore();
@@ -359,8 +361,14 @@ void MainWindow::changeLanguage()
     } else {
         settings->save();
         LanguageContext::setLanguage(newCode);
-        if (answer == 1)
-            AppHelper::restart();
+        // The new instance starts only once this one may go: a measurement
+        // not yet saved is asked about first, and a Cancel there keeps this
+        // instance alone (the language then changes with the next start).
+        if (answer == 1 && mayClose()) {
+            d->closeAgreed = true;
+            if (!AppHelper::restart())
+                d->closeAgreed = false;
+        }
     }
     d->changingLanguage = false;
 }

@@ -143,6 +143,55 @@ bool measureOnFirstPanel(QWidget* window, qint64& now)
     return !device->isMeasuring();
 }
 
+// A language change answered with a restart while a finished measurement is
+// unsaved: the unsaved prompt, answered as the environment says, comes before
+// the new instance; which dialogs came, whether a new instance was started,
+// and whether the window then closes without asking again.
+VASOMER_SCENARIO_KIND(restartWithUnsaved, TestSupport::AppKind::Widgets)
+{
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(QStringLiteral("en_US"));
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    model.getSettings()->setLanguage(VasomerSettings::en_US);
+    model.getSettings()->setUseVirtualVasomer(1);
+    MainWindow window;
+    window.show();
+    qint64 now = 1000000;
+    if (!measureOnFirstPanel(&window, now))
+        return QStringLiteral("no measurement");
+
+    const QString unsavedAnswer = qEnvironmentVariable("VASOMER_ANSWER");
+    QStringList asked;
+    AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
+        asked << box.windowTitle().section(QLatin1Char('/'), 0, 0);
+        // The prompt after the change speaks the new language.
+        const QString wanted = asked.size() == 1 ? QStringLiteral("OK")
+                               : unsavedAnswer == QLatin1String("Cancel")
+                                   ? QCoreApplication::translate("Generic", "Cancel")
+                                   : QCoreApplication::translate("MainWindow", unsavedAnswer.toUtf8().constData());
+        for (QAbstractButton* button : box.buttons()) {
+            if (button->text().section(QLatin1Char('/'), 0, 0) == wanted)
+                return button;
+        }
+        return nullptr;
+    });
+    int restarts = 0;
+    AppHelper::setRestartResponder([&](const QList<QString>&) {
+        ++restarts;
+        return true;
+    });
+    model.getSettings()->setLanguage(VasomerSettings::ru_RU);
+    // The restart quits, and Qt 6 quits by closing the windows.
+    const bool closed = window.close();
+    AppHelper::setDialogResponder({});
+    AppHelper::setRestartResponder({});
+    return QStringList{asked.join(QLatin1Char(',')), QString::number(restarts),
+                       closed ? QStringLiteral("closed") : QStringLiteral("open")}
+        .join(QLatin1Char('#'));
+}
+
 // Qt's own file dialog (the export and import dialogs) in the language the
 // program starts with: its labels, buttons and column headers.
 VASOMER_SCENARIO_KIND(qtDialogTexts, TestSupport::AppKind::Widgets)
@@ -768,6 +817,28 @@ private slots:
         language->hidePopup();
         QCOMPARE(items, 2);
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1String("; "))));
+    }
+
+    // A restart for a new language never leaves a finished measurement behind
+    // unasked, and a Cancel keeps this instance alone, without a second one.
+    void restartAsksAboutUnsavedFirst_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("expected");
+        const QString unsaved = QStringLiteral("Несохранённое измерение");
+        QTest::newRow("cancel") << "Cancel" << "Language change," + unsaved + "," + unsaved + "#0#open";
+        QTest::newRow("discard") << "Discard" << "Language change," + unsaved + "#1#closed";
+        QTest::newRow("save all") << "Save all" << "Language change," + unsaved + "#1#closed";
+    }
+
+    void restartAsksAboutUnsavedFirst()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, expected);
+        const auto result = TestSupport::runScenario(QStringLiteral("restartWithUnsaved"),
+                                                     {{"VASOMER_ANSWER", answer}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, expected);
     }
 
     void languageDialog_data()
