@@ -212,11 +212,13 @@ struct PageDatabase::Private
     // what the header shows.
     bool firstReload = true;
 
-    // The table never gets less width than its four columns need, so that
-    // the splitter's ratio cannot push Pressure out of view: Title as wide as
-    // its contents, the three stretching columns equally wide and each at
-    // least as wide as the widest of their headers (translated headers run
-    // longer), the vertical scroll bar and the frame.
+    // What the table's four columns need, so that the splitter's ratio cannot
+    // push Pressure out of view: Title as wide as its contents, the three
+    // stretching columns equally wide and each at least as wide as the widest
+    // of their headers (translated headers run longer), the vertical scroll
+    // bar and the frame.
+    int neededTableWidth = MinimumTableWidth;
+
     void fitTableWidth()
     {
         QHeaderView* header = table->horizontalHeader();
@@ -227,7 +229,24 @@ struct PageDatabase::Private
                                     static_cast<QAbstractItemView*>(table)->sizeHintForColumn(TitleColumn)});
         const int scrollBar = table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table->verticalScrollBar());
         const int needed = title + 3 * stretching + scrollBar + 2 * table->frameWidth();
-        table->setMinimumWidth(qMax(MinimumTableWidth, needed));
+        neededTableWidth = qMax(MinimumTableWidth, needed);
+        keepColumnsInView();
+    }
+
+    // The table's pane gets what its columns need wherever the window has room
+    // for that beside the viewer's own minimum. It is not the table's minimum
+    // width: that would hold the whole window wider than the smallest screen,
+    // where the table scrolls sideways instead.
+    void keepColumnsInView()
+    {
+        const QList<int> sizes = splitter ? splitter->sizes() : QList<int>();
+        if (sizes.size() != 2 || sizes[1] <= 0)
+            return;
+        const int total = sizes[0] + sizes[1];
+        const int room = total - qMax(stack->minimumSizeHint().width(), stack->minimumWidth());
+        const int wanted = qMin(neededTableWidth, room);
+        if (sizes[0] < wanted)
+            splitter->setSizes({wanted, total - wanted});
     }
 
     void releaseRecords()
@@ -365,6 +384,8 @@ PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(new Pri
         if (VasomerSettings* s = settings(); s && sizes.size() == 2 && sizes[1] > 0)
             s->setDatabaseSplitterRatio(double(sizes[0]) / double(sizes[1]));
     });
+    // Laid out again after the splitter has shared out a new width.
+    d->splitter->installEventFilter(this);
 
     setContentsMargins(0, 0, 0, 0);
     auto* layout = new QVBoxLayout(this);
@@ -419,6 +440,14 @@ void PageDatabase::showEvent(QShowEvent* event)
         d->needsReload = false;
         reload();
     }
+}
+
+bool PageDatabase::eventFilter(QObject* watched, QEvent* event)
+{
+    // The filter sees the resize before the splitter shares out the width.
+    if (watched == d->splitter && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, [this] { d->keepColumnsInView(); }, Qt::QueuedConnection);
+    return VasomerBasePage::eventFilter(watched, event);
 }
 
 void PageDatabase::scrollToCurrent()

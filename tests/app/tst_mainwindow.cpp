@@ -220,6 +220,8 @@ VASOMER_SCENARIO_KIND(qtDialogTexts, TestSupport::AppKind::Widgets)
 // the language the environment names: whether everything fits, and every
 // text that is cut (a selector's entry, the heart rate with its unit, an
 // editor's placeholder), as "what: shown width < needed width".
+QStringList smallestWindowCuts(QWidget& window, VasomerDeviceView* panel);
+
 VASOMER_SCENARIO_KIND(smallestWindow, TestSupport::AppKind::Widgets)
 {
     LanguageContext::UseFilesInRootDir = false;
@@ -253,7 +255,26 @@ VASOMER_SCENARIO_KIND(smallestWindow, TestSupport::AppKind::Widgets)
     if (qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR"))
         window.grab().save(qEnvironmentVariable("VASOMER_SNAPSHOT_DIR") + QStringLiteral("/smallest-")
                            + LanguageContext::currentLanguage() + QStringLiteral(".png"));
+    QStringList cut = smallestWindowCuts(window, panel);
 
+    // The records page with a stored record open: a long title widens the
+    // table's columns, and the viewer brings selectors of its own.
+    const QString record = QStringLiteral("2026.12.15-06.15.13.445");
+    if (!RecordFixtures::writeRecord(model.getRecordsFolder(), record, {QStringLiteral("Rat 7"), {}, 117, 71, 501}))
+        return QStringLiteral("no record");
+    model.openRecord(model.getRecordsFolder() + record + QStringLiteral(".exp"));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    if (qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR"))
+        window.grab().save(qEnvironmentVariable("VASOMER_SNAPSHOT_DIR") + QStringLiteral("/smallest-records-")
+                           + LanguageContext::currentLanguage() + QStringLiteral(".png"));
+    cut << smallestWindowCuts(window, nullptr);
+    cut.removeDuplicates();
+    return cut.join(QLatin1Char('|'));
+}
+
+QStringList smallestWindowCuts(QWidget& window, VasomerDeviceView* panel)
+{
     QStringList cut;
     if (window.width() > 800 || window.minimumSizeHint().width() > 800)
         cut << QStringLiteral("window: %1 (needs %2) > 800").arg(window.width()).arg(window.minimumSizeHint().width());
@@ -267,6 +288,8 @@ VASOMER_SCENARIO_KIND(smallestWindow, TestSupport::AppKind::Widgets)
         if (text.width() < needed)
             cut << QStringLiteral("%1: %2 < %3").arg(combo->currentText()).arg(text.width()).arg(needed);
     }
+    if (!panel)
+        return cut;
     auto* rate = panel->findChild<QLabel*>(QStringLiteral("heartRateText"));
     if (!rate || rate->text().isEmpty())
         cut << QStringLiteral("no heart rate");
@@ -285,7 +308,7 @@ VASOMER_SCENARIO_KIND(smallestWindow, TestSupport::AppKind::Widgets)
         if (room < editor->fontMetrics().horizontalAdvance(placeholder))
             cut << QStringLiteral("%1: %2 < %3").arg(placeholder).arg(room).arg(editor->fontMetrics().horizontalAdvance(placeholder));
     }
-    return cut.join(QLatin1Char('|'));
+    return cut;
 }
 
 // Every text a person can see on the four pages in the language the
