@@ -216,13 +216,9 @@ VASOMER_SCENARIO_KIND(qtDialogTexts, TestSupport::AppKind::Widgets)
     return texts.join(QLatin1Char('|'));
 }
 
-// The window at its smallest size (800 x 600) with one device streaming, in
-// the language the environment names: whether everything fits, and every
-// text that is cut (a selector's entry, the heart rate with its unit, an
-// editor's placeholder), as "what: shown width < needed width".
-QStringList smallestWindowCuts(QWidget& window, VasomerDeviceView* panel);
-
-VASOMER_SCENARIO_KIND(smallestWindow, TestSupport::AppKind::Widgets)
+// The language the environment names, the light theme with the program's
+// style sheet, and no serial ports: the start of the look scenarios.
+void startLightInEnvironmentLanguage()
 {
     LanguageContext::UseFilesInRootDir = false;
     LanguageContext::setLanguage(qEnvironmentVariable("VASOMER_LANGUAGE"));
@@ -230,6 +226,17 @@ VASOMER_SCENARIO_KIND(smallestWindow, TestSupport::AppKind::Widgets)
     StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
     StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
     ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+}
+
+QStringList smallestWindowCuts(QWidget& window, VasomerDeviceView* panel);
+
+// The window at its smallest size (800 x 600) with one device streaming, in
+// the language the environment names: whether everything fits, and every
+// text that is cut (a selector's entry, the heart rate with its unit, an
+// editor's placeholder), as "what: shown width < needed width".
+VASOMER_SCENARIO_KIND(smallestWindow, TestSupport::AppKind::Widgets)
+{
+    startLightInEnvironmentLanguage();
     QTemporaryDir dir;
     VasomerModel model(dir.filePath(QStringLiteral("data")));
     model.getSettings()->setStartFullscreen(false);
@@ -317,12 +324,7 @@ QStringList smallestWindowCuts(QWidget& window, VasomerDeviceView* panel)
 // line per text that holds a Latin word, "page: text".
 VASOMER_SCENARIO_KIND(latinWords, TestSupport::AppKind::Widgets)
 {
-    LanguageContext::UseFilesInRootDir = false;
-    LanguageContext::setLanguage(qEnvironmentVariable("VASOMER_LANGUAGE"));
-    ThemeTesting::registerThemes();
-    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
-    StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
-    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    startLightInEnvironmentLanguage();
     QTemporaryDir dir;
     VasomerModel model(dir.filePath(QStringLiteral("data")));
     model.getSettings()->setStartFullscreen(false);
