@@ -8,6 +8,8 @@
 #include "app/pages/pagedatabase.h"
 #include "app/pages/pageexperimentmulti.h"
 #include "app/pages/pagesettings.h"
+#include "app/records/recorddialogs_p.h"
+#include "app/records/recordexport.h"
 #include "app/shell/mainwindow.h"
 #include "core/apphelper.h"
 #include "core/languagecontext.h"
@@ -20,6 +22,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -36,6 +39,7 @@
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 
 #include <cmath>
@@ -127,7 +131,8 @@ bool measureOnFirstPanel(QWidget* window, qint64& now)
         }
     };
     auto press = [panel](const char* caption) {
-        auto* button = panel->findChild<QPushButton*>(QString::fromUtf8(caption));
+        // The buttons are named by their captions, in the language shown.
+        auto* button = panel->findChild<QPushButton*>(QCoreApplication::translate("VasomerDeviceView", caption));
         if (!button || !button->isEnabled())
             return false;
         QTest::mouseClick(button, Qt::LeftButton);
@@ -318,20 +323,50 @@ QStringList smallestWindowCuts(QWidget& window, VasomerDeviceView* panel)
     return cut;
 }
 
+// A context-menu entry chosen by keyboard once the menu is up, as a person
+// would (the menu runs modally until then); the entries' texts are kept.
+void chooseMenuEntry(int downs, QStringList* entries)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, downs, entries] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        for (QAction* action : menu->actions())
+            entries->append(action->text());
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    timer->start();
+}
+
 // Every text a person can see on the four pages in the language the
 // environment names, with one device streaming and one stored record: labels,
-// captions, placeholders, selector entries, table headers and tooltips. One
-// line per text that holds a Latin word, "page: text".
+// captions, placeholders, selector entries, table headers and tooltips; then
+// the program's message boxes as a person's actions raise them, each answered
+// by its escape button: the records page's recalculation, export (a file to
+// replace, a folder that is gone), removal and an import whose name clashes,
+// the language change, a record that cannot be saved and the close prompt
+// for an unsaved measurement. One line per text that holds a Latin word,
+// "where: text", and one per dialog that did not come.
 VASOMER_SCENARIO_KIND(latinWords, TestSupport::AppKind::Widgets)
 {
     startLightInEnvironmentLanguage();
     QTemporaryDir dir;
     VasomerModel model(dir.filePath(QStringLiteral("data")));
-    model.getSettings()->setStartFullscreen(false);
-    model.getSettings()->setShowSuggestions(true);
-    model.getSettings()->setUseVirtualVasomer(2);
-    RecordFixtures::writeRecord(model.getRecordsFolder(), QStringLiteral("first"), {QStringLiteral("Крыса 1"), {}, 120, 80, 400});
-    model.getSettings()->setLastExperimentPath(model.getRecordsFolder() + QStringLiteral("first.exp"));
+    VasomerSettings* settings = model.getSettings();
+    settings->setStartFullscreen(false);
+    settings->setShowSuggestions(true);
+    settings->setUseVirtualVasomer(2);
+    const bool russian = LanguageContext::currentLanguage().startsWith(QStringLiteral("ru"));
+    settings->setLanguage(russian ? VasomerSettings::ru_RU : VasomerSettings::en_US);
+    const QString record = QStringLiteral("2026.12.15-06.15.13.445");
+    RecordFixtures::writeRecord(model.getRecordsFolder(), record, {QStringLiteral("Крыса 1"), {}, 120, 80, 400});
+    settings->setLastExperimentPath(model.getRecordsFolder() + record + QStringLiteral(".exp"));
     MainWindow window;
     window.resize(1366, 768);
     if (!QTest::qWaitForWindowExposed(&window))
@@ -343,42 +378,210 @@ VASOMER_SCENARIO_KIND(latinWords, TestSupport::AppKind::Widgets)
         "\\bID\\b|\\bEN\\b|V[0-9]+|EMU[0-9]*"));
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    // The paths and file names the dialogs quote are the user's, not the
+    // program's words.
+    const QRegularExpression paths(
+        QStringLiteral("(?:%1|%2)[^\"\\n]*|[^\"\\s]*\\.(?:edf|exp|xlsx|csv)\\b")
+            .arg(QRegularExpression::escape(dir.path()), QRegularExpression::escape(QDir::toNativeSeparators(dir.path()))),
+        QRegularExpression::CaseInsensitiveOption);
     QStringList found;
-    auto check = [&](const QString& page, QString text) {
+    auto check = [&](const QString& where, QString text) {
+        text.remove(paths);
         text.remove(tag);
         text.remove(kept);
         if (text.contains(word))
-            found << page + QStringLiteral(": ") + text.simplified();
+            found << where + QStringLiteral(": ") + text.simplified();
+    };
+    auto checkVisible = [&](const QString& where) {
+        for (QWidget* widget : window.findChildren<QWidget*>()) {
+            if (!widget->isVisible())
+                continue;
+            check(where, widget->toolTip());
+            // The operating system's own name and version stay as it gives them.
+            if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().contains(QSysInfo::kernelVersion()))
+                check(where, label->text());
+            if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                check(where, button->text());
+            if (auto* line = qobject_cast<QLineEdit*>(widget))
+                check(where, line->placeholderText());
+            if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+                for (int i = 0; i < combo->count(); ++i)
+                    check(where, combo->itemText(i));
+            }
+            if (auto* table = qobject_cast<QTableWidget*>(widget)) {
+                for (int c = 0; c < table->columnCount(); ++c)
+                    check(where, table->horizontalHeaderItem(c) ? table->horizontalHeaderItem(c)->text() : QString());
+            }
+        }
     };
     QStringList titles;
+    QPushButton* recordsButton = nullptr;
+    QPushButton* settingsButton = nullptr;
+    QPushButton* experimentButton = nullptr;
     for (QPushButton* button : window.findChildren<QPushButton*>()) {
         if (button->minimumHeight() == 38 && button->isCheckable())
             titles << button->objectName();
     }
     for (const QString& title : std::as_const(titles)) {
-        QTest::mouseClick(window.findChild<QPushButton*>(title), Qt::LeftButton);
+        QPushButton* button = window.findChild<QPushButton*>(title);
+        QTest::mouseClick(button, Qt::LeftButton);
         QCoreApplication::processEvents();
-        for (QWidget* widget : window.findChildren<QWidget*>()) {
-            if (!widget->isVisible())
-                continue;
-            check(title, widget->toolTip());
-            // The operating system's own name and version stay as it gives them.
-            if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().contains(QSysInfo::kernelVersion()))
-                check(title, label->text());
-            if (auto* button = qobject_cast<QAbstractButton*>(widget))
-                check(title, button->text());
-            if (auto* line = qobject_cast<QLineEdit*>(widget))
-                check(title, line->placeholderText());
-            if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-                for (int i = 0; i < combo->count(); ++i)
-                    check(title, combo->itemText(i));
-            }
-            if (auto* table = qobject_cast<QTableWidget*>(widget)) {
-                for (int c = 0; c < table->columnCount(); ++c)
-                    check(title, table->horizontalHeaderItem(c) ? table->horizontalHeaderItem(c)->text() : QString());
-            }
-        }
+        checkVisible(title);
+        QWidget* page = currentPage(&window);
+        if (qobject_cast<PageDatabase*>(page))
+            recordsButton = button;
+        else if (qobject_cast<PageSettings*>(page))
+            settingsButton = button;
+        else if (qobject_cast<PageExperimentMulti*>(page))
+            experimentButton = button;
     }
+    if (!recordsButton || !settingsButton || !experimentButton)
+        return QStringLiteral("pages missing");
+
+    // Each message box's title, texts and buttons; the language change
+    // speaks both languages, and only its first half is this one's.
+    int dialogs = 0;
+    QString where;
+    bool bilingual = false;
+    AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
+        ++dialogs;
+        const QString place = QStringLiteral("dialog ") + where;
+        const auto current = [&](const QString& text, const QString& separator) {
+            return bilingual ? text.section(separator, 0, 0) : text;
+        };
+        check(place, current(box.windowTitle(), QStringLiteral("/")));
+        check(place, current(box.text(), QStringLiteral("\r\n\r\n")));
+        check(place, box.informativeText());
+        check(place, box.detailedText());
+        if (box.checkBox())
+            check(place, box.checkBox()->text());
+        for (QAbstractButton* button : box.buttons()) {
+            // "OK" reads the same in both languages.
+            const QString text = current(button->text(), QStringLiteral("/"));
+            if (!(bilingual && text == QLatin1String("OK")))
+                check(place, text);
+        }
+        if (qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR"))
+            box.grab().save(qEnvironmentVariable("VASOMER_SNAPSHOT_DIR") + QStringLiteral("/dialog-%1-%2.png")
+                                                                             .arg(where, LanguageContext::currentLanguage()));
+        return nullptr;
+    });
+    auto expectDialog = [&](const QString& name, const std::function<void()>& action) {
+        where = name;
+        const int before = dialogs;
+        action();
+        QCoreApplication::processEvents();
+        if (dialogs == before)
+            found << QStringLiteral("no dialog: ") + name;
+    };
+    auto pressIn = [](QWidget* parent, const QString& objectName) {
+        auto* button = parent->findChild<QPushButton*>(objectName);
+        if (button && button->isVisible() && button->isEnabled())
+            QTest::mouseClick(button, Qt::LeftButton);
+    };
+
+    // The records page with its stored record open.
+    QTest::mouseClick(recordsButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    auto* records = qobject_cast<PageDatabase*>(currentPage(&window));
+    auto* table = records ? records->findChild<QTableWidget*>(QStringLiteral("recordsTable")) : nullptr;
+    if (!table || table->rowCount() != 1)
+        return QStringLiteral("no stored record");
+    expectDialog(QStringLiteral("recalculate"), [&] { pressIn(records, QStringLiteral("recalculateButton")); });
+
+    // Export to a name whose file exists, then into a folder that is gone.
+    QString exportTo = dir.filePath(QStringLiteral("report"));
+    RecordDialogs::setSaveDialog([&](QWidget*, const QString& caption, const QString&, const QString& filter,
+                                     QString* selected) {
+        check(QStringLiteral("export dialog"), caption);
+        for (const QString& entry : filter.split(QStringLiteral(";;")))
+            check(QStringLiteral("export dialog"), entry);
+        QFile existing(RecordExport::withFilterSuffix(exportTo, *selected));
+        if (QFileInfo(exportTo).dir().exists())
+            existing.open(QIODevice::WriteOnly);
+        return exportTo;
+    });
+    expectDialog(QStringLiteral("export replace"), [&] { pressIn(records, QStringLiteral("exportButton")); });
+    exportTo = dir.filePath(QStringLiteral("gone/report"));
+    expectDialog(QStringLiteral("export failed"), [&] { pressIn(records, QStringLiteral("exportButton")); });
+    RecordDialogs::setSaveDialog({});
+
+    // Removal from the table's menu, opened from the keyboard.
+    QStringList entries;
+    table->setFocus();
+    table->setCurrentCell(0, 1);
+    expectDialog(QStringLiteral("remove"), [&] {
+        chooseMenuEntry(3, &entries);
+        QTest::keyClick(table, Qt::Key_Menu);
+    });
+
+    // An import whose name is taken: the copy is renamed, and told so.
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+    RecordFixtures::writeRecord(elsewhere + QLatin1Char('/'), record, {QStringLiteral("Крыса 2"), {}, 110, 70, 380});
+    RecordDialogs::setOpenFilesDialog([&](QWidget*, const QString& caption, const QString&, const QString& filter) {
+        check(QStringLiteral("import dialog"), caption);
+        check(QStringLiteral("import dialog"), filter);
+        return QStringList{elsewhere + QLatin1Char('/') + record + QStringLiteral(".edf")};
+    });
+    expectDialog(QStringLiteral("import clash"), [&] { pressIn(records, QStringLiteral("importButton")); });
+    RecordDialogs::setOpenFilesDialog({});
+
+    // Both records together: the page's view of several, their menu.
+    QCoreApplication::processEvents();
+    if (table->rowCount() != 2)
+        return QStringLiteral("import not listed");
+    table->setFocus();
+    table->setCurrentCell(0, 1);
+    QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    checkVisible(QStringLiteral("several records"));
+    expectDialog(QStringLiteral("remove several"), [&] {
+        chooseMenuEntry(1, &entries);
+        QTest::keyClick(table, Qt::Key_Menu);
+    });
+    for (const QString& entry : std::as_const(entries))
+        check(QStringLiteral("records menu"), entry);
+
+    // The language change, chosen on the settings page and cancelled.
+    QTest::mouseClick(settingsButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QComboBox* language = nullptr;
+    for (QComboBox* combo : window.findChildren<QComboBox*>()) {
+        const bool languages = combo->findText(QStringLiteral("en_US")) >= 0 || combo->findText(QStringLiteral("EN")) >= 0;
+        if (combo->isVisible() && languages)
+            language = combo;
+    }
+    if (!language)
+        return QStringLiteral("no language selector");
+    bilingual = true;
+    expectDialog(QStringLiteral("language change"), [&] {
+        language->setFocus();
+        QTest::keyClick(language, language->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+    });
+    bilingual = false;
+
+    // A measurement on the first panel: the page with its results, a record
+    // that cannot be written (its folder replaced by a file), and closing.
+    QTest::mouseClick(experimentButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    qint64 now = 1000000;
+    if (!measureOnFirstPanel(&window, now))
+        return QStringLiteral("no measurement");
+    QCoreApplication::processEvents();
+    checkVisible(QStringLiteral("measured"));
+    const QString folder = model.getRecordsFolder();
+    QDir(folder).removeRecursively();
+    QFile blocker(QDir::cleanPath(folder));
+    blocker.open(QIODevice::WriteOnly);
+    blocker.close();
+    auto* panel = window.findChild<VasomerDeviceView*>();
+    expectDialog(QStringLiteral("record not saved"), [&] {
+        pressIn(panel, QCoreApplication::translate("Generic", "Save"));
+    });
+    expectDialog(QStringLiteral("close unsaved"), [&] { window.close(); });
+    AppHelper::setDialogResponder({});
+
     found.removeDuplicates();
     return found.join(QLatin1Char('\n'));
 }
@@ -782,8 +985,9 @@ private slots:
         QCOMPARE(result.output, QString());
     }
 
-    // In Russian no English word is left on any page: only names, units and
-    // the few texts kept as they are.
+    // In Russian no English word is left on any page or in any of the
+    // program's message boxes: only names, units and the few texts kept as
+    // they are.
     void noEnglishInRussian()
     {
         const TestSupport::ChildResult result = TestSupport::runScenario(
@@ -794,6 +998,10 @@ private slots:
         const TestSupport::ChildResult english = TestSupport::runScenario(
             QStringLiteral("latinWords"), {{QStringLiteral("VASOMER_LANGUAGE"), QStringLiteral("en_US")}});
         QVERIFY(english.output.count(QLatin1Char('\n')) > 20);
+        // Each dialog came, and its texts were read.
+        for (const char* dialog : {"recalculate", "export replace", "export failed", "remove", "import clash",
+                                   "remove several", "language change", "record not saved", "close unsaved"})
+            QVERIFY2(english.output.contains(QStringLiteral("\ndialog %1: ").arg(QLatin1String(dialog))), dialog);
     }
 
     // The language selector's list, opened in either theme, reports each
