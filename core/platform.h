@@ -6,7 +6,7 @@
 
 // What the application needs from the operating system beyond Qt: the running
 // processes, ending them, the file manager, a console window, the version
-// record of the executable and the scratch folder. platform_win.cpp serves Windows, platform_unix.cpp
+// record of the executable, the scratch folder and the serial ports' fingerprint. platform_win.cpp serves Windows, platform_unix.cpp
 // every other system; platform.cpp holds what both share.
 namespace Platform {
 
@@ -50,6 +50,13 @@ QString scratchFolder();
 // system's error text when asked for, when the move failed; `from` and `to`
 // are then as they were.
 bool replaceFile(const QString& from, const QString& to, QString* error = nullptr);
+
+// A cheap fingerprint of the system's serial ports: it changes when a port
+// appears, goes or is newly described, so a caller looking every few seconds
+// need list the ports in full (a slow walk through the device manager) only
+// when it changed. Null when this system offers no such fingerprint: then
+// every look must list the ports.
+QByteArray serialPortSignature();
 
 // A program and its arguments, to be started without any shell.
 struct Command

@@ -12,8 +12,10 @@
 
 #include <cerrno>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -59,6 +61,11 @@ QList<std::pair<qint64, QString>> processes()
     std::sort(result.begin(), result.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     return result;
+}
+
+QByteArray timeText(const struct timespec& time)
+{
+    return QByteArray::number(qint64(time.tv_sec)) + '.' + QByteArray::number(qint64(time.tv_nsec));
 }
 
 } // namespace
@@ -168,6 +175,54 @@ QString scratchFolder()
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
+}
+
+QByteArray serialPortSignature()
+{
+    // The ports a full listing reports are the ttys with a device behind them.
+    // For each: its name and number, its node's change time (udev sets the
+    // node's owner once it has handled a plug-in) and the time udev last wrote
+    // what it knows of the device, which is where the description comes from.
+    // Some eighty cheap calls, against thousands for the full listing. Without
+    // the folder (a system other than Linux) there is no fingerprint.
+    DIR* folder = ::opendir("/sys/class/tty");
+    if (!folder)
+        return QByteArray();
+    const int folderFd = ::dirfd(folder);
+    QList<QByteArray> lines;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const QByteArray name(entry->d_name);
+        struct stat info;
+        if (::fstatat(folderFd, QByteArray(name + "/device").constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        QByteArray line = name;
+        // "major:minor" and a line end.
+        QByteArray number(32, '\0');
+        const int numberFd = ::openat(folderFd, QByteArray(name + "/dev").constData(), O_RDONLY | O_CLOEXEC);
+        if (numberFd >= 0) {
+            const ssize_t length = ::read(numberFd, number.data(), number.size());
+            ::close(numberFd);
+            number.truncate(length > 0 ? int(length) : 0);
+            number = number.trimmed();
+        } else {
+            number.clear();
+        }
+        line += ' ' + number;
+        if (::stat(QByteArray("/dev/" + name).constData(), &info) == 0)
+            line += ' ' + timeText(info.st_ctim);
+        if (!number.isEmpty() && ::stat(QByteArray("/run/udev/data/c" + number).constData(), &info) == 0)
+            line += ' ' + timeText(info.st_mtim);
+        lines.append(line);
+    }
+    ::closedir(folder);
+    // The folder's order is the file system's, not the ports'.
+    std::sort(lines.begin(), lines.end());
+    QByteArray signature("tty\n");
+    for (const QByteArray& line : lines)
+        signature += line + '\n';
+    return signature;
 }
 
 } // namespace Platform

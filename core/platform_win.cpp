@@ -12,6 +12,7 @@
 #include <QProcess>
 
 #include <cstdio>
+#include <iterator>
 
 #include <windows.h>
 #include <psapi.h>
@@ -170,6 +171,44 @@ bool replaceFile(const QString& from, const QString& to, QString* error)
 QString scratchFolder()
 {
     return QStringLiteral("C:/Temp/");
+}
+
+QByteArray serialPortSignature()
+{
+    // The system keeps one value per present serial port under this key (the
+    // key itself is there only while there are ports); a port plugged in or
+    // removed changes it.
+    QByteArray signature("SERIALCOMM\n");
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_QUERY_VALUE, &key)
+        != ERROR_SUCCESS)
+        return signature;
+    QStringList lines;
+    for (DWORD index = 0;; ++index) {
+        wchar_t name[16384];
+        DWORD nameLength = DWORD(std::size(name));
+        wchar_t data[1024];
+        DWORD dataBytes = DWORD(sizeof(data));
+        DWORD type = 0;
+        const LONG status = RegEnumValueW(key, index, name, &nameLength, nullptr, &type,
+                                          reinterpret_cast<BYTE*>(data), &dataBytes);
+        if (status == ERROR_NO_MORE_ITEMS)
+            break;
+        if (status != ERROR_SUCCESS) {
+            // A value too long for the buffer still counts as a port.
+            lines.append(QStringLiteral("?%1").arg(index));
+            continue;
+        }
+        const int dataLength = type == REG_SZ ? int(dataBytes / sizeof(wchar_t)) : 0;
+        QString value = QString::fromWCharArray(data, dataLength);
+        while (value.endsWith(QChar(0)))
+            value.chop(1);
+        lines.append(QString::fromWCharArray(name, int(nameLength)) + QLatin1Char('=') + value);
+    }
+    RegCloseKey(key);
+    lines.sort();
+    signature += lines.join(QLatin1Char('\n')).toUtf8();
+    return signature;
 }
 
 } // namespace Platform

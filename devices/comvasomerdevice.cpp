@@ -2,6 +2,7 @@
 
 #include "core/connectionhelper.h"
 #include "core/fileutilities.h"
+#include "core/platform.h"
 #include "core/texthelper.h"
 #include "devices/rawdumpfolder.h"
 #include "devices/vasomerprotocol.h"
@@ -38,6 +39,9 @@ struct ComVasomerDevice::Private
     // Tells the ports apart: an error queued by a port that has since been
     // replaced must not close its successor.
     quint64 portGeneration = 0;
+    // The ports' fingerprint when a look found no device: until it changes,
+    // listing the ports again would find none again.
+    QByteArray emptySignature;
 };
 
 ComVasomerDevice::ComVasomerDevice(const QString& portName)
@@ -354,6 +358,10 @@ void ComVasomerDevice::scanPorts()
     if (isConnected())
         return;
     emit disconnected();
+    const QByteArray signature = Platform::serialPortSignature();
+    if (!signature.isNull() && signature == d->emptySignature)
+        return;
+    d->emptySignature.clear();
     const auto ports = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo& info : ports) {
         const QString description = info.description();
@@ -368,6 +376,7 @@ void ComVasomerDevice::scanPorts()
             return;
         }
     }
+    d->emptySignature = signature;
 }
 
 void ComVasomerDevice::openDump()

@@ -1,5 +1,7 @@
 #include "devices/comvasomerdiscovery.h"
 
+#include "core/platform.h"
+
 #include <QPointer>
 #include <QSerialPortInfo>
 #include <QTimer>
@@ -45,6 +47,11 @@ void ComVasomerDiscovery::setPortLister(PortLister lister)
     m_lister = std::move(lister);
 }
 
+void ComVasomerDiscovery::setPortSignature(PortSignature signature)
+{
+    m_signature = std::move(signature);
+}
+
 void ComVasomerDiscovery::setDefaultPortLister(PortLister lister)
 {
     defaultLister() = std::move(lister);
@@ -87,6 +94,16 @@ void ComVasomerDiscovery::stop()
 void ComVasomerDiscovery::scan()
 {
     const PortLister& lister = m_lister ? m_lister : defaultLister();
+    const PortSignature signature = m_signature ? m_signature
+                                    : lister    ? PortSignature()
+                                                : PortSignature(&Platform::serialPortSignature);
+    if (signature) {
+        const QByteArray now = signature();
+        if (m_listed && !now.isNull() && now == m_listedSignature)
+            return;
+        m_listedSignature = now;
+    }
+    m_listed = true;
     const QList<PortEntry> ports = lister ? lister() : systemPorts();
     // A receiver may destroy this object (the application shutting down).
     const QPointer<ComVasomerDiscovery> self(this);

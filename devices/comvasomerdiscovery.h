@@ -2,6 +2,7 @@
 
 #include "core/connectionhelper.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -15,7 +16,10 @@ class QTimer;
 // system's ports and reports each new one whose description names the
 // device's USB serial interface. A port is reported once per run; a device
 // unplugged and plugged in again on the same port is reopened by its own
-// serial device, not reported again.
+// serial device, not reported again. Each look first takes the system's cheap
+// fingerprint of its ports and lists them in full (slow: a walk through the
+// device manager) only when the fingerprint changed, so an idle program with
+// no device costs next to nothing.
 class ComVasomerDiscovery : public QObject
 {
     Q_OBJECT
@@ -26,6 +30,9 @@ public:
         QString description; // as the system describes the port
     };
     using PortLister = std::function<QList<PortEntry>()>;
+    // A fingerprint of the ports; null when none can be had (every scan then
+    // lists).
+    using PortSignature = std::function<QByteArray()>;
 
     static constexpr int ScanIntervalMs = 2000;
 
@@ -40,6 +47,11 @@ public:
     // The source of every object without its own (so that a test can fake
     // the ports of an object it does not create); empty: systemPorts.
     static void setDefaultPortLister(PortLister lister);
+    // What tells this object whether the ports may have changed since its
+    // last listing. Empty: the system's fingerprint while the ports are the
+    // system's, and none (every scan lists) while a lister of one's own
+    // stands in for them, since the system's fingerprint does not describe it.
+    void setPortSignature(PortSignature signature);
 
     // Whether a port description names the device (case-sensitive), and not
     // a Bluetooth link.
@@ -61,4 +73,7 @@ private:
     ConnectionHelper m_connections;
     QStringList m_knownPorts;
     PortLister m_lister;
+    PortSignature m_signature;
+    QByteArray m_listedSignature; // at the last listing
+    bool m_listed = false;
 };

@@ -129,6 +129,94 @@ private slots:
         QVERIFY(discovery.isRunning());
     }
 
+    void listsOnlyWhenTheSignatureChanges()
+    {
+        ComVasomerDiscovery discovery;
+        QStringList current{"COM1|Communications Port"};
+        int listings = 0;
+        QByteArray signature("COM1");
+        discovery.setPortLister([&] {
+            ++listings;
+            return ports(current);
+        });
+        discovery.setPortSignature([&signature] { return signature; });
+        QSignalSpy spy(&discovery, &ComVasomerDiscovery::deviceFound);
+
+        discovery.scan();
+        QCOMPARE(listings, 1); // the first scan always lists
+        discovery.scan();
+        discovery.scan();
+        QCOMPARE(listings, 1);
+
+        current.append("COM9|" + Tv);
+        signature = "COM1 COM9";
+        discovery.scan();
+        QCOMPARE(listings, 2);
+        QCOMPARE(found(spy, 0), QStringList{"COM9"});
+        discovery.scan();
+        QCOMPARE(listings, 2);
+
+        // No fingerprint to be had: every scan lists.
+        signature = QByteArray();
+        discovery.scan();
+        discovery.scan();
+        QCOMPARE(listings, 4);
+        // A port that came while there was none is still found.
+        current.append("COM4|" + St);
+        signature = "COM1 COM4 COM9";
+        discovery.scan();
+        QCOMPARE(listings, 5);
+        QCOMPARE(found(spy, 1), QStringList{"COM4"});
+    }
+
+    void pluggedInDeviceIsFoundOnTheNextTick()
+    {
+        ComVasomerDiscovery discovery;
+        QStringList current;
+        int ticks = 0;
+        int listings = 0;
+        QByteArray signature("none");
+        discovery.setPortLister([&] {
+            ++listings;
+            return ports(current);
+        });
+        discovery.setPortSignature([&] {
+            ++ticks;
+            return signature;
+        });
+        QSignalSpy spy(&discovery, &ComVasomerDiscovery::deviceFound);
+        discovery.start();
+        QCOMPARE(listings, 1);
+        // Idle ticks look at the fingerprint only.
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 2, ComVasomerDiscovery::ScanIntervalMs * 3);
+        QCOMPARE(listings, 1);
+
+        int ticksAtFound = -1;
+        connect(&discovery, &ComVasomerDiscovery::deviceFound, this, [&] { ticksAtFound = ticks; });
+        const int ticksAtPlug = ticks;
+        current.append("ttyACM0|" + St);
+        signature = "ttyACM0";
+        QVERIFY(spy.wait(ComVasomerDiscovery::ScanIntervalMs * 3));
+        QCOMPARE(found(spy, 0), QStringList{"ttyACM0"});
+        QCOMPARE(ticksAtFound, ticksAtPlug + 1);
+        QCOMPARE(listings, 2);
+    }
+
+    void ownListerWithoutSignatureListsEveryScan()
+    {
+        // The system's fingerprint does not describe a lister of one's own.
+        ComVasomerDiscovery discovery;
+        int listings = 0;
+        discovery.setPortLister([&listings] {
+            ++listings;
+            return ports({});
+        });
+        discovery.scan();
+        discovery.scan();
+        discovery.scan();
+        QCOMPARE(listings, 3);
+    }
+
     void stopBeforeStartIsHarmless()
     {
         ComVasomerDiscovery discovery;

@@ -489,6 +489,18 @@ private slots:
         QVERIFY(folder.arguments.contains(QStringLiteral("array:string:file:///tmp")));
     }
 
+    void serialPortSignatureIsSteadyAndCheap()
+    {
+        // Nothing is plugged in between two looks, so they agree; the system's
+        // full port listing is no part of it (it may find ports this
+        // fingerprint leaves out, such as those of another system).
+        const QByteArray first = Platform::serialPortSignature();
+        QCOMPARE(Platform::serialPortSignature(), first);
+        // Where the kernel lists its ttys there is always one.
+        if (QFileInfo::exists(QStringLiteral("/sys/class/tty")))
+            QVERIFY(!first.isNull());
+    }
+
     void scratchFolderIsTheTemporaryFolder()
     {
         QCOMPARE(Platform::scratchFolder(), QDir::tempPath() + QLatin1Char('/'));
