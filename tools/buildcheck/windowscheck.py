@@ -122,6 +122,8 @@ class Checker:
             if path.endswith("_win.cpp"):
                 chosen.append((path, path[:-len("_win.cpp")] + "_unix.cpp"))
                 continue
+            if path.endswith("_unix.cpp"):
+                continue  # never built on Windows, whatever branches it holds
             text = read(path)
             if PLATFORM_BRANCH.search(text) or any(
                     re.search(r'#\s*include\s*"(?:[^"]*/)?' + re.escape(h) + '"', text) for h in branched_headers):
