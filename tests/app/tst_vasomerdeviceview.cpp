@@ -823,12 +823,7 @@ private slots:
 
     // What a person saved stays readable once Save has disabled the editors,
     // and the heart rate reads well, in both themes (WCAG AA: 4.5:1).
-    void savedTextsReadable_data()
-    {
-        QTest::addColumn<int>("theme");
-        QTest::newRow("light") << int(StyleHelper::Light);
-        QTest::newRow("dark") << int(StyleHelper::Dark);
-    }
+    void savedTextsReadable_data() { lookMidMeasurement_data(); }
 
     void savedTextsReadable()
     {
