@@ -13,6 +13,8 @@
 #include "signal/edfreader.h"
 #include "signal/edfwriter.h"
 
+#include "benchreport.h"
+
 #include <benchmark/benchmark.h>
 #include <edflib.h>
 
@@ -192,41 +194,6 @@ void BM_RecordFileEDFlib(benchmark::State& state)
     }
 }
 
-// Prints the usual table and, at the end, each layer run against the library.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            // the median where there are repetitions, else the single run
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
-                continue;
-            if (run.run_type == Run::RT_Iteration && run.repetitions > 1)
-                continue;
-            const std::string name = run.run_name.str();
-            times[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto library = times.find("BM_RecordFileEDFlib/real_time");
-        if (library == times.end() || library->second.first <= 0 || library->second.second <= 0)
-            return;
-        for (const auto& [name, time] : times) {
-            if (name != library->first)
-                std::printf("%s / EDFlib: %.2fx real, %.2fx CPU (goal: at most 1.5x)\n", name.c_str(),
-                            time.first / library->second.first, time.second / library->second.second);
-        }
-    }
-
-private:
-    std::map<std::string, std::pair<double, double>> times; // real, CPU
-};
-
 } // namespace
 
 BENCHMARK(BM_RecordFileEDFlib)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -244,11 +211,9 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 #endif
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return Bench::runBenchmarks(argc, argv, "bench_edf",
+                                {Bench::Goal::ratio("record file, one-second blocks / EDFlib", "BM_RecordFileLayer/0/real_time",
+                                                    "BM_RecordFileEDFlib/real_time", 1.5),
+                                 Bench::Goal::ratio("record file, frame by frame / EDFlib", "BM_RecordFileLayer/1/real_time",
+                                                    "BM_RecordFileEDFlib/real_time", 1.5)});
 }

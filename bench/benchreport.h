@@ -1,0 +1,229 @@
+#pragma once
+
+// The report every benchmark program ends with: Google Benchmark's usual
+// table, then one line per goal with the figure, its floor, the ratio and
+// whether the goal was met. Figures are medians where a benchmark repeats,
+// else its single run.
+//
+// Where the environment has VASOMER_BENCH_GOAL_LINES set (the program that
+// runs all benchmarks and gathers one table sets it), each goal is printed
+// instead in a fixed, tab-separated form:
+//   GOAL <tab> program <tab> label <tab> figure <tab> baseline <tab> ratio <tab> goal <tab> met|missed
+// figure and baseline carry their unit ("12.3 ms", "3.1 KiB"); baseline is
+// "-" for a goal on an absolute figure, and ratio then repeats the figure.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Bench {
+
+struct Goal
+{
+    enum Kind {
+        Ratio,    // figure / baseline <= limit
+        Absolute, // figure <= limit, in the figure's own unit
+    };
+    enum Clock {
+        RealTime,
+        CpuTime, // the benchmark thread's CPU time: steadier where the work waits on the window system
+    };
+
+    std::string label;    // what is compared, as a person reads it
+    std::string figure;   // the run's name as Google Benchmark prints it, e.g. "BM_Reload/5000"
+    std::string baseline; // the floor's run name; empty for an absolute goal
+    double limit = 0.0;   // the highest acceptable ratio or figure
+    Kind kind = Ratio;
+    Clock clock = RealTime;
+    // For an absolute goal on a counter rather than a time: the counter's
+    // name, and the factor and unit it is shown in.
+    std::string counter;
+    double scale = 1.0;
+    std::string unit;
+
+    static Goal ratio(std::string label, std::string figure, std::string baseline, double limit,
+                      Clock clock = RealTime)
+    {
+        Goal goal;
+        goal.label = std::move(label);
+        goal.figure = std::move(figure);
+        goal.baseline = std::move(baseline);
+        goal.limit = limit;
+        goal.clock = clock;
+        return goal;
+    }
+    // A time at most `limit` in the run's own time unit, multiplied by `scale`
+    // first (for example per 1,000 rows), shown with `unit` when given.
+    static Goal time(std::string label, std::string figure, double limit, double scale = 1.0,
+                     std::string unit = std::string(), Clock clock = RealTime)
+    {
+        Goal goal;
+        goal.label = std::move(label);
+        goal.figure = std::move(figure);
+        goal.limit = limit;
+        goal.kind = Absolute;
+        goal.clock = clock;
+        goal.scale = scale;
+        goal.unit = std::move(unit);
+        return goal;
+    }
+    // A counter's median value times `scale`, at most `limit`, in `unit`.
+    static Goal counterAtMost(std::string label, std::string figure, std::string counter, double limit,
+                              double scale, std::string unit)
+    {
+        Goal goal;
+        goal.label = std::move(label);
+        goal.figure = std::move(figure);
+        goal.counter = std::move(counter);
+        goal.limit = limit;
+        goal.kind = Absolute;
+        goal.scale = scale;
+        goal.unit = std::move(unit);
+        return goal;
+    }
+};
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    RatioReporter(std::string program, std::vector<Goal> goals)
+        : ConsoleReporter(OO_Tabular), m_program(std::move(program)), m_goals(std::move(goals))
+    {
+    }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            if (run.run_type == Run::RT_Iteration && run.repetitions > 1)
+                continue;
+            Figures& figures = m_runs[run.run_name.str()];
+            figures.real = run.GetAdjustedRealTime();
+            figures.cpu = run.GetAdjustedCPUTime();
+            figures.unit = benchmark::GetTimeUnitString(run.time_unit);
+            for (const auto& [name, counter] : run.counters)
+                figures.counters[name] = counter.value;
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const Goal& goal : m_goals)
+            report(goal);
+        std::fflush(stdout);
+    }
+
+    // False when a goal was missed or its runs were not there (filtered out
+    // or failed); a goal whose runs were filtered out on purpose is skipped.
+    bool allMet() const { return m_allMet; }
+
+private:
+    struct Figures
+    {
+        double real = 0.0;
+        double cpu = 0.0;
+        std::string unit;
+        std::map<std::string, double> counters;
+    };
+
+    const Figures* find(const std::string& name) const
+    {
+        const auto it = m_runs.find(name);
+        return it == m_runs.end() ? nullptr : &it->second;
+    }
+
+    static double timeOf(const Figures& figures, Goal::Clock clock)
+    {
+        return clock == Goal::CpuTime ? figures.cpu : figures.real;
+    }
+
+    static std::string format(double value, const std::string& unit)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, value >= 100 ? "%.0f %s" : value >= 10 ? "%.1f %s" : "%.3g %s", value,
+                      unit.c_str());
+        return text;
+    }
+
+    void report(const Goal& goal)
+    {
+        const Figures* figure = find(goal.figure);
+        const Figures* baseline = goal.kind == Goal::Ratio ? find(goal.baseline) : nullptr;
+        if (!figure || (goal.kind == Goal::Ratio && !baseline))
+            return; // not run this time (a --benchmark_filter left it out)
+        double value = 0.0;
+        std::string figureText;
+        std::string baselineText = "-";
+        std::string valueText;
+        std::string goalText;
+        if (goal.kind == Goal::Ratio) {
+            const double floor = timeOf(*baseline, goal.clock);
+            value = floor > 0 ? timeOf(*figure, goal.clock) / floor : 0.0;
+            figureText = format(timeOf(*figure, goal.clock), figure->unit);
+            baselineText = format(floor, baseline->unit);
+            char text[32];
+            std::snprintf(text, sizeof text, "%.2fx", value);
+            valueText = text;
+            std::snprintf(text, sizeof text, "%.2fx", goal.limit);
+            goalText = text;
+        } else {
+            if (!goal.counter.empty()) {
+                const auto counter = figure->counters.find(goal.counter);
+                if (counter == figure->counters.end())
+                    return;
+                value = counter->second * goal.scale;
+            } else {
+                value = timeOf(*figure, goal.clock) * goal.scale;
+            }
+            const std::string unit = goal.unit.empty() ? figure->unit : goal.unit;
+            figureText = format(value, unit);
+            valueText = figureText;
+            goalText = format(goal.limit, unit);
+        }
+        const bool met = value <= goal.limit && (goal.kind == Goal::Absolute || value > 0);
+        m_allMet = m_allMet && met;
+        if (!m_goalLines) {
+            if (!m_headerPrinted)
+                std::printf("\n%-52s %14s %14s %8s %8s\n", "goal", "figure", "baseline", "ratio", "goal");
+            m_headerPrinted = true;
+            std::printf("%-52s %14s %14s %8s %8s  %s\n", goal.label.c_str(), figureText.c_str(),
+                        baselineText.c_str(), goal.kind == Goal::Ratio ? valueText.c_str() : "", goalText.c_str(),
+                        met ? "met" : "MISSED");
+            return;
+        }
+        std::printf("GOAL\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", m_program.c_str(), goal.label.c_str(), figureText.c_str(),
+                    baselineText.c_str(), valueText.c_str(), goalText.c_str(), met ? "met" : "missed");
+    }
+
+    std::string m_program;
+    std::vector<Goal> m_goals;
+    std::map<std::string, Figures> m_runs;
+    bool m_allMet = true;
+    bool m_headerPrinted = false;
+    const bool m_goalLines = std::getenv("VASOMER_BENCH_GOAL_LINES") != nullptr;
+};
+
+// Runs the benchmarks named on the command line (all by default) and reports
+// them against `goals`. Returns the process's exit code: 0, also when a goal
+// is missed (the program that runs all benchmarks judges that from the goal
+// lines), 1 for an unknown argument.
+inline int runBenchmarks(int& argc, char** argv, const char* program, std::vector<Goal> goals)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter(program, std::move(goals));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace Bench
