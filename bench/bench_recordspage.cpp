@@ -7,9 +7,10 @@
 //  - the memory each listed record costs while the page shows all 5,000
 //    (heap in use with the folder listed, less with it empty); goal at most
 //    4 KiB;
-//  - select-all: the selection extended to whole rows and all 5,000 records
-//    laid out in the several-records table with their statistics; reported
-//    per 1,000 rows against a 16.7 ms frame;
+//  - select-all: the selection extended to whole rows, a record object made
+//    for each of the 5,000 (the first select-all after a reload) and all of
+//    them laid out in the several-records table with their statistics;
+//    reported per 1,000 rows against a 16.7 ms frame;
 //  - start-up: the model and the main window made and shown, over a records
 //    folder of 5,000 and of 50,000 pairs against an empty one; goal at most
 //    1.15x. (The 50,000 pairs carry empty ".edf" files: nothing at start-up
@@ -230,8 +231,12 @@ void BM_SelectAll(benchmark::State& state)
     Fixture& f = fixture();
     QTableView* table = f.table();
     for (auto _ : state) {
+        // Each time over a fresh listing: the first select-all makes every
+        // record object, and that is the one a person waits for.
         state.PauseTiming();
         table->clearSelection();
+        f.page->reload();
+        dropReleasedRecords();
         state.ResumeTiming();
         table->selectAll();
     }

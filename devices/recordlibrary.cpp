@@ -214,7 +214,11 @@ VasomerExperiment* RecordLibrary::experiment(int i)
         return entry.record;
     // The values read at listing time, as a reload of the file would give
     // them; nothing is written while they are set.
-    auto* record = new VasomerExperiment(entry.path);
+    // A listed record's folder exists: no look at the disk for it, which
+    // would cost a select-all over thousands of records more than the
+    // records themselves.
+    auto* record = new VasomerExperiment;
+    record->setListedFilepath(entry.path);
     record->setAutoSave(false);
     const RecordProperties& p = entry.properties;
     record->setRodent(p.rodent);
@@ -229,13 +233,13 @@ VasomerExperiment* RecordLibrary::experiment(int i)
     // The listing keeps no second copy of what the record now holds.
     entry.properties = RecordProperties();
     entry.record = record;
-    const auto announce = [this, i] { emit recordChanged(i); };
-    connect(record, &VasomerExperiment::changedRodent, this, announce);
-    connect(record, &VasomerExperiment::changedComment, this, announce);
-    connect(record, &VasomerExperiment::changedSBP, this, announce);
-    connect(record, &VasomerExperiment::changedSBPTime, this, announce);
-    connect(record, &VasomerExperiment::changedDBP, this, announce);
-    connect(record, &VasomerExperiment::changedDBPTime, this, announce);
+    // One connection for the six properties the table shows.
+    connect(record, &AbstractSettings::propertyChanged, this, [this, i](const QString& name) {
+        static const QStringList shown{QStringLiteral("Rodent"), QStringLiteral("Comment"), QStringLiteral("SBP"),
+                                       QStringLiteral("SBPTime"), QStringLiteral("DBP"), QStringLiteral("DBPTime")};
+        if (shown.contains(name))
+            emit recordChanged(i);
+    });
     return record;
 }
 
