@@ -304,11 +304,16 @@ PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(std::ma
                                  [this, showMenu](const QPoint& pos) { showMenu(d->table->viewport()->mapToGlobal(pos)); });
     d->table->installEventFilter(new KeyboardMenuFilter(d->table, showMenu));
     // Title follows its contents: the table's minimum width follows Title.
-    d->ownConnections << connect(d->table->horizontalHeader(), &QHeaderView::sectionResized, this,
-                                 [this](int section) {
-                                     if (section == TitleColumn)
-                                         d->fitTableWidth();
-                                 });
+    // Queued: the header resizes Title in the middle of laying out its
+    // sections, and a new table width at that moment would leave the
+    // stretching columns at their old sizes.
+    d->ownConnections << connect(
+        d->table->horizontalHeader(), &QHeaderView::sectionResized, this,
+        [this](int section) {
+            if (section == TitleColumn)
+                d->fitTableWidth();
+        },
+        Qt::QueuedConnection);
 
     d->noData = new QLabel(tr("No data"));
     d->noData->setObjectName(QStringLiteral("noDataLabel"));

@@ -170,6 +170,22 @@ VASOMER_SCENARIO_KIND(columnsInView, TestSupport::AppKind::Widgets)
     }
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("reloadButton")), Qt::LeftButton);
     look(QStringLiteral("records"));
+
+    // For the eye only: one record shown, then several, at this size and on
+    // a small screen.
+    const QString snapshots = ThemeTesting::snapshotFolder(QDir::tempPath()) + QStringLiteral("/pagedatabase-");
+    const QString tag = language + QLatin1Char('-') + theme;
+    auto clickRow = [t](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, modifiers, t->visualRect(t->model()->index(row, 1)).center());
+        QCoreApplication::processEvents();
+    };
+    clickRow(1, {});
+    window.grab().save(snapshots + QStringLiteral("one-1366-") + tag + QStringLiteral(".png"));
+    window.resize(800, 600);
+    QCoreApplication::processEvents();
+    window.grab().save(snapshots + QStringLiteral("one-800-") + tag + QStringLiteral(".png"));
+    clickRow(3, Qt::ShiftModifier);
+    window.grab().save(snapshots + QStringLiteral("several-800-") + tag + QStringLiteral(".png"));
     return report.join(QLatin1Char('|'));
 }
 
@@ -1030,6 +1046,9 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTableView* t = table(*page);
+        // The stretching columns fill the table, also when the page is first
+        // shown with its window.
+        QCOMPARE(t->horizontalHeader()->length(), t->viewport()->width());
         clickCell(t, 1, 0);
         const QString snapshots = ThemeTesting::snapshotFolder(m_dir->path());
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
