@@ -333,6 +333,18 @@ void BM_BareLibxlsxwriter20(benchmark::State& state)
 }
 BENCHMARK(BM_BareLibxlsxwriter20)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// Shown at 1366 x 768 and laid out, its first frame painted.
+void showAndPaint(QWidget* window)
+{
+    window->resize(1366, 768);
+    window->show();
+    QElapsedTimer limit;
+    limit.start();
+    while (!(window->windowHandle() && window->windowHandle()->isExposed()) && limit.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+}
+
 // Every object the accessibility tree holds under `node`, as a client that
 // lists the whole window does (the desktop test's search, a screen reader's
 // review mode): each is asked for its name and role.
@@ -360,13 +372,7 @@ void BM_ShowCloseAccessible(benchmark::State& state)
     int visited = 0;
     for (auto _ : state) {
         auto page = std::make_unique<PageDatabase>();
-        page->resize(1366, 768);
-        page->show();
-        QElapsedTimer limit;
-        limit.start();
-        while (!(page->windowHandle() && page->windowHandle()->isExposed()) && limit.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::processEvents();
+        showAndPaint(page.get());
         if (walk)
             visited = walkAccessible(QAccessible::queryAccessibleInterface(page.get()));
         page->close();
@@ -423,13 +429,7 @@ void BM_StartUp(benchmark::State& state)
         auto model = std::make_unique<VasomerModel>(data);
         model->getSettings()->setStartFullscreen(false);
         auto window = std::make_unique<MainWindow>();
-        window->resize(1366, 768);
-        window->show();
-        QElapsedTimer limit;
-        limit.start();
-        while (!(window->windowHandle() && window->windowHandle()->isExposed()) && limit.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::processEvents();
+        showAndPaint(window.get());
         state.PauseTiming();
         window.reset();
         model.reset();

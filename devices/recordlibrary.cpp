@@ -28,6 +28,28 @@ void assignNumber(double& target, const QString& text)
         target = value.toDouble();
 }
 
+// The ".exp" elements of the properties the listing keeps.
+struct TextField
+{
+    QLatin1String name;
+    QString RecordProperties::*member;
+};
+struct NumberField
+{
+    QLatin1String name;
+    double RecordProperties::*member;
+};
+const TextField TextFields[] = {
+    {QLatin1String("Rodent"), &RecordProperties::rodent},
+    {QLatin1String("Comment"), &RecordProperties::comment},
+    {QLatin1String("SN"), &RecordProperties::sn},
+};
+const NumberField NumberFields[] = {
+    {QLatin1String("SBP"), &RecordProperties::sbp},       {QLatin1String("SBPTime"), &RecordProperties::sbpTime},
+    {QLatin1String("DBP"), &RecordProperties::dbp},       {QLatin1String("DBPTime"), &RecordProperties::dbpTime},
+    {QLatin1String("BPM"), &RecordProperties::bpm},
+};
+
 RecordProperties defaults()
 {
     RecordProperties p;
@@ -280,23 +302,15 @@ RecordProperties RecordLibrary::readProperties(const QString& expPath, bool* ok)
         const QStringView name = reader.name();
         QString* text = nullptr;
         double* number = nullptr;
-        if (name == QLatin1String("Rodent"))
-            text = &p.rodent;
-        else if (name == QLatin1String("Comment"))
-            text = &p.comment;
-        else if (name == QLatin1String("SBP"))
-            number = &p.sbp;
-        else if (name == QLatin1String("SBPTime"))
-            number = &p.sbpTime;
-        else if (name == QLatin1String("DBP"))
-            number = &p.dbp;
-        else if (name == QLatin1String("DBPTime"))
-            number = &p.dbpTime;
-        else if (name == QLatin1String("BPM"))
-            number = &p.bpm;
-        else if (name == QLatin1String("SN"))
-            text = &p.sn;
-        else
+        for (const TextField& field : TextFields) {
+            if (name == field.name)
+                text = &(p.*field.member);
+        }
+        for (const NumberField& field : NumberFields) {
+            if (name == field.name)
+                number = &(p.*field.member);
+        }
+        if (!text && !number)
             continue;
         const QString value = reader.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (reader.hasError())

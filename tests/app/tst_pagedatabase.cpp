@@ -672,12 +672,8 @@ private slots:
     void importRenamesClashes()
     {
         const QString source = m_dir->filePath("usb");
-        QVERIFY(RecordFixtures::writeRecord(source, "2024.01.02-10.11.12.345", {"Imported", "", 120, 80, 400}));
-        QVERIFY(RecordFixtures::writeRecord(source, "2024.05.05-05.05.05", {"Fresh", "", 121, 81, 401}));
-        // Upper-case suffixes on both files of a pair.
-        QVERIFY(RecordFixtures::writeRecord(source, "UPPER", {"Upper", "", 122, 82, 402}));
-        QVERIFY(QFile::rename(source + "/UPPER.edf", source + "/UPPER.EDF"));
-        QVERIFY(QFile::rename(source + "/UPPER.exp", source + "/UPPER.EXP"));
+        // Upper-case suffixes on both files of the pair "UPPER".
+        QVERIFY(RecordFixtures::writeImportSources(source));
         // Already stored: the same name with its suffix in upper case, and a
         // lone ".exp" that must not become an imported record's properties.
         QVERIFY(RecordFixtures::writeEdf(folder() + "2024.01.02-10.11.12.345.EDF", {1, 2}, {0, 0}, 10));

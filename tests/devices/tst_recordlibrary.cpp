@@ -289,11 +289,7 @@ private slots:
     void importRenamesClashes()
     {
         const QString source = m_dir->filePath("usb");
-        QVERIFY(RecordFixtures::writeRecord(source, "2024.01.02-10.11.12.345", {"Imported", "", 120, 80, 400}));
-        QVERIFY(RecordFixtures::writeRecord(source, "2024.05.05-05.05.05", {"Fresh", "", 121, 81, 401}));
-        QVERIFY(RecordFixtures::writeRecord(source, "UPPER", {"Upper", "", 122, 82, 402}));
-        QVERIFY(QFile::rename(source + "/UPPER.edf", source + "/UPPER.EDF"));
-        QVERIFY(QFile::rename(source + "/UPPER.exp", source + "/UPPER.EXP"));
+        QVERIFY(RecordFixtures::writeImportSources(source));
         const QString elsewhere = m_dir->filePath("other");
         QVERIFY(RecordFixtures::writeRecord(elsewhere, "UPPER", {"Second", "", 123, 83, 403}));
         // Already stored: the same name with its suffix in upper case, and a
