@@ -48,7 +48,6 @@
 
 namespace {
 
-using Column = RecordsTableModel::Column;
 constexpr int TitleColumn = RecordsTableModel::TitleColumn;
 constexpr int RodentColumn = RecordsTableModel::RodentColumn;
 constexpr int PressureColumn = RecordsTableModel::PressureColumn;

@@ -509,7 +509,7 @@ VASOMER_SCENARIO_KIND(latinWords, TestSupport::AppKind::Widgets)
     // Removal from the table's menu, opened from the keyboard.
     QStringList entries;
     table->setFocus();
-    table->setCurrentCell(0, 1);
+    table->setCurrentIndex(table->model()->index(0, 1));
     expectDialog(QStringLiteral("remove"), [&] {
         chooseMenuEntry(3, &entries);
         QTest::keyClick(table, Qt::Key_Menu);
@@ -529,10 +529,10 @@ VASOMER_SCENARIO_KIND(latinWords, TestSupport::AppKind::Widgets)
 
     // Both records together: the page's view of several, their menu.
     QCoreApplication::processEvents();
-    if (table->rowCount() != 2)
+    if (table->model()->rowCount() != 2)
         return QStringLiteral("import not listed");
     table->setFocus();
-    table->setCurrentCell(0, 1);
+    table->setCurrentIndex(table->model()->index(0, 1));
     QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
     QCoreApplication::processEvents();
     checkVisible(QStringLiteral("several records"));
