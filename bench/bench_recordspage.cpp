@@ -7,13 +7,17 @@
 //  - the memory each listed record costs while the page shows all 5,000
 //    (heap in use with the folder listed, less with it empty); goal at most
 //    4 KiB;
-//  - select-all: the selection extended to whole rows and all 5,000 records
-//    laid out in the several-records table with their statistics; reported
-//    per 1,000 rows against a 16.7 ms frame;
+//  - select-all: the selection extended to whole rows, a record object made
+//    for each of the 5,000 (the first select-all after a reload) and all of
+//    them laid out in the several-records table with their statistics;
+//    reported per 1,000 rows against a 16.7 ms frame;
 //  - start-up: the model and the main window made and shown, over a records
 //    folder of 5,000 and of 50,000 pairs against an empty one; goal at most
 //    1.15x. (The 50,000 pairs carry empty ".edf" files: nothing at start-up
 //    may read them, and the listing costs the same.)
+//  - a page of 5,000 records shown and closed with accessibility active,
+//    without and with a walk over its whole accessibility tree (every cell);
+//    the goal is that it stays quick (seconds, not the minute it once took);
 //  - the full export of 20 records (60 s of samples each, already loaded, as
 //    after viewing them) to XLSX, against libxlsxwriter writing the same cells
 //    directly; goal at most 1.5x.
@@ -35,7 +39,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTableWidget>
+#include <QAccessible>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QXmlStreamReader>
@@ -113,7 +118,8 @@ struct Fixture
             qFatal("could not write the fixture");
     }
 
-    QTableWidget* table() const { return page->findChild<QTableWidget*>(QStringLiteral("recordsTable")); }
+    QTableView* table() const { return page->findChild<QTableView*>(QStringLiteral("recordsTable")); }
+    int rowCount() const { return table()->model()->rowCount(); }
     MultiExperimentViewer* several() const { return page->findChild<MultiExperimentViewer*>(); }
 
     // The 20 long records, as the several-records table holds them.
@@ -147,7 +153,7 @@ void BM_PageReload(benchmark::State& state)
         f.page->reload();
         dropReleasedRecords(); // the old records go in the same pass of the event loop
     }
-    if (f.table()->rowCount() != RecordCount)
+    if (f.rowCount() != RecordCount)
         state.SkipWithError("records missing");
     state.SetItemsProcessed(state.iterations() * RecordCount);
 }
@@ -212,7 +218,7 @@ void BM_MemoryPerRecord(benchmark::State& state)
         dropReleasedRecords();
         QCoreApplication::processEvents();
         const double listed = heapInUse();
-        if (f.table()->rowCount() != RecordCount)
+        if (f.rowCount() != RecordCount)
             state.SkipWithError("records missing");
         perRecord = (listed - empty) / RecordCount;
     }
@@ -223,10 +229,14 @@ BENCHMARK(BM_MemoryPerRecord)->Unit(benchmark::kMillisecond)->Iterations(1)->Rep
 void BM_SelectAll(benchmark::State& state)
 {
     Fixture& f = fixture();
-    QTableWidget* table = f.table();
+    QTableView* table = f.table();
     for (auto _ : state) {
+        // Each time over a fresh listing: the first select-all makes every
+        // record object, and that is the one a person waits for.
         state.PauseTiming();
         table->clearSelection();
+        f.page->reload();
+        dropReleasedRecords();
         state.ResumeTiming();
         table->selectAll();
     }
@@ -323,6 +333,60 @@ void BM_BareLibxlsxwriter20(benchmark::State& state)
 }
 BENCHMARK(BM_BareLibxlsxwriter20)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// Shown at 1366 x 768 and laid out, its first frame painted.
+void showAndPaint(QWidget* window)
+{
+    window->resize(1366, 768);
+    window->show();
+    QElapsedTimer limit;
+    limit.start();
+    while (!(window->windowHandle() && window->windowHandle()->isExposed()) && limit.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+}
+
+// Every object the accessibility tree holds under `node`, as a client that
+// lists the whole window does (the desktop test's search, a screen reader's
+// review mode): each is asked for its name and role.
+int walkAccessible(QAccessibleInterface* node)
+{
+    if (!node)
+        return 0;
+    benchmark::DoNotOptimize(node->text(QAccessible::Name));
+    benchmark::DoNotOptimize(node->role());
+    int visited = 1;
+    const int children = node->childCount();
+    for (int i = 0; i < children; ++i)
+        visited += walkAccessible(node->child(i));
+    return visited;
+}
+
+// A records page of 5,000 records made, shown (which lists the folder) and
+// closed with accessibility active, as with a screen reader or the desktop
+// test's bus; with the argument 1 the whole accessibility tree of the shown
+// page is walked too.
+void BM_ShowCloseAccessible(benchmark::State& state)
+{
+    const bool walk = state.range(0) != 0;
+    QAccessible::setActive(true);
+    int visited = 0;
+    for (auto _ : state) {
+        auto page = std::make_unique<PageDatabase>();
+        showAndPaint(page.get());
+        if (walk)
+            visited = walkAccessible(QAccessible::queryAccessibleInterface(page.get()));
+        page->close();
+        page.reset();
+        dropReleasedRecords();
+        QCoreApplication::processEvents();
+    }
+    QAccessible::setActive(false);
+    if (walk && visited < 4 * RecordCount)
+        state.SkipWithError("the table's cells were not all reached");
+    state.counters["accessible_objects"] = visited;
+}
+BENCHMARK(BM_ShowCloseAccessible)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // A data folder whose records folder holds `pairs` record pairs (real
 // ".exp" files, empty ".edf" files), made once per size.
 QString startUpFolder(int pairs)
@@ -365,13 +429,7 @@ void BM_StartUp(benchmark::State& state)
         auto model = std::make_unique<VasomerModel>(data);
         model->getSettings()->setStartFullscreen(false);
         auto window = std::make_unique<MainWindow>();
-        window->resize(1366, 768);
-        window->show();
-        QElapsedTimer limit;
-        limit.start();
-        while (!(window->windowHandle() && window->windowHandle()->isExposed()) && limit.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::processEvents();
+        showAndPaint(window.get());
         state.PauseTiming();
         window.reset();
         model.reset();

@@ -34,6 +34,12 @@ void ZRSettings::setFilepath(QString path)
     emit filePathChanged();
 }
 
+void ZRSettings::setListedFilepath(QString path)
+{
+    filepath = path;
+    emit filePathChanged();
+}
+
 bool ZRSettings::getAutoSave() const
 {
     return autoSave;

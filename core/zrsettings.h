@@ -32,6 +32,9 @@ public:
     QString getFilepath() const;
     // Creates the file's folder; emits filePathChanged even for the same path.
     void setFilepath(QString path);
+    // The same for a file known to lie in an existing folder (one just
+    // listed): nothing is looked up or created on the disk.
+    void setListedFilepath(QString path);
     bool getAutoSave() const;
     void setAutoSave(bool autoSave);
     ZRSettingsFormat getFormat() const;

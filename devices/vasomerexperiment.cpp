@@ -119,11 +119,16 @@ bool VasomerExperiment::isDBPFound() const
 
 QString VasomerExperiment::getPressureText() const
 {
-    const bool sbp = isSBPFound();
-    const bool dbp = isDBPFound();
-    if (!sbp && !dbp)
+    return pressureText(m_SBP, m_SBPTime, m_DBP, m_DBPTime);
+}
+
+QString VasomerExperiment::pressureText(double sbp, double sbpTime, double dbp, double dbpTime)
+{
+    const bool sbpFound = isMarkerFound(sbpTime, sbp);
+    const bool dbpFound = isMarkerFound(dbpTime, dbp);
+    if (!sbpFound && !dbpFound)
         return QStringLiteral("?");
-    return wholeOrUnknown(sbp ? m_SBP : 0.0) + QLatin1Char('/') + wholeOrUnknown(dbp ? m_DBP : 0.0);
+    return wholeOrUnknown(sbpFound ? sbp : 0.0) + QLatin1Char('/') + wholeOrUnknown(dbpFound ? dbp : 0.0);
 }
 
 QString VasomerExperiment::getTitle() const

@@ -90,6 +90,8 @@ public:
     bool isDBPFound() const;
     // "132/88", "?/88", or "?" when neither pressure was found.
     QString getPressureText() const;
+    // The same for values that are not a record's.
+    static QString pressureText(double sbp, double sbpTime, double dbp, double dbpTime);
     // The file name of the ".exp" without suffix; "?" without a path.
     QString getTitle() const;
     // Rows for the export: results and names, and unless essentialOnly the

@@ -6,11 +6,13 @@
 #include "app/records/multiexperimentviewer.h"
 #include "app/records/recorddialogs_p.h"
 #include "app/records/recordexport.h"
+#include "app/records/recordstablemodel.h"
 #include "app/viewer/experimentviewer.h"
 #include "core/apphelper.h"
 #include "core/connectionhelper.h"
 #include "core/fileutilities.h"
 #include "devices/recordfolder.h"
+#include "devices/recordlibrary.h"
 #include "devices/vasomerexperiment.h"
 #include "widgets/controls/iconwidget.h"
 #include "widgets/properties/propertylistcontrol.h"
@@ -20,16 +22,15 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
@@ -37,7 +38,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -47,23 +48,12 @@
 
 namespace {
 
-enum Column { TitleColumn = 0, RodentColumn = 1, CommentColumn = 2, PressureColumn = 3, ColumnCount = 4 };
-
-constexpr int PathRole = Qt::UserRole;
-constexpr int PropertyRole = Qt::UserRole + 1;
+constexpr int TitleColumn = RecordsTableModel::TitleColumn;
+constexpr int RodentColumn = RecordsTableModel::RodentColumn;
+constexpr int PressureColumn = RecordsTableModel::PressureColumn;
+constexpr int ColumnCount = RecordsTableModel::ColumnCount;
 constexpr int MinimumTableWidth = 200;
-
-// Translated once per run: the interface language changes only with a restart.
-const QStringList& headerTexts()
-{
-    static const QStringList texts{
-        QCoreApplication::translate("Generic", "Title"),
-        QCoreApplication::translate("Generic", "Rodent"),
-        QCoreApplication::translate("Generic", "Comment"),
-        QCoreApplication::translate("Generic", "Pressure"),
-    };
-    return texts;
-}
+constexpr int MinimumSectionWidth = 70;
 
 VasomerSettings* settings()
 {
@@ -81,7 +71,7 @@ QString recordsFolder()
 class KeyboardMenuFilter : public QObject
 {
 public:
-    KeyboardMenuFilter(QTableWidget* table, std::function<void(const QPoint&)> show)
+    KeyboardMenuFilter(QAbstractItemView* table, std::function<void(const QPoint&)> show)
         : QObject(table)
         , m_table(table)
         , m_show(std::move(show))
@@ -113,20 +103,9 @@ protected:
     }
 
 private:
-    QTableWidget* m_table;
+    QAbstractItemView* m_table;
     std::function<void(const QPoint&)> m_show;
 };
-
-QTableWidgetItem* recordItem(const QString& text, const QString& path, bool editable, Qt::Alignment alignment)
-{
-    auto* item = new QTableWidgetItem(text);
-    if (!editable)
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    item->setTextAlignment(alignment | Qt::AlignVCenter);
-    item->setData(PathRole, path);
-    item->setToolTip(path);
-    return item;
-}
 
 QPushButton* exportButton(const QString& objectName)
 {
@@ -194,12 +173,12 @@ QItemSelection wholeRows(QAbstractItemModel* model, QList<int> rows)
 
 struct PageDatabase::Private
 {
-    QList<VasomerExperiment*> records;
-    // First record of each path, for look-ups among thousands.
-    QHash<QString, VasomerExperiment*> byPath;
-    ConnectionHelper recordConnections;
+    // The records and the folder's rules; the table shows them through
+    // the model.
+    RecordLibrary library;
+    RecordsTableModel* model = nullptr;
     ConnectionHelper ownConnections;
-    QTableWidget* table = nullptr;
+    QTableView* table = nullptr;
     QStackedWidget* stack = nullptr;
     QLabel* noData = nullptr;
     QWidget* viewerFrame = nullptr;
@@ -211,6 +190,8 @@ struct PageDatabase::Private
     // The first reload takes its sorting from the settings, later ones keep
     // what the header shows.
     bool firstReload = true;
+    // Inside manageSelection's own change of the selection.
+    bool selecting = false;
 
     // What the table's four columns need, so that the splitter's ratio cannot
     // push Pressure out of view: Title as wide as its contents, the three
@@ -239,7 +220,9 @@ struct PageDatabase::Private
     // where the table scrolls sideways instead.
     void keepColumnsInView()
     {
-        const QList<int> sizes = splitter ? splitter->sizes() : QList<int>();
+        // Before the page is shown the splitter's sizes are those of no real
+        // window; moving them would change the ratio the first showing takes.
+        const QList<int> sizes = splitter && splitter->isVisible() ? splitter->sizes() : QList<int>();
         if (sizes.size() != 2 || sizes[1] <= 0)
             return;
         const int total = sizes[0] + sizes[1];
@@ -249,42 +232,50 @@ struct PageDatabase::Private
             splitter->setSizes({wanted, total - wanted});
     }
 
+    // The viewers let go of the records before the records go.
     void releaseRecords()
     {
-        recordConnections.clear();
         viewer->setExperiment(nullptr);
         multiViewer->setExperiments({});
-        for (VasomerExperiment* record : std::as_const(records))
-            record->deleteLater();
-        records.clear();
-        byPath.clear();
+        library.release();
+    }
+
+    void buildTable(PageDatabase* page)
+    {
+        model = new RecordsTableModel(&library, page);
+        table = new QTableView;
+        table->setObjectName(QStringLiteral("recordsTable"));
+        table->setAccessibleName(page->title());
+        table->setModel(model);
+        table->setMinimumWidth(MinimumTableWidth);
+        table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        // Whole rows from the start: with single cells a Ctrl+click could
+        // never take a row out of the selection (the rest of the row would
+        // bring it back).
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setContextMenuPolicy(Qt::CustomContextMenu);
+        table->verticalHeader()->hide();
+        QHeaderView* header = table->horizontalHeader();
+        header->setSectionResizeMode(TitleColumn, QHeaderView::ResizeToContents);
+        for (int column = RodentColumn; column <= PressureColumn; ++column)
+            header->setSectionResizeMode(column, QHeaderView::Stretch);
+        header->setMinimumSectionSize(MinimumSectionWidth);
+        // Clicks on the header sort from here on; the first listing takes
+        // its sorting from the settings.
+        table->setSortingEnabled(true);
     }
 };
 
-PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(new Private)
+PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(std::make_unique<Private>())
 {
     VasomerSettings* s = settings();
 
-    d->table = new QTableWidget;
-    d->table->setObjectName(QStringLiteral("recordsTable"));
-    d->table->setMinimumWidth(MinimumTableWidth);
-    d->table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // Whole rows from the start: with single cells a Ctrl+click could never
-    // take a row out of the selection (the rest of the row would bring it back).
-    d->table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    d->table->setContextMenuPolicy(Qt::CustomContextMenu);
-    d->ownConnections << connect(d->table, &QTableWidget::itemSelectionChanged, this, &PageDatabase::manageSelection);
-    d->ownConnections << connect(d->table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        VasomerExperiment* record = findExperiment(item->data(PathRole).toString());
-        if (!record)
-            return;
-        const QString property = item->data(PropertyRole).toString();
-        // The setters announce the change and rewrite the ".exp" (autosave).
-        if (property == QLatin1String("Rodent"))
-            record->setRodent(item->text());
-        else if (property == QLatin1String("Comment"))
-            record->setComment(item->text());
-    });
+    d->buildTable(this);
+    d->ownConnections << connect(d->table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                                 [this] {
+                                     if (!d->selecting)
+                                         manageSelection();
+                                 });
     // The menu of the selected records, at a point on the screen.
     const auto showMenu = [this](const QPoint& globalPos) {
         const QStringList paths = selectedPaths();
@@ -312,11 +303,16 @@ PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(new Pri
                                  [this, showMenu](const QPoint& pos) { showMenu(d->table->viewport()->mapToGlobal(pos)); });
     d->table->installEventFilter(new KeyboardMenuFilter(d->table, showMenu));
     // Title follows its contents: the table's minimum width follows Title.
-    d->ownConnections << connect(d->table->horizontalHeader(), &QHeaderView::sectionResized, this,
-                                 [this](int section) {
-                                     if (section == TitleColumn)
-                                         d->fitTableWidth();
-                                 });
+    // Queued: the header resizes Title in the middle of laying out its
+    // sections, and a new table width at that moment would leave the
+    // stretching columns at their old sizes.
+    d->ownConnections << connect(
+        d->table->horizontalHeader(), &QHeaderView::sectionResized, this,
+        [this](int section) {
+            if (section == TitleColumn)
+                d->fitTableWidth();
+        },
+        Qt::QueuedConnection);
 
     d->noData = new QLabel(tr("No data"));
     d->noData->setObjectName(QStringLiteral("noDataLabel"));
@@ -409,13 +405,13 @@ PageDatabase::~PageDatabase()
         s->save();
     }
     d->ownConnections.clear();
-    d->recordConnections.clear();
-    // The viewers are children of this page and go with it; they must not
-    // outlive the records they borrow.
+    // The viewers must not outlive the records they borrow, nor the table
+    // the library it shows: the page's widgets and the model go here, while
+    // the library still exists, not after it with the page's children.
     d->viewer->setExperiment(nullptr);
     d->multiViewer->setExperiments({});
-    qDeleteAll(d->records);
-    delete d;
+    delete d->splitter;
+    delete d->model;
 }
 
 QString PageDatabase::title() const
@@ -452,13 +448,14 @@ bool PageDatabase::eventFilter(QObject* watched, QEvent* event)
 
 void PageDatabase::scrollToCurrent()
 {
-    if (QTableWidgetItem* item = d->table->currentItem())
-        d->table->scrollToItem(item, QAbstractItemView::EnsureVisible);
+    const QModelIndex current = d->table->currentIndex();
+    if (current.isValid())
+        d->table->scrollTo(current, QAbstractItemView::EnsureVisible);
 }
 
 VasomerExperiment* PageDatabase::findExperiment(const QString& path) const
 {
-    return d->byPath.value(path, nullptr);
+    return d->library.findExperiment(path);
 }
 
 QStringList PageDatabase::selectedPaths(QList<int>* rows) const
@@ -466,22 +463,22 @@ QStringList PageDatabase::selectedPaths(QList<int>* rows) const
     QStringList paths;
     QSet<QString> seenPaths;
     QSet<int> seenRows;
-    // Indexes rather than items: an item finds its own row by a search once
-    // the table has been sorted, which a select-all over thousands of rows
-    // would pay for every cell.
-    const QModelIndexList indexes = d->table->selectionModel()->selectedIndexes();
-    for (const QModelIndex& index : indexes) {
-        if (rows) {
-            const int row = index.row();
-            if (!seenRows.contains(row)) {
-                seenRows.insert(row);
+    // The selection's ranges rather than its cells: a select-all over
+    // thousands of rows is one range. Within a range the rows come in the
+    // order the cells would.
+    const QItemSelection selection = d->table->selectionModel()->selection();
+    for (const QItemSelectionRange& range : selection) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            if (seenRows.contains(row))
+                continue;
+            seenRows.insert(row);
+            if (rows)
                 rows->append(row);
+            const QString path = d->model->pathAt(row);
+            if (!path.isEmpty() && !seenPaths.contains(path)) {
+                seenPaths.insert(path);
+                paths.append(path);
             }
-        }
-        const QString path = index.data(PathRole).toString();
-        if (!path.isEmpty() && !seenPaths.contains(path)) {
-            seenPaths.insert(path);
-            paths.append(path);
         }
     }
     return paths;
@@ -490,7 +487,8 @@ QStringList PageDatabase::selectedPaths(QList<int>* rows) const
 void PageDatabase::reload()
 {
     d->needsReload = false;
-    d->releaseRecords();
+    d->viewer->setExperiment(nullptr);
+    d->multiViewer->setExperiments({});
     VasomerSettings* s = settings();
     const QString folder = recordsFolder();
     // Once, before the folder is first listed: a save cut short by a crash
@@ -498,58 +496,7 @@ void PageDatabase::reload()
     // still under its temporary name.
     if (d->firstReload)
         RecordFolder::removeSaveLeftovers(folder);
-
-    // One pass over the folder finds both kinds of file: a lab keeps
-    // thousands of records in it. The ".exp" of an ".edf" may differ in the
-    // case of its suffix ("X.EDF" with "X.EXP" from a Windows machine).
-    QStringList edfNames;
-    QSet<QString> expNames;
-    QHash<QString, QString> expByLowerName;
-    // Hidden files stay out, as in any folder listing: "._x.edf" is what
-    // some systems leave on a stick beside "x.edf", not a record.
-    // An empty name would list the current folder.
-    QDirIterator it(folder.isEmpty() ? QString() : folder, QDir::Files);
-    while (!folder.isEmpty() && it.hasNext()) {
-        it.next();
-        const QString name = it.fileName();
-        if (name.endsWith(QLatin1String(".edf"), Qt::CaseInsensitive)) {
-            edfNames.append(name);
-        } else if (name.endsWith(QLatin1String(".exp"), Qt::CaseInsensitive)) {
-            expNames.insert(name);
-            expByLowerName.insert(name.toLower(), name);
-        }
-    }
-    // The order of a folder listing by name (the table sorts them anyway).
-    std::sort(edfNames.begin(), edfNames.end(), [](const QString& a, const QString& b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
-    const QString prefix = FileUtilities::FolderSlash(QDir(folder).absolutePath());
-    d->records.reserve(edfNames.size());
-    for (const QString& edfName : std::as_const(edfNames)) {
-        const QString base = edfName.left(edfName.size() - 4);
-        QString expName = base + QStringLiteral(".exp");
-        bool exists = expNames.contains(expName);
-        if (!exists) {
-            const QString other = expByLowerName.value(expName.toLower());
-            // The base name as written: "x.edf" does not pair with "X.exp".
-            if (!other.isEmpty() && other.startsWith(base)) {
-                expName = other;
-                exists = true;
-            }
-        }
-        const QString expPath = prefix + expName;
-        auto* record = new VasomerExperiment(expPath);
-        if (!exists)
-            record->save(); // a record without properties gets its defaults written
-        record->reload();
-        // Thousands of records are listed and few are ever edited: each
-        // keeps its values only until a save needs its description again.
-        record->dropMetaDescriptor();
-        d->records.append(record);
-        if (!d->byPath.contains(expPath))
-            d->byPath.insert(expPath, record);
-    }
+    d->library.reload(folder);
 
     QHeaderView* header = d->table->horizontalHeader();
     int sortColumn = header->sortIndicatorSection();
@@ -562,53 +509,22 @@ void PageDatabase::reload()
     if (sortColumn < 0 || sortColumn >= ColumnCount)
         sortColumn = TitleColumn;
 
+    // The record shown last is selected again; the listing's rows are the
+    // library's order until sorted, and the selection follows its row.
     const QString lastPath = s ? s->getLastExperimentPath() : QString();
-    int selectRow = -1;
-    {
-        // Thousands of items: no repaint bookkeeping for each of them.
-        d->table->setUpdatesEnabled(false);
-        const QSignalBlocker blocker(d->table);
-        d->table->clear();
-        d->table->setSortingEnabled(false);
-        d->table->setColumnCount(ColumnCount);
-        d->table->setRowCount(int(d->records.size()));
-        d->table->setHorizontalHeaderLabels(headerTexts());
-        d->table->verticalHeader()->hide();
-        header->setSectionResizeMode(TitleColumn, QHeaderView::ResizeToContents);
-        header->setSectionResizeMode(RodentColumn, QHeaderView::Stretch);
-        header->setSectionResizeMode(CommentColumn, QHeaderView::Stretch);
-        header->setSectionResizeMode(PressureColumn, QHeaderView::Stretch);
-        header->setMinimumSectionSize(70);
-
-        for (int row = 0; row < d->records.size(); ++row) {
-            VasomerExperiment* record = d->records.at(row);
-            const QString path = record->getFilepath();
-            d->table->setItem(row, TitleColumn, recordItem(record->getTitle(), path, false, Qt::AlignLeft));
-            QTableWidgetItem* rodent = recordItem(record->getRodent(), path, true, Qt::AlignLeft);
-            rodent->setData(PropertyRole, QStringLiteral("Rodent"));
-            d->table->setItem(row, RodentColumn, rodent);
-            QTableWidgetItem* comment = recordItem(record->getComment(), path, true, Qt::AlignLeft);
-            comment->setData(PropertyRole, QStringLiteral("Comment"));
-            d->table->setItem(row, CommentColumn, comment);
-            QTableWidgetItem* pressure = recordItem(record->getPressureText(), path, false, Qt::AlignRight);
-            d->table->setItem(row, PressureColumn, pressure);
-            auto refill = [record, pressure] { pressure->setText(record->getPressureText()); };
-            d->recordConnections << connect(record, &VasomerExperiment::changedSBP, pressure->tableWidget(), refill);
-            d->recordConnections << connect(record, &VasomerExperiment::changedDBP, pressure->tableWidget(), refill);
-            if (!lastPath.isEmpty() && path == lastPath)
-                selectRow = row;
-        }
-        d->table->setUpdatesEnabled(true);
-    }
-
+    const int selectRow = lastPath.isEmpty() ? -1 : d->model->rowOf(d->library.indexOf(lastPath));
     if (selectRow >= 0) {
-        const QSignalBlocker blocker(d->table);
-        d->table->setCurrentCell(selectRow, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const QScopedValueRollback<bool> quiet(d->selecting, true);
+        d->table->selectionModel()->setCurrentIndex(d->model->index(selectRow, 0),
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
-    // The indicator first, so that switching sorting on sorts once, the
-    // selection following its row.
-    header->setSortIndicator(sortColumn, sortOrder);
-    d->table->setSortingEnabled(true);
+    {
+        // The indicator without the view's own sorting on its change: one
+        // sort, here, also when the indicator stays as it was.
+        const QSignalBlocker blocker(header);
+        header->setSortIndicator(sortColumn, sortOrder);
+    }
+    d->model->sort(sortColumn, sortOrder);
     d->fitTableWidth();
     manageSelection();
 }
@@ -622,8 +538,8 @@ void PageDatabase::manageSelection()
     const QStringList paths = selectedPaths(&rows);
     {
         // A click on one cell selects its whole row.
-        const QSignalBlocker blocker(d->table);
-        d->table->selectionModel()->select(wholeRows(d->table->model(), rows), QItemSelectionModel::Select);
+        const QScopedValueRollback<bool> quiet(d->selecting, true);
+        d->table->selectionModel()->select(wholeRows(d->model, rows), QItemSelectionModel::Select);
     }
 
     QString shownPath;
@@ -653,14 +569,11 @@ void PageDatabase::manageSelection()
 
 void PageDatabase::recalcExperiment(VasomerExperiment* exp)
 {
-    if (!exp)
-        return;
-    if (exp->getSBP() != 0 && exp->getDBP() != 0
-        && !AppHelper::confirmDialog(tr("Recalculate"),
-                                     tr("All blood pressure data\nin this experiment will be reset.\nContinue?"),
-                                     QMessageBox::Information))
-        return;
-    exp->recalculate(true);
+    RecordLibrary::recalculate(exp, [this] {
+        return AppHelper::confirmDialog(tr("Recalculate"),
+                                        tr("All blood pressure data\nin this experiment will be reset.\nContinue?"),
+                                        QMessageBox::Information);
+    });
 }
 
 void PageDatabase::removeExperiments(QStringList paths)
@@ -675,12 +588,7 @@ void PageDatabase::removeExperiments(QStringList paths)
         return;
     // The records let go of their files before the files go.
     d->releaseRecords();
-    for (const QString& path : std::as_const(paths)) {
-        // Both files of the pair, whatever the case of their suffixes; a
-        // failed move shows as a record still listed after the reload.
-        QFile::moveToTrash(RecordFolder::companionFile(path, QStringLiteral("edf")));
-        QFile::moveToTrash(RecordFolder::companionFile(path, QStringLiteral("exp")));
-    }
+    RecordLibrary::moveToTrash(paths);
     reload();
 }
 
@@ -697,48 +605,13 @@ void PageDatabase::importRecords()
     if (chosen.isEmpty())
         return;
 
-    const QString folder = recordsFolder();
-    // A base name is taken when either file of a pair has it, in any case: a
-    // leftover ".exp" must never become the properties of an imported record,
-    // and nothing stored is ever overwritten. Names given earlier in the same
-    // import count as taken too.
-    QSet<QString> taken;
-    const QStringList present = QDir(folder).entryList({QStringLiteral("*.edf"), QStringLiteral("*.exp")},
-                                                       QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : present)
-        taken.insert(QFileInfo(name).completeBaseName().toLower());
-
+    const RecordLibrary::ImportResult result = RecordLibrary::importFiles(recordsFolder(), chosen);
     QStringList reports;
-    QString importFolder;
-    for (const QString& source : chosen) {
-        const QFileInfo info(source);
-        importFolder = info.absolutePath();
-        QString base = info.completeBaseName();
-        if (taken.contains(base.toLower())) {
-            QString renamed;
-            for (int n = 2;; ++n) {
-                renamed = info.completeBaseName() + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')');
-                if (!taken.contains(renamed.toLower()))
-                    break;
-            }
-            base = renamed;
-            const QString name = base + QLatin1Char('.') + info.suffix();
-            reports.append(tr("File") + QStringLiteral(" \"") + info.fileName() + QStringLiteral("\" \n")
-                           + tr("was imported as") + QStringLiteral(" \"") + name + QLatin1Char('"'));
-        }
-        taken.insert(base.toLower());
-        const QString target = FileUtilities::FolderSlash(folder) + base;
-        // QFile::copy never overwrites. The properties follow only a copied
-        // ".edf": alone they would wait for the next record of that name.
-        if (!QFile::copy(source, target + QStringLiteral(".edf")))
-            continue;
-        const QString properties = RecordFolder::companionFile(source, QStringLiteral("exp"));
-        if (QFileInfo(properties).isFile())
-            QFile::copy(properties, target + QStringLiteral(".exp"));
-    }
-
+    for (const RecordLibrary::Rename& rename : result.renamed)
+        reports.append(tr("File") + QStringLiteral(" \"") + rename.from + QStringLiteral("\" \n") + tr("was imported as")
+                       + QStringLiteral(" \"") + rename.to + QLatin1Char('"'));
     if (s)
-        s->setLastImportFolder(importFolder);
+        s->setLastImportFolder(result.lastFolder);
     if (!reports.isEmpty())
         AppHelper::warningMessage(reports.join(QStringLiteral("\n\n")), tr("Import warning"), QMessageBox::Warning);
     reload();

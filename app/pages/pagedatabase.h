@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class VasomerExperiment;
 
 // The records page: every record pair of the records folder in a table
@@ -14,9 +16,11 @@ class VasomerExperiment;
 // for more. Rodent and comment are edited in the table; records are
 // recalculated, imported, moved to the recycle bin and exported from here.
 //
-// The page owns one VasomerExperiment per listed record and makes them anew on
-// every reload; the viewer and the several-records table only borrow them.
-// A record is known by the path of its ".exp", compared exactly.
+// The records and the folder's rules are a RecordLibrary's, shown through a
+// RecordsTableModel; this page builds, connects and displays. A record's
+// VasomerExperiment is made when first asked for and lives until the next
+// reload; the viewer and the several-records table only borrow them. A record
+// is known by the path of its ".exp", compared exactly.
 class PageDatabase : public VasomerBasePage
 {
     Q_OBJECT
@@ -59,5 +63,5 @@ protected:
 
 private:
     struct Private;
-    Private* d;
+    std::unique_ptr<Private> const d;
 };

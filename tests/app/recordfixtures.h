@@ -81,4 +81,16 @@ inline QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// What a person brings to import, in `folder`: the records
+// "2024.01.02-10.11.12.345" (rodent "Imported"), "2024.05.05-05.05.05"
+// ("Fresh") and "UPPER" ("Upper"), whose two files carry upper-case suffixes.
+inline bool writeImportSources(const QString& folder)
+{
+    return writeRecord(folder, QStringLiteral("2024.01.02-10.11.12.345"), {QStringLiteral("Imported"), QString(), 120, 80, 400})
+           && writeRecord(folder, QStringLiteral("2024.05.05-05.05.05"), {QStringLiteral("Fresh"), QString(), 121, 81, 401})
+           && writeRecord(folder, QStringLiteral("UPPER"), {QStringLiteral("Upper"), QString(), 122, 82, 402})
+           && QFile::rename(folder + QStringLiteral("/UPPER.edf"), folder + QStringLiteral("/UPPER.EDF"))
+           && QFile::rename(folder + QStringLiteral("/UPPER.exp"), folder + QStringLiteral("/UPPER.EXP"));
+}
+
 } // namespace RecordFixtures

@@ -37,7 +37,7 @@
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QStyleOptionComboBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -408,9 +408,9 @@ VASOMER_SCENARIO_KIND(latinWords, TestSupport::AppKind::Widgets)
                 for (int i = 0; i < combo->count(); ++i)
                     check(where, combo->itemText(i));
             }
-            if (auto* table = qobject_cast<QTableWidget*>(widget)) {
-                for (int c = 0; c < table->columnCount(); ++c)
-                    check(where, table->horizontalHeaderItem(c) ? table->horizontalHeaderItem(c)->text() : QString());
+            if (auto* table = qobject_cast<QTableView*>(widget); table && table->model()) {
+                for (int c = 0; c < table->model()->columnCount(); ++c)
+                    check(where, table->model()->headerData(c, Qt::Horizontal).toString());
             }
         }
     };
@@ -484,8 +484,8 @@ VASOMER_SCENARIO_KIND(latinWords, TestSupport::AppKind::Widgets)
     QTest::mouseClick(recordsButton, Qt::LeftButton);
     QCoreApplication::processEvents();
     auto* records = qobject_cast<PageDatabase*>(currentPage(&window));
-    auto* table = records ? records->findChild<QTableWidget*>(QStringLiteral("recordsTable")) : nullptr;
-    if (!table || table->rowCount() != 1)
+    auto* table = records ? records->findChild<QTableView*>(QStringLiteral("recordsTable")) : nullptr;
+    if (!table || table->model()->rowCount() != 1)
         return QStringLiteral("no stored record");
     expectDialog(QStringLiteral("recalculate"), [&] { pressIn(records, QStringLiteral("recalculateButton")); });
 
@@ -509,7 +509,7 @@ VASOMER_SCENARIO_KIND(latinWords, TestSupport::AppKind::Widgets)
     // Removal from the table's menu, opened from the keyboard.
     QStringList entries;
     table->setFocus();
-    table->setCurrentCell(0, 1);
+    table->setCurrentIndex(table->model()->index(0, 1));
     expectDialog(QStringLiteral("remove"), [&] {
         chooseMenuEntry(3, &entries);
         QTest::keyClick(table, Qt::Key_Menu);
@@ -529,10 +529,10 @@ VASOMER_SCENARIO_KIND(latinWords, TestSupport::AppKind::Widgets)
 
     // Both records together: the page's view of several, their menu.
     QCoreApplication::processEvents();
-    if (table->rowCount() != 2)
+    if (table->model()->rowCount() != 2)
         return QStringLiteral("import not listed");
     table->setFocus();
-    table->setCurrentCell(0, 1);
+    table->setCurrentIndex(table->model()->index(0, 1));
     QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
     QCoreApplication::processEvents();
     checkVisible(QStringLiteral("several records"));
@@ -732,9 +732,9 @@ private slots:
             QVERIFY(button->toolTip() != QLatin1String("New experiment in database") || !button->isVisible());
         // The records page lists the new record and has it selected.
         QCOMPARE(records->selectedPaths(), QStringList{path});
-        auto* table = records->findChild<QTableWidget*>(QStringLiteral("recordsTable"));
+        auto* table = records->findChild<QTableView*>(QStringLiteral("recordsTable"));
         QVERIFY(table);
-        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->model()->rowCount(), 2);
     }
 
     void openRecordIgnoresMissingFiles()

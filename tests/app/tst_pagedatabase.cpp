@@ -38,7 +38,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -142,20 +142,20 @@ VASOMER_SCENARIO_KIND(columnsInView, TestSupport::AppKind::Widgets)
     auto* page = window.findChild<PageDatabase*>();
     auto* records = window.findChild<QPushButton*>(page->title());
     QTest::mouseClick(records, Qt::LeftButton);
-    auto* t = page->findChild<QTableWidget*>(QStringLiteral("recordsTable"));
+    auto* t = page->findChild<QTableView*>(QStringLiteral("recordsTable"));
 
     QStringList report;
     auto look = [&](const QString& when) {
         QCoreApplication::processEvents();
         QHeaderView* header = t->horizontalHeader();
         QStringList hidden;
-        for (int c = 0; c < t->columnCount(); ++c) {
+        for (int c = 0; c < t->model()->columnCount(); ++c) {
             const int left = header->sectionViewportPosition(c);
             const int width = header->sectionSize(c);
             if (left < 0 || left + width > t->viewport()->width() || width < header->sectionSizeHint(c))
-                hidden << t->horizontalHeaderItem(c)->text();
+                hidden << t->model()->headerData(c, Qt::Horizontal).toString();
         }
-        report << when + QLatin1Char(':') + QString::number(t->columnCount()) + QStringLiteral(" columns")
+        report << when + QLatin1Char(':') + QString::number(t->model()->columnCount()) + QStringLiteral(" columns")
                       + (hidden.isEmpty() ? QString() : QStringLiteral(", cut: ") + hidden.join(QLatin1Char(',')))
                       + (t->horizontalScrollBar()->isVisible() ? QStringLiteral(", scroll bar") : QString());
         window.grab().save(ThemeTesting::snapshotFolder(QDir::tempPath()) + QStringLiteral("/pagedatabase-columns-")
@@ -170,6 +170,22 @@ VASOMER_SCENARIO_KIND(columnsInView, TestSupport::AppKind::Widgets)
     }
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("reloadButton")), Qt::LeftButton);
     look(QStringLiteral("records"));
+
+    // For the eye only: one record shown, then several, at this size and on
+    // a small screen.
+    const QString snapshots = ThemeTesting::snapshotFolder(QDir::tempPath()) + QStringLiteral("/pagedatabase-");
+    const QString tag = language + QLatin1Char('-') + theme;
+    auto clickRow = [t](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, modifiers, t->visualRect(t->model()->index(row, 1)).center());
+        QCoreApplication::processEvents();
+    };
+    clickRow(1, {});
+    window.grab().save(snapshots + QStringLiteral("one-1366-") + tag + QStringLiteral(".png"));
+    window.resize(800, 600);
+    QCoreApplication::processEvents();
+    window.grab().save(snapshots + QStringLiteral("one-800-") + tag + QStringLiteral(".png"));
+    clickRow(3, Qt::ShiftModifier);
+    window.grab().save(snapshots + QStringLiteral("several-800-") + tag + QStringLiteral(".png"));
     return report.join(QLatin1Char('|'));
 }
 
@@ -193,14 +209,14 @@ class TestPageDatabase : public QObject
         return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
     }
 
-    static QTableWidget* table(PageDatabase& page) { return page.findChild<QTableWidget*>(QStringLiteral("recordsTable")); }
+    static QTableView* table(PageDatabase& page) { return page.findChild<QTableView*>(QStringLiteral("recordsTable")); }
     static QStackedWidget* views(PageDatabase& page) { return page.findChild<QStackedWidget*>(QStringLiteral("recordViews")); }
     static QPushButton* button(PageDatabase& page, const char* name)
     {
         return page.findChild<QPushButton*>(QString::fromLatin1(name));
     }
 
-    static QLineEdit* openEditor(QTableWidget* t)
+    static QLineEdit* openEditor(QTableView* t)
     {
         for (QLineEdit* editor : t->viewport()->findChildren<QLineEdit*>())
             if (editor->isVisible())
@@ -208,29 +224,34 @@ class TestPageDatabase : public QObject
         return nullptr;
     }
 
-    static QStringList column(QTableWidget* t, int c)
+    static QModelIndex cell(QTableView* t, int row, int c) { return t->model()->index(row, c); }
+    static int rowCount(QTableView* t) { return t->model()->rowCount(); }
+    // Where a cell shows, in the viewport.
+    static QPoint cellCentre(QTableView* t, int row, int c) { return t->visualRect(cell(t, row, c)).center(); }
+
+    static QStringList column(QTableView* t, int c)
     {
         QStringList texts;
-        for (int row = 0; row < t->rowCount(); ++row)
-            texts << (t->item(row, c) ? t->item(row, c)->text() : QString());
+        for (int row = 0; row < rowCount(t); ++row)
+            texts << cell(t, row, c).data().toString();
         return texts;
     }
 
-    static int rowOf(QTableWidget* t, const QString& title)
+    static int rowOf(QTableView* t, const QString& title)
     {
-        for (int row = 0; row < t->rowCount(); ++row)
-            if (t->item(row, 0)->text() == title)
+        for (int row = 0; row < rowCount(t); ++row)
+            if (cell(t, row, 0).data().toString() == title)
                 return row;
         return -1;
     }
 
-    static void clickCell(QTableWidget* t, int row, int c, Qt::KeyboardModifiers modifiers = {})
+    static void clickCell(QTableView* t, int row, int c, Qt::KeyboardModifiers modifiers = {})
     {
-        t->scrollToItem(t->item(row, c));
-        QTest::mouseClick(t->viewport(), Qt::LeftButton, modifiers, t->visualItemRect(t->item(row, c)).center());
+        t->scrollTo(cell(t, row, c));
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, modifiers, cellCentre(t, row, c));
     }
 
-    static void clickHeader(QTableWidget* t, int section)
+    static void clickHeader(QTableView* t, int section)
     {
         QHeaderView* header = t->horizontalHeader();
         const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
@@ -313,10 +334,12 @@ private slots:
         QVERIFY(RecordFixtures::writeEdf(folder() + "._2024.01.02-10.11.12.edf", {1, 2}, {0, 0}, 10)); // hidden
 
         auto page = shownPage();
-        QTableWidget* t = table(*page);
-        QCOMPARE(t->columnCount(), 4);
-        QCOMPARE(t->horizontalHeaderItem(0)->text(), QStringLiteral("Title"));
-        QCOMPARE(t->horizontalHeaderItem(3)->text(), QStringLiteral("Pressure"));
+        QTableView* t = table(*page);
+        QCOMPARE(t->model()->columnCount(), 4);
+        QCOMPARE(t->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Title"));
+        QCOMPARE(t->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Rodent"));
+        QCOMPARE(t->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Comment"));
+        QCOMPARE(t->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Pressure"));
         QVERIFY(t->verticalHeader()->isHidden());
         QCOMPARE(t->horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
         QCOMPARE(t->horizontalHeader()->sectionResizeMode(2), QHeaderView::Stretch);
@@ -329,17 +352,19 @@ private slots:
         QVERIFY(QFile::exists(folder() + "2023.12.31-23.59.59.exp"));
         QVERIFY(!QFile::exists(folder() + "2023.06.01-12.00.00.exp")); // the upper-case one was used
 
-        QTableWidgetItem* rodent = t->item(2, 1);
-        QCOMPARE(rodent->data(Qt::UserRole).toString(), expPath("2024.01.02-10.11.12"));
-        QCOMPARE(rodent->toolTip(), expPath("2024.01.02-10.11.12"));
-        QCOMPARE(rodent->data(Qt::UserRole + 1).toString(), QStringLiteral("Rodent"));
-        QCOMPARE(t->item(2, 2)->data(Qt::UserRole + 1).toString(), QStringLiteral("Comment"));
-        QVERIFY(!t->item(2, 0)->data(Qt::UserRole + 1).isValid());
-        QVERIFY(rodent->flags() & Qt::ItemIsEditable);
-        QVERIFY(!(t->item(2, 0)->flags() & Qt::ItemIsEditable));
-        QVERIFY(!(t->item(2, 3)->flags() & Qt::ItemIsEditable));
-        QCOMPARE(t->item(2, 3)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
-        QCOMPARE(t->item(2, 0)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+        for (int c = 0; c < 4; ++c) {
+            QCOMPARE(cell(t, 2, c).data(Qt::UserRole).toString(), expPath("2024.01.02-10.11.12"));
+            QCOMPARE(cell(t, 2, c).data(Qt::ToolTipRole).toString(), expPath("2024.01.02-10.11.12"));
+        }
+        QCOMPARE(cell(t, 2, 1).data(Qt::UserRole + 1).toString(), QStringLiteral("Rodent"));
+        QCOMPARE(cell(t, 2, 2).data(Qt::UserRole + 1).toString(), QStringLiteral("Comment"));
+        QVERIFY(!cell(t, 2, 0).data(Qt::UserRole + 1).isValid());
+        QVERIFY(cell(t, 2, 1).flags() & Qt::ItemIsEditable);
+        QVERIFY(cell(t, 2, 2).flags() & Qt::ItemIsEditable);
+        QVERIFY(!(cell(t, 2, 0).flags() & Qt::ItemIsEditable));
+        QVERIFY(!(cell(t, 2, 3).flags() & Qt::ItemIsEditable));
+        QCOMPARE(cell(t, 2, 3).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(cell(t, 2, 0).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
 
         QVERIFY(page->findExperiment(expPath("2024.01.02-10.11.12")));
         QVERIFY(!page->findExperiment(expPath("2024.01.02-10.11.12").toUpper()));
@@ -363,7 +388,7 @@ private slots:
         QFETCH(QStringList, ascending);
         fourRecords();
         auto page = shownPage();
-        QTableWidget* t = table(*page);
+        QTableView* t = table(*page);
         clickHeader(t, section);
         if (t->horizontalHeader()->sortIndicatorOrder() != Qt::AscendingOrder)
             clickHeader(t, section);
@@ -381,7 +406,7 @@ private slots:
         fourRecords();
         {
             auto page = shownPage();
-            QTableWidget* t = table(*page);
+            QTableView* t = table(*page);
             clickHeader(t, 1);
             if (t->horizontalHeader()->sortIndicatorOrder() != Qt::AscendingOrder)
                 clickHeader(t, 1);
@@ -399,7 +424,7 @@ private slots:
     {
         fourRecords();
         auto page = shownPage();
-        QTableWidget* t = table(*page);
+        QTableView* t = table(*page);
         auto* viewer = page->findChild<ExperimentViewer*>();
         auto* several = page->findChild<MultiExperimentViewer*>();
         QVERIFY(viewer && several);
@@ -408,7 +433,7 @@ private slots:
         const int row = rowOf(t, "2024.01.02-10.11.12");
         clickCell(t, row, 2);
         for (int c = 0; c < 4; ++c)
-            QVERIFY(t->item(row, c)->isSelected());
+            QVERIFY(t->selectionModel()->isSelected(cell(t, row, c)));
         QCOMPARE(views(*page)->currentWidget()->objectName(), QStringLiteral("viewerFrame"));
         QCOMPARE(viewer->getExperiment(), page->findExperiment(expPath("2024.01.02-10.11.12")));
         QCOMPARE(settings()->getLastExperimentPath(), expPath("2024.01.02-10.11.12"));
@@ -441,7 +466,7 @@ private slots:
         settings()->setLastExperimentPath(expPath("2024.01.03-09.00.00"));
         {
             auto page = shownPage();
-            QTableWidget* t = table(*page);
+            QTableView* t = table(*page);
             QCOMPARE(page->selectedPaths(), QStringList{expPath("2024.01.03-09.00.00")});
             QCOMPARE(page->findChild<ExperimentViewer*>()->getExperiment()->getTitle(), QStringLiteral("2024.01.03-09.00.00"));
             clickCell(t, rowOf(t, "2024.01.01-08.00.00"), 1);
@@ -457,10 +482,10 @@ private slots:
     {
         fourRecords();
         auto page = shownPage();
-        QTableWidget* t = table(*page);
+        QTableView* t = table(*page);
         const int row = rowOf(t, "2024.01.02-10.11.12");
         clickCell(t, row, 1);
-        QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(row, 1)).center());
+        QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, cellCentre(t, row, 1));
         QLineEdit* editor = openEditor(t);
         QVERIFY(editor);
         editor->selectAll();
@@ -474,14 +499,14 @@ private slots:
         for (int c : {0, 3}) {
             const int r = rowOf(t, "2024.01.02-10.11.12");
             clickCell(t, r, c);
-            QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(r, c)).center());
+            QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, cellCentre(t, r, c));
             QVERIFY(!openEditor(t));
         }
 
         // The pressure cell follows a record's new results.
         VasomerExperiment* record = page->findExperiment(expPath("2024.01.01-08.00.00"));
         record->setSBP(150.6);
-        QCOMPARE(t->item(rowOf(t, "2024.01.01-08.00.00"), 3)->text(), QStringLiteral("151/60"));
+        QCOMPARE(cell(t, rowOf(t, "2024.01.01-08.00.00"), 3).data().toString(), QStringLiteral("151/60"));
     }
 
     void recalculation_data()
@@ -523,7 +548,7 @@ private slots:
     {
         fourRecords();
         auto page = shownPage();
-        QTableWidget* t = table(*page);
+        QTableView* t = table(*page);
         clickCell(t, 0, 0);
         clickCell(t, 2, 0, Qt::ShiftModifier);
         const QStringList three = page->selectedPaths();
@@ -532,7 +557,7 @@ private slots:
         // Declined: nothing changes.
         m_messages.accept = false;
         chooseMenuEntry(1);
-        rightClick(t->viewport(), t->visualItemRect(t->item(1, 1)).center());
+        rightClick(t->viewport(), cellCentre(t, 1, 1));
         QCOMPARE(m_messages.texts, QStringList{"Remove 3 selected experiments?"});
         QCOMPARE(m_messages.titles, QStringList{"Remove"});
         QCOMPARE(filesIn(folder()).size(), 8);
@@ -540,10 +565,10 @@ private slots:
         m_messages.accept = true;
         QStringList entries;
         chooseMenuEntry(1, &entries);
-        rightClick(t->viewport(), t->visualItemRect(t->item(1, 1)).center());
+        rightClick(t->viewport(), cellCentre(t, 1, 1));
         QCOMPARE(entries, QStringList{"Remove experiments"});
         QCOMPARE(filesIn(folder()), (QStringList{"2024.01.01-08.00.00.edf", "2024.01.01-08.00.00.exp"}));
-        QCOMPARE(t->rowCount(), 1);
+        QCOMPARE(rowCount(t), 1);
         const QStringList trashed = filesIn(trashFolder() + "/files");
         for (const QString& path : three) {
             const QString base = QFileInfo(path).completeBaseName();
@@ -556,7 +581,7 @@ private slots:
         QVERIFY(RecordFixtures::writeEdf(folder() + "2023.06.01-12.00.00.EDF", {1, 2}, {0, 0}, 10));
         QVERIFY(RecordFixtures::writeExp(folder() + "2023.06.01-12.00.00.EXP", {"Upper", "case", 111, 77, 400}));
         auto page = shownPage();
-        QTableWidget* t = table(*page);
+        QTableView* t = table(*page);
         // Nothing selected: no menu.
         rightClick(t->viewport(), QPoint(20, t->viewport()->height() - 20));
         QVERIFY(!QApplication::activePopupWidget());
@@ -570,16 +595,16 @@ private slots:
         // the folder opens.
         QStringList entries;
         chooseMenuEntry(2, &entries);
-        rightClick(t->viewport(), t->visualItemRect(t->item(0, 1)).center());
+        rightClick(t->viewport(), cellCentre(t, 0, 1));
         QCOMPARE(entries, (QStringList{"Recalculate experiment", "-", "Show in folder", "-", "Remove experiment"}));
         QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(folder()).absolutePath())});
 
         // Removing one record takes both files, whatever the case of their suffixes.
         chooseMenuEntry(3);
-        rightClick(t->viewport(), t->visualItemRect(t->item(0, 1)).center());
+        rightClick(t->viewport(), cellCentre(t, 0, 1));
         QCOMPARE(m_messages.texts.last(), QStringLiteral("Remove selected experiment?"));
         QCOMPARE(filesIn(folder()), QStringList());
-        QCOMPARE(t->rowCount(), 0);
+        QCOMPARE(rowCount(t), 0);
         QCOMPARE(views(*page)->currentIndex(), 0);
     }
 
@@ -599,12 +624,12 @@ private slots:
         QFETCH(QString, how);
         fourRecords();
         auto page = shownPage();
-        QTableWidget* t = table(*page);
+        QTableView* t = table(*page);
         clickCell(t, 0, 1);
         t->setFocus();
         QTest::keyClick(t, Qt::Key_Down);
         QTest::keyClick(t, Qt::Key_Down);
-        QCOMPARE(t->currentRow(), 2);
+        QCOMPARE(t->currentIndex().row(), 2);
         QCOMPARE(page->selectedPaths().size(), 1);
 
         QStringList entries;
@@ -641,18 +666,14 @@ private slots:
         QTRY_VERIFY(!QApplication::activePopupWidget());
         // Keys the menu does not answer still reach the table.
         QTest::keyClick(t, Qt::Key_Up);
-        QCOMPARE(t->currentRow(), 1);
+        QCOMPARE(t->currentIndex().row(), 1);
     }
 
     void importRenamesClashes()
     {
         const QString source = m_dir->filePath("usb");
-        QVERIFY(RecordFixtures::writeRecord(source, "2024.01.02-10.11.12.345", {"Imported", "", 120, 80, 400}));
-        QVERIFY(RecordFixtures::writeRecord(source, "2024.05.05-05.05.05", {"Fresh", "", 121, 81, 401}));
-        // Upper-case suffixes on both files of a pair.
-        QVERIFY(RecordFixtures::writeRecord(source, "UPPER", {"Upper", "", 122, 82, 402}));
-        QVERIFY(QFile::rename(source + "/UPPER.edf", source + "/UPPER.EDF"));
-        QVERIFY(QFile::rename(source + "/UPPER.exp", source + "/UPPER.EXP"));
+        // Upper-case suffixes on both files of the pair "UPPER".
+        QVERIFY(RecordFixtures::writeImportSources(source));
         // Already stored: the same name with its suffix in upper case, and a
         // lone ".exp" that must not become an imported record's properties.
         QVERIFY(RecordFixtures::writeEdf(folder() + "2024.01.02-10.11.12.345.EDF", {1, 2}, {0, 0}, 10));
@@ -679,7 +700,7 @@ private slots:
         QCOMPARE(RecordFixtures::readAll(folder() + "2024.05.05-05.05.05.exp").contains("Leftover"), true);
         QVERIFY(RecordFixtures::readAll(folder() + "UPPER.exp").contains("<Rodent>Upper</Rodent>"));
         QCOMPARE(settings()->getLastImportFolder(), QFileInfo(source).absoluteFilePath());
-        QCOMPARE(table(*page)->rowCount(), 4);
+        QCOMPARE(rowCount(table(*page)), 4);
 
         // The same file again: the next free number; 1 is never used.
         m_messages = MessageLog();
@@ -697,7 +718,7 @@ private slots:
         RecordDialogs::setOpenFilesDialog([](QWidget*, const QString&, const QString&, const QString&) { return QStringList(); });
         QTest::mouseClick(button(*page, "importButton"), Qt::LeftButton);
         QVERIFY(m_messages.texts.isEmpty());
-        QCOMPARE(table(*page)->rowCount(), 5);
+        QCOMPARE(rowCount(table(*page)), 5);
     }
 
     void exportOne_data()
@@ -727,7 +748,7 @@ private slots:
             return out + "/2024.01.02-10.11.12"; // the dialog added no suffix
         });
         auto page = shownPage();
-        QTableWidget* t = table(*page);
+        QTableView* t = table(*page);
         clickCell(t, rowOf(t, "2024.01.02-10.11.12"), 0);
         QTest::mouseClick(button(*page, "exportButton"), Qt::LeftButton);
         QCOMPARE(asked, (QStringList{"Export", folder() + "2024.01.02-10.11.12.xlsx",
@@ -765,7 +786,7 @@ private slots:
             return target;
         });
         auto page = shownPage();
-        QTableWidget* t = table(*page);
+        QTableView* t = table(*page);
         clickCell(t, 0, 0);
         clickCell(t, 2, 0, Qt::ShiftModifier);
         QCOMPARE(views(*page)->currentWidget()->objectName(), QStringLiteral("multiFrame"));
@@ -819,7 +840,7 @@ private slots:
             return QString();
         });
         auto page = shownPage();
-        QTableWidget* t = table(*page);
+        QTableView* t = table(*page);
         clickCell(t, 0, 0);
         if (several)
             clickCell(t, 1, 0, Qt::ShiftModifier);
@@ -831,7 +852,7 @@ private slots:
     {
         fourRecords();
         auto page = shownPage();
-        QTableWidget* t = table(*page);
+        QTableView* t = table(*page);
         // Nothing shown: no dialog at all.
         int dialogs = 0;
         RecordDialogs::setSaveDialog([&](QWidget*, const QString&, const QString&, const QString&, QString*) {
@@ -924,7 +945,7 @@ private slots:
         {
             PageDatabase page;
             QVERIFY(!page.findExperiment(expPath("2024.01.02-10.11.12")));
-            QCOMPARE(table(page)->rowCount(), 0);
+            QCOMPARE(rowCount(table(page)), 0);
         }
         QVERIFY(!QFile::exists(folder() + "2023.12.31-23.59.59.exp"));
         QVERIFY(QFile::exists(leftover));
@@ -973,15 +994,15 @@ private slots:
     void reloadOnNextShowing()
     {
         auto page = shownPage();
-        QCOMPARE(table(*page)->rowCount(), 0);
+        QCOMPARE(rowCount(table(*page)), 0);
         QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"R", "", 120, 80, 400}));
         page->hide();
         page->show();
-        QCOMPARE(table(*page)->rowCount(), 0); // not asked to
+        QCOMPARE(rowCount(table(*page)), 0); // not asked to
         page->setNeedsReload();
         page->hide();
         page->show();
-        QCOMPARE(table(*page)->rowCount(), 1);
+        QCOMPARE(rowCount(table(*page)), 1);
     }
 
     void scrollToCurrent()
@@ -990,13 +1011,13 @@ private slots:
             QVERIFY(RecordFixtures::writeRecord(folder(), QStringLiteral("2024.01.01-08.00.%1").arg(i, 2, 10, QLatin1Char('0')), {}));
         settings()->setLastExperimentPath(expPath("2024.01.01-08.00.00")); // the bottom row
         auto page = shownPage();
-        QTableWidget* t = table(*page);
+        QTableView* t = table(*page);
         t->scrollToTop();
-        const int row = t->currentRow();
+        const int row = t->currentIndex().row();
         QCOMPARE(row, 59);
-        QVERIFY(!t->viewport()->rect().intersects(t->visualItemRect(t->item(row, 0))));
+        QVERIFY(!t->viewport()->rect().intersects(t->visualRect(cell(t, row, 0))));
         page->scrollToCurrent();
-        QVERIFY(t->viewport()->rect().contains(t->visualItemRect(t->item(row, 0))));
+        QVERIFY(t->viewport()->rect().contains(t->visualRect(cell(t, row, 0))));
     }
 
     // Grabs of the page in both themes, one record shown and several
@@ -1020,7 +1041,10 @@ private slots:
         window.resize(1300, 700);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTableWidget* t = table(*page);
+        QTableView* t = table(*page);
+        // The stretching columns fill the table, also when the page is first
+        // shown with its window.
+        QCOMPARE(t->horizontalHeader()->length(), t->viewport()->width());
         clickCell(t, 1, 0);
         const QString snapshots = ThemeTesting::snapshotFolder(m_dir->path());
         const QString tag = QString::fromLatin1(QTest::currentDataTag());

@@ -31,7 +31,7 @@
 #include <QPushButton>
 #include <QRandomGenerator64>
 #include <QStackedWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -173,10 +173,10 @@ class TestRoad : public QObject
         if (!realTime)
             QVERIFY2(sbp > dbp && dbp > 0, qPrintable(QStringLiteral("%1/%2").arg(sbp).arg(dbp)));
         QVERIFY2(record->getBPM() >= 180 && record->getBPM() <= 900, qPrintable(QString::number(record->getBPM())));
-        auto* table = records->findChild<QTableWidget*>(QStringLiteral("recordsTable"));
+        auto* table = records->findChild<QTableView*>(QStringLiteral("recordsTable"));
         QStringList cells;
-        for (int column = 0; column < table->columnCount(); ++column)
-            cells << table->item(0, column)->text();
+        for (int column = 0; column < table->model()->columnCount(); ++column)
+            cells << table->model()->index(0, column).data().toString();
         QVERIFY2(cells.contains(rodentName), qPrintable(cells.join(QLatin1Char('|'))));
         QVERIFY2(cells.contains(record->getPressureText()), qPrintable(cells.join(QLatin1Char('|'))));
 

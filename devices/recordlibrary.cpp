@@ -1,0 +1,384 @@
+#include "devices/recordlibrary.h"
+
+#include "core/fileutilities.h"
+#include "devices/recordfolder.h"
+#include "devices/vasomerexperiment.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QVariant>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qsizetype SuffixLength = 4; // ".edf", ".exp"
+
+// A number as the record's own reading takes it: the text converted to the
+// property's type, and a text that does not convert leaves the value alone.
+void assignNumber(double& target, const QString& text)
+{
+    QVariant value(text);
+    if (value.convert(QMetaType::fromType<double>()))
+        target = value.toDouble();
+}
+
+// The ".exp" elements of the properties the listing keeps.
+struct TextField
+{
+    QLatin1String name;
+    QString RecordProperties::*member;
+};
+struct NumberField
+{
+    QLatin1String name;
+    double RecordProperties::*member;
+};
+const TextField TextFields[] = {
+    {QLatin1String("Rodent"), &RecordProperties::rodent},
+    {QLatin1String("Comment"), &RecordProperties::comment},
+    {QLatin1String("SN"), &RecordProperties::sn},
+};
+const NumberField NumberFields[] = {
+    {QLatin1String("SBP"), &RecordProperties::sbp},       {QLatin1String("SBPTime"), &RecordProperties::sbpTime},
+    {QLatin1String("DBP"), &RecordProperties::dbp},       {QLatin1String("DBPTime"), &RecordProperties::dbpTime},
+    {QLatin1String("BPM"), &RecordProperties::bpm},
+};
+
+RecordProperties defaults()
+{
+    RecordProperties p;
+    p.rodent = VasomerExperiment::defaultRodent();
+    p.comment = VasomerExperiment::defaultComment();
+    p.sn = VasomerExperiment::defaultSN();
+    p.sbp = VasomerExperiment::defaultSBP();
+    p.sbpTime = VasomerExperiment::defaultSBPTime();
+    p.dbp = VasomerExperiment::defaultDBP();
+    p.dbpTime = VasomerExperiment::defaultDBPTime();
+    p.bpm = VasomerExperiment::defaultBPM();
+    return p;
+}
+
+} // namespace
+
+QString RecordProperties::pressureText() const
+{
+    return VasomerExperiment::pressureText(sbp, sbpTime, dbp, dbpTime);
+}
+
+struct RecordLibrary::Private
+{
+    struct Entry
+    {
+        QString path;
+        QString title;
+        RecordProperties properties;
+        VasomerExperiment* record = nullptr;
+    };
+    QList<Entry> entries;
+    // The first record of each path, for look-ups among thousands.
+    QHash<QString, int> byPath;
+
+    bool valid(int i) const { return i >= 0 && i < entries.size(); }
+
+    void drop(RecordLibrary* library)
+    {
+        for (const Entry& entry : std::as_const(entries)) {
+            if (entry.record) {
+                entry.record->disconnect(library);
+                entry.record->deleteLater();
+            }
+        }
+        entries.clear();
+        byPath.clear();
+    }
+};
+
+RecordLibrary::RecordLibrary(QObject* parent) : QObject(parent), d(std::make_unique<Private>()) {}
+
+RecordLibrary::~RecordLibrary()
+{
+    for (const Private::Entry& entry : std::as_const(d->entries))
+        delete entry.record;
+}
+
+void RecordLibrary::release()
+{
+    emit aboutToChange();
+    d->drop(this);
+    emit changed();
+}
+
+void RecordLibrary::reload(const QString& folder)
+{
+    emit aboutToChange();
+    d->drop(this);
+
+    // One pass over the folder finds both kinds of file: a lab keeps
+    // thousands of records in it. The ".exp" of an ".edf" may differ in the
+    // case of its suffix ("X.EDF" with "X.EXP" from a Windows machine).
+    QStringList edfNames;
+    QSet<QString> expNames;
+    QHash<QString, QString> expByLowerName;
+    // Hidden files stay out, as in any folder listing: "._x.edf" is what
+    // some systems leave on a stick beside "x.edf", not a record.
+    // An empty name would list the current folder.
+    QDirIterator it(folder.isEmpty() ? QString() : folder, QDir::Files);
+    while (!folder.isEmpty() && it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        if (name.endsWith(QLatin1String(".edf"), Qt::CaseInsensitive)) {
+            edfNames.append(name);
+        } else if (name.endsWith(QLatin1String(".exp"), Qt::CaseInsensitive)) {
+            expNames.insert(name);
+            expByLowerName.insert(name.toLower(), name);
+        }
+    }
+    // The order of a folder listing by name.
+    std::sort(edfNames.begin(), edfNames.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+
+    const QString prefix = FileUtilities::FolderSlash(QDir(folder).absolutePath());
+    d->entries.reserve(edfNames.size());
+    d->byPath.reserve(edfNames.size());
+    for (const QString& edfName : std::as_const(edfNames)) {
+        const QString base = edfName.left(edfName.size() - SuffixLength);
+        QString expName = base + QStringLiteral(".exp");
+        bool exists = expNames.contains(expName);
+        if (!exists) {
+            const QString other = expByLowerName.value(expName.toLower());
+            // The base name as written: "x.edf" does not pair with "X.exp".
+            if (!other.isEmpty() && other.startsWith(base)) {
+                expName = other;
+                exists = true;
+            }
+        }
+        Private::Entry entry;
+        entry.path = prefix + expName;
+        entry.title = base;
+        if (exists) {
+            entry.properties = readProperties(entry.path);
+        } else {
+            // A record without properties gets its defaults written.
+            VasomerExperiment record(entry.path);
+            record.save();
+            entry.properties = defaults();
+        }
+        if (!d->byPath.contains(entry.path))
+            d->byPath.insert(entry.path, int(d->entries.size()));
+        d->entries.append(std::move(entry));
+    }
+    emit changed();
+}
+
+int RecordLibrary::count() const
+{
+    return int(d->entries.size());
+}
+
+QString RecordLibrary::path(int i) const
+{
+    return d->valid(i) ? d->entries.at(i).path : QString();
+}
+
+QString RecordLibrary::title(int i) const
+{
+    return d->valid(i) ? d->entries.at(i).title : QString();
+}
+
+QString RecordLibrary::rodent(int i) const
+{
+    if (!d->valid(i))
+        return QString();
+    const Private::Entry& entry = d->entries.at(i);
+    return entry.record ? entry.record->getRodent() : entry.properties.rodent;
+}
+
+QString RecordLibrary::comment(int i) const
+{
+    if (!d->valid(i))
+        return QString();
+    const Private::Entry& entry = d->entries.at(i);
+    return entry.record ? entry.record->getComment() : entry.properties.comment;
+}
+
+QString RecordLibrary::pressureText(int i) const
+{
+    if (!d->valid(i))
+        return QString();
+    const Private::Entry& entry = d->entries.at(i);
+    return entry.record ? entry.record->getPressureText() : entry.properties.pressureText();
+}
+
+int RecordLibrary::indexOf(const QString& path) const
+{
+    return d->byPath.value(path, -1);
+}
+
+bool RecordLibrary::hasExperiment(int i) const
+{
+    return d->valid(i) && d->entries.at(i).record;
+}
+
+VasomerExperiment* RecordLibrary::experiment(int i)
+{
+    if (!d->valid(i))
+        return nullptr;
+    Private::Entry& entry = d->entries[i];
+    if (entry.record)
+        return entry.record;
+    // The values read at listing time, as a reload of the file would give
+    // them; nothing is written while they are set.
+    // A listed record's folder exists: no look at the disk for it, which
+    // would cost a select-all over thousands of records more than the
+    // records themselves.
+    auto* record = new VasomerExperiment;
+    record->setListedFilepath(entry.path);
+    record->setAutoSave(false);
+    const RecordProperties& p = entry.properties;
+    record->setRodent(p.rodent);
+    record->setComment(p.comment);
+    record->setSBP(p.sbp);
+    record->setSBPTime(p.sbpTime);
+    record->setDBP(p.dbp);
+    record->setDBPTime(p.dbpTime);
+    record->setBPM(p.bpm);
+    record->setSN(p.sn);
+    record->setAutoSave(true);
+    // The listing keeps no second copy of what the record now holds.
+    entry.properties = RecordProperties();
+    entry.record = record;
+    // One connection for the six properties the table shows.
+    connect(record, &AbstractSettings::propertyChanged, this, [this, i](const QString& name) {
+        static const QStringList shown{QStringLiteral("Rodent"), QStringLiteral("Comment"), QStringLiteral("SBP"),
+                                       QStringLiteral("SBPTime"), QStringLiteral("DBP"), QStringLiteral("DBPTime")};
+        if (shown.contains(name))
+            emit recordChanged(i);
+    });
+    return record;
+}
+
+VasomerExperiment* RecordLibrary::findExperiment(const QString& path)
+{
+    return experiment(indexOf(path));
+}
+
+void RecordLibrary::setRodent(int i, const QString& rodent)
+{
+    if (d->valid(i) && this->rodent(i) != rodent)
+        experiment(i)->setRodent(rodent);
+}
+
+void RecordLibrary::setComment(int i, const QString& comment)
+{
+    if (d->valid(i) && this->comment(i) != comment)
+        experiment(i)->setComment(comment);
+}
+
+RecordProperties RecordLibrary::readProperties(const QString& expPath, bool* ok)
+{
+    RecordProperties p = defaults();
+    QFile file(expPath);
+    if (ok)
+        *ok = file.open(QIODevice::ReadOnly);
+    else
+        file.open(QIODevice::ReadOnly);
+    if (!file.isOpen())
+        return p;
+    // As the record's own reading: every element named after a property,
+    // at any depth, the last one winning; an element whose text an error
+    // cut off gives nothing.
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        QString* text = nullptr;
+        double* number = nullptr;
+        for (const TextField& field : TextFields) {
+            if (name == field.name)
+                text = &(p.*field.member);
+        }
+        for (const NumberField& field : NumberFields) {
+            if (name == field.name)
+                number = &(p.*field.member);
+        }
+        if (!text && !number)
+            continue;
+        const QString value = reader.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        if (reader.hasError())
+            break;
+        if (text)
+            *text = value;
+        else
+            assignNumber(*number, value);
+    }
+    return p;
+}
+
+bool RecordLibrary::recalculate(VasomerExperiment* record, const std::function<bool()>& confirm)
+{
+    if (!record)
+        return false;
+    if (record->getSBP() != 0 && record->getDBP() != 0 && !(confirm && confirm()))
+        return false;
+    record->recalculate(true);
+    return true;
+}
+
+void RecordLibrary::moveToTrash(const QStringList& expPaths)
+{
+    for (const QString& path : expPaths) {
+        // Both files of the pair, whatever the case of their suffixes; a
+        // failed move shows as a record still listed after the reload.
+        QFile::moveToTrash(RecordFolder::companionFile(path, QStringLiteral("edf")));
+        QFile::moveToTrash(RecordFolder::companionFile(path, QStringLiteral("exp")));
+    }
+}
+
+RecordLibrary::ImportResult RecordLibrary::importFiles(const QString& folder, const QStringList& chosen)
+{
+    ImportResult result;
+    // A base name is taken when either file of a pair has it, in any case: a
+    // leftover ".exp" must never become the properties of an imported record,
+    // and nothing stored is ever overwritten. Names given earlier in the same
+    // import count as taken too.
+    QSet<QString> taken;
+    const QStringList present = QDir(folder).entryList({QStringLiteral("*.edf"), QStringLiteral("*.exp")},
+                                                       QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : present)
+        taken.insert(QFileInfo(name).completeBaseName().toLower());
+
+    for (const QString& source : chosen) {
+        const QFileInfo info(source);
+        result.lastFolder = info.absolutePath();
+        QString base = info.completeBaseName();
+        if (taken.contains(base.toLower())) {
+            QString renamed;
+            for (int n = 2;; ++n) {
+                renamed = info.completeBaseName() + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')');
+                if (!taken.contains(renamed.toLower()))
+                    break;
+            }
+            base = renamed;
+            result.renamed.append({info.fileName(), base + QLatin1Char('.') + info.suffix()});
+        }
+        taken.insert(base.toLower());
+        const QString target = FileUtilities::FolderSlash(folder) + base;
+        // QFile::copy never overwrites. The properties follow only a copied
+        // ".edf": alone they would wait for the next record of that name.
+        if (!QFile::copy(source, target + QStringLiteral(".edf")))
+            continue;
+        const QString properties = RecordFolder::companionFile(source, QStringLiteral("exp"));
+        if (QFileInfo(properties).isFile())
+            QFile::copy(properties, target + QStringLiteral(".exp"));
+    }
+    return result;
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class VasomerExperiment;
+
+// What the records page lists of one record: the properties of its ".exp",
+// read by a streaming pass over the file, without a record object.
+struct RecordProperties
+{
+    QString rodent;
+    QString comment;
+    QString sn;
+    double sbp = 0;
+    double sbpTime = 0;
+    double dbp = 0;
+    double dbpTime = 0;
+    double bpm = 0;
+
+    // "132/88", "?/88", or "?", as VasomerExperiment::getPressureText.
+    QString pressureText() const;
+};
+
+// The records of a records folder and the rules of that folder: every ".edf"
+// paired with the ".exp" of the same base name (a missing ".exp" is written
+// with default values), records imported under names that clash with none
+// in the folder, pairs moved to the recycle bin, records recalculated.
+//
+// A lab's folder holds thousands of records and the page shows them all, so
+// a listed record is its ".exp" path and the properties the table shows. The
+// whole VasomerExperiment (samples, analysis, autosave) is made the first
+// time someone asks for it and kept, owned here, until the next reload or
+// release; its later changes are announced by recordChanged().
+//
+// A record is known by the path of its ".exp", compared exactly.
+class RecordLibrary : public QObject
+{
+    Q_OBJECT
+public:
+    explicit RecordLibrary(QObject* parent = nullptr);
+    ~RecordLibrary() override;
+
+    // Lists `folder` again: one record per ".edf" (hidden files aside), in
+    // the order of a folder listing by name. The records made before are
+    // released first (release()).
+    void reload(const QString& folder);
+    // Lets go of every record object made so far (deleteLater, so that a
+    // pointer still held until the event loop runs stays valid) and of the
+    // listing. Whoever borrowed them must have let go first.
+    void release();
+
+    int count() const;
+    // The ".exp" path, the title (the file's base name) and the shown
+    // properties of the i-th listed record (0 <= i < count()); the properties
+    // are those of the record object once it exists.
+    QString path(int i) const;
+    QString title(int i) const;
+    QString rodent(int i) const;
+    QString comment(int i) const;
+    QString pressureText(int i) const;
+    // The listed record with exactly this ".exp" path, or -1.
+    int indexOf(const QString& path) const;
+
+    // The record object of the i-th record, made on first use; null for an
+    // index out of range.
+    VasomerExperiment* experiment(int i);
+    // The same by ".exp" path; null when no listed record has that path.
+    VasomerExperiment* findExperiment(const QString& path);
+    // Whether the i-th record object has been made.
+    bool hasExperiment(int i) const;
+
+    // Edits of the table: the record's Rodent or Comment, which its ".exp"
+    // keeps at once (autosave). Nothing happens when the value is the same.
+    void setRodent(int i, const QString& rodent);
+    void setComment(int i, const QString& comment);
+
+    // The ".exp" of a record, read without a record object: each element
+    // named after a property gives its value, as the record's own reading
+    // does; a number that does not read as one keeps its default. False when
+    // the file cannot be opened (the defaults are returned).
+    static RecordProperties readProperties(const QString& expPath, bool* ok = nullptr);
+
+    // A recalculation resets the markers a person may have placed: when both
+    // pressures are set, `confirm` is asked first. False when nothing was
+    // done (no record, or not confirmed).
+    static bool recalculate(VasomerExperiment* record, const std::function<bool()>& confirm);
+
+    // Both files of each record's pair, whatever the case of their suffixes,
+    // to the system recycle bin; failures are not reported (the next listing
+    // shows what the folder holds). Release the records first.
+    static void moveToTrash(const QStringList& expPaths);
+
+    // Copies chosen ".edf" files (and the ".exp" beside each, when there is
+    // one) into `folder`. A base name that either file of a pair in the
+    // folder already has, in any case, or that an earlier file of the same
+    // import took, gives "<base> (n)" with the first free n from 2. Nothing
+    // is ever overwritten.
+    struct Rename
+    {
+        QString from; // the chosen file's name
+        QString to; // the name it got
+    };
+    struct ImportResult
+    {
+        QList<Rename> renamed;
+        QString lastFolder; // the folder of the last chosen file (absolute)
+    };
+    static ImportResult importFiles(const QString& folder, const QStringList& chosen);
+
+signals:
+    // A record object changed something the table shows (Rodent, Comment,
+    // or a pressure or marker time).
+    void recordChanged(int index);
+    // Before the listing changes and after it has (reload, release).
+    void aboutToChange();
+    void changed();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> const d;
+};

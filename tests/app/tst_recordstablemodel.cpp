@@ -1,0 +1,149 @@
+// The records table's model without a view: its cells, its edits, and its
+// sorting, which keeps equal texts in order and the selection on its records.
+
+#include "app/records/recordstablemodel.h"
+#include "devices/recordlibrary.h"
+#include "devices/vasomerexperiment.h"
+#include "recordfixtures.h"
+#include "testsupport.h"
+
+#include <QAbstractItemModelTester>
+#include <QPersistentModelIndex>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+class TestRecordsTableModel : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_folder;
+
+    static QStringList column(const RecordsTableModel& model, int c)
+    {
+        QStringList texts;
+        for (int row = 0; row < model.rowCount(); ++row)
+            texts << model.index(row, c).data().toString();
+        return texts;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_folder = m_dir->filePath(QStringLiteral("Records")) + QLatin1Char('/');
+        // Two records share a rodent, and two a pressure: sorting keeps
+        // them in the order they stood.
+        QVERIFY(RecordFixtures::writeRecord(m_folder, "2024.01.01-08.00.00", {"Zeta", "", 99.5, 60.0, 380}));
+        QVERIFY(RecordFixtures::writeRecord(m_folder, "2024.01.02-10.11.12", {"Mouse 7", "baseline", 120.4, 80.6, 400}));
+        QVERIFY(RecordFixtures::writeRecord(m_folder, "2024.01.03-09.00.00", {"Alpha", "after drug", 131.2, 85.9, 410}));
+        QVERIFY(RecordFixtures::writeRecord(m_folder, "2024.02.01-08.00.00", {"Alpha", "warm", 120.0, 81.0, 420}));
+    }
+
+    void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    void cells()
+    {
+        RecordLibrary library;
+        RecordsTableModel model(&library);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(model.rowCount(), 0);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        library.reload(m_folder);
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(model.rowCount(), 4);
+        QCOMPARE(model.columnCount(), 4);
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Title"));
+        QCOMPARE(model.headerData(3, Qt::Horizontal).toString(), QStringLiteral("Pressure"));
+        QCOMPARE(column(model, 0), (QStringList{"2024.01.01-08.00.00", "2024.01.02-10.11.12", "2024.01.03-09.00.00",
+                                                "2024.02.01-08.00.00"}));
+        QCOMPARE(column(model, 3), (QStringList{"100/60", "120/81", "131/86", "120/81"}));
+        const QString path = m_folder + "2024.01.02-10.11.12.exp";
+        for (int c = 0; c < 4; ++c) {
+            QCOMPARE(model.index(1, c).data(RecordsTableModel::PathRole).toString(), path);
+            QCOMPARE(model.index(1, c).data(Qt::ToolTipRole).toString(), path);
+        }
+        QCOMPARE(model.pathAt(1), path);
+        QCOMPARE(model.index(1, 1).data(RecordsTableModel::PropertyRole).toString(), QStringLiteral("Rodent"));
+        QCOMPARE(model.index(1, 2).data(RecordsTableModel::PropertyRole).toString(), QStringLiteral("Comment"));
+        QVERIFY(!model.index(1, 3).data(RecordsTableModel::PropertyRole).isValid());
+        QVERIFY(!(model.flags(model.index(1, 0)) & Qt::ItemIsEditable));
+        QVERIFY(model.flags(model.index(1, 1)) & Qt::ItemIsEditable);
+        QCOMPARE(model.index(1, 3).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        // Looking at the cells makes no record object.
+        for (int i = 0; i < library.count(); ++i)
+            QVERIFY(!library.hasExperiment(i));
+    }
+
+    void editingKeepsTheExp()
+    {
+        RecordLibrary library;
+        RecordsTableModel model(&library);
+        library.reload(m_folder);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QVERIFY(model.setData(model.index(1, 1), QStringLiteral("Rat 12")));
+        QVERIFY(model.setData(model.index(1, 2), QStringLiteral("cold")));
+        QVERIFY(!model.setData(model.index(1, 0), QStringLiteral("renamed")));
+        QVERIFY(!model.setData(model.index(1, 3), QStringLiteral("1/1")));
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(model.index(1, 1).data().toString(), QStringLiteral("Rat 12"));
+        const QByteArray exp = RecordFixtures::readAll(m_folder + "2024.01.02-10.11.12.exp");
+        QVERIFY(exp.contains("<Rodent>Rat 12</Rodent>"));
+        QVERIFY(exp.contains("<Comment>cold</Comment>"));
+        QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("2024.01.02-10.11.12"));
+    }
+
+    void sortingIsStableAndKeepsTheSelection()
+    {
+        RecordLibrary library;
+        RecordsTableModel model(&library);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        library.reload(m_folder);
+        const QPersistentModelIndex mouse(model.index(1, 2));
+
+        model.sort(RecordsTableModel::RodentColumn, Qt::AscendingOrder);
+        QCOMPARE(column(model, 1), (QStringList{"Alpha", "Alpha", "Mouse 7", "Zeta"}));
+        // Equal rodents keep the order they stood in, either way round.
+        QCOMPARE(column(model, 0).mid(0, 2), (QStringList{"2024.01.03-09.00.00", "2024.02.01-08.00.00"}));
+        QCOMPARE(mouse.row(), 2);
+        QCOMPARE(mouse.column(), 2);
+        QCOMPARE(model.recordAt(2), 1);
+        QCOMPARE(model.rowOf(1), 2);
+        model.sort(RecordsTableModel::RodentColumn, Qt::DescendingOrder);
+        QCOMPARE(column(model, 1), (QStringList{"Zeta", "Mouse 7", "Alpha", "Alpha"}));
+        QCOMPARE(column(model, 0).mid(2), (QStringList{"2024.01.03-09.00.00", "2024.02.01-08.00.00"}));
+        QCOMPARE(mouse.row(), 1);
+
+        // By the texts, as shown.
+        model.sort(RecordsTableModel::PressureColumn, Qt::AscendingOrder);
+        QCOMPARE(column(model, 3), (QStringList{"100/60", "120/81", "120/81", "131/86"}));
+        model.sort(7, Qt::AscendingOrder); // no such column: nothing changes
+        QCOMPARE(column(model, 3), (QStringList{"100/60", "120/81", "120/81", "131/86"}));
+    }
+
+    // A sorted table stays sorted when a record's values change.
+    void changedRecordMoves()
+    {
+        RecordLibrary library;
+        RecordsTableModel model(&library);
+        library.reload(m_folder);
+        model.sort(RecordsTableModel::PressureColumn, Qt::DescendingOrder);
+        QCOMPARE(column(model, 0).first(), QStringLiteral("2024.01.03-09.00.00"));
+        VasomerExperiment* zeta = library.findExperiment(m_folder + "2024.01.01-08.00.00.exp");
+        QSignalSpy moved(&model, &QAbstractItemModel::layoutChanged);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        zeta->setSBP(150.6);
+        QCOMPARE(column(model, 0).first(), QStringLiteral("2024.01.01-08.00.00"));
+        QCOMPARE(model.index(0, 3).data().toString(), QStringLiteral("151/60"));
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(changed.size(), 1);
+        // A change that keeps the record in its place moves nothing.
+        zeta->setComment(QStringLiteral("noted"));
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("noted"));
+    }
+};
+
+VASOMER_TEST_GUILESS_MAIN(TestRecordsTableModel)
+#include "tst_recordstablemodel.moc"

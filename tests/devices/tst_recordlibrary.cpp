@@ -1,0 +1,334 @@
+// The records folder's rules without any widget: listing and pairing,
+// the lean reading of ".exp" files, records made on demand, import under
+// names that clash with nothing, removal to the recycle bin, recalculation.
+
+#include "devices/recordlibrary.h"
+#include "devices/vasomerexperiment.h"
+#include "testsupport.h"
+#include "tests/app/recordfixtures.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using RecordFixtures::Values;
+
+namespace {
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+bool writeText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+QString trashFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+}
+
+} // namespace
+
+class TestRecordLibrary : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_folder;
+
+    QString folder() const { return m_folder; }
+    QString expPath(const QString& base) const { return m_folder + base + QStringLiteral(".exp"); }
+
+    QStringList titles(const RecordLibrary& library) const
+    {
+        QStringList texts;
+        for (int i = 0; i < library.count(); ++i)
+            texts << library.title(i);
+        return texts;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(QDir().mkpath(trashFolder())); }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_folder = m_dir->filePath(QStringLiteral("Records")) + QLatin1Char('/');
+        QVERIFY(QDir().mkpath(m_folder));
+    }
+
+    void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    void listingPairsEachEdf()
+    {
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"Mouse 7", "baseline", 120.4, 80.6, 400}));
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.01-08.00.00", {"Zeta", "", 99.5, 60.0, 380}));
+        // A record without properties gets them, with default values.
+        QVERIFY(RecordFixtures::writeEdf(folder() + "2023.12.31-23.59.59.edf", {1, 2}, {0, 0}, 10));
+        // A pair from a Windows machine, suffixes in upper case.
+        QVERIFY(RecordFixtures::writeEdf(folder() + "2023.06.01-12.00.00.EDF", {1, 2}, {0, 0}, 10));
+        QVERIFY(RecordFixtures::writeExp(folder() + "2023.06.01-12.00.00.EXP", {"Upper", "case", 111, 77, 400}));
+        // The base name as written: "x.edf" does not pair with "X.exp".
+        QVERIFY(RecordFixtures::writeEdf(folder() + "x.edf", {1, 2}, {0, 0}, 10));
+        QVERIFY(RecordFixtures::writeExp(folder() + "X.exp", {"Other", "", 1, 1, 1}));
+        // Neither a record nor its leftovers: a lone ".exp", a folder, a hidden file.
+        QVERIFY(RecordFixtures::writeExp(folder() + "lonely.exp", {"Lonely", "", 1, 1, 1}));
+        QVERIFY(QDir().mkpath(folder() + "folder.edf"));
+        QVERIFY(RecordFixtures::writeEdf(folder() + "._2024.01.02-10.11.12.edf", {1, 2}, {0, 0}, 10));
+
+        RecordLibrary library;
+        QSignalSpy about(&library, &RecordLibrary::aboutToChange);
+        QSignalSpy changed(&library, &RecordLibrary::changed);
+        library.reload(folder());
+        QCOMPARE(about.size(), 1);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(titles(library), (QStringList{"2023.06.01-12.00.00", "2023.12.31-23.59.59", "2024.01.01-08.00.00",
+                                               "2024.01.02-10.11.12", "x"}));
+        QCOMPARE(library.path(0), folder() + "2023.06.01-12.00.00.EXP");
+        QCOMPARE(library.rodent(0), QStringLiteral("Upper"));
+        QCOMPARE(library.comment(0), QStringLiteral("case"));
+        QCOMPARE(library.pressureText(0), QStringLiteral("111/77"));
+        QVERIFY(!QFile::exists(folder() + "2023.06.01-12.00.00.exp"));
+        // Defaults, written at once.
+        QCOMPARE(library.pressureText(1), QStringLiteral("?"));
+        QCOMPARE(library.rodent(1), QString());
+        QVERIFY(QFile::exists(folder() + "2023.12.31-23.59.59.exp"));
+        QCOMPARE(library.pressureText(3), QStringLiteral("120/81"));
+        QCOMPARE(library.path(4), folder() + "x.exp");
+        QCOMPARE(library.rodent(4), QString());
+
+        QCOMPARE(library.indexOf(expPath("2024.01.02-10.11.12")), 3);
+        QCOMPARE(library.indexOf(expPath("2024.01.02-10.11.12").toUpper()), -1);
+        QCOMPARE(library.indexOf(expPath("lonely")), -1);
+        QVERIFY(!library.findExperiment(expPath("lonely")));
+        QCOMPARE(library.path(99), QString());
+        QVERIFY(!library.experiment(-1));
+
+        library.reload(QString()); // no folder: nothing listed, not the current one
+        QCOMPARE(library.count(), 0);
+    }
+
+    // The ".exp" is read as the record reads it, without a record object.
+    void propertiesReadAsTheRecordReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::newRow("written by the program") << QByteArray();
+        QTest::newRow("live root, other order")
+            << QByteArray("<?xml version=\"1.0\"?><VasomerOnlineExperiment><SN>A17</SN><BPM>412.5</BPM>"
+                          "<Rodent>Rat &amp; co</Rodent><SBP>131.25</SBP><SBPTime>6.2</SBPTime><DBP>80</DBP>"
+                          "<DBPTime>7</DBPTime><Comment>line\nbreak</Comment><Unknown>1</Unknown>"
+                          "</VasomerOnlineExperiment>");
+        QTest::newRow("damaged number") << QByteArray("<?xml version=\"1.0\"?><VasomerExperiment><SBP>12x</SBP>"
+                                                      "<DBP> 80 </DBP><BPM></BPM></VasomerExperiment>");
+        QTest::newRow("twice, the last wins") << QByteArray("<?xml version=\"1.0\"?><VasomerExperiment>"
+                                                            "<Rodent>One</Rodent><Rodent>Two</Rodent></VasomerExperiment>");
+        QTest::newRow("cut off") << QByteArray("<?xml version=\"1.0\"?><VasomerExperiment><Rodent>Whole</Rodent>"
+                                               "<Comment>Cut");
+        QTest::newRow("element inside a value")
+            << QByteArray("<?xml version=\"1.0\"?><VasomerExperiment><Rodent>a<b/>c</Rodent><SBP>5</SBP>"
+                          "</VasomerExperiment>");
+        QTest::newRow("not xml") << QByteArray("not a settings file");
+    }
+    void propertiesReadAsTheRecordReadsThem()
+    {
+        QFETCH(QByteArray, xml);
+        const QString path = expPath("record");
+        if (xml.isEmpty()) {
+            QVERIFY(RecordFixtures::writeExp(path, {"Mouse 7", "after drug", 123.7, 80.2, 412.9}));
+        } else {
+            QVERIFY(writeText(path, xml));
+        }
+        VasomerExperiment record(path);
+        record.reload();
+        bool ok = false;
+        const RecordProperties read = RecordLibrary::readProperties(path, &ok);
+        QVERIFY(ok);
+        QCOMPARE(read.rodent, record.getRodent());
+        QCOMPARE(read.comment, record.getComment());
+        QCOMPARE(read.sn, record.getSN());
+        QCOMPARE(read.sbp, record.getSBP());
+        QCOMPARE(read.sbpTime, record.getSBPTime());
+        QCOMPARE(read.dbp, record.getDBP());
+        QCOMPARE(read.dbpTime, record.getDBPTime());
+        QCOMPARE(read.bpm, record.getBPM());
+        QCOMPARE(read.pressureText(), record.getPressureText());
+    }
+
+    void missingFileGivesDefaults()
+    {
+        bool ok = true;
+        const RecordProperties read = RecordLibrary::readProperties(expPath("missing"), &ok);
+        QVERIFY(!ok);
+        QCOMPARE(read.rodent, QString());
+        QCOMPARE(read.sbp, 0.0);
+        QCOMPARE(read.pressureText(), QStringLiteral("?"));
+    }
+
+    // The whole record is made when first asked for, with the values listed,
+    // without writing; its later changes are announced and kept in its file.
+    void recordMadeOnDemand()
+    {
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"Mouse 7", "baseline", 120.4, 80.6, 400}));
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.03-09.00.00", {"Alpha", "", 131.2, 85.9, 410}));
+        const QString path = expPath("2024.01.02-10.11.12");
+        const QByteArray before = RecordFixtures::readAll(path);
+        const QDateTime modified = QFileInfo(path).lastModified();
+
+        RecordLibrary library;
+        library.reload(folder());
+        QVERIFY(!library.hasExperiment(0));
+        VasomerExperiment* record = library.findExperiment(path);
+        QVERIFY(record);
+        QVERIFY(library.hasExperiment(0));
+        QVERIFY(!library.hasExperiment(1));
+        QCOMPARE(library.experiment(0), record);
+        QCOMPARE(record->getFilepath(), path);
+        QCOMPARE(record->getTitle(), library.title(0));
+        QCOMPARE(record->getRodent(), QStringLiteral("Mouse 7"));
+        QCOMPARE(record->getSBP(), 120.4);
+        QCOMPARE(record->getDBPTime(), 1.5);
+        QCOMPARE(record->getBPM(), 400.0);
+        QVERIFY(record->getAutoSave());
+        QCOMPARE(RecordFixtures::readAll(path), before);
+        QCOMPARE(QFileInfo(path).lastModified(), modified);
+
+        QSignalSpy changes(&library, &RecordLibrary::recordChanged);
+        record->setSBP(150.6);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.first().first().toInt(), 0);
+        QCOMPARE(library.pressureText(0), QStringLiteral("151/81"));
+        QVERIFY(RecordFixtures::readAll(path).contains("<SBP>150.6</SBP>"));
+
+        // Edits of the table: only a different value writes.
+        library.setRodent(1, QStringLiteral("Alpha"));
+        QVERIFY(!library.hasExperiment(1));
+        library.setRodent(1, QStringLiteral("Rat 12"));
+        library.setComment(1, QStringLiteral("warm"));
+        QVERIFY(library.hasExperiment(1));
+        QCOMPARE(library.rodent(1), QStringLiteral("Rat 12"));
+        const QByteArray edited = RecordFixtures::readAll(expPath("2024.01.03-09.00.00"));
+        QVERIFY(edited.contains("<Rodent>Rat 12</Rodent>"));
+        QVERIFY(edited.contains("<Comment>warm</Comment>"));
+        QCOMPARE(changes.size(), 3);
+
+        // Released on the next listing, but only by the event loop: whoever
+        // still holds one may use it until then; its changes are no more
+        // announced.
+        QPointer<VasomerExperiment> held(record);
+        library.reload(folder());
+        QVERIFY(held);
+        QCOMPARE(library.count(), 2);
+        QVERIFY(!library.hasExperiment(0));
+        changes.clear();
+        held->setBPM(300);
+        QVERIFY(changes.isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!held);
+        QCOMPARE(library.rodent(1), QStringLiteral("Rat 12"));
+
+        library.release();
+        QCOMPARE(library.count(), 0);
+    }
+
+    void recalculationAsksWhenBothPressuresAreSet_data()
+    {
+        QTest::addColumn<double>("sbp");
+        QTest::addColumn<double>("dbp");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("done");
+        QTest::newRow("both set, confirmed") << 120.0 << 80.0 << true << true << true;
+        QTest::newRow("both set, declined") << 120.0 << 80.0 << false << true << false;
+        QTest::newRow("SBP not set") << 0.0 << 80.0 << false << false << true;
+        QTest::newRow("DBP not set") << 120.0 << 0.0 << false << false << true;
+    }
+    void recalculationAsksWhenBothPressuresAreSet()
+    {
+        QFETCH(double, sbp);
+        QFETCH(double, dbp);
+        QFETCH(bool, accept);
+        QFETCH(bool, asked);
+        QFETCH(bool, done);
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"R", "", sbp, dbp, 400}));
+        RecordLibrary library;
+        library.reload(folder());
+        VasomerExperiment* record = library.experiment(0);
+        QCOMPARE(record->getPulse().size(), 10);
+        record->setBPM(400);
+        int questions = 0;
+        QCOMPARE(RecordLibrary::recalculate(record, [&] { ++questions; return accept; }), done);
+        QCOMPARE(questions, asked ? 1 : 0);
+        // The flat fixture has no beats: a recalculation finds nothing.
+        QCOMPARE(record->getBPM(), done ? 0.0 : 400.0);
+        QVERIFY(!RecordLibrary::recalculate(nullptr, [] { return true; }));
+    }
+
+    void removalTakesBothFiles()
+    {
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"A", "", 1, 1, 1}));
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.03-09.00.00", {"B", "", 1, 1, 1}));
+        QVERIFY(RecordFixtures::writeEdf(folder() + "UPPER.EDF", {1, 2}, {0, 0}, 10));
+        QVERIFY(RecordFixtures::writeExp(folder() + "UPPER.exp", {"C", "", 1, 1, 1}));
+        RecordLibrary::moveToTrash({expPath("2024.01.02-10.11.12"), expPath("UPPER")});
+        QCOMPARE(filesIn(folder()), (QStringList{"2024.01.03-09.00.00.edf", "2024.01.03-09.00.00.exp"}));
+        const QStringList trashed = filesIn(trashFolder() + "/files");
+        for (const QString& name : {"2024.01.02-10.11.12.edf", "2024.01.02-10.11.12.exp", "UPPER.EDF", "UPPER.exp"})
+            QVERIFY2(trashed.contains(name), qPrintable(name));
+    }
+
+    void importRenamesClashes()
+    {
+        const QString source = m_dir->filePath("usb");
+        QVERIFY(RecordFixtures::writeImportSources(source));
+        const QString elsewhere = m_dir->filePath("other");
+        QVERIFY(RecordFixtures::writeRecord(elsewhere, "UPPER", {"Second", "", 123, 83, 403}));
+        // Already stored: the same name with its suffix in upper case, and a
+        // lone ".exp" that must not become an imported record's properties.
+        QVERIFY(RecordFixtures::writeEdf(folder() + "2024.01.02-10.11.12.345.EDF", {1, 2}, {0, 0}, 10));
+        QVERIFY(RecordFixtures::writeExp(folder() + "2024.05.05-05.05.05.exp", {"Leftover", "", 1, 1, 1}));
+
+        RecordLibrary::ImportResult result = RecordLibrary::importFiles(
+            folder(), {source + "/2024.01.02-10.11.12.345.edf", source + "/2024.05.05-05.05.05.edf",
+                       source + "/UPPER.EDF", elsewhere + "/UPPER.edf"});
+        QCOMPARE(result.renamed.size(), 3);
+        QCOMPARE(result.renamed.at(0).from, QStringLiteral("2024.01.02-10.11.12.345.edf"));
+        QCOMPARE(result.renamed.at(0).to, QStringLiteral("2024.01.02-10.11.12.345 (2).edf"));
+        QCOMPARE(result.renamed.at(1).to, QStringLiteral("2024.05.05-05.05.05 (2).edf"));
+        // A name taken earlier in the same import counts as taken.
+        QCOMPARE(result.renamed.at(2).from, QStringLiteral("UPPER.edf"));
+        QCOMPARE(result.renamed.at(2).to, QStringLiteral("UPPER (2).edf"));
+        QCOMPARE(result.lastFolder, QFileInfo(elsewhere).absoluteFilePath());
+        QCOMPARE(filesIn(folder()), (QStringList{"2024.01.02-10.11.12.345 (2).edf", "2024.01.02-10.11.12.345 (2).exp",
+                                                 "2024.01.02-10.11.12.345.EDF", "2024.05.05-05.05.05 (2).edf",
+                                                 "2024.05.05-05.05.05 (2).exp", "2024.05.05-05.05.05.exp",
+                                                 "UPPER (2).edf", "UPPER (2).exp", "UPPER.edf", "UPPER.exp"}));
+        QVERIFY(RecordFixtures::readAll(folder() + "2024.05.05-05.05.05.exp").contains("Leftover"));
+        QVERIFY(RecordFixtures::readAll(folder() + "UPPER.exp").contains("<Rodent>Upper</Rodent>"));
+        QVERIFY(RecordFixtures::readAll(folder() + "UPPER (2).exp").contains("<Rodent>Second</Rodent>"));
+
+        // Again: the next free number; 1 is never used.
+        result = RecordLibrary::importFiles(folder(), {source + "/2024.01.02-10.11.12.345.edf"});
+        QCOMPARE(result.renamed.size(), 1);
+        QCOMPARE(result.renamed.first().to, QStringLiteral("2024.01.02-10.11.12.345 (3).edf"));
+        QVERIFY(QFile::exists(folder() + "2024.01.02-10.11.12.345 (3).exp"));
+
+        // An ".edf" without properties comes alone.
+        QVERIFY(QFile::remove(source + "/2024.05.05-05.05.05.exp"));
+        result = RecordLibrary::importFiles(folder(), {source + "/2024.05.05-05.05.05.edf"});
+        QVERIFY(QFile::exists(folder() + "2024.05.05-05.05.05 (3).edf"));
+        QVERIFY(!QFile::exists(folder() + "2024.05.05-05.05.05 (3).exp"));
+    }
+};
+
+VASOMER_TEST_GUILESS_MAIN(TestRecordLibrary)
+#include "tst_recordlibrary.moc"
