@@ -4,11 +4,11 @@
 #include "app/model/vasomersettings.h"
 #include "app/pages/vasomeruicommon.h"
 #include "app/records/multiexperimentviewer.h"
-#include "app/records/recorddialogs_p.h"
 #include "app/records/recordexport.h"
 #include "app/viewer/experimentviewer.h"
 #include "core/apphelper.h"
 #include "core/connectionhelper.h"
+#include "core/filedialogs.h"
 #include "core/fileutilities.h"
 #include "devices/recordfolder.h"
 #include "devices/vasomerexperiment.h"
@@ -692,7 +692,7 @@ void PageDatabase::importRecords()
         start = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     // Both cases of the suffix: file dialogs on case-sensitive systems would
     // hide "X.EDF" copied from a Windows machine.
-    const QStringList chosen = RecordDialogs::openFileNames(this, tr("Import records"), start,
+    const QStringList chosen = FileDialogs::getOpenFileNames(this, tr("Import records"), start,
                                                             tr("Vasomer records") + QStringLiteral(" (*.edf *.EDF)"));
     if (chosen.isEmpty())
         return;
@@ -765,7 +765,7 @@ void PageDatabase::exportRecords(bool single)
     if (filter.isEmpty() || !filters.contains(filter))
         filter = filters.first();
 
-    QString fileName = RecordDialogs::saveFileName(
+    QString fileName = FileDialogs::getSaveFileName(
         this, tr("Export"), FileUtilities::FolderSlash(folder) + RecordExport::proposedFileName(records, filter),
         filters.join(QStringLiteral(";;")), &filter);
     if (fileName.isEmpty())

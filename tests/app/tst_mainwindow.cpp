@@ -8,10 +8,10 @@
 #include "app/pages/pagedatabase.h"
 #include "app/pages/pageexperimentmulti.h"
 #include "app/pages/pagesettings.h"
-#include "app/records/recorddialogs_p.h"
 #include "app/records/recordexport.h"
 #include "app/shell/mainwindow.h"
 #include "core/apphelper.h"
+#include "core/filedialogs.h"
 #include "core/languagecontext.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/virtualvasomerdevice.h"
@@ -491,20 +491,19 @@ VASOMER_SCENARIO_KIND(latinWords, TestSupport::AppKind::Widgets)
 
     // Export to a name whose file exists, then into a folder that is gone.
     QString exportTo = dir.filePath(QStringLiteral("report"));
-    RecordDialogs::setSaveDialog([&](QWidget*, const QString& caption, const QString&, const QString& filter,
-                                     QString* selected) {
-        check(QStringLiteral("export dialog"), caption);
-        for (const QString& entry : filter.split(QStringLiteral(";;")))
+    FileDialogs::setHook([&](const FileDialogs::Request& request) {
+        check(QStringLiteral("export dialog"), request.caption);
+        for (const QString& entry : request.filter.split(QStringLiteral(";;")))
             check(QStringLiteral("export dialog"), entry);
-        QFile existing(RecordExport::withFilterSuffix(exportTo, *selected));
+        QFile existing(RecordExport::withFilterSuffix(exportTo, *request.selectedFilter));
         if (QFileInfo(exportTo).dir().exists())
             existing.open(QIODevice::WriteOnly);
-        return exportTo;
+        return QStringList{exportTo};
     });
     expectDialog(QStringLiteral("export replace"), [&] { pressIn(records, QStringLiteral("exportButton")); });
     exportTo = dir.filePath(QStringLiteral("gone/report"));
     expectDialog(QStringLiteral("export failed"), [&] { pressIn(records, QStringLiteral("exportButton")); });
-    RecordDialogs::setSaveDialog({});
+    FileDialogs::setHook({});
 
     // Removal from the table's menu, opened from the keyboard.
     QStringList entries;
@@ -519,13 +518,13 @@ VASOMER_SCENARIO_KIND(latinWords, TestSupport::AppKind::Widgets)
     const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
     QDir().mkpath(elsewhere);
     RecordFixtures::writeRecord(elsewhere + QLatin1Char('/'), record, {QStringLiteral("Крыса 2"), {}, 110, 70, 380});
-    RecordDialogs::setOpenFilesDialog([&](QWidget*, const QString& caption, const QString&, const QString& filter) {
-        check(QStringLiteral("import dialog"), caption);
-        check(QStringLiteral("import dialog"), filter);
+    FileDialogs::setHook([&](const FileDialogs::Request& request) {
+        check(QStringLiteral("import dialog"), request.caption);
+        check(QStringLiteral("import dialog"), request.filter);
         return QStringList{elsewhere + QLatin1Char('/') + record + QStringLiteral(".edf")};
     });
     expectDialog(QStringLiteral("import clash"), [&] { pressIn(records, QStringLiteral("importButton")); });
-    RecordDialogs::setOpenFilesDialog({});
+    FileDialogs::setHook({});
 
     // Both records together: the page's view of several, their menu.
     QCoreApplication::processEvents();

@@ -7,7 +7,7 @@
 #include "app/model/vasomersettings.h"
 #include "app/pages/pagedatabase.h"
 #include "app/records/multiexperimentviewer.h"
-#include "app/records/recorddialogs_p.h"
+#include "apptesting.h"
 #include "app/shell/mainwindow.h"
 #include "app/viewer/experimentviewer.h"
 #include "core/apphelper.h"
