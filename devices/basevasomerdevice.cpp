@@ -63,7 +63,6 @@ BaseVasomerDevice::BaseVasomerDevice(QObject* parent)
 
 BaseVasomerDevice::~BaseVasomerDevice()
 {
-    delete d;
 }
 
 QList<QList<double>> BaseVasomerDevice::getHistory() const

@@ -81,7 +81,6 @@ ComVasomerDevice::~ComVasomerDevice()
         d->dataReceived = false;
         emit disconnected();
     }
-    delete d;
 }
 
 QString ComVasomerDevice::portName() const

@@ -80,7 +80,6 @@ VirtualVasomerDevice::~VirtualVasomerDevice()
     stopMeasuring();
     d->connected = false;
     emit disconnected();
-    delete d;
 }
 
 void VirtualVasomerDevice::setClock(Clock clock)

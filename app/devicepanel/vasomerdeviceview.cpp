@@ -295,7 +295,6 @@ VasomerDeviceView::~VasomerDeviceView()
         delete layout();
         d->record.reset();
     }
-    delete d;
 }
 
 QPushButton* VasomerDeviceView::createButton(const QString& caption, const QString& tooltip,

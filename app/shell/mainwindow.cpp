@@ -167,7 +167,6 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow()
 {
     d->connections.clear();
-    delete d;
 }
 
 QPushButton* MainWindow::addPage(VasomerBasePage* page, QWidget* extra, bool withCaption)
