@@ -1,8 +1,8 @@
 #include "app/devicepanel/vasomerdeviceview.h"
 
+#include "app/common/vasomeruicommon.h"
 #include "app/devicepanel/heartratewidget.h"
 #include "app/model/vasomermodel.h"
-#include "app/pages/vasomeruicommon.h"
 #include "app/viewer/experimentviewer.h"
 #include "core/apphelper.h"
 #include "core/connectionhelper.h"

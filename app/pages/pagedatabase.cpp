@@ -1,8 +1,8 @@
 #include "app/pages/pagedatabase.h"
 
+#include "app/common/vasomeruicommon.h"
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
-#include "app/pages/vasomeruicommon.h"
 #include "app/records/multiexperimentviewer.h"
 #include "app/records/recordexport.h"
 #include "app/viewer/experimentviewer.h"
