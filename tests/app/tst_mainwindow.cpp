@@ -10,6 +10,7 @@
 #include "app/pages/pagesettings.h"
 #include "app/records/recordexport.h"
 #include "app/shell/mainwindow.h"
+#include "apptesting.h"
 #include "core/apphelper.h"
 #include "core/filedialogs.h"
 #include "core/languagecontext.h"
@@ -46,6 +47,8 @@
 #include <memory>
 
 namespace {
+
+using AppTesting::chooseMenuEntry;
 
 QPushButton* navigationButton(QWidget* window, const QString& title)
 {
@@ -323,27 +326,6 @@ QStringList smallestWindowCuts(QWidget& window, VasomerDeviceView* panel)
     return cut;
 }
 
-// A context-menu entry chosen by keyboard once the menu is up, as a person
-// would (the menu runs modally until then); the entries' texts are kept.
-void chooseMenuEntry(int downs, QStringList* entries)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, downs, entries] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        for (QAction* action : menu->actions())
-            entries->append(action->text());
-        for (int i = 0; i < downs; ++i)
-            QTest::keyClick(menu, Qt::Key_Down);
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
-    timer->start();
-}
-
 // Every text a person can see on the four pages in the language the
 // environment names, with one device streaming and one stored record: labels,
 // captions, placeholders, selector entries, table headers and tooltips; then
@@ -607,17 +589,13 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_model = std::make_unique<VasomerModel>(m_dir->filePath(QStringLiteral("data")));
+        QVERIFY(AppTesting::startModel(m_dir, m_model));
         settings()->setStartFullscreen(false);
     }
 
     void cleanup()
     {
-        m_model.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_dir.reset();
+        AppTesting::stopModel(m_dir, m_model);
     }
 
     void windowAndButtons()

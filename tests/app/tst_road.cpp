@@ -10,6 +10,7 @@
 #include "app/model/vasomersettings.h"
 #include "app/pages/pagedatabase.h"
 #include "app/shell/mainwindow.h"
+#include "apptesting.h"
 #include "core/apphelper.h"
 #include "core/filedialogs.h"
 #include "core/xlsxdocument.h"
@@ -40,13 +41,9 @@
 
 namespace {
 
-const QString rodentName = QStringLiteral("Rat 7");
+using AppTesting::readAll;
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+const QString rodentName = QStringLiteral("Rat 7");
 
 QPushButton* visibleButton(QWidget* parent, const QString& name)
 {
