@@ -228,11 +228,7 @@ VASOMER_SCENARIO_KIND(qtDialogTexts, TestSupport::AppKind::Widgets)
 // style sheet, and no serial ports: the start of the look scenarios.
 void startLightInEnvironmentLanguage()
 {
-    LanguageContext::UseFilesInRootDir = false;
-    LanguageContext::setLanguage(qEnvironmentVariable("VASOMER_LANGUAGE"));
-    ThemeTesting::registerThemes();
-    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
-    StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
+    ThemeTesting::startScenarioLook(qEnvironmentVariable("VASOMER_LANGUAGE"), QStringLiteral("light"));
     ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
 }
 

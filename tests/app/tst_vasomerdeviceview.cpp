@@ -213,11 +213,7 @@ double textContrast(const QImage& image, const QRect& area)
 // measurement. Writes its grab where VASOMER_SNAPSHOT_DIR says.
 VASOMER_SCENARIO_KIND(russianPanel, TestSupport::AppKind::Widgets)
 {
-    LanguageContext::UseFilesInRootDir = false;
-    LanguageContext::setLanguage(QStringLiteral("ru_RU"));
-    ThemeTesting::registerThemes();
-    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
-    StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
+    ThemeTesting::startScenarioLook(QStringLiteral("ru_RU"), QStringLiteral("light"));
     QTemporaryDir dir;
     VasomerModel model(dir.filePath(QStringLiteral("data")));
     Simulation sim;
