@@ -1,5 +1,6 @@
 #include "core/apphelper.h"
 
+#include "core/logcategories.h"
 #include "core/platform.h"
 #include "core/texthelper.h"
 
@@ -312,7 +313,7 @@ QString findInResources(QString name)
         if (path.endsWith(name, Qt::CaseInsensitive))
             return asQrc(path);
     }
-    qDebug() << "Not found" << name;
+    qCDebug(lcCore) << "Not found" << name;
     return QString();
 }
 

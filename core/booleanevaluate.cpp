@@ -1,6 +1,7 @@
 #include "core/booleanevaluate.h"
 
 #include "core/evaluatenumber.h"
+#include "core/logcategories.h"
 
 #include <QDebug>
 #include <QMap>
@@ -313,7 +314,7 @@ bool testBooleanEvaluate()
     for (auto it = conditions.constBegin(); it != conditions.constEnd(); ++it) {
         bool ok = false;
         const bool answer = evaluate.makeCalculate(it.key(), ok);
-        qDebug() << (ok ? "CORRECT" : "BAD") << it.key() << "=" << it.value() << "->" << ok;
+        qCDebug(lcCore) << (ok ? "CORRECT" : "BAD") << it.key() << "=" << it.value() << "->" << ok;
         if (answer != it.value())
             allCorrect = false;
     }

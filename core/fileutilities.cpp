@@ -1,5 +1,7 @@
 #include "core/fileutilities.h"
 
+#include "core/logcategories.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -249,7 +251,7 @@ bool FileUtilities::removeFile(QString path)
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const bool removed = file.remove();
     if (!removed)
-        qDebug() << "REMOVE BAD" << path << file.errorString();
+        qCDebug(lcCore) << "REMOVE BAD" << path << file.errorString();
     return removed;
 }
 

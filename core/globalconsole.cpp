@@ -1,5 +1,6 @@
 #include "core/globalconsole.h"
 
+#include "core/logcategories.h"
 #include "core/zlogger.h"
 
 #include <QCoreApplication>
@@ -90,9 +91,9 @@ void GlobalConsole::_writeItem(QString message, QString type, QDateTime date)
     // Entries may carry markup for the views; the debug output gets plain text.
     if (text.contains(QLatin1Char('<')) && text.contains(QLatin1Char('>'))) {
         static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-        qDebug().noquote() << QString(text).remove(tag);
+        qCDebug(lcConsole).noquote() << QString(text).remove(tag);
     } else {
-        qDebug().noquote() << text;
+        qCDebug(lcConsole).noquote() << text;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "core/httphelper.h"
 
+#include "core/logcategories.h"
+
 #include <QDebug>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -144,7 +146,7 @@ QByteArray HttpHelper::get(const QString& url, QString* error)
                 for (const QSslError& sslError : errors) {
                     if (error)
                         error->append(sslError.errorString());
-                    qDebug() << sslError;
+                    qCDebug(lcCore) << sslError;
                     sslReported = true;
                 }
             });
@@ -231,7 +233,7 @@ QByteArray HttpHelper::post(const QString& url, const QVariantMap& params, QStri
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     QNetworkReply* reply = manager.post(request, formBody(params));
     if (!reply) {
-        qDebug() << "There was no reply available";
+        qCDebug(lcCore) << "There was no reply available";
         if (error)
             error->append(QStringLiteral("There was no reply available"));
         return QByteArray();

@@ -1,5 +1,6 @@
 #include "core/metadescription.h"
 
+#include "core/logcategories.h"
 #include "core/settingproperty.h"
 
 #include <QColor>
@@ -267,7 +268,7 @@ QVariant declaredDefault(const QMetaObject& meta, const char* name)
 {
     const int index = meta.indexOfProperty(name);
     if (index < 0) {
-        qWarning("%s has no property %s to take a default for", meta.className(), name);
+        qCWarning(lcSettings, "%s has no property %s to take a default for", meta.className(), name);
         return QVariant();
     }
     const PropertyInfo& entries = propertyInfo(&meta, index);
@@ -515,7 +516,7 @@ QVariant MetaDescription::getValue()
     try {
         return metaprop().read(object);
     } catch (...) {
-        qDebug() << "ERROR getValue of" << name;
+        qCDebug(lcSettings) << "ERROR getValue of" << name;
         return QVariant();
     }
 }

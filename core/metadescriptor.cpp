@@ -1,6 +1,7 @@
 #include "core/metadescriptor.h"
 
 #include "core/fileutilities.h"
+#include "core/logcategories.h"
 
 #include <QDebug>
 #include <QFile>
@@ -337,7 +338,7 @@ bool AbstractMetaDescriptor::save(QString file)
     QString error;
     const QString xml = saveAsXmlString(&ok, &error);
     if (!ok) {
-        qDebug().noquote() << "Settings not saved to" << file << "-" << error;
+        qCDebug(lcSettings).noquote() << "Settings not saved to" << file << "-" << error;
         return false;
     }
     return writeFileAtomically(file, xml.toUtf8());
@@ -437,7 +438,7 @@ bool AbstractMetaDescriptor::load(QString file)
     QString error;
     readDocument(QString::fromUtf8(bytes), &error);
     if (!error.isEmpty())
-        qDebug().noquote() << "Settings file" << file << "read only in part:" << error;
+        qCDebug(lcSettings).noquote() << "Settings file" << file << "read only in part:" << error;
     return true;
 }
 
@@ -455,7 +456,7 @@ bool AbstractMetaDescriptor::saveXmlContent(QXmlStreamWriter& writer)
             continue;
         }
         // The value is left out; the caller learns that the element is incomplete.
-        qDebug().noquote() << "Settings element" << getClassName() << "incomplete -" << error;
+        qCDebug(lcSettings).noquote() << "Settings element" << getClassName() << "incomplete -" << error;
         good = false;
     }
     writer.writeEndElement();
@@ -517,11 +518,11 @@ bool AbstractMetaDescriptor::loadFromJson(QByteArray json)
 bool AbstractMetaDescriptor::loadFromJson(QJsonDocument document)
 {
     if (document.isNull()) {
-        qDebug() << "Failed to create JSON doc." << "AbstractMetaDescriptor::loadFromJson";
+        qCDebug(lcSettings) << "Failed to create JSON doc." << "AbstractMetaDescriptor::loadFromJson";
         return false;
     }
     if (!document.isObject()) {
-        qDebug() << "JSON is not an object." << "AbstractMetaDescriptor::loadFromJson";
+        qCDebug(lcSettings) << "JSON is not an object." << "AbstractMetaDescriptor::loadFromJson";
         return false;
     }
     return loadFromJson(document.object());
@@ -530,7 +531,7 @@ bool AbstractMetaDescriptor::loadFromJson(QJsonDocument document)
 bool AbstractMetaDescriptor::loadFromJson(QJsonObject object)
 {
     if (object.isEmpty()) {
-        qDebug() << "JSON object is empty" << "AbstractMetaDescriptor::loadFromJson";
+        qCDebug(lcSettings) << "JSON object is empty" << "AbstractMetaDescriptor::loadFromJson";
         return false;
     }
     return loadFromQVariantMap(object.toVariantMap());
@@ -570,7 +571,7 @@ bool AbstractMetaDescriptor::writeFileAtomically(const QString& file, const QByt
         out.cancelWriting();
     }
     if (!ok) {
-        qDebug().noquote() << "Could not write" << file << "-" << message;
+        qCDebug(lcSettings).noquote() << "Could not write" << file << "-" << message;
         if (error)
             *error = message;
     }

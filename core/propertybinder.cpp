@@ -1,5 +1,7 @@
 #include "core/propertybinder.h"
 
+#include "core/logcategories.h"
+
 #include <QMetaObject>
 #include <QVariant>
 #include <QtDebug>
@@ -64,9 +66,9 @@ bool PropertyBinder::bind(QObject* source, QObject* target, QStringList inputPro
     const QByteArray signature = QMetaObject::normalizedSignature(methodSignature.toLatin1().constData());
     const int methodIndex = source->metaObject()->indexOfMethod(signature.constData());
     if (methodIndex < 0) {
-        qDebug() << "Method" << methodSignature << "not found, available methods are:";
+        qCDebug(lcCore) << "Method" << methodSignature << "not found, available methods are:";
         for (int i = 0; i < source->metaObject()->methodCount(); ++i)
-            qDebug() << QString::fromLatin1(source->metaObject()->method(i).name());
+            qCDebug(lcCore) << QString::fromLatin1(source->metaObject()->method(i).name());
         return false;
     }
 

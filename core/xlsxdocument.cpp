@@ -1086,6 +1086,6 @@ bool XLSXDocument::load(const QString& fileName, QString* error)
     auto loaded = std::make_unique<Private>();
     if (!loaded->parseWorkbook(zip, &message))
         return false;
-    d = std::move(loaded);
+    *d = std::move(*loaded);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "core/zlogger.h"
 
+#include "core/logcategories.h"
 #include "core/texthelper.h"
 
 #include <QCoreApplication>
@@ -95,7 +96,7 @@ void ZLogger::LogToFile(QString text, QString filePath, bool flag)
     }
     // Outside the lock: a message handler may well log again.
     if (!written)
-        qWarning().noquote() << QStringLiteral("Could not write to the log file \"%1\": %2")
+        qCWarning(lcCore).noquote() << QStringLiteral("Could not write to the log file \"%1\": %2")
                                     .arg(path, QString::fromUtf8(line.chopped(2)));
 }
 

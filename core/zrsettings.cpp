@@ -1,6 +1,7 @@
 #include "core/zrsettings.h"
 
 #include "core/fileutilities.h"
+#include "core/logcategories.h"
 
 #include <QDebug>
 #include <QDir>
@@ -284,7 +285,7 @@ bool ZRSettings::saveListFromString(QList<ZRSettings*>& list, QString filePath)
     bool complete = false;
     const QByteArray bytes = componentsText(list, &complete).toUtf8();
     if (!complete) {
-        qDebug().noquote() << "Settings not saved to" << filePath << "- a value cannot be written as XML";
+        qCDebug(lcSettings).noquote() << "Settings not saved to" << filePath << "- a value cannot be written as XML";
         return false;
     }
     return AbstractMetaDescriptor::writeFileAtomically(filePath, bytes, true);

@@ -1,5 +1,7 @@
 #include "core/ztimer.h"
 
+#include "core/logcategories.h"
+
 #include <QDebug>
 
 ZTimer::ZTimer(QObject* parent)
@@ -9,7 +11,7 @@ ZTimer::ZTimer(QObject* parent)
 
 ZTimer::~ZTimer()
 {
-    qDebug() << "Destroy ztimer";
+    qCDebug(lcCore) << "Destroy ztimer";
 }
 
 void ZTimer::start(int msec)
@@ -25,6 +27,6 @@ void ZTimer::start()
 void ZTimer::stop()
 {
     if (!objectName().isEmpty())
-        qDebug() << objectName() << "stopped";
+        qCDebug(lcCore) << objectName() << "stopped";
     QTimer::stop();
 }

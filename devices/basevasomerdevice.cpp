@@ -1,5 +1,6 @@
 #include "devices/basevasomerdevice.h"
 
+#include "devices/logcategories.h"
 #include "devices/samplehistory.h"
 #include "signal/abstractfilter.h"
 #include "signal/butterworthfilter.h"
@@ -63,7 +64,6 @@ BaseVasomerDevice::BaseVasomerDevice(QObject* parent)
 
 BaseVasomerDevice::~BaseVasomerDevice()
 {
-    delete d;
 }
 
 QList<QList<double>> BaseVasomerDevice::getHistory() const
@@ -288,13 +288,13 @@ bool BaseVasomerDevice::applyCalibrationPoints(float x0, float y0, float x1, flo
 {
     const bool finite = std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1);
     if (!finite || x0 == x1) {
-        qDebug() << "Calibration refused:" << x0 << y0 << x1 << y1;
+        qCDebug(lcDevices) << "Calibration refused:" << x0 << y0 << x1 << y1;
         return false;
     }
     const float slope = (y1 - y0) / (x1 - x0);
     const double offset = double(x0) * double(slope) - double(y0);
     if (!std::isfinite(slope) || !std::isfinite(offset)) {
-        qDebug() << "Calibration refused:" << x0 << y0 << x1 << y1;
+        qCDebug(lcDevices) << "Calibration refused:" << x0 << y0 << x1 << y1;
         return false;
     }
     setCalibration(QPointF(x0, y0), QPointF(x1, y1), slope, offset);

@@ -6,6 +6,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <memory>
+
 class AbstractFilter;
 
 // The measurement device as the application sees it: four raw channels (cuff
@@ -88,5 +90,5 @@ protected:
 
 private:
     struct Private;
-    Private* d;
+    std::unique_ptr<Private> const d;
 };

@@ -4,6 +4,7 @@
 #include "core/fileutilities.h"
 #include "core/platform.h"
 #include "core/texthelper.h"
+#include "devices/logcategories.h"
 #include "devices/rawdumpfolder.h"
 #include "devices/vasomerprotocol.h"
 
@@ -81,7 +82,6 @@ ComVasomerDevice::~ComVasomerDevice()
         d->dataReceived = false;
         emit disconnected();
     }
-    delete d;
 }
 
 QString ComVasomerDevice::portName() const
@@ -144,7 +144,7 @@ void ComVasomerDevice::open()
                 [this, generation](QSerialPort::SerialPortError error) {
                     if (error == QSerialPort::NoError || generation != d->portGeneration || !d->port)
                         return;
-                    qDebug() << "Port" << d->portName << "error" << error;
+                    qCDebug(lcDevices) << "Port" << d->portName << "error" << error;
                     close();
                 },
                 Qt::QueuedConnection);
@@ -154,7 +154,7 @@ void ComVasomerDevice::open()
         } else {
             port->deleteLater();
             d->connections.clear();
-            qDebug() << "PORT NOT OPEN" << d->portName << port->errorString();
+            qCDebug(lcDevices) << "PORT NOT OPEN" << d->portName << port->errorString();
             if (d->dataReceived) {
                 d->dataReceived = false;
                 emit disconnected();
@@ -203,7 +203,7 @@ void ComVasomerDevice::startMeasuring()
     const double high = highLimit();
     // Written so that NaN limits fail as well.
     if (!(low >= 0 && low <= high) || !std::isfinite(high)) {
-        qDebug() << "Invalid pressure limits" << low << high;
+        qCDebug(lcDevices) << "Invalid pressure limits" << low << high;
         return;
     }
     start();
@@ -304,7 +304,7 @@ void ComVasomerDevice::handleFrame(quint8 type, const QByteArray& payload)
         if (!decodeCalibration(payload, &points))
             break;
         if (applyCalibrationPoints(points.x0, points.y0, points.x1, points.y1)) {
-            qDebug() << "Calibration data:" << calibrationSlope() << calibrationOffset();
+            qCDebug(lcDevices) << "Calibration data:" << calibrationSlope() << calibrationOffset();
             emit calibrated();
         }
         break;
@@ -313,10 +313,10 @@ void ComVasomerDevice::handleFrame(quint8 type, const QByteArray& payload)
         SerialInfo info;
         if (!decodeSerialInfo(payload, &info)) {
             if (!payload.isEmpty())
-                qDebug() << "INVALID SN DATA" << toHex(payload);
+                qCDebug(lcDevices) << "INVALID SN DATA" << toHex(payload);
             break;
         }
-        qDebug() << "GOT SN/DT" << info.serialNumber << info.date;
+        qCDebug(lcDevices) << "GOT SN/DT" << info.serialNumber << info.date;
         if (info.date.isValid() && info.date.date().year() > 2004) {
             d->productionDate = info.date;
             d->productionDateText = info.date.toString(QStringLiteral("yyyy-MM-dd"));
@@ -327,7 +327,7 @@ void ComVasomerDevice::handleFrame(quint8 type, const QByteArray& payload)
         setSN(info.serialNumber);
         if (!info.serialNumber.isEmpty()) {
             setId(info.serialNumber);
-            qDebug() << "COMVAS" << d->portName << getId();
+            qCDebug(lcDevices) << "COMVAS" << d->portName << getId();
             emit idChanged();
         }
         break;
@@ -341,12 +341,12 @@ void ComVasomerDevice::checkPort()
 {
     if (d->port && d->port->isOpen()) {
         if (getSN().isEmpty() && !d->snAskedAgain) {
-            qDebug() << "Try to get SN for the second time";
+            qCDebug(lcDevices) << "Try to get SN for the second time";
             sendCommand(SerialNumber);
             d->snAskedAgain = true;
         }
     } else if (d->port) {
-        qDebug() << "Port" << d->portName << "is not open. Reconnecting";
+        qCDebug(lcDevices) << "Port" << d->portName << "is not open. Reconnecting";
         open();
     }
     if (!d->port)
@@ -367,11 +367,11 @@ void ComVasomerDevice::scanPorts()
         const QString description = info.description();
         if (description.contains(QLatin1String("Bluetooth")))
             continue;
-        qDebug() << "FOUND PORT" << info.portName() << description;
+        qCDebug(lcDevices) << "FOUND PORT" << info.portName() << description;
         if (description.contains(QLatin1String("STMicroelectronics"))
             || description.contains(QLatin1String("TESSARANOVA VASOMER"))) {
             d->portName = info.portName();
-            qDebug() << "FOUND PORT" << d->portName;
+            qCDebug(lcDevices) << "FOUND PORT" << d->portName;
             open();
             return;
         }
@@ -385,7 +385,7 @@ void ComVasomerDevice::openDump()
     d->dumpPath.clear();
     const QString folder = RawDumpFolder::current();
     if (!FileUtilities::createIfNotExists(folder)) {
-        qDebug() << "Raw dump folder cannot be created:" << folder;
+        qCDebug(lcDevices) << "Raw dump folder cannot be created:" << folder;
         return;
     }
     const QString path = folder + QStringLiteral("Vasomer-")
@@ -395,7 +395,7 @@ void ComVasomerDevice::openDump()
     // A new file only: an existing file or a link planted under the same name
     // is never followed or overwritten.
     if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        qDebug() << "Raw dump not opened:" << path << file->errorString();
+        qCDebug(lcDevices) << "Raw dump not opened:" << path << file->errorString();
         delete file;
         return;
     }
@@ -410,7 +410,7 @@ void ComVasomerDevice::closeDump()
         return;
     d->dump->close();
     if (d->dump->error() != QFileDevice::NoError)
-        qDebug() << "Raw dump incomplete:" << d->dumpPath << d->dump->errorString();
+        qCDebug(lcDevices) << "Raw dump incomplete:" << d->dumpPath << d->dump->errorString();
     delete d->dump;
     d->dump = nullptr;
 }
@@ -432,5 +432,5 @@ void ComVasomerDevice::writeDump(const QList<QList<double>>& frame)
         lines += '\n';
     }
     if (d->dump->write(lines) != lines.size())
-        qDebug() << "Raw dump write failed:" << d->dumpPath << d->dump->errorString();
+        qCDebug(lcDevices) << "Raw dump write failed:" << d->dumpPath << d->dump->errorString();
 }

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
+
 // The measurement device on a USB serial port. It opens and watches the port
 // (a watchdog reopens it every 2000 ms after an error or an unplug), speaks
 // the device's framing protocol, takes the calibration, serial number and
@@ -61,5 +63,5 @@ private:
     void writeDump(const QList<QList<double>>& frame);
 
     struct Private;
-    Private* d;
+    std::unique_ptr<Private> const d;
 };

@@ -3,6 +3,7 @@
 #include "core/fileutilities.h"
 #include "core/platform.h"
 #include "core/texthelper.h"
+#include "devices/logcategories.h"
 #include "devices/peakfinder.h"
 #include "devices/recordfolder.h"
 #include "devices/sampletime.h"
@@ -333,14 +334,14 @@ bool VasomerOnlineExperiment::saveRecord(QString folder, QString* error)
     const bool edfExisted = QFileInfo::exists(edfPath);
     QString moveError;
     if (!Platform::replaceFile(edfPart, edfPath, &moveError)) {
-        qDebug().noquote() << "Record" << edfPath << "not moved into place:" << moveError;
+        qCDebug(lcDevices).noquote() << "Record" << edfPath << "not moved into place:" << moveError;
         return cannotWrite(edfPath);
     }
     edfPart.clear();
     if (cut(SaveStep::EdfInPlace))
         return false;
     if (!Platform::replaceFile(expPart, expPath, &moveError)) {
-        qDebug().noquote() << "Record" << expPath << "not moved into place:" << moveError;
+        qCDebug(lcDevices).noquote() << "Record" << expPath << "not moved into place:" << moveError;
         // A new record's ".edf" goes again rather than stand without its
         // properties; a record saved before keeps its earlier ".exp".
         if (!edfExisted)

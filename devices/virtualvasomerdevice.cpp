@@ -1,5 +1,7 @@
 #include "devices/virtualvasomerdevice.h"
 
+#include "devices/logcategories.h"
+
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QRandomGenerator64>
@@ -80,7 +82,6 @@ VirtualVasomerDevice::~VirtualVasomerDevice()
     stopMeasuring();
     d->connected = false;
     emit disconnected();
-    delete d;
 }
 
 void VirtualVasomerDevice::setClock(Clock clock)
@@ -153,7 +154,7 @@ void VirtualVasomerDevice::startMeasuring()
     // Written so that NaN limits fail as well: a NaN target would keep the
     // cuff pressure at NaN, and the measurement would never end by itself.
     if (!(lowLimit() >= 0 && lowLimit() <= highLimit()) || !std::isfinite(highLimit())) {
-        qDebug() << "Invalid pressure limits" << lowLimit() << highLimit();
+        qCDebug(lcDevices) << "Invalid pressure limits" << lowLimit() << highLimit();
         return;
     }
     start();

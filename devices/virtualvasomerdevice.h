@@ -3,6 +3,7 @@
 #include "devices/basevasomerdevice.h"
 
 #include <functional>
+#include <memory>
 
 // A measurement device without hardware. Every 50 ms it makes up the raw
 // samples a real device would have sent since the last tick: a noisy cuff
@@ -68,5 +69,5 @@ public slots:
 
 private:
     struct Private;
-    Private* d;
+    std::unique_ptr<Private> const d;
 };

@@ -1,6 +1,7 @@
 #include "signal/butterworthfilter.h"
 
 #include "signal/iirfilter.h"
+#include "signal/logcategories.h"
 
 #include <QDebug>
 
@@ -184,8 +185,8 @@ IIRFilter* ButterworthFilter::makeStage(AbstractFilter::FilterTypeEnum type, int
     float gain = 1.0f;
     Butter(&sections, &gain, type, order, fc, fc, fs);
     if (!designUsable(sections, gain, {type == LowPass ? 0.0 : 0.5}, {double(fc) / double(fs)})) {
-        qDebug() << "ButterworthFilter: no usable design for a corner of" << fc << "Hz at" << fs
-                 << "Hz, the stage passes" << (*passesAll ? "everything" : "nothing");
+        qCDebug(lcFilters) << "no usable design for a corner of" << fc << "Hz at" << fs
+                           << "Hz, the stage passes" << (*passesAll ? "everything" : "nothing");
         return nullptr;
     }
     return new IIRFilter(&sections, gain);
@@ -224,8 +225,8 @@ void ButterworthFilter::makeBandStop(int order, float fc1, float fc2, float fs)
     // An edge within reach of what single precision holds for one stage, but
     // not for the band-stop's sections: the sum of the two stages, which is
     // the band-stop for a wide band and has no notch in a narrow one.
-    qDebug() << "ButterworthFilter: no usable band-stop design from" << fc1 << "to" << fc2
-             << "Hz at" << fs << "Hz, the sum of a low-pass and a high-pass stands in";
+    qCDebug(lcFilters) << "no usable band-stop design from" << fc1 << "to" << fc2
+                       << "Hz at" << fs << "Hz, the sum of a low-pass and a high-pass stands in";
     m_first = low.release();
     m_second = high.release();
 }

@@ -2,6 +2,7 @@
 
 #include "core/texthelper.h"
 #include "signal/amplifierchannel.h"
+#include "signal/logcategories.h"
 #include "signal/montage.h"
 
 #include <QDebug>
@@ -190,7 +191,7 @@ bool EDFReader::internalOpen()
 
     edf_hdr_struct& header = d->header;
     if (edfopen_file_readonly(d->path.toLocal8Bit().constData(), &header, EDFLIB_READ_ALL_ANNOTATIONS) != 0) {
-        qDebug().noquote() << openErrorText(header.filetype);
+        qCDebug(lcEdf).noquote() << openErrorText(header.filetype);
         return false;
     }
 

@@ -91,5 +91,5 @@ private:
     qint64 availableSamples(int index, qint64 start) const;
 
     struct Private;
-    std::unique_ptr<Private> d;
+    std::unique_ptr<Private> const d;
 };

@@ -1,5 +1,6 @@
 #include "signal/edfwriter.h"
 
+#include "signal/logcategories.h"
 #include "signal/montage.h"
 #include "signal/veltrixcommon.h"
 
@@ -131,8 +132,8 @@ bool EDFWriter::open()
     if (m_fileOpen)
         return true;
     if (m_path.isEmpty() || m_channelCount < 1 || m_samplingRate < 1) {
-        qDebug() << "EDFWriter: nothing to write to" << m_path << "with" << m_channelCount
-                 << "channels at" << m_samplingRate << "Hz";
+        qCDebug(lcEdf) << "EDFWriter: nothing to write to" << m_path << "with" << m_channelCount
+                       << "channels at" << m_samplingRate << "Hz";
         return false;
     }
     m_isBDF = isFilenameBDF(m_path);
@@ -140,7 +141,7 @@ bool EDFWriter::open()
     // Truncating a file that EDFlib has open (a record being read or written)
     // would destroy it; EDFlib itself would refuse it only after the damage.
     if (edflib_is_file_used(encodedPath.constData())) {
-        qDebug() << "EDFWriter: the file is in use and is left untouched:" << m_path;
+        qCDebug(lcEdf) << "EDFWriter: the file is in use and is left untouched:" << m_path;
         return false;
     }
 
@@ -148,7 +149,7 @@ bool EDFWriter::open()
     VeltrixCommon::CreateDirIfNotExists(fileInfo.absolutePath());
     QFile file(m_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qDebug() << "EDFWriter: cannot create" << m_path << file.errorString();
+        qCDebug(lcEdf) << "EDFWriter: cannot create" << m_path << file.errorString();
         return false;
     }
     m_startTime = nowMs();
@@ -159,7 +160,7 @@ bool EDFWriter::open()
                                       m_isBDF ? EDFLIB_FILETYPE_BDFPLUS : EDFLIB_FILETYPE_EDFPLUS,
                                       m_channelCount);
     if (m_handle < 0) {
-        qDebug() << "EDFWriter: EDFlib cannot open" << m_path << "for writing, error" << m_handle;
+        qCDebug(lcEdf) << "EDFWriter: EDFlib cannot open" << m_path << "for writing, error" << m_handle;
         m_handle = -1;
         // Only the empty file made just above goes; nothing else was there any more.
         QFile::remove(m_path);
@@ -270,7 +271,7 @@ bool EDFWriter::writeRecord()
         ++m_recordsInFile;
     } else {
         if (!m_writeFailed)
-            qDebug() << "EDFWriter: EDFlib could not write a data record to" << m_path;
+            qCDebug(lcEdf) << "EDFWriter: EDFlib could not write a data record to" << m_path;
         m_writeFailed = true;
     }
     return ok;
@@ -316,8 +317,8 @@ void EDFWriter::writeData(const QList<float>& data)
 void EDFWriter::writeData(const QList<QList<float>>& channels)
 {
     if (channels.size() != m_channelCount) {
-        qDebug() << "EDFWriter: Wrong number of channels provided -" << channels.size()
-                 << ", should be" << m_channelCount;
+        qCDebug(lcEdf) << "EDFWriter: Wrong number of channels provided -" << channels.size()
+                       << ", should be" << m_channelCount;
         return;
     }
     if (channels.isEmpty())
@@ -325,8 +326,8 @@ void EDFWriter::writeData(const QList<QList<float>>& channels)
     const qsizetype n = channels.first().size();
     for (qsizetype i = 0; i < channels.size(); ++i) {
         if (channels.at(i).size() != n) {
-            qDebug() << "EDFWriter: non homogenous data on channel" << i << ", it has length"
-                     << channels.at(i).size() << ", should be" << n;
+            qCDebug(lcEdf) << "EDFWriter: non homogenous data on channel" << i << ", it has length"
+                           << channels.at(i).size() << ", should be" << n;
             return;
         }
     }
@@ -364,8 +365,8 @@ bool EDFWriter::close(bool writeRemainder)
     bool ok = !m_writeFailed;
     const int capacity = m_recordsInFile * AnnotationSignals;
     if (m_annotationCount > capacity) {
-        qDebug() << "EDFWriter:" << m_annotationCount << "annotations do not fit into"
-                 << m_recordsInFile << "data records of" << m_path << "- EDFlib keeps only" << capacity;
+        qCDebug(lcEdf) << "EDFWriter:" << m_annotationCount << "annotations do not fit into"
+                       << m_recordsInFile << "data records of" << m_path << "- EDFlib keeps only" << capacity;
         ok = false;
     }
 
@@ -374,7 +375,7 @@ bool EDFWriter::close(bool writeRemainder)
     // EDFlib hands the same handle to the next file it opens; never touch it again.
     m_handle = -1;
     if (result != 0) {
-        qDebug() << "EDFWriter: EDFlib could not finish" << m_path;
+        qCDebug(lcEdf) << "EDFWriter: EDFlib could not finish" << m_path;
         ok = false;
     }
     emit recordStopped(m_path);
@@ -388,18 +389,18 @@ int EDFWriter::addAnnotation(const QString& text, int onsetMs, int durationMs)
         onset = m_shift + (m_startTime > 0 ? nowMs() - m_startTime : 0);
     const qint64 duration = std::max(durationMs, 0);
     if (!m_fileOpen) {
-        qDebug() << "EDFWriter: annotation" << text << "not written, the file is not open";
+        qCDebug(lcEdf) << "EDFWriter: annotation" << text << "not written, the file is not open";
         return int(onset);
     }
     bool cut = false;
     const QByteArray bytes = annotationBytes(text, &cut);
     if (cut)
-        qDebug() << "EDFWriter: annotation" << text << "is longer than" << MaxAnnotationBytes
-                 << "bytes and is stored as" << QString::fromUtf8(bytes);
+        qCDebug(lcEdf) << "EDFWriter: annotation" << text << "is longer than" << MaxAnnotationBytes
+                       << "bytes and is stored as" << QString::fromUtf8(bytes);
     if (edfwrite_annotation_utf8(m_handle, onset * 10, duration * 10, bytes.constData()) == 0)
         ++m_annotationCount;
     else
-        qDebug() << "EDFWriter: EDFlib refused the annotation" << text;
+        qCDebug(lcEdf) << "EDFWriter: EDFlib refused the annotation" << text;
     return int(onset);
 }
 
@@ -409,14 +410,14 @@ QPair<bool, qint64> EDFWriter::addAnnotationR(const QString& text)
         return {false, 0};
     m_lastAnnotationTime = m_shift + (nowMs() - m_startTime);
     if (!m_fileOpen) {
-        qDebug() << "EDFWriter: annotation" << text << "not written, the file is not open";
+        qCDebug(lcEdf) << "EDFWriter: annotation" << text << "not written, the file is not open";
         return {false, m_lastAnnotationTime};
     }
     bool cut = false;
     const QByteArray bytes = annotationBytes(text, &cut);
     if (cut)
-        qDebug() << "EDFWriter: annotation" << text << "is longer than" << MaxAnnotationBytes
-                 << "bytes and is stored as" << QString::fromUtf8(bytes);
+        qCDebug(lcEdf) << "EDFWriter: annotation" << text << "is longer than" << MaxAnnotationBytes
+                       << "bytes and is stored as" << QString::fromUtf8(bytes);
     const bool written = edfwrite_annotation_utf8(m_handle, m_lastAnnotationTime * 10, 1, bytes.constData()) == 0;
     if (written)
         ++m_annotationCount;
@@ -500,7 +501,7 @@ void EDFWriter::setInternalBuffSize(int samplingRate, unsigned channelCount)
     // The file's signal count is fixed once EDFlib has it; a different count
     // would make every later record land on the wrong signals.
     if (m_fileOpen) {
-        qDebug() << "EDFWriter: the channel count cannot change while" << m_path << "is open";
+        qCDebug(lcEdf) << "EDFWriter: the channel count cannot change while" << m_path << "is open";
         return;
     }
     m_channelCount = int(channelCount);

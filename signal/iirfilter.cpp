@@ -1,5 +1,7 @@
 #include "signal/iirfilter.h"
 
+#include "signal/logcategories.h"
+
 #include <QDebug>
 
 #include <algorithm>
@@ -21,7 +23,7 @@ IIRFilter::IIRFilter(QList<float>* b, QList<float>* a, QObject* parent)
         for (float& value : m_a)
             value = value / a0;
     } else {
-        qDebug() << "IIRFilter: unusable coefficients, samples pass unchanged";
+        qCDebug(lcFilters) << "unusable coefficients, samples pass unchanged";
     }
     m_inputHistory.fill(0.0f, m_b.size());
     m_outputHistory.fill(0.0f, m_a.size());

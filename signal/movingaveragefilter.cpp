@@ -1,5 +1,7 @@
 #include "signal/movingaveragefilter.h"
 
+#include "signal/logcategories.h"
+
 #include <QDebug>
 
 #include <cmath>
@@ -20,7 +22,7 @@ MovingAverageFilter::MovingAverageFilter(FilterTypeEnum type, float fs, float fc
         // Out of the usable range: fc above fs / pi, or a rate or corner that
         // is zero, negative or not finite, give a window of one sample; a
         // corner so low that the window would not fit is capped.
-        qDebug() << "MovingAverageFilter: window length out of range for fs" << fs << "fc" << fc;
+        qCDebug(lcFilters) << "window length out of range for fs" << fs << "fc" << fc;
         m_length = std::isfinite(length) && length > MaximumWindow ? int(MaximumWindow) : 1;
     }
     m_window.fill(0.0f, m_length);

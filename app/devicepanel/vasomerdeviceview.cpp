@@ -1,8 +1,8 @@
 #include "app/devicepanel/vasomerdeviceview.h"
 
+#include "app/common/vasomeruicommon.h"
 #include "app/devicepanel/heartratewidget.h"
 #include "app/model/vasomermodel.h"
-#include "app/pages/vasomeruicommon.h"
 #include "app/viewer/experimentviewer.h"
 #include "core/apphelper.h"
 #include "core/connectionhelper.h"
@@ -295,7 +295,6 @@ VasomerDeviceView::~VasomerDeviceView()
         delete layout();
         d->record.reset();
     }
-    delete d;
 }
 
 QPushButton* VasomerDeviceView::createButton(const QString& caption, const QString& tooltip,

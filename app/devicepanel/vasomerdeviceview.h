@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class BaseVasomerDevice;
 class QPushButton;
 
@@ -73,5 +75,5 @@ private:
     void showServiceDialog();
 
     struct Private;
-    Private* d;
+    std::unique_ptr<Private> const d;
 };

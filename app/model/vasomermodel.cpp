@@ -80,7 +80,6 @@ VasomerModel::~VasomerModel()
     delete d->settings;
     if (g_instance == this)
         g_instance = nullptr;
-    delete d;
 }
 
 VasomerModel* VasomerModel::Instance()

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class BaseVasomerDevice;
 class ComVasomerDiscovery;
 class VasomerSettings;
@@ -53,5 +55,5 @@ signals:
 
 private:
     struct Private;
-    Private* d;
+    std::unique_ptr<Private> const d;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/pages/vasomerbasepage.h"
+#include "app/common/vasomerbasepage.h"
 
 // The about page: the toolkit's about widget with this organisation's name,
 // web links and developers; version, system, manual, change log and the

@@ -1,15 +1,15 @@
 #include "app/pages/pagedatabase.h"
 
+#include "app/common/vasomeruicommon.h"
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
-#include "app/pages/vasomeruicommon.h"
 #include "app/records/multiexperimentviewer.h"
-#include "app/records/recorddialogs_p.h"
 #include "app/records/recordexport.h"
 #include "app/records/recordstablemodel.h"
 #include "app/viewer/experimentviewer.h"
 #include "core/apphelper.h"
 #include "core/connectionhelper.h"
+#include "core/filedialogs.h"
 #include "core/fileutilities.h"
 #include "devices/recordfolder.h"
 #include "devices/recordlibrary.h"
@@ -600,7 +600,7 @@ void PageDatabase::importRecords()
         start = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     // Both cases of the suffix: file dialogs on case-sensitive systems would
     // hide "X.EDF" copied from a Windows machine.
-    const QStringList chosen = RecordDialogs::openFileNames(this, tr("Import records"), start,
+    const QStringList chosen = FileDialogs::getOpenFileNames(this, tr("Import records"), start,
                                                             tr("Vasomer records") + QStringLiteral(" (*.edf *.EDF)"));
     if (chosen.isEmpty())
         return;
@@ -638,7 +638,7 @@ void PageDatabase::exportRecords(bool single)
     if (filter.isEmpty() || !filters.contains(filter))
         filter = filters.first();
 
-    QString fileName = RecordDialogs::saveFileName(
+    QString fileName = FileDialogs::getSaveFileName(
         this, tr("Export"), FileUtilities::FolderSlash(folder) + RecordExport::proposedFileName(records, filter),
         filters.join(QStringLiteral(";;")), &filter);
     if (fileName.isEmpty())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/pages/vasomerbasepage.h"
+#include "app/common/vasomerbasepage.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/pages/vasomerbasepage.h"
+#include "app/common/vasomerbasepage.h"
 
 class BaseVasomerDevice;
 class VasomerDeviceView;

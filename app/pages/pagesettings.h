@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/pages/vasomerbasepage.h"
+#include "app/common/vasomerbasepage.h"
 
 // The page that edits the application settings: one property editor list
 // built from the settings object, so every editable, visible setting appears

@@ -1,5 +1,6 @@
 #include "app/shell/mainwindow.h"
 
+#include "app/common/vasomerbasepage.h"
 #include "app/devicepanel/vasomerdeviceview.h"
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
@@ -7,7 +8,6 @@
 #include "app/pages/pagedatabase.h"
 #include "app/pages/pageexperimentmulti.h"
 #include "app/pages/pagesettings.h"
-#include "app/pages/vasomerbasepage.h"
 #include "core/apphelper.h"
 #include "core/connectionhelper.h"
 #include "core/languagecontext.h"
@@ -167,7 +167,6 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow()
 {
     d->connections.clear();
-    delete d;
 }
 
 QPushButton* MainWindow::addPage(VasomerBasePage* page, QWidget* extra, bool withCaption)

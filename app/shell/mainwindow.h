@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class QCloseEvent;
 class QKeyEvent;
 class QPushButton;
@@ -38,5 +40,5 @@ private:
     bool mayClose();
 
     struct Private;
-    Private* d;
+    std::unique_ptr<Private> const d;
 };

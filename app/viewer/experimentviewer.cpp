@@ -267,7 +267,6 @@ ExperimentViewer::~ExperimentViewer()
 {
     d->recordConnections.clear();
     d->ownConnections.clear();
-    delete d;
 }
 
 void ExperimentViewer::setExperiment(VasomerExperiment* record)

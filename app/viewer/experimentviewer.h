@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class VasomerExperiment;
 
 // One record as two stacked plots: cuff pressure above, PPG below with the
@@ -25,5 +27,5 @@ protected slots:
 
 private:
     struct Private;
-    Private* d;
+    std::unique_ptr<Private> const d;
 };

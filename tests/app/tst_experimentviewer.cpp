@@ -5,6 +5,7 @@
 #include "app/model/vasomersettings.h"
 #include "app/viewer/experimentviewer.h"
 #include "app/viewer/signalviewer.h"
+#include "apptesting.h"
 #include "core/languagecontext.h"
 #include "devices/vasomerexperiment.h"
 #include "devices/vasomeronlineexperiment.h"
@@ -30,6 +31,10 @@
 #include <memory>
 
 namespace {
+
+using AppTesting::chooseMenuEntry;
+using AppTesting::contextMenuAsX11;
+using AppTesting::rightClick;
 
 std::unique_ptr<VasomerOnlineExperiment> liveRecord(double startPressure, double seconds = 20.0)
 {
@@ -57,34 +62,6 @@ int topOfPressureCurve(SignalViewer* plot)
     return -1;
 }
 
-// Chooses a context-menu entry by keyboard once the menu is up, as a person
-// would; the menu runs modally until then.
-void chooseMenuEntry(int downs)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, downs] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        for (int i = 0; i < downs; ++i)
-            QTest::keyClick(menu, Qt::Key_Down);
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
-    timer->start();
-}
-
-// The context-menu request a right click makes (the offscreen platform does
-// not make one from a synthetic click).
-void rightClick(QWidget* widget, QPoint at)
-{
-    QTest::mouseClick(widget, Qt::RightButton, {}, at);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
-    QApplication::sendEvent(widget, &event);
-}
-
 // SBP, SBPTime, DBP and DBPTime as the ".exp" on disk holds them.
 QList<double> markersOnDisk(const QString& path)
 {
@@ -97,31 +74,6 @@ QList<double> markersOnDisk(const QString& path)
 QList<double> markersOf(VasomerExperiment* record)
 {
     return {record->getSBP(), record->getSBPTime(), record->getDBP(), record->getDBPTime()};
-}
-
-// A right click as X11 delivers it: the press reaches the plot, the context
-// menu opens on the press and takes the release. `whileOpen` runs once the
-// menu is up and closes it (by a key); the call returns when it is closed.
-bool contextMenuAsX11(QWidget* plot, QPoint at, const std::function<void(QMenu*, QPoint)>& whileOpen)
-{
-    QTest::mousePress(plot, Qt::RightButton, {}, at);
-    const QPoint global = plot->mapToGlobal(at);
-    bool shown = false;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        timer.stop();
-        shown = true;
-        whileOpen(menu, menu->mapFromGlobal(global));
-    });
-    timer.start();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, global);
-    QApplication::sendEvent(plot, &event);
-    timer.stop();
-    return shown;
 }
 
 // Triangular beats of height 1 V at the given sample indices.
@@ -302,17 +254,14 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_model = std::make_unique<VasomerModel>(m_dir->filePath(QStringLiteral("data")));
+        QVERIFY(AppTesting::startModel(m_dir, m_model));
         settings()->setColorTheme(StyleHelper::Light);
         settings()->setVisualScale(VasomerSettings::Scale_60);
     }
 
     void cleanup()
     {
-        m_model.reset();
-        m_dir.reset();
+        AppTesting::stopModel(m_dir, m_model);
     }
 
     void pressureAxisTop_data()

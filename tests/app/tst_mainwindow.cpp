@@ -8,10 +8,11 @@
 #include "app/pages/pagedatabase.h"
 #include "app/pages/pageexperimentmulti.h"
 #include "app/pages/pagesettings.h"
-#include "app/records/recorddialogs_p.h"
 #include "app/records/recordexport.h"
 #include "app/shell/mainwindow.h"
+#include "apptesting.h"
 #include "core/apphelper.h"
+#include "core/filedialogs.h"
 #include "core/languagecontext.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/virtualvasomerdevice.h"
@@ -46,6 +47,8 @@
 #include <memory>
 
 namespace {
+
+using AppTesting::chooseMenuEntry;
 
 QPushButton* navigationButton(QWidget* window, const QString& title)
 {
@@ -225,11 +228,7 @@ VASOMER_SCENARIO_KIND(qtDialogTexts, TestSupport::AppKind::Widgets)
 // style sheet, and no serial ports: the start of the look scenarios.
 void startLightInEnvironmentLanguage()
 {
-    LanguageContext::UseFilesInRootDir = false;
-    LanguageContext::setLanguage(qEnvironmentVariable("VASOMER_LANGUAGE"));
-    ThemeTesting::registerThemes();
-    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
-    StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
+    ThemeTesting::startScenarioLook(qEnvironmentVariable("VASOMER_LANGUAGE"), QStringLiteral("light"));
     ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
 }
 
@@ -321,27 +320,6 @@ QStringList smallestWindowCuts(QWidget& window, VasomerDeviceView* panel)
             cut << QStringLiteral("%1: %2 < %3").arg(placeholder).arg(room).arg(editor->fontMetrics().horizontalAdvance(placeholder));
     }
     return cut;
-}
-
-// A context-menu entry chosen by keyboard once the menu is up, as a person
-// would (the menu runs modally until then); the entries' texts are kept.
-void chooseMenuEntry(int downs, QStringList* entries)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, downs, entries] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        for (QAction* action : menu->actions())
-            entries->append(action->text());
-        for (int i = 0; i < downs; ++i)
-            QTest::keyClick(menu, Qt::Key_Down);
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
-    timer->start();
 }
 
 // Every text a person can see on the four pages in the language the
@@ -491,20 +469,19 @@ VASOMER_SCENARIO_KIND(latinWords, TestSupport::AppKind::Widgets)
 
     // Export to a name whose file exists, then into a folder that is gone.
     QString exportTo = dir.filePath(QStringLiteral("report"));
-    RecordDialogs::setSaveDialog([&](QWidget*, const QString& caption, const QString&, const QString& filter,
-                                     QString* selected) {
-        check(QStringLiteral("export dialog"), caption);
-        for (const QString& entry : filter.split(QStringLiteral(";;")))
+    FileDialogs::setHook([&](const FileDialogs::Request& request) {
+        check(QStringLiteral("export dialog"), request.caption);
+        for (const QString& entry : request.filter.split(QStringLiteral(";;")))
             check(QStringLiteral("export dialog"), entry);
-        QFile existing(RecordExport::withFilterSuffix(exportTo, *selected));
+        QFile existing(RecordExport::withFilterSuffix(exportTo, *request.selectedFilter));
         if (QFileInfo(exportTo).dir().exists())
             existing.open(QIODevice::WriteOnly);
-        return exportTo;
+        return QStringList{exportTo};
     });
     expectDialog(QStringLiteral("export replace"), [&] { pressIn(records, QStringLiteral("exportButton")); });
     exportTo = dir.filePath(QStringLiteral("gone/report"));
     expectDialog(QStringLiteral("export failed"), [&] { pressIn(records, QStringLiteral("exportButton")); });
-    RecordDialogs::setSaveDialog({});
+    FileDialogs::setHook({});
 
     // Removal from the table's menu, opened from the keyboard.
     QStringList entries;
@@ -519,13 +496,13 @@ VASOMER_SCENARIO_KIND(latinWords, TestSupport::AppKind::Widgets)
     const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
     QDir().mkpath(elsewhere);
     RecordFixtures::writeRecord(elsewhere + QLatin1Char('/'), record, {QStringLiteral("Крыса 2"), {}, 110, 70, 380});
-    RecordDialogs::setOpenFilesDialog([&](QWidget*, const QString& caption, const QString&, const QString& filter) {
-        check(QStringLiteral("import dialog"), caption);
-        check(QStringLiteral("import dialog"), filter);
+    FileDialogs::setHook([&](const FileDialogs::Request& request) {
+        check(QStringLiteral("import dialog"), request.caption);
+        check(QStringLiteral("import dialog"), request.filter);
         return QStringList{elsewhere + QLatin1Char('/') + record + QStringLiteral(".edf")};
     });
     expectDialog(QStringLiteral("import clash"), [&] { pressIn(records, QStringLiteral("importButton")); });
-    RecordDialogs::setOpenFilesDialog({});
+    FileDialogs::setHook({});
 
     // Both records together: the page's view of several, their menu.
     QCoreApplication::processEvents();
@@ -608,17 +585,13 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_model = std::make_unique<VasomerModel>(m_dir->filePath(QStringLiteral("data")));
+        QVERIFY(AppTesting::startModel(m_dir, m_model));
         settings()->setStartFullscreen(false);
     }
 
     void cleanup()
     {
-        m_model.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_dir.reset();
+        AppTesting::stopModel(m_dir, m_model);
     }
 
     void windowAndButtons()

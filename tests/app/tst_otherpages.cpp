@@ -4,6 +4,7 @@
 #include "app/model/vasomersettings.h"
 #include "app/pages/pageaboutapp.h"
 #include "app/pages/pagesettings.h"
+#include "apptesting.h"
 #include "devices/comvasomerdiscovery.h"
 #include "tests/support/themetesting.h"
 #include "testsupport.h"
@@ -21,11 +22,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using AppTesting::readAll;
 
 // The settings whose rows a user sees, in the page's order.
 QStringList shownSettings(PropertyListControl* list)
@@ -74,17 +71,13 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_model = std::make_unique<VasomerModel>(m_dir->filePath(QStringLiteral("data")));
+        QVERIFY(AppTesting::startModel(m_dir, m_model));
         StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
     }
 
     void cleanup()
     {
-        m_model.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_dir.reset();
+        AppTesting::stopModel(m_dir, m_model);
     }
 
     void settingsPageShowsTheVisibleSettings()

@@ -1,8 +1,8 @@
 // The page base and the shared factories that give the device panels and the
 // records page the same header strips and buttons.
 
-#include "app/pages/vasomerbasepage.h"
-#include "app/pages/vasomeruicommon.h"
+#include "app/common/vasomerbasepage.h"
+#include "app/common/vasomeruicommon.h"
 #include "tests/support/themetesting.h"
 #include "widgets/theme/stylehelper.h"
 

@@ -7,7 +7,7 @@
 #include "app/model/vasomersettings.h"
 #include "app/pages/pagedatabase.h"
 #include "app/records/multiexperimentviewer.h"
-#include "app/records/recorddialogs_p.h"
+#include "apptesting.h"
 #include "app/shell/mainwindow.h"
 #include "app/viewer/experimentviewer.h"
 #include "core/apphelper.h"
@@ -46,6 +46,10 @@
 
 #include <memory>
 
+using AppTesting::answerMessages;
+using AppTesting::chooseMenuEntry;
+using AppTesting::MessageLog;
+using AppTesting::rightClick;
 using RecordFixtures::Values;
 
 namespace {
@@ -59,55 +63,6 @@ public:
 public slots:
     void open(const QUrl& url) { urls.append(url); }
 };
-
-// A message box answered as a person would, its texts kept for the test.
-struct MessageLog
-{
-    QStringList titles;
-    QStringList texts;
-    bool accept = true;
-};
-
-void answerMessages(MessageLog* log)
-{
-    AppHelper::setDialogResponder([log](QMessageBox& box) -> QAbstractButton* {
-        log->titles.append(box.windowTitle());
-        log->texts.append(box.text());
-        return log->accept ? box.defaultButton() : box.escapeButton();
-    });
-}
-
-// Chooses a context-menu entry by keyboard once the menu is up, as a person
-// would; the menu runs modally until then.
-void chooseMenuEntry(int downs, QStringList* entries = nullptr)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, downs, entries] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (entries) {
-            for (QAction* action : menu->actions())
-                entries->append(action->isSeparator() ? QStringLiteral("-") : action->text());
-        }
-        for (int i = 0; i < downs; ++i)
-            QTest::keyClick(menu, Qt::Key_Down);
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
-    timer->start();
-}
-
-// The context-menu request a right click makes (the offscreen platform does
-// not make one from a synthetic click).
-void rightClick(QWidget* widget, QPoint at)
-{
-    QTest::mouseClick(widget, Qt::RightButton, {}, at);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
-    QApplication::sendEvent(widget, &event);
-}
 
 QStringList filesIn(const QString& folder)
 {

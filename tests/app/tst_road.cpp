@@ -9,9 +9,10 @@
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
 #include "app/pages/pagedatabase.h"
-#include "app/records/recorddialogs_p.h"
 #include "app/shell/mainwindow.h"
+#include "apptesting.h"
 #include "core/apphelper.h"
+#include "core/filedialogs.h"
 #include "core/xlsxdocument.h"
 #include "devices/comvasomerdevice.h"
 #include "devices/comvasomerdiscovery.h"
@@ -40,13 +41,9 @@
 
 namespace {
 
-const QString rodentName = QStringLiteral("Rat 7");
+using AppTesting::readAll;
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+const QString rodentName = QStringLiteral("Rat 7");
 
 QPushButton* visibleButton(QWidget* parent, const QString& name)
 {
@@ -184,13 +181,12 @@ class TestRoad : public QObject
         const QString out = m_dir->filePath(QStringLiteral("out"));
         QVERIFY(QDir().mkpath(out));
         for (const QString& suffix : {QStringLiteral("xlsx"), QStringLiteral("csv")}) {
-            RecordDialogs::setSaveDialog([&](QWidget*, const QString&, const QString&, const QString&,
-                                             QString* selected) {
-                *selected = QStringLiteral("Essential data (*.%1)").arg(suffix);
-                return out + QStringLiteral("/road.") + suffix;
+            FileDialogs::setHook([&](const FileDialogs::Request& request) {
+                *request.selectedFilter = QStringLiteral("Essential data (*.%1)").arg(suffix);
+                return QStringList{out + QStringLiteral("/road.") + suffix};
             });
             QTest::mouseClick(visibleButton(records, QStringLiteral("exportButton")), Qt::LeftButton);
-            RecordDialogs::setSaveDialog({});
+            FileDialogs::setHook({});
             QVERIFY(m_messages.isEmpty());
         }
         // An SBP the analysis did not find is an empty cell.

@@ -4,6 +4,7 @@
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
 #include "app/shell/startup.h"
+#include "apptesting.h"
 #include "core/languagecontext.h"
 #include "devices/comvasomerdiscovery.h"
 #include "testsupport.h"
@@ -17,15 +18,11 @@
 
 namespace {
 
+using AppTesting::readAll;
+
 QString dataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/");
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The "<Language>" element the settings file holds, or "none".

@@ -6,6 +6,7 @@
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
 #include "app/viewer/experimentviewer.h"
+#include "apptesting.h"
 #include "core/apphelper.h"
 #include "core/languagecontext.h"
 #include "devices/comvasomerdevice.h"
@@ -43,6 +44,9 @@
 #include <memory>
 
 namespace {
+
+using AppTesting::rightClick;
+using AppTesting::whileModal;
 
 // A device whose state the test sets by hand, for the states the real devices
 // pass through too briefly to be seen: a port that vanished while the device
@@ -164,38 +168,6 @@ void click(QWidget* panel, const char* name)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
-// The context-menu request a right click makes (the offscreen platform does
-// not make one from a synthetic click), with the keys held.
-void rightClick(QWidget* widget, Qt::KeyboardModifiers modifiers)
-{
-    const QPoint at = widget->rect().center();
-    QTest::mouseClick(widget, Qt::RightButton, modifiers, at);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at), modifiers);
-    QApplication::sendEvent(widget, &event);
-}
-
-// Runs `step` every 20 ms until it returns true or `limitMs` have passed; it
-// keeps running inside modal menus and dialogs. The flag turns true when it
-// has ended.
-std::shared_ptr<bool> whileModal(std::function<bool()> step, int limitMs = 15000)
-{
-    auto done = std::make_shared<bool>(false);
-    auto* timer = new QTimer;
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, step, limitMs, done] {
-        if (step() || clock->elapsed() > limitMs) {
-            timer->stop();
-            timer->deleteLater();
-            *done = true;
-        }
-    });
-    timer->start();
-    return done;
-}
-
-
 // Relative luminance and contrast ratio as WCAG defines them.
 double luminance(const QColor& colour)
 {
@@ -241,11 +213,7 @@ double textContrast(const QImage& image, const QRect& area)
 // measurement. Writes its grab where VASOMER_SNAPSHOT_DIR says.
 VASOMER_SCENARIO_KIND(russianPanel, TestSupport::AppKind::Widgets)
 {
-    LanguageContext::UseFilesInRootDir = false;
-    LanguageContext::setLanguage(QStringLiteral("ru_RU"));
-    ThemeTesting::registerThemes();
-    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
-    StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
+    ThemeTesting::startScenarioLook(QStringLiteral("ru_RU"), QStringLiteral("light"));
     QTemporaryDir dir;
     VasomerModel model(dir.filePath(QStringLiteral("data")));
     Simulation sim;
@@ -301,9 +269,7 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_model = std::make_unique<VasomerModel>(m_dir->filePath(QStringLiteral("data")));
+        QVERIFY(AppTesting::startModel(m_dir, m_model));
         settings()->setColorTheme(StyleHelper::Light);
         m_link = m_dir->filePath(QStringLiteral("ttyVasomer"));
         RawDumpFolder::setOverride(m_dir->filePath(QStringLiteral("dump")));
@@ -320,8 +286,7 @@ private slots:
         AppHelper::setDialogResponder({});
         RawDumpFolder::setOverride(QString());
         ComVasomerDevice::setWatchdogPeriodOverride(0);
-        m_model.reset();
-        m_dir.reset();
+        AppTesting::stopModel(m_dir, m_model);
     }
 
     void withoutDevice()

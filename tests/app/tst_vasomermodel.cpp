@@ -1,5 +1,6 @@
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
+#include "apptesting.h"
 #include "devices/comvasomerdevice.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/rawdumpfolder.h"
@@ -19,6 +20,9 @@
 
 namespace {
 
+using AppTesting::readAll;
+using AppTesting::writeFile;
+
 QStringList ids(const QList<BaseVasomerDevice*>& devices)
 {
     QStringList result;
@@ -33,20 +37,6 @@ QList<QVariant> firstArguments(const QSignalSpy& spy)
     for (const QList<QVariant>& call : spy)
         result.append(call.value(0));
     return result;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Devices released with deleteLater are gone once the deferred deletions ran.

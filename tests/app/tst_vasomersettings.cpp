@@ -1,4 +1,5 @@
 #include "app/model/vasomersettings.h"
+#include "apptesting.h"
 #include "core/languagecontext.h"
 #include "core/metadescription.h"
 #include "testsupport.h"
@@ -14,18 +15,8 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
+using AppTesting::readAll;
+using AppTesting::writeFile;
 
 QString golden(const QString& name)
 {

@@ -1,12 +1,20 @@
 #pragma once
 
 // For widget and application tests: the themes as the program registers them
-// at start-up. Header-only, so that only tests that draw themed widgets link
-// the toolkit.
+// at start-up, and what the look tests share (their start, grabbing, pixel
+// checks, language and theme scenarios). Header-only, so that only tests that
+// draw themed widgets link the toolkit.
 
+#include "core/languagecontext.h"
 #include "widgets/theme/stylehelper.h"
 
+#include <QApplication>
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QMap>
 #include <QString>
+#include <QWidget>
 #include <QtTest>
 
 namespace ThemeTesting {
@@ -32,6 +40,81 @@ inline void addThemeRows()
 inline QString snapshotFolder(const QString& temporary)
 {
     return qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR") ? qEnvironmentVariable("VASOMER_SNAPSHOT_DIR") : temporary;
+}
+
+// The start of a look test: the themes registered and a 15-pixel font, so
+// that what the grabs hold does not depend on the machine's font settings.
+inline void startLookTest()
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(15);
+    QApplication::setFont(font);
+    registerThemes();
+}
+
+// Shows the window, waits until it is on screen and grabs it into *image;
+// the grab is kept as the PNG file `path`. False when the window never
+// showed or the file could not be written.
+inline bool grabShown(QWidget& window, const QString& path, QImage* image)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    *image = window.grab().toImage();
+    return image->save(path);
+}
+
+inline QColor pixelAt(const QImage& image, QPoint point)
+{
+    return QColor(image.pixel(point));
+}
+
+// Pixels of the area whose red, green and blue each lie closer than
+// `tolerance` to the colour's.
+inline int countNear(const QImage& image, const QRect& area, const QColor& colour, int tolerance = 30)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c(image.pixel(x, y));
+            if (qAbs(c.red() - colour.red()) < tolerance && qAbs(c.green() - colour.green()) < tolerance
+                && qAbs(c.blue() - colour.blue()) < tolerance)
+                ++count;
+        }
+    }
+    return count;
+}
+
+// The look scenarios run in a child process, since language and theme are
+// process-wide: the parent passes them in the environment, the child starts
+// with startScenarioLook(), as the program starts in them.
+inline QMap<QString, QString> lookEnvironment(const QString& language, const QString& theme)
+{
+    return {{QStringLiteral("VASOMER_LANGUAGE"), language}, {QStringLiteral("VASOMER_THEME"), theme}};
+}
+
+// The language and theme (by default those lookEnvironment() passed) with
+// the program's translations and style sheet.
+inline void startScenarioLook(const QString& language = qEnvironmentVariable("VASOMER_LANGUAGE"),
+                              const QString& theme = qEnvironmentVariable("VASOMER_THEME"))
+{
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(language);
+    registerThemes();
+    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+    StyleHelper::Instance()->selectTheme(theme);
+}
+
+// The "language" and "theme" columns of a data function: both languages in
+// both themes.
+inline void addLanguageThemeRows()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("English, light") << QStringLiteral("en_US") << QStringLiteral("light");
+    QTest::newRow("Russian, light") << QStringLiteral("ru_RU") << QStringLiteral("light");
+    QTest::newRow("English, dark") << QStringLiteral("en_US") << QStringLiteral("dark");
+    QTest::newRow("Russian, dark") << QStringLiteral("ru_RU") << QStringLiteral("dark");
 }
 
 } // namespace ThemeTesting

@@ -5,8 +5,8 @@
 #include "testsupport.h"
 #include "themetesting.h"
 
+#include "core/filedialogs.h"
 #include "core/globalconsole.h"
-#include "widgets/console/consoledialogs_p.h"
 #include "widgets/console/globalconsolestatuswidget.h"
 #include "widgets/console/globalconsoletotalwidget.h"
 #include "widgets/console/globalconsolewidget.h"
@@ -86,7 +86,7 @@ private slots:
     void cleanupTestCase()
     {
         qInstallMessageHandler(m_previousHandler);
-        ConsoleDialogs::setSaveFileDialog({});
+        FileDialogs::setHook({});
     }
 
     void init()
@@ -222,9 +222,9 @@ private slots:
         GlobalConsoleWidget view;
         view.newEntry(QStringLiteral("één <b>twee</b>"));
         QString asked;
-        ConsoleDialogs::setSaveFileDialog([&](QWidget*, const QString& caption, const QString& start, const QString& filter) {
-            asked = caption + QLatin1Char('|') + filter + QLatin1Char('|') + QFileInfo(start).suffix();
-            return path;
+        FileDialogs::setHook([&](const FileDialogs::Request& request) {
+            asked = request.caption + QLatin1Char('|') + request.filter + QLatin1Char('|') + QFileInfo(request.start).suffix();
+            return request.kind == FileDialogs::Kind::SaveFile ? QStringList{path} : QStringList();
         });
         chooseFromMenu(view, QStringLiteral("Save to file"));
         QCOMPARE(asked, QStringLiteral("Save to file|*.txt|txt"));
@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(readAll(path), QStringLiteral("één twee\r\néén twee\r\n"));
 
         // A cancelled dialog saves nothing.
-        ConsoleDialogs::setSaveFileDialog([](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
+        FileDialogs::setHook([](const FileDialogs::Request&) { return QStringList(); });
         chooseFromMenu(view, QStringLiteral("Save to file"));
         QCOMPARE(readAll(path), QStringLiteral("één twee\r\néén twee\r\n"));
     }

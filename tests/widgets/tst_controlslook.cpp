@@ -20,6 +20,9 @@
 
 namespace {
 
+using ThemeTesting::countNear;
+using ThemeTesting::pixelAt;
+
 struct Sample
 {
     QWidget window;
@@ -95,26 +98,6 @@ struct Sample
     }
 };
 
-QColor at(const QImage& image, QPoint point)
-{
-    return QColor(image.pixel(point));
-}
-
-// Pixels of the area close to the colour.
-int near(const QImage& image, const QRect& area, const QColor& colour, int tolerance = 30)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = at(image, QPoint(x, y));
-            if (qAbs(c.red() - colour.red()) < tolerance && qAbs(c.green() - colour.green()) < tolerance
-                && qAbs(c.blue() - colour.blue()) < tolerance)
-                ++count;
-        }
-    }
-    return count;
-}
-
 } // namespace
 
 class TestControlsLook : public QObject
@@ -132,10 +115,7 @@ private:
 
 void TestControlsLook::initTestCase()
 {
-    QFont font = QApplication::font();
-    font.setPixelSize(15);
-    QApplication::setFont(font);
-    ThemeTesting::registerThemes();
+    ThemeTesting::startLookTest();
     QVERIFY(m_dir.isValid());
 }
 
@@ -151,11 +131,9 @@ void TestControlsLook::sample()
     service->selectTheme(theme);
 
     Sample sample;
-    sample.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&sample.window));
-    const QImage image = sample.window.grab().toImage();
+    QImage image;
     const QString dir = ThemeTesting::snapshotFolder(m_dir.path());
-    QVERIFY(image.save(QDir(dir).filePath(QStringLiteral("controls-%1.png").arg(theme))));
+    QVERIFY(ThemeTesting::grabShown(sample.window, QDir(dir).filePath(QStringLiteral("controls-%1.png").arg(theme)), &image));
 
     auto rectOf = [&sample](QWidget* widget) {
         return QRect(widget->mapTo(&sample.window, QPoint(0, 0)), widget->size());
@@ -167,32 +145,32 @@ void TestControlsLook::sample()
     // Buttons take the theme's button colours; the icon button's drawing is
     // in the theme's icon colour.
     const QRect text = rectOf(sample.textButton);
-    QCOMPARE(at(image, QPoint(text.left() + 4, text.center().y())), colour("--z-btn-bg"));
-    QCOMPARE(at(image, QPoint(rectOf(sample.disabledButton).left() + 4, text.center().y())),
+    QCOMPARE(pixelAt(image, QPoint(text.left() + 4, text.center().y())), colour("--z-btn-bg"));
+    QCOMPARE(pixelAt(image, QPoint(rectOf(sample.disabledButton).left() + 4, text.center().y())),
              colour("--z-btn-disabled-bg"));
-    QVERIFY(near(image, rectOf(sample.iconButton), drawing, 8) > 40);
+    QVERIFY(countNear(image, rectOf(sample.iconButton), drawing, 8) > 40);
     // The link is flat: no button background, text in the link colour.
     const QRect link = rectOf(sample.link);
-    QCOMPARE(near(image, link, colour("--z-btn-bg"), 2), 0);
-    QVERIFY(near(image, link, colour("--z-link-text"), 40) > 10);
+    QCOMPARE(countNear(image, link, colour("--z-btn-bg"), 2), 0);
+    QVERIFY(countNear(image, link, colour("--z-link-text"), 40) > 10);
 
     // The toggles: knob in the untoggled colour on the left, in the accent on
     // the right; the disabled one dimmed.
     const QRect off = rectOf(sample.off);
     const QRect on = rectOf(sample.on);
-    QCOMPARE(at(image, off.topLeft() + QPoint(12, 3)), colour("--z-btn-bg"));
-    QCOMPARE(at(image, on.topLeft() + QPoint(on.width() - 12, 3)), colour("--z-accent"));
-    QVERIFY(at(image, rectOf(sample.disabledToggle).topLeft() + QPoint(sample.disabledToggle->width() - 12, 3))
+    QCOMPARE(pixelAt(image, off.topLeft() + QPoint(12, 3)), colour("--z-btn-bg"));
+    QCOMPARE(pixelAt(image, on.topLeft() + QPoint(on.width() - 12, 3)), colour("--z-accent"));
+    QVERIFY(pixelAt(image, rectOf(sample.disabledToggle).topLeft() + QPoint(sample.disabledToggle->width() - 12, 3))
             != colour("--z-accent"));
 
     // The icon widgets: grey drawing, half as strong while disabled.
-    QVERIFY(near(image, rectOf(sample.icon), QColor(0x88, 0x88, 0x88), 4) > 100);
-    QCOMPARE(near(image, rectOf(sample.disabledIcon), QColor(0x88, 0x88, 0x88), 4), 0);
+    QVERIFY(countNear(image, rectOf(sample.icon), QColor(0x88, 0x88, 0x88), 4) > 100);
+    QCOMPARE(countNear(image, rectOf(sample.disabledIcon), QColor(0x88, 0x88, 0x88), 4), 0);
 
     // The list shows its rows, the empty one its placeholder.
     QVERIFY(!sample.list->placeholder()->isVisible());
     QVERIFY(sample.empty->placeholder()->isVisible());
-    QVERIFY(near(image, rectOf(sample.empty->placeholder()), colour("--z-sub-text"), 40) > 10);
+    QVERIFY(countNear(image, rectOf(sample.empty->placeholder()), colour("--z-sub-text"), 40) > 10);
 }
 
 VASOMER_TEST_WIDGETS_MAIN(TestControlsLook)

@@ -23,24 +23,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 
-namespace {
-
-// Pixels of the area close to the colour.
-int near(const QImage& image, const QRect& area, const QColor& colour, int tolerance = 30)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c(image.pixel(x, y));
-            if (qAbs(c.red() - colour.red()) < tolerance && qAbs(c.green() - colour.green()) < tolerance
-                && qAbs(c.blue() - colour.blue()) < tolerance)
-                ++count;
-        }
-    }
-    return count;
-}
-
-} // namespace
+using ThemeTesting::countNear;
 
 class TestEditorsLook : public QObject
 {
@@ -49,10 +32,7 @@ class TestEditorsLook : public QObject
 private slots:
     void initTestCase()
     {
-        QFont font = QApplication::font();
-        font.setPixelSize(15);
-        QApplication::setFont(font);
-        ThemeTesting::registerThemes();
+        ThemeTesting::startLookTest();
         QVERIFY(m_dir.isValid());
     }
 
@@ -144,15 +124,15 @@ private slots:
         auto* valueEditor = qobject_cast<QTextEdit*>(keyValues->findChild<QTableWidget*>()->cellWidget(1, 1));
         QVERIFY(valueEditor);
         const QRect value = rectOf(valueEditor);
-        QVERIFY(near(shot, value, colour("--z-field-bg"), 4) > value.width() * value.height() / 2);
-        QVERIFY(near(shot, value, colour("--z-text"), 60) > 20);
+        QVERIFY(countNear(shot, value, colour("--z-field-bg"), 4) > value.width() * value.height() / 2);
+        QVERIFY(countNear(shot, value, colour("--z-text"), 60) > 20);
         // Both lines of the two-line value show.
         QVERIFY(valueEditor->height() >= 2 * valueEditor->fontMetrics().lineSpacing());
         // The green bar shows its chunk.
-        QVERIFY(near(shot, rectOf(horizontal), QColor(0x33, 0x99, 0x55), 10) > 200);
+        QVERIFY(countNear(shot, rectOf(horizontal), QColor(0x33, 0x99, 0x55), 10) > 200);
         // The drawing of the image state follows the theme.
         const QColor drawing = theme == QLatin1String("dark") ? QColor(Qt::white) : QColor(0x30, 0x30, 0x30);
-        QVERIFY(near(shot, rectOf(image), drawing, 8) > 30);
+        QVERIFY(countNear(shot, rectOf(image), drawing, 8) > 30);
     }
 
 private:

@@ -25,6 +25,8 @@
 
 namespace {
 
+using ThemeTesting::pixelAt;
+
 struct Sample
 {
     QWidget window;
@@ -113,11 +115,6 @@ struct Sample
     }
 };
 
-QColor at(const QImage& image, const QPoint& point)
-{
-    return QColor(image.pixel(point));
-}
-
 } // namespace
 
 class TestThemeLook : public QObject
@@ -135,10 +132,7 @@ private:
 
 void TestThemeLook::initTestCase()
 {
-    QFont font = QApplication::font();
-    font.setPixelSize(15);
-    QApplication::setFont(font);
-    ThemeTesting::registerThemes();
+    ThemeTesting::startLookTest();
     QVERIFY(m_dir.isValid());
 }
 
@@ -154,42 +148,32 @@ void TestThemeLook::sample()
     service->selectTheme(theme);
 
     Sample sample;
-    sample.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&sample.window));
-    const QImage image = sample.window.grab().toImage();
+    QImage image;
     const QString dir = ThemeTesting::snapshotFolder(m_dir.path());
-    QVERIFY(image.save(QDir(dir).filePath(QStringLiteral("theme-%1.png").arg(theme))));
+    QVERIFY(ThemeTesting::grabShown(sample.window, QDir(dir).filePath(QStringLiteral("theme-%1.png").arg(theme)), &image));
 
     auto colour = [service](const char* name) { return service->getThemeColor(QLatin1String(name)); };
     auto inside = [&sample](QWidget* widget, QPoint offset) {
         return widget->mapTo(&sample.window, offset);
     };
     // Window, button, disabled button, text field and panel show their variables.
-    QCOMPARE(at(image, QPoint(2, 2)), colour("--z-bg"));
-    QCOMPARE(at(image, inside(sample.button, QPoint(5, sample.button->height() / 2))), colour("--z-btn-bg"));
-    QCOMPARE(at(image, inside(sample.button, QPoint(0, sample.button->height() / 2))), colour("--z-btn-border"));
-    QCOMPARE(at(image, inside(sample.disabled, QPoint(5, sample.disabled->height() / 2))),
+    QCOMPARE(pixelAt(image, QPoint(2, 2)), colour("--z-bg"));
+    QCOMPARE(pixelAt(image, inside(sample.button, QPoint(5, sample.button->height() / 2))), colour("--z-btn-bg"));
+    QCOMPARE(pixelAt(image, inside(sample.button, QPoint(0, sample.button->height() / 2))), colour("--z-btn-border"));
+    QCOMPARE(pixelAt(image, inside(sample.disabled, QPoint(5, sample.disabled->height() / 2))),
              colour("--z-btn-disabled-bg"));
-    QCOMPARE(at(image, inside(sample.field, QPoint(4, sample.field->height() / 2))), colour("--z-field-bg"));
-    QCOMPARE(at(image, inside(sample.panel, QPoint(4, 4))), colour("--z-panel-bg"));
-    QCOMPARE(at(image, inside(sample.frame, QPoint(sample.frame->width() / 2, sample.frame->height() - 3))),
+    QCOMPARE(pixelAt(image, inside(sample.field, QPoint(4, sample.field->height() / 2))), colour("--z-field-bg"));
+    QCOMPARE(pixelAt(image, inside(sample.panel, QPoint(4, 4))), colour("--z-panel-bg"));
+    QCOMPARE(pixelAt(image, inside(sample.frame, QPoint(sample.frame->width() / 2, sample.frame->height() - 3))),
              colour("--z-idle-bg"));
-    QCOMPARE(at(image, inside(sample.frame, QPoint(sample.frame->width() / 2, 0))), colour("--z-accent"));
+    QCOMPARE(pixelAt(image, inside(sample.frame, QPoint(sample.frame->width() / 2, 0))), colour("--z-accent"));
 
     // The text is drawn in the theme's text colour: the button's caption holds
     // pixels close to it, and none close to the other theme's text colour.
     const QColor text = colour("--z-text");
     const QRect caption(inside(sample.button, QPoint(8, 4)), QSize(sample.button->width() - 16,
                                                                    sample.button->height() - 8));
-    int near = 0;
-    for (int y = caption.top(); y <= caption.bottom(); ++y) {
-        for (int x = caption.left(); x <= caption.right(); ++x) {
-            const QColor c = at(image, QPoint(x, y));
-            if (qAbs(c.red() - text.red()) < 40 && qAbs(c.green() - text.green()) < 40
-                && qAbs(c.blue() - text.blue()) < 40)
-                ++near;
-        }
-    }
+    const int near = ThemeTesting::countNear(image, caption, text, 40);
     QVERIFY2(near > 10, qPrintable(QString::number(near)));
 
     // The icon is drawn in #303030 in the light theme and white in the dark one.

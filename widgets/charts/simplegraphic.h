@@ -93,5 +93,5 @@ private:
     void requestRepaint();
 
     struct Private;
-    std::unique_ptr<Private> d;
+    std::unique_ptr<Private> const d;
 };

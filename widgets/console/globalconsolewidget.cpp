@@ -1,16 +1,15 @@
 #include "widgets/console/globalconsolewidget.h"
 
+#include "core/filedialogs.h"
 #include "core/fileutilities.h"
 #include "core/globalconsole.h"
 #include "core/texthelper.h"
-#include "widgets/console/consoledialogs_p.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFile>
-#include <QFileDialog>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -18,30 +17,6 @@
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
-
-namespace ConsoleDialogs {
-
-namespace {
-SaveFileDialog& saveDialog()
-{
-    static SaveFileDialog dialog;
-    return dialog;
-}
-} // namespace
-
-void setSaveFileDialog(SaveFileDialog dialog)
-{
-    saveDialog() = std::move(dialog);
-}
-
-QString saveFileName(QWidget* parent, const QString& caption, const QString& start, const QString& filter)
-{
-    if (saveDialog())
-        return saveDialog()(parent, caption, start, filter);
-    return QFileDialog::getSaveFileName(parent, caption, start, filter);
-}
-
-} // namespace ConsoleDialogs
 
 GlobalConsoleWidget::GlobalConsoleWidget(QWidget* parent)
     : QPlainTextEdit(parent)
@@ -187,7 +162,7 @@ void GlobalConsoleWidget::showContextMenu(const QPoint&)
     connect(menu.addAction(QCoreApplication::translate("Generic", "Clear")), &QAction::triggered, this, &GlobalConsoleWidget::clearAll);
     menu.addSeparator();
     connect(menu.addAction(QCoreApplication::translate("Generic", "Save to file")), &QAction::triggered, this, [this] {
-        const QString path = ConsoleDialogs::saveFileName(this, QCoreApplication::translate("Generic", "Save to file"), standardFilePath(),
+        const QString path = FileDialogs::getSaveFileName(this, QCoreApplication::translate("Generic", "Save to file"), standardFilePath(),
                                                           QStringLiteral("*.txt"));
         if (!path.isEmpty())
             saveToFile(path);

@@ -1,6 +1,7 @@
 #include "widgets/controls/iconwidget.h"
 
 #include "widgets/helpers/mediahelper.h"
+#include "widgets/logcategories.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QDebug>
@@ -34,7 +35,7 @@ void IconWidget::setIcon(QString path, QString colour, QString replacedColour)
 
     path = MediaHelper::resourcePath(path);
     if (!QFile::exists(path)) {
-        qDebug() << "ICON NOT FOUND" << path;
+        qCDebug(lcWidgets) << "ICON NOT FOUND" << path;
         update();
         return;
     }
@@ -59,7 +60,7 @@ void IconWidget::setIcon(QString path, QString colour, QString replacedColour)
             painter.end();
             m_image = image;
         } else {
-            qDebug() << "ICON NOT READABLE" << path;
+            qCDebug(lcWidgets) << "ICON NOT READABLE" << path;
         }
         if (m_animatedSvg) {
             m_connections << connect(m_renderer, &QSvgRenderer::repaintNeeded, this, [this]() {
@@ -70,7 +71,7 @@ void IconWidget::setIcon(QString path, QString colour, QString replacedColour)
     } else {
         m_image = QImage(path);
         if (m_image.isNull())
-            qDebug() << "ICON NOT READABLE" << path;
+            qCDebug(lcWidgets) << "ICON NOT READABLE" << path;
         m_iconWidth = m_image.width();
         m_iconHeight = m_image.height();
     }
@@ -145,7 +146,7 @@ QLabel* IconWidget::PlainIconWidget(QString path, QSize size, QString colour)
     label->setFixedSize(size);
     path = MediaHelper::resourcePath(path);
     if (!QFile::exists(path))
-        qDebug() << "ICON NOT FOUND" << path;
+        qCDebug(lcWidgets) << "ICON NOT FOUND" << path;
     QImage image;
     if (colour == QLatin1String("none"))
         image = QImage(path);

@@ -4,6 +4,7 @@
 #include "widgets/controls/zrectangle.h"
 #include "widgets/controls/zscrollviewer.h"
 #include "widgets/helpers/uihelper.h"
+#include "widgets/logcategories.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QAction>
@@ -153,7 +154,7 @@ QSize MenuButton::availableSize()
     if (window) {
         size = QSize(qMin(size.width(), window->width()), qMin(size.height(), window->height()));
         if (size != window->size())
-            qDebug() << "Use backup size" << size << "instead of" << window->size();
+            qCDebug(lcWidgets) << "Use backup size" << size << "instead of" << window->size();
     }
     return size;
 }

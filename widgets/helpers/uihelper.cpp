@@ -3,6 +3,7 @@
 #include "widgets/controls/zpushbutton.h"
 #include "widgets/helpers/cursorhelper.h"
 #include "widgets/helpers/mediahelper.h"
+#include "widgets/logcategories.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QDebug>
@@ -46,7 +47,7 @@ bool iconFileExists(const QString& path)
         return false;
     if (QFile::exists(MediaHelper::resourcePath(path)))
         return true;
-    qDebug() << "ICON NOT FOUND" << path;
+    qCDebug(lcWidgets) << "ICON NOT FOUND" << path;
     return false;
 }
 
@@ -96,7 +97,7 @@ QString UIHelper::CssColor(const QString& text, bool* ok)
     if (ok)
         *ok = colour.isValid();
     if (!colour.isValid()) {
-        qDebug() << "INVALID COLOR" << text;
+        qCDebug(lcWidgets) << "INVALID COLOR" << text;
         return QString();
     }
     return CssColor(colour);

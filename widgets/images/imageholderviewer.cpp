@@ -1,6 +1,7 @@
 #include "widgets/images/imageholderviewer.h"
 
 #include "core/imageholder.h"
+#include "widgets/logcategories.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -129,8 +130,8 @@ void ImageHolderViewer::paintEvent(QPaintEvent*)
         painter.drawImage(x, y, image.scaled(drawnWidth, drawnHeight, Qt::KeepAspectRatio, m_mode));
         emit redrawn(&painter, x, y, drawnWidth, drawnHeight);
     } catch (const std::exception&) {
-        qDebug() << "Error in imageholderviewer";
+        qCDebug(lcWidgets) << "Error in imageholderviewer";
     } catch (...) {
-        qDebug() << "Error in imageholderviewer";
+        qCDebug(lcWidgets) << "Error in imageholderviewer";
     }
 }

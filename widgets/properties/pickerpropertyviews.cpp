@@ -1,9 +1,9 @@
 #include "widgets/properties/pickerpropertyviews.h"
 
 #include "core/apphelper.h"
+#include "core/filedialogs.h"
 #include "core/metadescription.h"
 #include "widgets/helpers/mediaextensions.h"
-#include "widgets/properties/filedialogs_p.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QColorDialog>
@@ -19,46 +19,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
-
-namespace PropertyFileDialogs {
-namespace {
-FolderDialog& folderDialog()
-{
-    static FolderDialog dialog;
-    return dialog;
-}
-FileDialog& fileDialog()
-{
-    static FileDialog dialog;
-    return dialog;
-}
-} // namespace
-
-void setFolderDialog(FolderDialog dialog)
-{
-    folderDialog() = std::move(dialog);
-}
-
-void setFileDialog(FileDialog dialog)
-{
-    fileDialog() = std::move(dialog);
-}
-
-QString existingDirectory(QWidget* parent, const QString& caption, const QString& start, QFileDialog::Options options)
-{
-    if (folderDialog())
-        return folderDialog()(parent, caption, start, options);
-    return QFileDialog::getExistingDirectory(parent, caption, start, options);
-}
-
-QString openFileName(QWidget* parent, const QString& caption, const QString& start, const QString& filter)
-{
-    if (fileDialog())
-        return fileDialog()(parent, caption, start, filter);
-    return QFileDialog::getOpenFileName(parent, caption, start, filter);
-}
-
-} // namespace PropertyFileDialogs
 
 namespace {
 
@@ -137,7 +97,7 @@ void SpecialPropertyView::pick()
         const QFileInfo folder(current);
         const QString start = !current.isEmpty() && folder.isDir() ? folder.absoluteFilePath() : QString();
         const QString chosen =
-            PropertyFileDialogs::existingDirectory(this, caption, start, QFileDialog::ShowDirsOnly);
+            FileDialogs::getExistingDirectory(this, caption, start, QFileDialog::ShowDirsOnly);
         if (!chosen.isEmpty())
             writeValue(chosen);
         return;
@@ -156,7 +116,7 @@ void SpecialPropertyView::pick()
 
     const QFileInfo named(current);
     const QString start = !current.isEmpty() && named.exists() ? named.absoluteDir().absolutePath() : QString();
-    const QString chosen = PropertyFileDialogs::openFileName(nullptr, caption, start, filter);
+    const QString chosen = FileDialogs::getOpenFileName(nullptr, caption, start, filter);
     if (!chosen.isEmpty())
         writeValue(chosen);
 }

@@ -4,6 +4,7 @@
 #include "core/metadescription.h"
 #include "core/metadescriptor.h"
 #include "widgets/helpers/uihelper.h"
+#include "widgets/logcategories.h"
 #include "widgets/properties/basepropertyview.h"
 
 #include <QCoreApplication>
@@ -153,11 +154,11 @@ void PropertyListControl::watchBindings(int boundIndex)
         if (!watched) {
             watched = index->hiddenByName.value(boundName);
             if (watched)
-                qDebug() << "Found extra prop!" << boundName;
+                qCDebug(lcWidgets) << "Found extra prop!" << boundName;
         }
         if (!watched) {
             // The binding stays satisfied: a misspelt name must not hide a setting.
-            qDebug() << "Property not found" << boundName;
+            qCDebug(lcWidgets) << "Property not found" << boundName;
             continue;
         }
         connections << connect(watched, &AbstractMetaDescription::valueChanged, this,

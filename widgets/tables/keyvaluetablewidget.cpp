@@ -2,6 +2,7 @@
 
 #include "core/apphelper.h"
 #include "core/fileutilities.h"
+#include "widgets/logcategories.h"
 
 #include <QDebug>
 #include <QFile>
@@ -60,7 +61,7 @@ KeyValueTableWidget::~KeyValueTableWidget()
         return;
     QString error;
     if (!save(&error))
-        qWarning().noquote() << "Key-value table not saved on closing:" << error;
+        qCWarning(lcWidgets).noquote() << "Key-value table not saved on closing:" << error;
 }
 
 QMap<QString, QString> KeyValueTableWidget::pairs() const
@@ -189,7 +190,7 @@ void KeyValueTableWidget::saveAfterEdit()
 {
     QString error;
     if (!save(&error)) {
-        qWarning().noquote() << "Key-value table not saved:" << error;
+        qCWarning(lcWidgets).noquote() << "Key-value table not saved:" << error;
         emit saveFailed(error);
     }
     emit dataChanged();

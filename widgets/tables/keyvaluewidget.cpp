@@ -4,6 +4,7 @@
 #include "core/keyvaluefile.h"
 #include "widgets/helpers/uihelper.h"
 #include "widgets/inputs/editadapters.h"
+#include "widgets/logcategories.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QDebug>
@@ -302,7 +303,7 @@ KeyValueFile* KeyValueWidget::getKeyValueFile() const
 
 void KeyValueWidget::rebuild()
 {
-    qDebug() << "Rebuilding";
+    qCDebug(lcWidgets) << "Rebuilding";
     d->connections.clear();
     d->table->clear();
     d->table->setRowCount(0);

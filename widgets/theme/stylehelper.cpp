@@ -5,6 +5,7 @@
 #include "widgets/controls/zrectangle.h"
 #include "widgets/helpers/mediahelper.h"
 #include "widgets/helpers/uihelper.h"
+#include "widgets/logcategories.h"
 #include "widgets/theme/colorschemesource.h"
 
 #include <QAction>
@@ -271,7 +272,7 @@ void StyleHelper::addStyleFile(QString path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "STYLE FILE NOT ADDED" << path;
+        qCDebug(lcWidgets) << "STYLE FILE NOT ADDED" << path;
         return;
     }
     d->styleFiles.insert(path, QString::fromUtf8(file.readAll()));

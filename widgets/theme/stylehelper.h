@@ -147,6 +147,6 @@ private:
     void applyWidgetStyle();
 
     struct Private;
-    std::unique_ptr<Private> d;
+    std::unique_ptr<Private> const d;
     static StyleHelper* m_instance;
 };

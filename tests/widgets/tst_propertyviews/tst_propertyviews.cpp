@@ -1,11 +1,11 @@
 #include "core/apphelper.h"
+#include "core/filedialogs.h"
 #include "core/metadescription.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/themetesting.h"
 #include "viewsettings.h"
 #include "widgets/helpers/mediaextensions.h"
 #include "widgets/properties/choicepropertyviews.h"
-#include "widgets/properties/filedialogs_p.h"
 #include "widgets/properties/numericpropertyviews.h"
 #include "widgets/properties/pickerpropertyviews.h"
 #include "widgets/properties/textpropertyviews.h"
@@ -335,8 +335,7 @@ void TestPropertyViews::cleanup()
         delete widget.data();
     views.clear();
     settings.reset();
-    PropertyFileDialogs::setFileDialog({});
-    PropertyFileDialogs::setFolderDialog({});
+    FileDialogs::setHook({});
 }
 
 // --- base --------------------------------------------------------------------
@@ -1024,18 +1023,17 @@ void TestPropertyViews::pathDialogs()
     QString seenCaption, seenStart, seenFilter;
     QWidget* seenParent = reinterpret_cast<QWidget*>(1);
     QFileDialog::Options seenOptions;
-    PropertyFileDialogs::setFolderDialog(
-        [&](QWidget* parent, const QString& caption, const QString& start, QFileDialog::Options options) {
+    FileDialogs::setHook([&](const FileDialogs::Request& request) {
+        seenParent = request.parent, seenCaption = request.caption, seenStart = request.start;
+        if (request.kind == FileDialogs::Kind::ExistingDirectory) {
             calls.append(QStringLiteral("folder"));
-            seenParent = parent, seenCaption = caption, seenStart = start, seenOptions = options;
-            return QStringLiteral("/chosen/folder");
-        });
-    PropertyFileDialogs::setFileDialog(
-        [&](QWidget* parent, const QString& caption, const QString& start, const QString& filterText) {
-            calls.append(QStringLiteral("file"));
-            seenParent = parent, seenCaption = caption, seenStart = start, seenFilter = filterText;
-            return QStringLiteral("/chosen/file.png");
-        });
+            seenOptions = request.options;
+            return QStringList{QStringLiteral("/chosen/folder")};
+        }
+        calls.append(request.kind == FileDialogs::Kind::OpenFile ? QStringLiteral("file") : QStringLiteral("other"));
+        seenFilter = request.filter;
+        return QStringList{QStringLiteral("/chosen/file.png")};
+    });
 
     BasePropertyView* path = view(name);
     QVERIFY(QTest::qWaitForWindowExposed(path));
@@ -1067,9 +1065,7 @@ void TestPropertyViews::pathDialogs()
 
 void TestPropertyViews::cancelledDialogWritesNothing()
 {
-    PropertyFileDialogs::setFolderDialog([](QWidget*, const QString&, const QString&, QFileDialog::Options) {
-        return QString();
-    });
+    FileDialogs::setHook([](const FileDialogs::Request&) { return QStringList(); });
     BasePropertyView* path = view(QStringLiteral("Folder"));
     QSignalSpy spy(settings.get(), &AbstractSettings::propertyChanged);
     for (QPushButton* button : path->findChildren<QPushButton*>())
@@ -1176,11 +1172,9 @@ void TestPropertyViews::dateTimeKeepsTimeOfDay()
 // all in the sanitizer build.
 void TestPropertyViews::settingsDestroyedWhileViewsLive()
 {
-    PropertyFileDialogs::setFolderDialog([](QWidget*, const QString&, const QString&, QFileDialog::Options) {
-        return QStringLiteral("/somewhere");
-    });
-    PropertyFileDialogs::setFileDialog([](QWidget*, const QString&, const QString&, const QString&) {
-        return QStringLiteral("/some/file");
+    FileDialogs::setHook([](const FileDialogs::Request& request) {
+        return QStringList{request.kind == FileDialogs::Kind::ExistingDirectory ? QStringLiteral("/somewhere")
+                                                                                 : QStringLiteral("/some/file")};
     });
     QStringList names = editableViews();
     names << QStringLiteral("Picture") << QStringLiteral("Area") << QStringLiteral("Origin");

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The device layer's diagnostics: ports, framing, calibration, raw dumps.
+Q_DECLARE_LOGGING_CATEGORY(lcDevices) // "vasomer.devices"

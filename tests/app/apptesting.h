@@ -1,0 +1,249 @@
+#pragma once
+
+// What several of the application's tests do alike: choosing from a context
+// menu, a right click as X11 delivers it, answering message boxes and file
+// dialogs, the model over a temporary data folder, small file helpers.
+
+#include "app/model/vasomermodel.h"
+#include "core/apphelper.h"
+#include "core/filedialogs.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace AppTesting {
+
+// Chooses a context-menu entry by keyboard once the menu is up, as a person
+// would; the menu runs modally until then. The entries' texts are kept in
+// `entries` when given, a separator as "-".
+inline void chooseMenuEntry(int downs, QStringList* entries = nullptr)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, downs, entries] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (entries) {
+            for (QAction* action : menu->actions())
+                entries->append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        }
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    timer->start();
+}
+
+// A right click as X11 delivers it: the press reaches the widget, then the
+// context-menu request (the offscreen platform makes none from a synthetic
+// click); a menu opened by it takes the release, so the widget never sees
+// it. A menu runs modally: arm chooseMenuEntry() first.
+inline void rightClick(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers = {})
+{
+    // Notices a menu shown by the request, also one closed before it returns.
+    struct MenuWatch : QObject
+    {
+        bool shown = false;
+        bool eventFilter(QObject* object, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && qobject_cast<QMenu*>(object))
+                shown = true;
+            return false;
+        }
+    } watch;
+    QTest::mousePress(widget, Qt::RightButton, modifiers, at);
+    qApp->installEventFilter(&watch);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at), modifiers);
+    QApplication::sendEvent(widget, &event);
+    qApp->removeEventFilter(&watch);
+    // The release goes to the menu when one came up (a stand-in takes it, so
+    // that the test's mouse holds no button afterwards), else to the widget.
+    if (watch.shown) {
+        QWidget menuTaker;
+        QTest::mouseRelease(&menuTaker, Qt::RightButton, modifiers, QPoint(5, 5));
+    } else {
+        QTest::mouseRelease(widget, Qt::RightButton, modifiers, at);
+    }
+}
+
+// The same at the widget's centre.
+inline void rightClick(QWidget* widget, Qt::KeyboardModifiers modifiers = {})
+{
+    rightClick(widget, widget->rect().center(), modifiers);
+}
+
+// A right click as X11 delivers it, for tests that look at the open menu:
+// `whileOpen` runs once the menu is up, with the press's place in the menu's
+// coordinates, and closes it (by a key); the call returns when it is closed.
+// False when no menu opened.
+inline bool contextMenuAsX11(QWidget* widget, QPoint at, const std::function<void(QMenu*, QPoint)>& whileOpen)
+{
+    QTest::mousePress(widget, Qt::RightButton, {}, at);
+    const QPoint global = widget->mapToGlobal(at);
+    bool shown = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        timer.stop();
+        shown = true;
+        whileOpen(menu, menu->mapFromGlobal(global));
+    });
+    timer.start();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, global);
+    QApplication::sendEvent(widget, &event);
+    timer.stop();
+    return shown;
+}
+
+// Runs `step` every 20 ms until it returns true or `limitMs` have passed; it
+// keeps running inside modal menus and dialogs. The flag turns true when it
+// has ended.
+inline std::shared_ptr<bool> whileModal(std::function<bool()> step, int limitMs = 15000)
+{
+    auto done = std::make_shared<bool>(false);
+    auto* timer = new QTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, step, limitMs, done] {
+        if (step() || clock->elapsed() > limitMs) {
+            timer->stop();
+            timer->deleteLater();
+            *done = true;
+        }
+    });
+    timer->start();
+    return done;
+}
+
+// Message boxes answered as a person would, their texts kept for the test.
+struct MessageLog
+{
+    QStringList titles;
+    QStringList texts;
+    bool accept = true;
+};
+
+// Answers every message box from now on by its default button (or its
+// escape button while the log says not to accept); AppHelper::
+// setDialogResponder({}) ends it.
+inline void answerMessages(MessageLog* log)
+{
+    AppHelper::setDialogResponder([log](QMessageBox& box) -> QAbstractButton* {
+        log->titles.append(box.windowTitle());
+        log->texts.append(box.text());
+        return log->accept ? box.defaultButton() : box.escapeButton();
+    });
+}
+
+// The application model over a fresh temporary data folder, as most tests of
+// the window, its pages and panels start.
+inline bool startModel(std::unique_ptr<QTemporaryDir>& dir, std::unique_ptr<VasomerModel>& model)
+{
+    dir = std::make_unique<QTemporaryDir>();
+    if (!dir->isValid())
+        return false;
+    model = std::make_unique<VasomerModel>(dir->filePath(QStringLiteral("data")));
+    return true;
+}
+
+// The model goes first, then the devices it released with deleteLater, then
+// the folder.
+inline void stopModel(std::unique_ptr<QTemporaryDir>& dir, std::unique_ptr<VasomerModel>& model)
+{
+    model.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dir.reset();
+}
+
+inline QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes `bytes` as the whole file, making its folder first.
+inline void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+} // namespace AppTesting
+
+// The records page's tests answer its save and import dialogs in these two
+// shapes; both go through the one file-dialog hook, each for its own kind of
+// dialog; while either is set, a dialog of the other kind is cancelled.
+namespace RecordDialogs {
+
+using SaveDialog = std::function<QString(QWidget* parent, const QString& caption, const QString& start,
+                                         const QString& filter, QString* selectedFilter)>;
+using OpenFilesDialog =
+    std::function<QStringList(QWidget* parent, const QString& caption, const QString& start, const QString& filter)>;
+
+struct Answers
+{
+    SaveDialog save;
+    OpenFilesDialog openFiles;
+
+    static Answers& instance()
+    {
+        static Answers answers;
+        return answers;
+    }
+
+    void install()
+    {
+        if (!save && !openFiles) {
+            FileDialogs::setHook({});
+            return;
+        }
+        FileDialogs::setHook([](const FileDialogs::Request& r) -> QStringList {
+            const Answers& answers = instance();
+            if (r.kind == FileDialogs::Kind::SaveFile && answers.save)
+                return {answers.save(r.parent, r.caption, r.start, r.filter, r.selectedFilter)};
+            if (r.kind == FileDialogs::Kind::OpenFiles && answers.openFiles)
+                return answers.openFiles(r.parent, r.caption, r.start, r.filter);
+            return {};
+        });
+    }
+};
+
+inline void setSaveDialog(SaveDialog dialog)
+{
+    Answers::instance().save = std::move(dialog);
+    Answers::instance().install();
+}
+
+inline void setOpenFilesDialog(OpenFilesDialog dialog)
+{
+    Answers::instance().openFiles = std::move(dialog);
+    Answers::instance().install();
+}
+
+} // namespace RecordDialogs

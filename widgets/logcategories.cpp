@@ -1,0 +1,3 @@
+#include "widgets/logcategories.h"
+
+Q_LOGGING_CATEGORY(lcWidgets, "vasomer.widgets")
