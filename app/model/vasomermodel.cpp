@@ -24,6 +24,8 @@ struct VasomerModel::Private
     ConnectionHelper connections;
     QList<BaseVasomerDevice*> devices;
     ComVasomerDiscovery* discovery = nullptr;
+    VirtualVasomerDevice::Clock simulationClock;
+    VirtualVasomerDevice::RandomSource simulationRandom;
 };
 
 VasomerModel::VasomerModel(QString dataFolder, QObject* parent)
@@ -145,6 +147,22 @@ void VasomerModel::updateVirtualDevices()
             simulated->close();
         ++seen;
     }
-    for (; seen < wanted; ++seen)
-        addDevice(new VirtualVasomerDevice);
+    for (; seen < wanted; ++seen) {
+        auto* simulated = new VirtualVasomerDevice;
+        simulated->setClock(d->simulationClock);
+        simulated->setRandomSource(d->simulationRandom);
+        addDevice(simulated);
+    }
+}
+
+void VasomerModel::setSimulationClock(VirtualVasomerDevice::Clock clock, VirtualVasomerDevice::RandomSource random)
+{
+    d->simulationClock = std::move(clock);
+    d->simulationRandom = std::move(random);
+    for (BaseVasomerDevice* device : std::as_const(d->devices)) {
+        if (auto* simulated = qobject_cast<VirtualVasomerDevice*>(device)) {
+            simulated->setClock(d->simulationClock);
+            simulated->setRandomSource(d->simulationRandom);
+        }
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devices/virtualvasomerdevice.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -36,6 +38,13 @@ public:
     VasomerSettings* getSettings() const;
     QList<BaseVasomerDevice*> getDevices() const;
     QString getRecordsFolder() const;
+
+    // The simulated devices, those there now and those made later, run on
+    // this clock and take their noise from this source, so that a test can
+    // run a measurement in simulated time. Set it before the devices start:
+    // a started device counts its samples from its last tick on the clock it
+    // had. Empty functions restore the devices' own.
+    void setSimulationClock(VirtualVasomerDevice::Clock clock, VirtualVasomerDevice::RandomSource random = {});
 
 public slots:
     // Asks the views to show a stored record (the path of its ".exp").

@@ -59,6 +59,17 @@ PropertyListControl* makeSelector(VasomerSettings* settings, const char* propert
     return selector;
 }
 
+// Calls `action` on every panel whose device is connected and `fits`.
+template<typename Fits>
+void actOnPanels(const QList<VasomerDeviceView*>& panels, Fits fits, bool (VasomerDeviceView::*action)())
+{
+    for (VasomerDeviceView* panel : panels) {
+        const BaseVasomerDevice* device = panel->getDevice();
+        if (device && device->isConnected() && fits(*device))
+            (panel->*action)();
+    }
+}
+
 // Below this page width the suggestions switch shows its icon alone.
 constexpr int SuggestionsCaptionMinimumWidth = 1000;
 
@@ -145,14 +156,37 @@ PageExperimentMulti::PageExperimentMulti(QWidget* parent)
     : VasomerBasePage(parent)
     , d(new Private)
 {
-    VasomerSettings* settings = appSettings();
-
     auto* pageGrid = new QGridLayout(this);
     pageGrid->setContentsMargins(0, 0, 0, 0);
     pageGrid->setSpacing(0);
     setContentsMargins(0, 0, 0, 0);
     StyleHelper::Instance()->setStyledBackground(this, QStringLiteral("--z-idle-bg"));
 
+    buildDeviceArea();
+    QWidget* topBar = buildTopBar();
+    d->suggestions = new SuggestionsWidget;
+
+    pageGrid->addWidget(topBar, 0, 0, 1, 2);
+    pageGrid->addWidget(d->noDevicesLabel, 1, 0, Qt::AlignCenter);
+    pageGrid->addWidget(d->gridHolder, 1, 0);
+    pageGrid->addWidget(d->tabHolder, 1, 0);
+    pageGrid->addWidget(d->suggestions, 1, 1);
+    pageGrid->setColumnStretch(0, 100);
+    pageGrid->setRowStretch(1, 100);
+
+    connectControls();
+    if (VasomerSettings* settings = appSettings()) {
+        settings->setShowSuggestions(d->suggestionsSwitch->isChecked());
+        d->suggestions->setVisible(d->suggestionsSwitch->isChecked());
+    }
+    connectModel();
+    relayout();
+}
+
+// The no-devices label and the two holders of the panels, stacked in one
+// cell of the page: the grid and the tabs.
+void PageExperimentMulti::buildDeviceArea()
+{
     d->noDevicesLabel = new QLabel(tr("No devices found"));
     d->noDevicesLabel->setObjectName(QStringLiteral("subtext"));
     d->noDevicesLabel->setStyleSheet(QStringLiteral("font-size: 20px"));
@@ -171,18 +205,19 @@ PageExperimentMulti::PageExperimentMulti(QWidget* parent)
     tabLayout->addWidget(d->tabs);
     d->tabHolder->hide();
     QTabWidget* tabs = d->tabs;
-    connect(tabs, &QTabWidget::currentChanged, this, [this] {
-        if (!d->relayingOut)
-            d->frontPanel = qobject_cast<VasomerDeviceView*>(d->tabs->currentWidget());
-    });
     StyleHelper::Link(tabs, [tabs] {
         tabs->setStyleSheet(StyleHelper::Instance()->replaceThemeColors(
             QStringLiteral("QTabBar::tab { background: --z-sub-bg; min-width: 50px } "
                            "QTabBar::tab:selected { background: --z-bg; }")));
     });
+}
 
-    // The top bar only keeps the header widgets until the main window takes
-    // them; it is never shown itself.
+// The header widgets: the all-device buttons, the grid/tabs switch, the
+// selectors and the suggestions switch. The top bar only keeps them until the
+// main window takes them; it is never shown itself.
+QWidget* PageExperimentMulti::buildTopBar()
+{
+    VasomerSettings* settings = appSettings();
     auto* topBar = new QWidget;
     topBar->setMinimumSize(32, 32);
     topBar->setContentsMargins(0, 0, 0, 0);
@@ -263,83 +298,43 @@ PageExperimentMulti::PageExperimentMulti(QWidget* parent)
     d->suggestionsSwitch->setChecked(settings && settings->getShowSuggestions());
     topLayout->addWidget(d->suggestionsSwitch);
 
-    d->suggestions = new SuggestionsWidget;
-
-    pageGrid->addWidget(topBar, 0, 0, 1, 2);
-    pageGrid->addWidget(d->noDevicesLabel, 1, 0, Qt::AlignCenter);
-    pageGrid->addWidget(d->gridHolder, 1, 0);
-    pageGrid->addWidget(d->tabHolder, 1, 0);
-    pageGrid->addWidget(d->suggestions, 1, 1);
-    pageGrid->setColumnStretch(0, 100);
-    pageGrid->setRowStretch(1, 100);
-
     m_headerWidgets << d->allDeviceGroup << d->switchHolder << pressureIcon << pressureSelector << scaleSelectors
                     << d->suggestionsSwitch;
+    return topBar;
+}
 
-    connect(d->gridSwitch, &QPushButton::clicked, this, [this] {
-        if (VasomerSettings* s = appSettings())
-            s->setViewMode(VasomerSettings::View_Grid);
-        // A click on the switch already on would leave both off.
-        d->syncViewSwitches(appSettings() ? appSettings()->getViewMode() : VasomerSettings::View_Grid);
+void PageExperimentMulti::connectControls()
+{
+    connect(d->tabs, &QTabWidget::currentChanged, this, [this] {
+        if (!d->relayingOut)
+            d->frontPanel = qobject_cast<VasomerDeviceView*>(d->tabs->currentWidget());
     });
-    connect(d->tabsSwitch, &QPushButton::clicked, this, [this] {
-        if (VasomerSettings* s = appSettings())
-            s->setViewMode(VasomerSettings::View_Tabs);
-        d->syncViewSwitches(appSettings() ? appSettings()->getViewMode() : VasomerSettings::View_Grid);
-    });
-    connect(d->suggestionsSwitch, &QPushButton::clicked, this, [this](bool checked) {
-        if (VasomerSettings* s = appSettings())
-            s->setShowSuggestions(checked);
-        d->suggestions->setVisible(checked);
-    });
+    connect(d->gridSwitch, &QPushButton::clicked, this, &PageExperimentMulti::showInGrid);
+    connect(d->tabsSwitch, &QPushButton::clicked, this, &PageExperimentMulti::showInTabs);
+    connect(d->suggestionsSwitch, &QPushButton::clicked, this, &PageExperimentMulti::showSuggestions);
+    connect(d->startAll, &QPushButton::clicked, this, &PageExperimentMulti::startAllDevices);
+    connect(d->stopAll, &QPushButton::clicked, this, &PageExperimentMulti::stopAllDevices);
+    connect(d->measureAll, &QPushButton::clicked, this, &PageExperimentMulti::measureOnAllDevices);
+    connect(d->abortAll, &QPushButton::clicked, this, &PageExperimentMulti::abortAllDevices);
+}
 
-    connect(d->startAll, &QPushButton::clicked, this, [this] {
-        for (VasomerDeviceView* panel : d->livePanels()) {
-            BaseVasomerDevice* device = panel->getDevice();
-            if (device && device->isConnected() && !device->isStarted())
-                panel->turnOn();
-        }
-    });
-    connect(d->stopAll, &QPushButton::clicked, this, [this] {
-        for (VasomerDeviceView* panel : d->livePanels()) {
-            BaseVasomerDevice* device = panel->getDevice();
-            if (device && device->isConnected() && device->isStarted())
-                panel->turnOff();
-        }
-    });
-    connect(d->measureAll, &QPushButton::clicked, this, [this] {
-        for (VasomerDeviceView* panel : d->livePanels()) {
-            BaseVasomerDevice* device = panel->getDevice();
-            if (device && device->isConnected() && device->isStarted() && !device->isMeasuring())
-                panel->measure();
-        }
-    });
-    connect(d->abortAll, &QPushButton::clicked, this, [this] {
-        for (VasomerDeviceView* panel : d->livePanels()) {
-            BaseVasomerDevice* device = panel->getDevice();
-            if (device && device->isConnected() && device->isStarted() && device->isMeasuring())
-                panel->abort();
-        }
-    });
-
-    if (settings) {
-        settings->setShowSuggestions(d->suggestionsSwitch->isChecked());
-        d->suggestions->setVisible(d->suggestionsSwitch->isChecked());
-    }
-
-    if (VasomerModel* model = VasomerModel::Instance()) {
-        for (BaseVasomerDevice* device : model->getDevices())
-            addDevice(device);
-        d->modelConnections << connect(model, &VasomerModel::onVasomarConnected, this,
-                                       &PageExperimentMulti::scanDevices);
-        d->modelConnections << connect(model, &VasomerModel::onVasomarDisconnected, this,
-                                       &PageExperimentMulti::relayout);
-        d->modelConnections << connect(settings, &VasomerSettings::changedShowDisconnectedDevices, this,
-                                       &PageExperimentMulti::relayout);
-        d->modelConnections << connect(settings, &VasomerSettings::changedViewMode, this,
-                                       &PageExperimentMulti::relayout);
-    }
-    relayout();
+// The devices there now, and those the model announces later.
+void PageExperimentMulti::connectModel()
+{
+    VasomerModel* model = VasomerModel::Instance();
+    if (!model)
+        return;
+    VasomerSettings* settings = model->getSettings();
+    for (BaseVasomerDevice* device : model->getDevices())
+        addDevice(device);
+    d->modelConnections << connect(model, &VasomerModel::onVasomarConnected, this,
+                                   &PageExperimentMulti::scanDevices);
+    d->modelConnections << connect(model, &VasomerModel::onVasomarDisconnected, this,
+                                   &PageExperimentMulti::relayout);
+    d->modelConnections << connect(settings, &VasomerSettings::changedShowDisconnectedDevices, this,
+                                   &PageExperimentMulti::relayout);
+    d->modelConnections << connect(settings, &VasomerSettings::changedViewMode, this,
+                                   &PageExperimentMulti::relayout);
 }
 
 PageExperimentMulti::~PageExperimentMulti()
@@ -521,4 +516,52 @@ void PageExperimentMulti::updateAllDeviceButtons()
     d->abortAll->setEnabled(started > 0 && measuring > 0);
     d->allDeviceGroup->setVisible(connected > 1);
     d->allDeviceButtons->setVisible(connected > 1);
+}
+
+void PageExperimentMulti::startAllDevices()
+{
+    actOnPanels(d->livePanels(), [](const BaseVasomerDevice& device) { return !device.isStarted(); },
+                &VasomerDeviceView::turnOn);
+}
+
+void PageExperimentMulti::stopAllDevices()
+{
+    actOnPanels(d->livePanels(), [](const BaseVasomerDevice& device) { return device.isStarted(); },
+                &VasomerDeviceView::turnOff);
+}
+
+void PageExperimentMulti::measureOnAllDevices()
+{
+    actOnPanels(d->livePanels(),
+                [](const BaseVasomerDevice& device) { return device.isStarted() && !device.isMeasuring(); },
+                &VasomerDeviceView::measure);
+}
+
+void PageExperimentMulti::abortAllDevices()
+{
+    actOnPanels(d->livePanels(),
+                [](const BaseVasomerDevice& device) { return device.isStarted() && device.isMeasuring(); },
+                &VasomerDeviceView::abort);
+}
+
+void PageExperimentMulti::showInGrid()
+{
+    if (VasomerSettings* settings = appSettings())
+        settings->setViewMode(VasomerSettings::View_Grid);
+    // A click on the switch already on would leave both off.
+    d->syncViewSwitches(appSettings() ? appSettings()->getViewMode() : VasomerSettings::View_Grid);
+}
+
+void PageExperimentMulti::showInTabs()
+{
+    if (VasomerSettings* settings = appSettings())
+        settings->setViewMode(VasomerSettings::View_Tabs);
+    d->syncViewSwitches(appSettings() ? appSettings()->getViewMode() : VasomerSettings::View_Grid);
+}
+
+void PageExperimentMulti::showSuggestions(bool shown)
+{
+    if (VasomerSettings* settings = appSettings())
+        settings->setShowSuggestions(shown);
+    d->suggestions->setVisible(shown);
 }

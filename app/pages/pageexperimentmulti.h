@@ -38,10 +38,29 @@ signals:
     void newRecordSaved();
 
 private:
+    // The constructor's parts, in the order it puts the page together.
+    void buildDeviceArea();
+    QWidget* buildTopBar();
+    void connectControls();
+    void connectModel();
+
     void addDevice(BaseVasomerDevice* device);
     void scanDevices();
     void relayout();
     void updateAllDeviceButtons();
+
+    // The all-device actions, each on every panel whose device is in the
+    // state it fits, in the order the devices appeared; the panels' own
+    // guards keep the rest alone.
+    void startAllDevices();
+    void stopAllDevices();
+    void measureOnAllDevices();
+    void abortAllDevices();
+
+    // The switches in the header.
+    void showInGrid();
+    void showInTabs();
+    void showSuggestions(bool shown);
 
     struct Private;
     Private* d;

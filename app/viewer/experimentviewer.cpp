@@ -341,26 +341,29 @@ void ExperimentViewer::updateGraphics()
         const QColor colour = markerColor();
         if (bpm > 0)
             markers << SignalMarker(QStringLiteral("bpm"), QString::number(bpm, 'f', 0) + QLatin1Char(' ') + t.bpm,
-                                    bpm, 0, 1000, colour, 4, SignalMarker::Horizontal,
+                                    bpm, 0, 1000, colour, SignalMarker::DottedLine, SignalMarker::Horizontal,
                                     QTextOption(Qt::AlignRight));
         // Without a systolic result there is nothing to mark; an older file's
         // noise at 0 s is no result either.
         if (record->isSBPFound()) {
             markers << SignalMarker(QStringLiteral("sbp"), pressureLabel(t.sbp, sbpTime, sbp), sbpTime, 0, rate,
-                                    colour, 2, SignalMarker::Vertical, QTextOption(Qt::AlignRight));
+                                    colour, SignalMarker::DashedLine, SignalMarker::Vertical,
+                                    QTextOption(Qt::AlignRight));
             markers << SignalMarker(QStringLiteral("dbp"), pressureLabel(t.dbp, dbpTime, dbp), dbpTime, 0, rate,
-                                    colour, 2, SignalMarker::Vertical, QTextOption(Qt::AlignRight));
+                                    colour, SignalMarker::DashedLine, SignalMarker::Vertical,
+                                    QTextOption(Qt::AlignRight));
         }
     }
 
     d->pressurePlot->setGraph(SignalGraph(t.pressureTitle, t.pressureShortTitle, t.pressure, -10, top + 20, 1.0,
-                                          PressureColor, rate, pressure, 1));
+                                          PressureColor, rate, pressure, SignalGraph::Polyline));
     const int keptOffset = d->offset;
-    d->ppgPlot->setData({SignalGraph(t.ppgTitle, t.ppgShortTitle, t.ppg, vmin, vmax, 1.0, PPGColor, rate, pulse, 1),
+    d->ppgPlot->setData({SignalGraph(t.ppgTitle, t.ppgShortTitle, t.ppg, vmin, vmax, 1.0, PPGColor, rate, pulse,
+                                     SignalGraph::Polyline),
                          SignalGraph(t.pulseTitle, QString(), t.pulse, 0, 1000, 1.0, HeartRateColor, rate, heartRate,
-                                     1),
+                                     SignalGraph::Polyline),
                          SignalGraph(QString(), QString(), QString(), vmin, vmax, 1.0, AmplitudeColor, rate,
-                                     amplitude, 3)},
+                                     amplitude, SignalGraph::Dots)},
                         markers);
     // A stored record keeps its window across redraws (a marker drag redraws);
     // the plot alone would return it to the start on every redraw.

@@ -15,22 +15,89 @@
 
 namespace {
 constexpr int ScrollBarHeight = 16;
-constexpr int SideMargin = 60;
 constexpr double WindowStep = 5.0;
+
+// Margins above and below the plot: room for the time labels on the side of
+// the time axis, and for the title below it.
+constexpr int TopWithAxisBelow = 12;
+constexpr int BottomWithAxisBelow = 50;
+constexpr int CompactTopWithAxisBelow = 6;
+constexpr int CompactBottomWithAxisBelow = 25;
+constexpr int TopWithAxisOnTop = 50;
+constexpr int BottomWithAxisOnTop = 10;
+constexpr int CompactMarginWithAxisOnTop = 4;
+
+constexpr qreal DisabledOpacity = 0.4;
+constexpr int TitleHeight = 25;
+
+// Every fifth time or value line is a major one, with a label.
+constexpr int MajorLineEvery = 5;
+constexpr int MajorTick = 7;
+constexpr int MinorTick = 3;
+
+constexpr int TimeLabelPadding = 4; // added to the width of "100"
+constexpr int TimeLabelWidth = 50;
+constexpr int TimeLabelHeight = 20;
+constexpr double TimeLabelGapBelow = 7.5;
+constexpr int TimeLabelTopAbove = -27;
+
+// Value lines: the step for a small and a large range, widened to the next
+// pair while the lines lie closer than the minimum spacing.
+constexpr double SmallValueSteps[] = {0.1 / 5.0, 0.5 / 5.0, 1.0 / 5.0};
+constexpr double LargeValueSteps[] = {50.0 / 5.0, 100.0 / 5.0, 200.0 / 5.0};
+constexpr double MinValueLineSpacing = 40.0 / 7.0;
+// The axis title's rectangle reaches this far past both ends of the plot.
+constexpr int AxisTitleOverhang = 50;
+constexpr int AxisTitleHeight = 28;
+
+constexpr int LegendTop = 10;
+constexpr int LegendRowHeight = 20;
+constexpr int LegendTextPadding = 10;
+// The legend's sample line runs between these distances left of the text.
+constexpr int LegendLineStart = 14;
+constexpr int LegendLineEnd = 4;
+
+constexpr int CurvePenWidth = 2;
+constexpr double DotRadius = 1.0;
+
+// A press this close to a vertical marker's line, in pixels, takes it.
+constexpr int MarkerPickDistance = 5;
+constexpr int MarkerLabelFirstRow = 2;
+constexpr int MarkerLabelRowHeight = 20;
+// The pointers at both ends of a vertical marker's line.
+constexpr int PointerHalfWidth = 5;
+constexpr int PointerLength = 8;
 
 QPen markerPen(const SignalMarker& marker)
 {
     QPen pen(marker.color);
-    if (marker.lineStyle == 4) {
+    if (marker.lineStyle == SignalMarker::DottedLine) {
         pen.setWidth(2);
         pen.setStyle(Qt::DotLine);
-    } else if (marker.lineStyle == 2) {
+    } else if (marker.lineStyle == SignalMarker::DashedLine) {
         pen.setWidth(2);
         pen.setDashPattern({4, 2});
     } else {
         pen.setWidth(1);
     }
     return pen;
+}
+
+QTextOption centredOnOneLine()
+{
+    QTextOption option(Qt::AlignCenter);
+    option.setWrapMode(QTextOption::NoWrap);
+    return option;
+}
+
+QTextOption rightAligned()
+{
+    return QTextOption(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+QTextOption leftAligned()
+{
+    return QTextOption(Qt::AlignLeft | Qt::AlignVCenter);
 }
 } // namespace
 
@@ -55,6 +122,67 @@ SignalMarker::SignalMarker(QString tag, QString text, double position, double ra
 {
 }
 
+SignalFrame SignalFrame::compute(QSize widgetSize, bool scrollBarEnabled, bool timeAxisBelow, double visibleSeconds,
+                                 double offsetSeconds)
+{
+    SignalFrame frame;
+    // The scroll bar's strip is kept free whether the bar shows or not.
+    frame.drawingHeight = widgetSize.height() - (scrollBarEnabled ? ScrollBarHeight : 0);
+    frame.timeAxisBelow = timeAxisBelow;
+    const bool compact = frame.isCompact();
+    if (timeAxisBelow) {
+        frame.top = compact ? CompactTopWithAxisBelow : TopWithAxisBelow;
+        frame.bottom = compact ? CompactBottomWithAxisBelow : BottomWithAxisBelow;
+    } else {
+        frame.top = compact ? CompactMarginWithAxisOnTop : TopWithAxisOnTop;
+        frame.bottom = compact ? CompactMarginWithAxisOnTop : BottomWithAxisOnTop;
+    }
+    frame.plotWidth = std::max(0, widgetSize.width() - 2 * SideMargin);
+    frame.plotHeight = std::max(0, frame.drawingHeight - frame.top - frame.bottom);
+    frame.visibleSeconds = visibleSeconds;
+    frame.offsetSeconds = offsetSeconds;
+    frame.pixelsPerSecond = frame.hasWindow() ? frame.plotWidth / visibleSeconds : 0.0;
+    return frame;
+}
+
+int SignalFrame::columnOf(double seconds) const
+{
+    return int(std::trunc((seconds - offsetSeconds) * pixelsPerSecond));
+}
+
+SignalValueScale SignalValueScale::compute(const SignalGraph& graph, int plotHeight)
+{
+    SignalValueScale scale;
+    scale.minimum = graph.minValue;
+    scale.range = graph.maxValue - graph.minValue;
+    scale.plotHeight = plotHeight;
+    scale.valid = scale.range > 0.0;
+    if (!scale.valid)
+        return scale;
+    scale.small = scale.range < SmallRange;
+    scale.pixelsPerUnit = plotHeight / scale.range;
+    const double* steps = scale.small ? SmallValueSteps : LargeValueSteps;
+    auto tooDense = [&](double step) {
+        const int intervals = int(std::trunc(scale.range / step));
+        return intervals > 0 && double(plotHeight) / intervals < MinValueLineSpacing;
+    };
+    int widened = 0;
+    while (widened < 2 && tooDense(steps[widened]))
+        ++widened;
+    scale.step = steps[widened];
+    return scale;
+}
+
+int SignalValueScale::axisRow(double value) const
+{
+    return int(std::trunc(std::clamp(plotHeight - (value - minimum) * pixelsPerUnit, 0.0, double(plotHeight))));
+}
+
+double SignalValueScale::curveRow(double value, double scale) const
+{
+    return std::clamp(plotHeight - (scale * value - minimum) * pixelsPerUnit, 1.0, std::max(1.0, double(plotHeight)));
+}
+
 struct SignalViewer::Private
 {
     QList<SignalGraph> graphs;
@@ -67,7 +195,6 @@ struct SignalViewer::Private
     QString decimalSeparator = QStringLiteral(".");
     int leftMargin = 0;
     double pixelsPerSecond = 0.0;
-    int plotWidth = 0;
     double offsetSeconds = 0.0;
     bool timeAxisBelow = true;
     QPen majorGridPen;
@@ -79,6 +206,41 @@ struct SignalViewer::Private
     QString draggedTag;
     QColor backgroundColor;
     QList<QRect> labelRects;
+
+    // A marker whose line was drawn: at its column (vertical) or row
+    // (horizontal); a vertical one's label row by the markers' own rule.
+    struct DrawnMarker
+    {
+        const SignalMarker* marker;
+        int at;
+        int labelRow;
+    };
+    // Where a marker's label goes: the rectangle and alignment it is drawn
+    // with, and the box its text takes there. No text: no label.
+    struct MarkerLabel
+    {
+        QRect box;
+        QRectF rect;
+        QTextOption option;
+        const QString* text = nullptr;
+    };
+
+    // The steps of a painting, in their order; the painter's origin is the
+    // plot's top-left corner.
+    void drawTitle(QPainter& painter, const SignalFrame& frame) const;
+    void drawTimeGrid(QPainter& painter, const SignalFrame& frame) const;
+    QList<QRect> drawGraphs(QPainter& painter, QImage& curves, const SignalFrame& frame) const;
+    void drawValueAxis(QPainter& painter, const SignalFrame& frame, const SignalGraph& graph,
+                       const SignalValueScale& scale, bool onLeft, bool onRight) const;
+    QRect drawLegendEntry(QPainter& painter, const SignalFrame& frame, const SignalGraph& graph, const QPen& graphPen,
+                          int row) const;
+    void drawCurve(QImage& curves, const SignalFrame& frame, const SignalGraph& graph, const SignalValueScale& scale,
+                   const QPen& graphPen) const;
+    QList<DrawnMarker> drawMarkerLines(QPainter& painter, const SignalFrame& frame) const;
+    QList<MarkerLabel> placeMarkerLabels(QPainter& painter, const SignalFrame& frame, const QList<DrawnMarker>& drawn,
+                                         const QList<QRect>& legendRects) const;
+    void drawMarkerLabels(QPainter& painter, const SignalFrame& frame, const QList<MarkerLabel>& labels,
+                          const QColor& plate);
 
     int scrollMaximum() const
     {
@@ -113,7 +275,7 @@ struct SignalViewer::Private
             if (marker.kind != SignalMarker::Vertical)
                 continue;
             const int column = int(std::trunc((marker.position - offsetSeconds) * pixelsPerSecond));
-            if (std::abs(column - (x - leftMargin)) < 5)
+            if (std::abs(column - (x - leftMargin)) < MarkerPickDistance)
                 return marker.tag;
         }
         return QString();
@@ -386,221 +548,238 @@ void SignalViewer::resizeEvent(QResizeEvent* event)
 
 void SignalViewer::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    const int drawingHeight = height() - (d->scrollBarEnabled ? ScrollBarHeight : 0);
-    if (!isEnabled())
-        painter.setOpacity(0.4);
+    const SignalFrame frame = SignalFrame::compute(size(), d->scrollBarEnabled, d->timeAxisBelow, d->visibleSeconds,
+                                                   d->offsetSeconds);
+    d->leftMargin = SignalFrame::SideMargin;
+    d->pixelsPerSecond = frame.pixelsPerSecond;
 
-    int top, bottom;
-    if (d->timeAxisBelow) {
-        top = drawingHeight < 300 ? 6 : 12;
-        bottom = drawingHeight < 300 ? 25 : 50;
-    } else {
-        top = drawingHeight < 300 ? 4 : 50;
-        bottom = drawingHeight < 300 ? 4 : 10;
-    }
-    const int plotWidth = std::max(0, width() - 2 * SideMargin);
-    const int plotHeight = std::max(0, drawingHeight - top - bottom);
-    d->leftMargin = SideMargin;
-    d->plotWidth = plotWidth;
-    painter.translate(SideMargin, top);
+    QPainter painter(this);
+    if (!isEnabled())
+        painter.setOpacity(DisabledOpacity);
+    painter.translate(SignalFrame::SideMargin, frame.top);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
 
-    const QTextOption centred(Qt::AlignCenter);
-    QTextOption right(Qt::AlignRight | Qt::AlignVCenter);
-    QTextOption left(Qt::AlignLeft | Qt::AlignVCenter);
-    QTextOption noWrap = centred;
-    noWrap.setWrapMode(QTextOption::NoWrap);
-
-    if (!d->title.isEmpty() && drawingHeight >= 300) {
-        painter.setPen(d->axisPen);
-        const double y = d->timeAxisBelow ? plotHeight + bottom / 2.0 : -top;
-        painter.drawText(QRectF(0, y, plotWidth, 25), d->title, noWrap);
-    }
-
-    const bool hasWindow = d->visibleSeconds > 0.0;
-    const double pps = hasWindow ? plotWidth / d->visibleSeconds : 0.0;
-    d->pixelsPerSecond = pps;
-    const double offset = d->offsetSeconds;
-
-    // Time grid.
-    if (hasWindow) {
-        const QFontMetrics metrics = painter.fontMetrics();
-        const int labelWidth = metrics.horizontalAdvance(QStringLiteral("100")) + 4;
-        const int k = timeGridStep(plotWidth, d->visibleSeconds, labelWidth);
-        const bool labels = drawingHeight >= 300 || d->timeAxisBelow;
-        const int labelTop = d->timeAxisBelow ? int(std::trunc(plotHeight + 7.5)) : -27;
-        for (int t = 0; t <= d->visibleSeconds; t += k) {
-            const int x = int(std::trunc(t * pps));
-            const bool major = t % (5 * k) == 0;
-            if (major && labels) {
-                QString text = QString::number(t + offset, 'f', 0);
-                if (t + k > d->visibleSeconds)
-                    text += QLatin1Char(' ') + QCoreApplication::translate("Generic", "s");
-                painter.setPen(d->axisPen);
-                painter.drawText(QRectF(x - 25, labelTop, 50, 20), text, noWrap);
-            }
-            painter.setPen(major ? d->majorGridPen : d->minorGridPen);
-            painter.drawLine(x, 0, x, plotHeight);
-            const int tick = !labels ? 0 : (major ? 7 : 3);
-            painter.setPen(d->axisPen);
-            if (tick > 0) {
-                if (d->timeAxisBelow)
-                    painter.drawLine(x, plotHeight, x, plotHeight + tick);
-                else
-                    painter.drawLine(x, 0, x, -tick);
-            }
-        }
-    }
-
-    // Curves go into an image the size of the plot, which clips them.
-    QImage curves(std::max(1, plotWidth), std::max(1, plotHeight), QImage::Format_ARGB32_Premultiplied);
+    d->drawTitle(painter, frame);
+    if (frame.hasWindow())
+        d->drawTimeGrid(painter, frame);
+    // Curves go into an image the size of the plot, which clips them; it
+    // lies over the grid and the legends.
+    QImage curves(std::max(1, frame.plotWidth), std::max(1, frame.plotHeight), QImage::Format_ARGB32_Premultiplied);
     curves.fill(Qt::transparent);
-    int legendRow = 10;
-    // Texts the marker labels must leave readable.
-    QList<QRect> legendRects;
-    const bool oneGraph = d->graphs.size() == 1;
-    for (int i = 0; i < d->graphs.size() && hasWindow; ++i) {
-        const SignalGraph& graph = d->graphs.at(i);
-        const double range = graph.maxValue - graph.minValue;
-        if (!(range > 0.0))
-            continue;
-        const bool small = range < 10.0;
-        const double pixelsPerUnit = plotHeight / range;
-        auto rowOf = [&](double v) {
-            return int(std::trunc(std::clamp(plotHeight - (v - graph.minValue) * pixelsPerUnit, 0.0,
-                                             double(plotHeight))));
-        };
+    const QList<QRect> legendRects = frame.hasWindow() ? d->drawGraphs(painter, curves, frame) : QList<QRect>();
+    painter.drawImage(0, 0, curves);
 
-        if (i < 2) {
-            double step = (small ? 0.1 : 50.0) / 5.0;
-            auto tooDense = [&](double s) {
-                const int intervals = int(std::trunc(range / s));
-                return intervals > 0 && double(plotHeight) / intervals < 40.0 / 7.0;
-            };
-            if (tooDense(step))
-                step = (small ? 0.5 : 100.0) / 5.0;
-            if (tooDense(step))
-                step = (small ? 1.0 : 200.0) / 5.0;
+    const auto drawn = d->drawMarkerLines(painter, frame);
+    const auto labels = d->placeMarkerLabels(painter, frame, drawn, legendRects);
+    const QColor plate = d->backgroundColor.isValid() ? d->backgroundColor : palette().color(backgroundRole());
+    d->drawMarkerLabels(painter, frame, labels, plate);
 
-            painter.setPen(d->axisPen);
-            const QString title = painter.fontMetrics().horizontalAdvance(graph.title) > plotHeight
-                ? graph.shortTitle : graph.title;
-            auto drawLeftTitle = [&] {
-                painter.save();
-                painter.rotate(-90);
-                painter.drawText(QRectF(-(plotHeight + 50), -60, plotHeight + 100, 28), title, noWrap);
-                painter.restore();
-            };
-            auto drawRightTitle = [&] {
-                painter.save();
-                painter.rotate(90);
-                painter.drawText(QRectF(-50, -(plotWidth + 60), plotHeight + 100, 28), title, noWrap);
-                painter.restore();
-            };
-            if (i == 0)
-                drawLeftTitle();
-            if (i == 1 || oneGraph)
-                drawRightTitle();
+    painter.setPen(d->axisPen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(0, 0, frame.plotWidth, frame.plotHeight);
+}
 
-            auto valueLine = [&](int n, double v) {
-                const int row = rowOf(v);
-                const bool major = n % 5 == 0;
-                const int tick = major ? 7 : 3;
-                if (i == 0) {
-                    if (major) {
-                        painter.setPen(d->axisPen);
-                        painter.drawText(QRectF(-60, row - 10, 48, 20), valueLabel(v, small, d->decimalSeparator),
-                                         right);
-                    }
-                    painter.setPen(major ? d->majorGridPen : d->minorGridPen);
-                    painter.drawLine(0, row, plotWidth, row);
-                    painter.setPen(d->axisPen);
-                    painter.drawLine(0, row, -tick, row);
-                }
-                if (i == 1 || oneGraph) {
-                    painter.setPen(d->axisPen);
-                    if (major)
-                        painter.drawText(QRectF(plotWidth + 12, row - 9, 60, 20),
-                                         valueLabel(v, small, d->decimalSeparator), QTextOption());
-                    painter.drawLine(plotWidth, row, plotWidth + tick, row);
-                }
-            };
-            for (int n = 0; n <= graph.maxValue / step; ++n)
-                valueLine(n, n * step);
-            for (int n = 1; n <= -graph.minValue / step; ++n)
-                valueLine(n, -n * step);
+void SignalViewer::Private::drawTitle(QPainter& painter, const SignalFrame& frame) const
+{
+    if (title.isEmpty() || frame.isCompact())
+        return;
+    painter.setPen(axisPen);
+    const double y = frame.timeAxisBelow ? frame.plotHeight + frame.bottom / 2.0 : -frame.top;
+    painter.drawText(QRectF(0, y, frame.plotWidth, TitleHeight), title, centredOnOneLine());
+}
+
+// A line every k seconds, a major one with its label every 5k seconds, k as
+// small as the labels' width allows; a tick on the time axis at each.
+void SignalViewer::Private::drawTimeGrid(QPainter& painter, const SignalFrame& frame) const
+{
+    const int labelWidth = painter.fontMetrics().horizontalAdvance(QStringLiteral("100")) + TimeLabelPadding;
+    const int k = timeGridStep(frame.plotWidth, frame.visibleSeconds, labelWidth);
+    const bool labels = frame.showsTimeLabels();
+    const int labelTop = frame.timeAxisBelow ? int(std::trunc(frame.plotHeight + TimeLabelGapBelow))
+                                             : TimeLabelTopAbove;
+    for (int t = 0; t <= frame.visibleSeconds; t += k) {
+        const int x = int(std::trunc(t * frame.pixelsPerSecond));
+        const bool major = t % (MajorLineEvery * k) == 0;
+        if (major && labels) {
+            QString text = QString::number(t + frame.offsetSeconds, 'f', 0);
+            // The unit goes with the last label of the window.
+            if (t + k > frame.visibleSeconds)
+                text += QLatin1Char(' ') + QCoreApplication::translate("Generic", "s");
+            painter.setPen(axisPen);
+            painter.drawText(QRectF(x - TimeLabelWidth / 2, labelTop, TimeLabelWidth, TimeLabelHeight), text,
+                             centredOnOneLine());
         }
-
-        QPen graphPen(graph.color, 2);
-        if (!graph.legend.isEmpty()) {
-            const int textWidth = painter.fontMetrics().horizontalAdvance(graph.legend) + 10;
-            const int x0 = plotWidth - textWidth;
-            painter.setPen(graphPen);
-            painter.drawLine(x0 - 14, legendRow + 10, x0 - 4, legendRow + 10);
-            painter.setPen(d->axisPen);
-            painter.drawText(QRectF(x0, legendRow, textWidth, 20), graph.legend, left);
-            legendRects << QRect(x0 - 14, legendRow + 2, textWidth + 14, 16);
-            legendRow += 20;
-        }
-
-        if (graph.samplingRate <= 0.0)
-            continue;
-        if (!graph.samples.isEmpty()) {
-            SignalCurveGeometry geometry;
-            geometry.firstIndex = int(std::trunc(graph.samplingRate * offset));
-            geometry.pixelsPerSample = pps / graph.samplingRate;
-            geometry.scale = graph.scale;
-            geometry.minimum = graph.minValue;
-            geometry.pixelsPerUnit = pixelsPerUnit;
-            geometry.plotWidth = plotWidth;
-            geometry.plotHeight = plotHeight;
-            SignalCurve::drawDecimated(curves, graphPen, graph.samples, geometry);
-        } else if (graph.style == 1 || graph.style == 3) {
-            QPainter curvePainter(&curves);
-            curvePainter.setRenderHint(QPainter::Antialiasing, true);
-            curvePainter.setPen(graphPen);
-            auto pointRow = [&](double v) {
-                return std::clamp(plotHeight - (graph.scale * v - graph.minValue) * pixelsPerUnit, 1.0,
-                                  std::max(1.0, double(plotHeight)));
-            };
-            if (graph.style == 3) {
-                curvePainter.setPen(Qt::NoPen);
-                curvePainter.setBrush(graph.color);
-            }
-            bool first = true;
-            QPointF previous;
-            for (const QPointF& p : graph.points) {
-                // A value that is not a number is a gap: nothing measured there.
-                if (!std::isfinite(p.y())) {
-                    first = true;
-                    continue;
-                }
-                const QPointF point((p.x() - offset) * pps, pointRow(p.y()));
-                if (graph.style == 1 && !first)
-                    curvePainter.drawLine(previous, point);
-                else if (graph.style == 3)
-                    curvePainter.drawEllipse(point, 1.0, 1.0);
-                first = false;
-                previous = point;
-                if (point.x() >= plotWidth)
-                    break;
-            }
+        painter.setPen(major ? majorGridPen : minorGridPen);
+        painter.drawLine(x, 0, x, frame.plotHeight);
+        const int tick = !labels ? 0 : (major ? MajorTick : MinorTick);
+        painter.setPen(axisPen);
+        if (tick > 0) {
+            if (frame.timeAxisBelow)
+                painter.drawLine(x, frame.plotHeight, x, frame.plotHeight + tick);
+            else
+                painter.drawLine(x, 0, x, -tick);
         }
     }
-    painter.drawImage(0, 0, curves);
-    painter.setPen(d->axisPen);
+}
 
-    // Markers: first every line, then the labels on plates above them.
-    struct Drawn
-    {
-        const SignalMarker* marker;
-        int at; // vertical: column; horizontal: row
-        int labelRow; // vertical only
+// Each graph in list order: its value axis (the first two only), its legend
+// entry, and its curve into the curve image. Returns the legends' rectangles,
+// which marker labels must leave readable.
+QList<QRect> SignalViewer::Private::drawGraphs(QPainter& painter, QImage& curves, const SignalFrame& frame) const
+{
+    QList<QRect> legendRects;
+    int legendRow = LegendTop;
+    // One graph alone gets its axis on both sides.
+    const bool oneGraph = graphs.size() == 1;
+    for (int i = 0; i < graphs.size(); ++i) {
+        const SignalGraph& graph = graphs.at(i);
+        const SignalValueScale scale = SignalValueScale::compute(graph, frame.plotHeight);
+        if (!scale.valid)
+            continue;
+        if (i < 2)
+            drawValueAxis(painter, frame, graph, scale, i == 0, i == 1 || oneGraph);
+        const QPen graphPen(graph.color, CurvePenWidth);
+        if (!graph.legend.isEmpty()) {
+            legendRects << drawLegendEntry(painter, frame, graph, graphPen, legendRow);
+            legendRow += LegendRowHeight;
+        }
+        drawCurve(curves, frame, graph, scale, graphPen);
+    }
+    return legendRects;
+}
+
+// The axis title, and a line every step anchored at 0 with a label and a
+// long tick at every fifth; on the left side the lines run across the plot.
+void SignalViewer::Private::drawValueAxis(QPainter& painter, const SignalFrame& frame, const SignalGraph& graph,
+                                          const SignalValueScale& scale, bool onLeft, bool onRight) const
+{
+    const int plotWidth = frame.plotWidth;
+    const int plotHeight = frame.plotHeight;
+    painter.setPen(axisPen);
+    const QString axisTitle = painter.fontMetrics().horizontalAdvance(graph.title) > plotHeight ? graph.shortTitle
+                                                                                               : graph.title;
+    // Written upward on the left and downward on the right.
+    if (onLeft) {
+        painter.save();
+        painter.rotate(-90);
+        painter.drawText(QRectF(-(plotHeight + AxisTitleOverhang), -SignalFrame::SideMargin,
+                                plotHeight + 2 * AxisTitleOverhang, AxisTitleHeight),
+                         axisTitle, centredOnOneLine());
+        painter.restore();
+    }
+    if (onRight) {
+        painter.save();
+        painter.rotate(90);
+        painter.drawText(QRectF(-AxisTitleOverhang, -(plotWidth + SignalFrame::SideMargin),
+                                plotHeight + 2 * AxisTitleOverhang, AxisTitleHeight),
+                         axisTitle, centredOnOneLine());
+        painter.restore();
+    }
+
+    auto valueLine = [&](int n, double v) {
+        const int row = scale.axisRow(v);
+        const bool major = n % MajorLineEvery == 0;
+        const int tick = major ? MajorTick : MinorTick;
+        if (onLeft) {
+            if (major) {
+                painter.setPen(axisPen);
+                painter.drawText(QRectF(-SignalFrame::SideMargin, row - 10, 48, 20),
+                                 valueLabel(v, scale.small, decimalSeparator), rightAligned());
+            }
+            painter.setPen(major ? majorGridPen : minorGridPen);
+            painter.drawLine(0, row, plotWidth, row);
+            painter.setPen(axisPen);
+            painter.drawLine(0, row, -tick, row);
+        }
+        if (onRight) {
+            painter.setPen(axisPen);
+            if (major)
+                painter.drawText(QRectF(plotWidth + 12, row - 9, 60, 20), valueLabel(v, scale.small, decimalSeparator),
+                                 QTextOption());
+            painter.drawLine(plotWidth, row, plotWidth + tick, row);
+        }
     };
-    QList<Drawn> drawn;
-    int labelRow = 2;
-    for (const SignalMarker& marker : std::as_const(d->markers)) {
+    // Values outside the range lie on the plot's top or bottom edge.
+    for (int n = 0; n <= graph.maxValue / scale.step; ++n)
+        valueLine(n, n * scale.step);
+    for (int n = 1; n <= -graph.minValue / scale.step; ++n)
+        valueLine(n, -n * scale.step);
+}
+
+// A short line in the graph's colour and the legend text, right-aligned at
+// the given row; returns the rectangle the entry takes.
+QRect SignalViewer::Private::drawLegendEntry(QPainter& painter, const SignalFrame& frame, const SignalGraph& graph,
+                                             const QPen& graphPen, int row) const
+{
+    const int textWidth = painter.fontMetrics().horizontalAdvance(graph.legend) + LegendTextPadding;
+    const int x0 = frame.plotWidth - textWidth;
+    painter.setPen(graphPen);
+    painter.drawLine(x0 - LegendLineStart, row + LegendRowHeight / 2, x0 - LegendLineEnd, row + LegendRowHeight / 2);
+    painter.setPen(axisPen);
+    painter.drawText(QRectF(x0, row, textWidth, LegendRowHeight), graph.legend, leftAligned());
+    return QRect(x0 - LegendLineStart, row + 2, textWidth + LegendLineStart, LegendRowHeight - 4);
+}
+
+// From the first sample or point of the window to the first one at the
+// plot's right edge.
+void SignalViewer::Private::drawCurve(QImage& curves, const SignalFrame& frame, const SignalGraph& graph,
+                                      const SignalValueScale& scale, const QPen& graphPen) const
+{
+    if (graph.samplingRate <= 0.0)
+        return;
+    const double offset = frame.offsetSeconds;
+    const double pps = frame.pixelsPerSecond;
+    if (!graph.samples.isEmpty()) {
+        SignalCurveGeometry geometry;
+        geometry.firstIndex = int(std::trunc(graph.samplingRate * offset));
+        geometry.pixelsPerSample = pps / graph.samplingRate;
+        geometry.scale = graph.scale;
+        geometry.minimum = graph.minValue;
+        geometry.pixelsPerUnit = scale.pixelsPerUnit;
+        geometry.plotWidth = frame.plotWidth;
+        geometry.plotHeight = frame.plotHeight;
+        SignalCurve::drawDecimated(curves, graphPen, graph.samples, geometry);
+        return;
+    }
+    if (graph.style != SignalGraph::Polyline && graph.style != SignalGraph::Dots)
+        return;
+    QPainter curvePainter(&curves);
+    curvePainter.setRenderHint(QPainter::Antialiasing, true);
+    curvePainter.setPen(graphPen);
+    if (graph.style == SignalGraph::Dots) {
+        curvePainter.setPen(Qt::NoPen);
+        curvePainter.setBrush(graph.color);
+    }
+    bool first = true;
+    QPointF previous;
+    for (const QPointF& p : graph.points) {
+        // A value that is not a number is a gap: nothing measured there.
+        if (!std::isfinite(p.y())) {
+            first = true;
+            continue;
+        }
+        const QPointF point((p.x() - offset) * pps, scale.curveRow(p.y(), graph.scale));
+        if (graph.style == SignalGraph::Polyline && !first)
+            curvePainter.drawLine(previous, point);
+        else if (graph.style == SignalGraph::Dots)
+            curvePainter.drawEllipse(point, DotRadius, DotRadius);
+        first = false;
+        previous = point;
+        if (point.x() >= frame.plotWidth)
+            break;
+    }
+}
+
+// Every marker's line, and a pointer above and below the plot at each
+// vertical one inside the window; returns them in marker order.
+QList<SignalViewer::Private::DrawnMarker> SignalViewer::Private::drawMarkerLines(QPainter& painter,
+                                                                                const SignalFrame& frame) const
+{
+    const int plotWidth = frame.plotWidth;
+    const int plotHeight = frame.plotHeight;
+    QList<DrawnMarker> drawn;
+    int labelRow = MarkerLabelFirstRow;
+    for (const SignalMarker& marker : markers) {
         if (marker.kind == SignalMarker::Horizontal) {
             const double span = marker.rangeHigh - marker.rangeLow;
             if (!(span != 0.0))
@@ -609,8 +788,8 @@ void SignalViewer::paintEvent(QPaintEvent*)
             painter.setPen(markerPen(marker));
             painter.drawLine(0, row, plotWidth, row);
             drawn.append({&marker, row, 0});
-        } else if (marker.kind == SignalMarker::Vertical && hasWindow) {
-            const int x = int(std::trunc((marker.position - offset) * pps));
+        } else if (marker.kind == SignalMarker::Vertical && frame.hasWindow()) {
+            const int x = frame.columnOf(marker.position);
             if (x < 0 || x >= plotWidth)
                 continue;
             painter.setPen(markerPen(marker));
@@ -618,27 +797,37 @@ void SignalViewer::paintEvent(QPaintEvent*)
             painter.save();
             painter.setRenderHint(QPainter::Antialiasing, true);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(d->axisPen.color());
-            painter.drawPolygon(QPolygon({QPoint(x, plotHeight), QPoint(x + 5, plotHeight + 5),
-                                          QPoint(x + 5, plotHeight + 8), QPoint(x - 5, plotHeight + 8),
-                                          QPoint(x - 5, plotHeight + 5)}));
-            painter.drawPolygon(QPolygon({QPoint(x, 1), QPoint(x + 5, -4), QPoint(x + 5, -7), QPoint(x - 5, -7),
-                                          QPoint(x - 5, -4)}));
+            painter.setBrush(axisPen.color());
+            const int w = PointerHalfWidth;
+            painter.drawPolygon(QPolygon({QPoint(x, plotHeight), QPoint(x + w, plotHeight + w),
+                                          QPoint(x + w, plotHeight + PointerLength),
+                                          QPoint(x - w, plotHeight + PointerLength), QPoint(x - w, plotHeight + w)}));
+            painter.drawPolygon(QPolygon({QPoint(x, 1), QPoint(x + w, 1 - w), QPoint(x + w, 1 - PointerLength),
+                                          QPoint(x - w, 1 - PointerLength), QPoint(x - w, 1 - w)}));
             painter.restore();
             drawn.append({&marker, x, labelRow});
-            labelRow += 20;
+            labelRow += MarkerLabelRowHeight;
         }
     }
+    return drawn;
+}
 
-    // A label goes where the markers' own rule puts it unless another
-    // marker's line would run through its digits, it would cover a legend or
-    // another label, or it would leave the plot: then to the other side of
-    // its marker, or a row further down.
+// A label goes where the markers' own rule puts it unless another marker's
+// line would run through its digits, it would cover a legend or another
+// label, or it would leave the plot: then to the other side of its marker, or
+// a row further down. Horizontal labels are placed first: they have fewer
+// places to go.
+QList<SignalViewer::Private::MarkerLabel>
+SignalViewer::Private::placeMarkerLabels(QPainter& painter, const SignalFrame& frame, const QList<DrawnMarker>& drawn,
+                                         const QList<QRect>& legendRects) const
+{
+    const int plotWidth = frame.plotWidth;
+    const int plotHeight = frame.plotHeight;
     QList<QRect> taken = legendRects;
-    auto fits = [&](const QRect& box, const Drawn* own) {
+    auto fits = [&](const QRect& box, const DrawnMarker* own) {
         if (box.left() < 1 || box.right() > plotWidth - 1 || box.top() < 1 || box.bottom() > plotHeight - 1)
             return false;
-        for (const Drawn& other : std::as_const(drawn)) {
+        for (const DrawnMarker& other : drawn) {
             if (&other == own)
                 continue;
             const bool vertical = other.marker->kind == SignalMarker::Vertical;
@@ -652,19 +841,14 @@ void SignalViewer::paintEvent(QPaintEvent*)
                 return false;
         return true;
     };
-    struct Label
-    {
-        QRect box;
-        QRectF rect;
-        QTextOption option;
-        const QString* text = nullptr;
-    };
-    QList<Label> labels(drawn.size());
-    auto place = [&](int index, const QList<QPair<QRectF, QTextOption>>& candidates) {
-        const Drawn& marker = drawn.at(index);
+    using Candidates = QList<QPair<QRectF, QTextOption>>;
+    QList<MarkerLabel> labels(drawn.size());
+    // The first candidate that fits, or the first one when none does.
+    auto place = [&](int index, const Candidates& candidates) {
+        const DrawnMarker& marker = drawn.at(index);
         if (marker.marker->text.isEmpty())
             return;
-        Label label{QRect(), candidates.first().first, candidates.first().second, &marker.marker->text};
+        MarkerLabel label{QRect(), candidates.first().first, candidates.first().second, &marker.marker->text};
         label.box = painter.boundingRect(label.rect, marker.marker->text, label.option).toAlignedRect();
         for (const auto& [rect, option] : candidates) {
             const QRect box = painter.boundingRect(rect, marker.marker->text, option).toAlignedRect();
@@ -676,12 +860,12 @@ void SignalViewer::paintEvent(QPaintEvent*)
         taken << label.box;
         labels[index] = label;
     };
-    // Horizontal labels first: they have fewer places to go.
+
     int legendLeft = plotWidth;
-    for (const QRect& rect : std::as_const(legendRects))
+    for (const QRect& rect : legendRects)
         legendLeft = std::min(legendLeft, rect.left());
     for (int i = 0; i < drawn.size(); ++i) {
-        const Drawn& marker = drawn.at(i);
+        const DrawnMarker& marker = drawn.at(i);
         if (marker.marker->kind != SignalMarker::Horizontal)
             continue;
         const QTextOption option = marker.marker->textOption;
@@ -691,9 +875,10 @@ void SignalViewer::paintEvent(QPaintEvent*)
                   {QRectF(0, row - 26, legendLeft - 6, 24), option},
                   {QRectF(0, row + 2, legendLeft - 6, 24), option}});
     }
+
     const int lineHeight = painter.fontMetrics().height();
     for (int i = 0; i < drawn.size(); ++i) {
-        const Drawn& marker = drawn.at(i);
+        const DrawnMarker& marker = drawn.at(i);
         if (marker.marker->kind != SignalMarker::Vertical)
             continue;
         const int x = marker.at;
@@ -703,7 +888,7 @@ void SignalViewer::paintEvent(QPaintEvent*)
         auto pastLines = [&](int left, int step) {
             for (int tries = 0; tries < drawn.size(); ++tries) {
                 bool moved = false;
-                for (const Drawn& other : std::as_const(drawn)) {
+                for (const DrawnMarker& other : drawn) {
                     if (&other == &marker || other.marker->kind != SignalMarker::Vertical)
                         continue;
                     if (other.at + 1 >= left && other.at - 1 <= left + textWidth) {
@@ -716,32 +901,35 @@ void SignalViewer::paintEvent(QPaintEvent*)
             }
             return left;
         };
-        auto both = [&](QList<QPair<QRectF, QTextOption>>& list, int row) {
-            list.append({QRectF(x + 2, row, plotWidth, 20), QTextOption()});
-            list.append({QRectF(x - 3 - textWidth, row, plotWidth, 20), QTextOption()});
-            list.append({QRectF(pastLines(x + 2, 1), row, plotWidth, 20), QTextOption()});
-            list.append({QRectF(pastLines(x - 3 - textWidth, -1), row, plotWidth, 20), QTextOption()});
+        auto bothSides = [&](Candidates& list, int row) {
+            list.append({QRectF(x + 2, row, plotWidth, MarkerLabelRowHeight), QTextOption()});
+            list.append({QRectF(x - 3 - textWidth, row, plotWidth, MarkerLabelRowHeight), QTextOption()});
+            list.append({QRectF(pastLines(x + 2, 1), row, plotWidth, MarkerLabelRowHeight), QTextOption()});
+            list.append(
+                {QRectF(pastLines(x - 3 - textWidth, -1), row, plotWidth, MarkerLabelRowHeight), QTextOption()});
         };
-        QList<QPair<QRectF, QTextOption>> candidates;
-        both(candidates, marker.labelRow);
-        for (int row = 2; row + lineHeight < plotHeight; row += 20)
+        Candidates candidates;
+        bothSides(candidates, marker.labelRow);
+        for (int row = MarkerLabelFirstRow; row + lineHeight < plotHeight; row += MarkerLabelRowHeight)
             if (row != marker.labelRow)
-                both(candidates, row);
+                bothSides(candidates, row);
         place(i, candidates);
     }
+    return labels;
+}
 
-    const QColor plate = d->backgroundColor.isValid() ? d->backgroundColor : palette().color(backgroundRole());
-    d->labelRects.clear();
-    for (const Label& label : std::as_const(labels)) {
+// Each label on a plate of the background colour, so that no curve or grid
+// line runs through its digits.
+void SignalViewer::Private::drawMarkerLabels(QPainter& painter, const SignalFrame& frame,
+                                             const QList<MarkerLabel>& labels, const QColor& plate)
+{
+    labelRects.clear();
+    for (const MarkerLabel& label : labels) {
         if (!label.text)
             continue;
         painter.fillRect(label.box.adjusted(0, 0, 1, 0), plate);
-        painter.setPen(d->axisPen);
+        painter.setPen(axisPen);
         painter.drawText(label.rect, *label.text, label.option);
-        d->labelRects << label.box.translated(SideMargin, top);
+        labelRects << label.box.translated(SignalFrame::SideMargin, frame.top);
     }
-
-    painter.setPen(d->axisPen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(0, 0, plotWidth, plotHeight);
 }

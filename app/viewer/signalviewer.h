@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QList>
 #include <QPointF>
+#include <QSize>
 #include <QString>
 #include <QTextOption>
 #include <QWidget>
@@ -10,11 +11,15 @@
 // One curve of a SignalViewer; a value type.
 struct SignalGraph
 {
+    // How `points` are drawn; any other style draws nothing of them, and
+    // `samples` are always a polyline.
+    enum PointStyle { Polyline = 1, Dots = 3 };
+
     SignalGraph() = default;
     SignalGraph(QString title, QString shortTitle, QString legend, double minValue, double maxValue, double scale,
-                QColor color, double samplingRate, QList<double> samples, int style = 1);
+                QColor color, double samplingRate, QList<double> samples, int style = Polyline);
     SignalGraph(QString title, QString shortTitle, QString legend, double minValue, double maxValue, double scale,
-                QColor color, double samplingRate, QList<QPointF> points, int style = 1);
+                QColor color, double samplingRate, QList<QPointF> points, int style = Polyline);
 
     QString title;
     QString shortTitle; // used where title is wider than the plot is high
@@ -26,17 +31,21 @@ struct SignalGraph
     QList<QPointF> points; // (seconds, value); only when samples is empty
     double samplingRate = 0.0;
     QColor color;
-    int style = 1; // points: 1 polyline, 3 dots, otherwise nothing
+    int style = Polyline; // a PointStyle
 };
 
 // One marker of a SignalViewer: a horizontal level or a vertical time line.
 struct SignalMarker
 {
     enum Kind { Horizontal = 1, Vertical = 2 };
+    // Dotted and dashed lines are 2 pixels wide; any other style is a solid
+    // line of 1 pixel.
+    enum LineStyle { SolidLine = 1, DashedLine = 2, DottedLine = 4 };
 
     SignalMarker() = default;
     SignalMarker(QString tag, QString text, double position, double rangeLow, double rangeHigh, QColor color,
-                 int lineStyle = 4, int kind = Horizontal, QTextOption textOption = QTextOption(Qt::AlignRight));
+                 int lineStyle = DottedLine, int kind = Horizontal,
+                 QTextOption textOption = QTextOption(Qt::AlignRight));
 
     QString text;
     QString tag; // empty: cannot be dragged
@@ -45,8 +54,70 @@ struct SignalMarker
     double rangeHigh = 1.0;
     QTextOption textOption = QTextOption(Qt::AlignRight);
     QColor color;
-    int lineStyle = 4; // 4 dotted, 2 dashed (both width 2), otherwise solid
+    int lineStyle = DottedLine; // a LineStyle
     int kind = Horizontal;
+};
+
+// Where one painting of a SignalViewer puts things, worked out before
+// anything is drawn: the margins and plot size for the widget's size, and
+// the time scale of the window. The plot's top-left corner lies at
+// (SideMargin, top) in the widget.
+struct SignalFrame
+{
+    static constexpr int SideMargin = 60;
+    // Below this drawing height the margins shrink and the title is left
+    // out; with the time axis on top the time labels are left out too.
+    static constexpr int CompactHeight = 300;
+
+    static SignalFrame compute(QSize widgetSize, bool scrollBarEnabled, bool timeAxisBelow, double visibleSeconds,
+                               double offsetSeconds);
+
+    int drawingHeight = 0; // the widget's height less the scroll bar's strip
+    int top = 0;
+    int bottom = 0;
+    int plotWidth = 0;
+    int plotHeight = 0;
+    bool timeAxisBelow = true;
+    double visibleSeconds = 0.0;
+    double offsetSeconds = 0.0;
+    double pixelsPerSecond = 0.0; // 0 while there is no window
+
+    // Whether the visible length is above 0: without it only the title and
+    // the plot's frame are drawn.
+    bool hasWindow() const { return visibleSeconds > 0.0; }
+    bool isCompact() const { return drawingHeight < CompactHeight; }
+    bool showsTimeLabels() const { return !isCompact() || timeAxisBelow; }
+    // The plot column of a time in seconds from the start of the data; it
+    // lies outside the plot for a time outside the window.
+    int columnOf(double seconds) const;
+};
+
+// How one graph's values map onto the plot's rows, and the spacing of its
+// value lines.
+struct SignalValueScale
+{
+    // A range below this is small: value lines every tenth and labels with
+    // one decimal.
+    static constexpr double SmallRange = 10.0;
+
+    // Invalid for a graph whose range is not above 0: it is not drawn.
+    static SignalValueScale compute(const SignalGraph& graph, int plotHeight);
+
+    bool valid = false;
+    bool small = false;
+    double minimum = 0.0;
+    double range = 0.0;
+    int plotHeight = 0;
+    double pixelsPerUnit = 0.0;
+    // Between neighbouring value lines: widened twice at most so that the
+    // lines of a short plot keep apart.
+    double step = 0.0;
+
+    // The row of a value on the axis, truncated and held within the plot.
+    int axisRow(double value) const;
+    // The row of a curve point, scaled by the graph's scale; held between
+    // row 1 and the bottom edge, not truncated.
+    double curveRow(double value, double scale) const;
 };
 
 // Sampled signals against time in a window of fixed length, scrolled in 5-s

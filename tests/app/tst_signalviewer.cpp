@@ -143,6 +143,102 @@ private slots:
         QCOMPARE(SignalViewer::timeGridStep(plotWidth, visible, labelWidth), step);
     }
 
+    // The geometry a painting starts from: margins by the drawing height and
+    // the side of the time axis, and the time scale of the window.
+    void frame_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("scrollBar");
+        QTest::addColumn<bool>("axisBelow");
+        QTest::addColumn<double>("visible");
+        QTest::addColumn<QRect>("plot"); // left, top, width, height in the widget
+        QTest::addColumn<double>("pixelsPerSecond");
+        QTest::addColumn<bool>("timeLabels");
+        QTest::newRow("axis below") << QSize(Width, Height) << false << true << 60.0
+                                    << QRect(PlotLeft, PlotTop, 1200, PlotHeight) << 20.0 << true;
+        QTest::newRow("axis on top") << QSize(Width, Height) << false << false << 60.0 << QRect(60, 50, 1200, 340)
+                                     << 20.0 << true;
+        QTest::newRow("compact below") << QSize(1320, 299) << false << true << 60.0 << QRect(60, 6, 1200, 268)
+                                       << 20.0 << true;
+        QTest::newRow("compact on top: no time labels") << QSize(1320, 299) << false << false << 120.0
+                                                        << QRect(60, 4, 1200, 291) << 10.0 << false;
+        // The scroll bar's strip counts whether the bar shows or not, and can
+        // make a plot compact.
+        QTest::newRow("scroll bar") << QSize(1320, 315) << true << true << 60.0 << QRect(60, 6, 1200, 268) << 20.0
+                                    << true;
+        QTest::newRow("no window") << QSize(Width, Height) << false << true << 0.0
+                                   << QRect(PlotLeft, PlotTop, 1200, PlotHeight) << 0.0 << true;
+        QTest::newRow("narrower than the margins") << QSize(100, 50) << false << true << 60.0 << QRect(60, 6, 0, 19)
+                                                   << 0.0 << true;
+    }
+    void frame()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, scrollBar);
+        QFETCH(bool, axisBelow);
+        QFETCH(double, visible);
+        QFETCH(QRect, plot);
+        QFETCH(double, pixelsPerSecond);
+        QFETCH(bool, timeLabels);
+        const SignalFrame frame = SignalFrame::compute(size, scrollBar, axisBelow, visible, 5.0);
+        QCOMPARE(QRect(SignalFrame::SideMargin, frame.top, frame.plotWidth, frame.plotHeight), plot);
+        QCOMPARE(frame.top + frame.plotHeight + frame.bottom, size.height() - (scrollBar ? 16 : 0));
+        QCOMPARE(frame.pixelsPerSecond, pixelsPerSecond);
+        QCOMPARE(frame.hasWindow(), visible > 0.0);
+        QCOMPARE(frame.showsTimeLabels(), timeLabels);
+        if (frame.plotWidth > 0 && frame.hasWindow()) {
+            QCOMPARE(frame.columnOf(5.0), 0);
+            QCOMPARE(frame.columnOf(5.0 + visible), frame.plotWidth);
+            QVERIFY(frame.columnOf(4.0) < 0);
+        }
+    }
+
+    // Value lines every fiftieth of the range's class, widened on a short
+    // plot; rows held within the plot.
+    void valueScale_data()
+    {
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<int>("plotHeight");
+        QTest::addColumn<bool>("small");
+        QTest::addColumn<double>("step");
+        QTest::newRow("pressure") << -10.0 << 220.0 << 338 << false << 10.0;
+        QTest::newRow("pressure, short plot") << -10.0 << 220.0 << 120 << false << 20.0;
+        QTest::newRow("pressure, very short plot") << -10.0 << 220.0 << 60 << false << 40.0;
+        QTest::newRow("no further widening") << 0.0 << 1000.0 << 60 << false << 40.0;
+        QTest::newRow("PPG") << -0.6 << 0.6 << 400 << true << 0.02;
+        QTest::newRow("PPG, short plot") << -0.6 << 0.6 << 100 << true << 0.1;
+        QTest::newRow("just below 10 is small") << 0.0 << 9.5 << 338 << true << 0.2;
+    }
+    void valueScale()
+    {
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        QFETCH(int, plotHeight);
+        QFETCH(bool, small);
+        QFETCH(double, step);
+        const SignalGraph graph(QStringLiteral("v"), QString(), QString(), minimum, maximum, 2.0, Qt::red, 1000.0,
+                                QList<double>());
+        const SignalValueScale scale = SignalValueScale::compute(graph, plotHeight);
+        QVERIFY(scale.valid);
+        QCOMPARE(scale.small, small);
+        QCOMPARE(scale.step, step);
+        QCOMPARE(scale.axisRow(minimum), plotHeight);
+        QCOMPARE(scale.axisRow(maximum), 0);
+        QCOMPARE(scale.axisRow(maximum + 1000), 0);
+        QCOMPARE(scale.axisRow(minimum - 1000), plotHeight);
+        // Curve points are scaled first and kept off the top row.
+        QCOMPARE(scale.curveRow(maximum / 2.0, 2.0), 1.0);
+        QCOMPARE(scale.curveRow(minimum - 1000, 1.0), double(plotHeight));
+    }
+
+    void emptyRangeIsNotDrawn()
+    {
+        const SignalGraph flat(QStringLiteral("v"), QString(), QString(), 5.0, 5.0, 1.0, Qt::red, 1000.0,
+                               QList<double>());
+        QVERIFY(!SignalValueScale::compute(flat, 300).valid);
+    }
+
     void valueLabels_data()
     {
         QTest::addColumn<double>("value");

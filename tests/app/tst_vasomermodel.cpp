@@ -223,6 +223,41 @@ private slots:
         QCOMPARE(model.getDevices().mid(0, 2), two);
     }
 
+    // The simulated devices, those made before the clock is given and after,
+    // run on the test's clock and noise until the test gives them back.
+    void simulationClockReachesEveryVirtualDevice()
+    {
+        VasomerModel model(dataFolder());
+        model.getSettings()->setUseVirtualVasomer(1);
+        qint64 now = 5000000;
+        int draws = 0;
+        model.setSimulationClock([&now] { return now; },
+                                 [&draws] {
+                                     ++draws;
+                                     return 0.5;
+                                 });
+        model.getSettings()->setUseVirtualVasomer(2);
+        QList<VirtualVasomerDevice*> devices;
+        for (BaseVasomerDevice* device : model.getDevices())
+            devices << qobject_cast<VirtualVasomerDevice*>(device);
+        QCOMPARE(devices.size(), 2);
+        for (VirtualVasomerDevice* device : devices)
+            device->start();
+        now += 250;
+        for (VirtualVasomerDevice* device : devices) {
+            device->generate();
+            QCOMPARE(device->getHistory().value(0).size(), 250);
+        }
+        QCOMPARE(draws, 2 * 250); // one for each idle pressure sample
+
+        model.setSimulationClock({}, {});
+        for (VirtualVasomerDevice* device : devices) {
+            device->start();
+            device->generate();
+        }
+        QCOMPARE(draws, 2 * 250);
+    }
+
     void pressureLimitReachesEveryDevice()
     {
         VasomerModel model(dataFolder());

@@ -4,10 +4,12 @@
 // at in it.
 
 #include "app/devicepanel/vasomerdeviceview.h"
+#include "app/model/vasomermodel.h"
 #include "app/pages/pageexperimentmulti.h"
 #include "app/viewer/experimentviewer.h"
 #include "devices/basevasomerdevice.h"
 #include "devices/vasomeronlineexperiment.h"
+#include "devices/virtualvasomerdevice.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QComboBox>
@@ -15,8 +17,12 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QRandomGenerator64>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
 
 namespace PageTesting {
 
@@ -89,6 +95,56 @@ inline void click(QPushButton* button)
     QVERIFY(button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
 }
+
+// The model's simulated devices on a clock that only the test moves, with
+// noise from a seeded generator: a measurement runs in simulated time, as
+// fast as the machine allows, and alike on every run. The devices' own timers
+// still tick on the event loop, but find no time passed.
+class SimulatedTime
+{
+public:
+    explicit SimulatedTime(VasomerModel* model)
+        : m_model(model)
+    {
+        auto state = m_state;
+        model->setSimulationClock([state] { return state->now; },
+                                  [state] { return state->random.generateDouble(); });
+    }
+
+    // Every simulated device's ticks for `ms` of simulated time, in the order
+    // the model lists them. Posted events (layouts, paintings) are delivered
+    // once a simulated second, as the event loop would; timers are not run.
+    void run(int ms)
+    {
+        for (int t = 0; t < ms; t += VirtualVasomerDevice::TickIntervalMs) {
+            m_state->now += VirtualVasomerDevice::TickIntervalMs;
+            for (BaseVasomerDevice* device : m_model->getDevices())
+                if (auto* simulated = qobject_cast<VirtualVasomerDevice*>(device))
+                    simulated->generate();
+            if ((t / VirtualVasomerDevice::TickIntervalMs) % 20 == 19)
+                QCoreApplication::sendPostedEvents();
+        }
+        QCoreApplication::sendPostedEvents();
+    }
+
+    // Runs a simulated second at a time until `done` holds or `limitMs` have
+    // passed; returns whether it holds.
+    bool runUntil(const std::function<bool()>& done, int limitMs)
+    {
+        for (int t = 0; t < limitMs && !done(); t += 1000)
+            run(1000);
+        return done();
+    }
+
+private:
+    struct State
+    {
+        qint64 now = 1000000;
+        QRandomGenerator64 random{42};
+    };
+    VasomerModel* m_model;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
 
 // Runs the layout requests that a change posted, as the event loop would
 // before the next painting, so that a grab shows the settled page.

@@ -249,6 +249,7 @@ private slots:
     // back brings the same panel with its unsaved record.
     void devicesComeAndGo()
     {
+        SimulatedTime time(m_model.get());
         settings()->setViewMode(VasomerSettings::View_Tabs);
         Host host;
         host.resize(1400, 800);
@@ -261,7 +262,8 @@ private slots:
         QCOMPARE(tabs->currentWidget(), panels[1]);
 
         click(host.button(QStringLiteral("startAll")));
-        QTRY_VERIFY(liveRecord(panels[2])->getPressure().size() > 500);
+        time.run(1000);
+        QVERIFY(liveRecord(panels[2])->getPressure().size() > 500);
         VasomerOnlineExperiment* record = liveRecord(panels[2]);
 
         settings()->setUseVirtualVasomer(2);
@@ -405,6 +407,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString folder = ThemeTesting::snapshotFolder(dir.path());
+        SimulatedTime time(m_model.get());
         Host host;
         host.resize(1600, 900);
         host.show();
@@ -413,23 +416,37 @@ private slots:
         openSimulated(4);
         click(host.button(QStringLiteral("startAll")));
         const QList<VasomerDeviceView*> panels = shownPanels(host.page);
-        QTRY_VERIFY(liveRecord(panels[3])->getPressure().size() > 1500);
+        time.run(2000);
+        QVERIFY(liveRecord(panels[3])->getPressure().size() > 1500);
         click(host.button(QStringLiteral("stopAll")));
-        for (int n : {4, 2, 1}) {
-            settings()->setUseVirtualVasomer(n);
-            for (const char* mode : {"grid", "tabs"}) {
-                settings()->setViewMode(qstrcmp(mode, "grid") == 0 ? VasomerSettings::View_Grid
-                                                                   : VasomerSettings::View_Tabs);
-                for (StyleHelper::ColorThemeEnum theme : {StyleHelper::Light, StyleHelper::Dark}) {
-                    settings()->setColorTheme(theme);
-                    const QString name = QStringLiteral("/page-%1-%2-%3.png")
-                                             .arg(n)
-                                             .arg(QString::fromLatin1(mode))
-                                             .arg(theme == StyleHelper::Light ? "light" : "dark");
-                    settle();
-                    QVERIFY(host.grab().save(folder + name));
-                }
-            }
+        // A theme change restyles every widget of the page, the dearest step
+        // here, so the grabs follow one another with three changes rather
+        // than twelve. The theme changes with every panel in the grid: a
+        // panel hidden in a tab while the theme goes from light to dark keeps
+        // light parts when it is shown again.
+        struct Step
+        {
+            int devices;
+            StyleHelper::ColorThemeEnum theme;
+            VasomerSettings::VasomerViewMode mode;
+        };
+        constexpr auto Light = StyleHelper::Light;
+        constexpr auto Dark = StyleHelper::Dark;
+        constexpr auto Grid = VasomerSettings::View_Grid;
+        constexpr auto Tabs = VasomerSettings::View_Tabs;
+        const Step steps[] = {{4, Light, Tabs}, {4, Light, Grid}, {4, Dark, Grid},  {4, Dark, Tabs},
+                              {2, Dark, Tabs},  {2, Dark, Grid},  {2, Light, Grid}, {2, Light, Tabs},
+                              {1, Light, Tabs}, {1, Light, Grid}, {1, Dark, Grid},  {1, Dark, Tabs}};
+        for (const Step& step : steps) {
+            settings()->setUseVirtualVasomer(step.devices);
+            settings()->setColorTheme(step.theme);
+            settings()->setViewMode(step.mode);
+            const QString name = QStringLiteral("/page-%1-%2-%3.png")
+                                     .arg(step.devices)
+                                     .arg(step.mode == Grid ? "grid" : "tabs")
+                                     .arg(step.theme == Light ? "light" : "dark");
+            settle();
+            QVERIFY(host.grab().save(folder + name));
         }
         settings()->setUseVirtualVasomer(0);
         settle();

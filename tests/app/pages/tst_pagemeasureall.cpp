@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 using namespace PageTesting;
@@ -49,6 +50,7 @@ private slots:
     // each panel's record gets its pressure markers.
     void measureAll()
     {
+        SimulatedTime time(m_model.get());
         Host host;
         host.resize(1400, 800);
         host.show();
@@ -61,14 +63,19 @@ private slots:
 
         click(host.button(QStringLiteral("startAll")));
         // The PPG has a second or two to settle, as an operator would wait.
-        QTRY_VERIFY_WITH_TIMEOUT(liveRecord(panels[3])->getPressure().size() > 1000, 5000);
+        time.run(1500);
+        QVERIFY(liveRecord(panels[3])->getPressure().size() > 1000);
         click(host.button(QStringLiteral("measureAll")));
         for (VasomerDeviceView* panel : panels)
             QVERIFY(panel->getDevice()->isMeasuring());
         QVERIFY(!host.button(QStringLiteral("measureAll"))->isEnabled());
 
+        // Each to its automatic stop, within two minutes.
+        QVERIFY(time.runUntil(
+            [&] { return std::all_of(stops.cbegin(), stops.cend(), [](const auto& spy) { return !spy->isEmpty(); }); },
+            120000));
         for (const auto& spy : stops)
-            QTRY_COMPARE_WITH_TIMEOUT(spy->size(), 1, 40000);
+            QCOMPARE(spy->size(), 1);
         for (VasomerDeviceView* panel : panels) {
             VasomerOnlineExperiment* record = liveRecord(panel);
             QVERIFY(record->getSBP() > record->getDBP());
