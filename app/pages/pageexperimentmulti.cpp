@@ -344,7 +344,6 @@ PageExperimentMulti::~PageExperimentMulti()
     // Panels left out of the last layout have no parent and are ours to end.
     for (const QPointer<VasomerDeviceView>& panel : std::as_const(d->panels))
         delete panel.data();
-    delete d;
 }
 
 QString PageExperimentMulti::title() const

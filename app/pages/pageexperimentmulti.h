@@ -2,6 +2,8 @@
 
 #include "app/common/vasomerbasepage.h"
 
+#include <memory>
+
 class BaseVasomerDevice;
 class VasomerDeviceView;
 
@@ -63,5 +65,5 @@ private:
     void showSuggestions(bool shown);
 
     struct Private;
-    Private* d;
+    std::unique_ptr<Private> const d;
 };

@@ -298,10 +298,7 @@ SignalViewer::SignalViewer(QWidget* parent) : QWidget(parent), d(new Private)
     resizeEvent(nullptr);
 }
 
-SignalViewer::~SignalViewer()
-{
-    delete d;
-}
+SignalViewer::~SignalViewer() = default;
 
 void SignalViewer::setData(QList<SignalGraph> graphs, QList<SignalMarker> markers)
 {

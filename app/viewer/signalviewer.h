@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTextOption>
 #include <QWidget>
+#include <memory>
 
 // One curve of a SignalViewer; a value type.
 struct SignalGraph
@@ -179,5 +180,5 @@ protected:
 
 private:
     struct Private;
-    Private* d;
+    std::unique_ptr<Private> const d;
 };

@@ -194,26 +194,23 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-} // namespace AppTesting
-
-// The records page's tests answer its save and import dialogs in these two
-// shapes; both go through the one file-dialog hook, each for its own kind of
-// dialog; while either is set, a dialog of the other kind is cancelled.
-namespace RecordDialogs {
+// Answers for the records page's save and import dialogs, in the shapes its
+// tests read best; both go through the one file-dialog hook, each for its own
+// kind of dialog; while either is set, a dialog of the other kind is cancelled.
 
 using SaveDialog = std::function<QString(QWidget* parent, const QString& caption, const QString& start,
                                          const QString& filter, QString* selectedFilter)>;
 using OpenFilesDialog =
     std::function<QStringList(QWidget* parent, const QString& caption, const QString& start, const QString& filter)>;
 
-struct Answers
+struct DialogAnswers
 {
     SaveDialog save;
     OpenFilesDialog openFiles;
 
-    static Answers& instance()
+    static DialogAnswers& instance()
     {
-        static Answers answers;
+        static DialogAnswers answers;
         return answers;
     }
 
@@ -224,7 +221,7 @@ struct Answers
             return;
         }
         FileDialogs::setHook([](const FileDialogs::Request& r) -> QStringList {
-            const Answers& answers = instance();
+            const DialogAnswers& answers = instance();
             if (r.kind == FileDialogs::Kind::SaveFile && answers.save)
                 return {answers.save(r.parent, r.caption, r.start, r.filter, r.selectedFilter)};
             if (r.kind == FileDialogs::Kind::OpenFiles && answers.openFiles)
@@ -234,16 +231,17 @@ struct Answers
     }
 };
 
-inline void setSaveDialog(SaveDialog dialog)
+inline void answerSaveDialogs(SaveDialog dialog)
 {
-    Answers::instance().save = std::move(dialog);
-    Answers::instance().install();
+    DialogAnswers::instance().save = std::move(dialog);
+    DialogAnswers::instance().install();
 }
 
-inline void setOpenFilesDialog(OpenFilesDialog dialog)
+inline void answerOpenFilesDialogs(OpenFilesDialog dialog)
 {
-    Answers::instance().openFiles = std::move(dialog);
-    Answers::instance().install();
+    DialogAnswers::instance().openFiles = std::move(dialog);
+    DialogAnswers::instance().install();
 }
 
-} // namespace RecordDialogs
+
+} // namespace AppTesting

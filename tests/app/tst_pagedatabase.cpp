@@ -261,8 +261,8 @@ private slots:
     void cleanup()
     {
         AppHelper::setDialogResponder({});
-        RecordDialogs::setSaveDialog({});
-        RecordDialogs::setOpenFilesDialog({});
+        AppTesting::answerSaveDialogs({});
+        AppTesting::answerOpenFilesDialogs({});
         m_model.reset();
         m_dir.reset();
     }
@@ -635,7 +635,7 @@ private slots:
         QVERIFY(RecordFixtures::writeExp(folder() + "2024.05.05-05.05.05.exp", {"Leftover", "", 1, 1, 1}));
 
         QStringList asked;
-        RecordDialogs::setOpenFilesDialog([&](QWidget*, const QString& caption, const QString& start, const QString& filter) {
+        AppTesting::answerOpenFilesDialogs([&](QWidget*, const QString& caption, const QString& start, const QString& filter) {
             asked << caption << start << filter;
             return QStringList{source + "/2024.01.02-10.11.12.345.edf", source + "/2024.05.05-05.05.05.edf",
                                source + "/UPPER.EDF"};
@@ -659,7 +659,7 @@ private slots:
 
         // The same file again: the next free number; 1 is never used.
         m_messages = MessageLog();
-        RecordDialogs::setOpenFilesDialog([&](QWidget*, const QString&, const QString& start, const QString&) {
+        AppTesting::answerOpenFilesDialogs([&](QWidget*, const QString&, const QString& start, const QString&) {
             asked = {start};
             return QStringList{source + "/2024.01.02-10.11.12.345.edf"};
         });
@@ -670,7 +670,7 @@ private slots:
 
         // Nothing chosen: nothing happens.
         m_messages = MessageLog();
-        RecordDialogs::setOpenFilesDialog([](QWidget*, const QString&, const QString&, const QString&) { return QStringList(); });
+        AppTesting::answerOpenFilesDialogs([](QWidget*, const QString&, const QString&, const QString&) { return QStringList(); });
         QTest::mouseClick(button(*page, "importButton"), Qt::LeftButton);
         QVERIFY(m_messages.texts.isEmpty());
         QCOMPARE(rowCount(table(*page)), 5);
@@ -696,7 +696,7 @@ private slots:
         const QString out = m_dir->filePath("out");
         QVERIFY(QDir().mkpath(out));
         QStringList asked;
-        RecordDialogs::setSaveDialog([&](QWidget*, const QString& caption, const QString& start, const QString& filter,
+        AppTesting::answerSaveDialogs([&](QWidget*, const QString& caption, const QString& start, const QString& filter,
                                          QString* selected) {
             asked << caption << start << filter << *selected;
             *selected = "Essential data (*.csv)";
@@ -735,7 +735,7 @@ private slots:
         fourRecords();
         const QString target = m_dir->filePath("study.xlsx");
         QString proposed;
-        RecordDialogs::setSaveDialog([&](QWidget*, const QString&, const QString& start, const QString&, QString* selected) {
+        AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString& start, const QString&, QString* selected) {
             proposed = QFileInfo(start).fileName();
             *selected = "Full data (*.xlsx)";
             return target;
@@ -781,7 +781,7 @@ private slots:
         settings()->setLastExportFilter(filter);
         settings()->setSortingOrder(Qt::AscendingOrder);
         QString nameShown;
-        RecordDialogs::setSaveDialog([&](QWidget* parent, const QString& caption, const QString& start,
+        AppTesting::answerSaveDialogs([&](QWidget* parent, const QString& caption, const QString& start,
                                          const QString& filters, QString* selected) {
             QFileDialog dialog(parent, caption, start, filters);
             dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -810,7 +810,7 @@ private slots:
         QTableView* t = table(*page);
         // Nothing shown: no dialog at all.
         int dialogs = 0;
-        RecordDialogs::setSaveDialog([&](QWidget*, const QString&, const QString&, const QString&, QString*) {
+        AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString&, const QString&, QString*) {
             ++dialogs;
             return QString();
         });
@@ -825,7 +825,7 @@ private slots:
         // A folder that is gone: reported, nothing written, nothing opened.
         settings()->setExportBehavior(VasomerSettings::OnExport_OpenFile);
         const QString gone = m_dir->filePath("gone/out.xlsx");
-        RecordDialogs::setSaveDialog([&](QWidget*, const QString&, const QString&, const QString&, QString*) { return gone; });
+        AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString&, const QString&, QString*) { return gone; });
         QTest::mouseClick(button(*page, "exportButton"), Qt::LeftButton);
         QCOMPARE(m_messages.texts, QStringList{"Error saving \"" + gone + "\""});
         QCOMPARE(m_messages.titles, QStringList{QString()});
