@@ -9,7 +9,12 @@
 //    written through a QSaveFile. The floor's file must equal the export's
 //    byte for byte, or the run fails.
 // Goal: each export at most 1.5 times its floor. Every case runs five times
-// in an interleaved random order; the ratios are of the medians.
+// in an interleaved random order; the ratios are of the medians of the
+// benchmark thread's CPU time. Everything on both sides runs on that thread,
+// and a run of several seconds on a shared machine waits for a core as long
+// again as it works, by the machine's mood: wall-clock ratios of the same
+// binaries ranged from 1.2x to 4.2x while other builds ran, CPU ratios from
+// 1.1x to 1.3x.
 //
 // Each export is also run once more in a fresh process whose peak resident
 // memory is reported: "peak_MB" for the whole process (the loaded records
@@ -37,6 +42,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -59,19 +66,7 @@ struct Records
         for (int i = 0; i < RecordCount; ++i) {
             const QString base = dir.filePath(QStringLiteral("2026.12.15-10.%1.00").arg(i, 2, 10, QLatin1Char('0')));
             writeEdf(base + QStringLiteral(".edf"), i);
-            {
-                VasomerExperiment record(base + QStringLiteral(".exp"));
-                record.setAutoSave(false);
-                record.setRodent(QStringLiteral("Rat %1").arg(i));
-                record.setComment(QStringLiteral("Baseline measurement, cage %1").arg(i % 12));
-                record.setSBP(110.5 + i % 30);
-                record.setSBPTime(1.25);
-                record.setDBP(70.25 + i % 20);
-                record.setDBPTime(1.5);
-                record.setBPM(350.7 + i % 80);
-                if (!record.save())
-                    qFatal("could not write the records");
-            }
+            writeExp(base + QStringLiteral(".exp"), i);
             auto record = std::make_unique<VasomerExperiment>(base + QStringLiteral(".exp"));
             record->reload();
             record->setAutoSave(false);
@@ -86,19 +81,38 @@ struct Records
         viewer.setExperiments({});
     }
 
+    // Written frame by frame, as a live measurement writes its record.
     static void writeEdf(const QString& path, int seed)
     {
         EDFWriter writer(path, {QStringLiteral("Pressure"), QStringLiteral("Pulse")}, Rate, {},
                          {VasomerExperiment::FilePressureRange, VasomerExperiment::FilePulseRange});
-        constexpr int n = Seconds * Rate;
-        QList<float> block(2 * n);
-        for (int s = 0; s < n; ++s) {
+        for (int s = 0; s < Seconds * Rate; ++s) {
             const double t = double(s) / Rate;
-            block[s] = -float(160.0 * std::exp(-t / 30.0) * (1.0 + 0.02 * std::sin(t * 40.0)) + 0.1 * seed);
-            block[n + s] = -float(0.8 * std::sin(2 * M_PI * 7 * t));
+            const double pressure = 160.0 * std::exp(-t / 30.0) * (1.0 + 0.02 * std::sin(t * 40.0)) + 0.1 * seed;
+            writer.writeData({-float(pressure), -float(0.8 * std::sin(2 * M_PI * 7 * t))});
         }
-        writer.writeData(n, block.constData());
         if (!writer.close(true))
+            qFatal("could not write the records");
+    }
+
+    // The results placed, with their marker times, so that reading the
+    // samples moves no marker.
+    static void writeExp(const QString& path, int i)
+    {
+        VasomerExperiment record(path);
+        record.setAutoSave(false);
+        const std::pair<const char*, QVariant> properties[] = {
+            {"Rodent", QStringLiteral("Rat %1").arg(i)},
+            {"Comment", QStringLiteral("Baseline measurement, cage %1").arg(i % 12)},
+            {"SBP", 110.5 + i % 30},
+            {"SBPTime", 1.25},
+            {"DBP", 70.25 + i % 20},
+            {"DBPTime", 1.5},
+            {"BPM", 350.7 + i % 80},
+        };
+        for (const auto& [name, value] : properties)
+            record.setProperty(name, value);
+        if (!record.save())
             qFatal("could not write the records");
     }
 };
@@ -115,23 +129,70 @@ bool exportRecords(const QString& path, bool csv)
     return RecordExport::write(r.list, r.summary, false, path, csv);
 }
 
-// The values of one record sheet, straight from the record.
-struct RecordValues
+// One cell of the floors' output: a text, or a number.
+struct PlainCell
 {
-    double sbp, dbp, bpm, rate;
+    QByteArray text;
+    double number = 0.0;
+    bool isNumber = false;
+
+    PlainCell(const char* text) : text(text) {}
+    PlainCell(QByteArray text) : text(std::move(text)) {}
+    PlainCell(double number) : number(number), isNumber(true) {}
+};
+using PlainRows = std::vector<std::vector<PlainCell>>;
+
+PlainRows plainRows(const XLSXHelper::Rows& rows)
+{
+    PlainRows plain;
+    for (const QList<QVariant>& row : rows) {
+        std::vector<PlainCell>& cells = plain.emplace_back();
+        for (const QVariant& cell : row) {
+            if (cell.typeId() == QMetaType::Double)
+                cells.emplace_back(cell.toDouble());
+            else
+                cells.emplace_back(cell.toString().toUtf8());
+        }
+    }
+    return plain;
+}
+
+// One record's sheet, straight from the record: the rows above the samples,
+// then the samples.
+struct RecordSheet
+{
+    QByteArray title;
+    PlainRows head;
     QList<double> pressure, pulse;
 
-    explicit RecordValues(VasomerExperiment* record)
-        : sbp(std::trunc(record->getSBP()))
-        , dbp(std::trunc(record->getDBP()))
-        , bpm(std::trunc(record->getBPM()))
-        , rate(record->getSamplingRate())
-        , pressure(record->getPressure())
-        , pulse(record->getPulse())
+    explicit RecordSheet(VasomerExperiment* record)
+        : title(record->getTitle().toUtf8()), pressure(record->getPressure()), pulse(record->getPulse())
     {
+        head = {{"SBP", std::trunc(record->getSBP()), "mmHg"},
+                {"DBP", std::trunc(record->getDBP()), "mmHg"},
+                {"Pulse", std::trunc(record->getBPM()), "bpm"},
+                {"Rodent", record->getRodent().toUtf8()},
+                {"Comment", record->getComment().toUtf8()},
+                {},
+                {"Sampling rate", record->getSamplingRate()},
+                {},
+                {"Pressure,mmHg", "PPG, V"}};
     }
     qsizetype samples() const { return std::min(pressure.size(), pulse.size()); }
 };
+
+void writeCells(lxw_worksheet* sheet, const PlainRows& rows)
+{
+    for (size_t r = 0; r < rows.size(); ++r) {
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            const PlainCell& cell = rows[r][c];
+            if (cell.isNumber)
+                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), cell.number, nullptr);
+            else if (!cell.text.isEmpty())
+                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), cell.text.constData(), nullptr);
+        }
+    }
+}
 
 bool bareXlsx(const QString& path)
 {
@@ -142,40 +203,15 @@ bool bareXlsx(const QString& path)
     lxw_workbook* book = workbook_new_opt(file.constData(), &options);
     if (!book)
         return false;
-    lxw_worksheet* sheet = workbook_add_worksheet(book, "Summary");
-    for (int row = 0; row < r.summary.size(); ++row) {
-        const QList<QVariant>& cells = r.summary.at(row);
-        for (int c = 0; c < cells.size(); ++c) {
-            if (cells.at(c).typeId() == QMetaType::Double)
-                worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(c), cells.at(c).toDouble(), nullptr);
-            else if (!cells.at(c).toString().isEmpty())
-                worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(c), cells.at(c).toString().toUtf8().constData(),
-                                       nullptr);
-        }
-    }
+    writeCells(workbook_add_worksheet(book, "Summary"), plainRows(r.summary));
     for (VasomerExperiment* record : r.list) {
-        const RecordValues v(record);
-        sheet = workbook_add_worksheet(book, record->getTitle().toUtf8().constData());
-        worksheet_write_string(sheet, 0, 0, "SBP", nullptr);
-        worksheet_write_number(sheet, 0, 1, v.sbp, nullptr);
-        worksheet_write_string(sheet, 0, 2, "mmHg", nullptr);
-        worksheet_write_string(sheet, 1, 0, "DBP", nullptr);
-        worksheet_write_number(sheet, 1, 1, v.dbp, nullptr);
-        worksheet_write_string(sheet, 1, 2, "mmHg", nullptr);
-        worksheet_write_string(sheet, 2, 0, "Pulse", nullptr);
-        worksheet_write_number(sheet, 2, 1, v.bpm, nullptr);
-        worksheet_write_string(sheet, 2, 2, "bpm", nullptr);
-        worksheet_write_string(sheet, 3, 0, "Rodent", nullptr);
-        worksheet_write_string(sheet, 3, 1, record->getRodent().toUtf8().constData(), nullptr);
-        worksheet_write_string(sheet, 4, 0, "Comment", nullptr);
-        worksheet_write_string(sheet, 4, 1, record->getComment().toUtf8().constData(), nullptr);
-        worksheet_write_string(sheet, 6, 0, "Sampling rate", nullptr);
-        worksheet_write_number(sheet, 6, 1, v.rate, nullptr);
-        worksheet_write_string(sheet, 8, 0, "Pressure,mmHg", nullptr);
-        worksheet_write_string(sheet, 8, 1, "PPG, V", nullptr);
-        for (qsizetype i = 0, n = v.samples(); i < n; ++i) {
-            worksheet_write_number(sheet, lxw_row_t(9 + i), 0, v.pressure.at(i), nullptr);
-            worksheet_write_number(sheet, lxw_row_t(9 + i), 1, v.pulse.at(i), nullptr);
+        const RecordSheet sheet(record);
+        lxw_worksheet* worksheet = workbook_add_worksheet(book, sheet.title.constData());
+        writeCells(worksheet, sheet.head);
+        const lxw_row_t first = lxw_row_t(sheet.head.size());
+        for (qsizetype i = 0, n = sheet.samples(); i < n; ++i) {
+            worksheet_write_number(worksheet, first + lxw_row_t(i), 0, sheet.pressure.at(i), nullptr);
+            worksheet_write_number(worksheet, first + lxw_row_t(i), 1, sheet.pulse.at(i), nullptr);
         }
     }
     return workbook_close(book) == LXW_NO_ERROR;
@@ -189,6 +225,19 @@ void appendNumber(QByteArray& text, double value)
     text.append(';');
 }
 
+void appendRows(QByteArray& text, const PlainRows& rows)
+{
+    for (const std::vector<PlainCell>& row : rows) {
+        for (const PlainCell& cell : row) {
+            if (cell.isNumber)
+                appendNumber(text, cell.number);
+            else
+                text.append(cell.text).append(';');
+        }
+        text.append("\r\n");
+    }
+}
+
 bool bareCsv(const QString& path)
 {
     const Records& r = records();
@@ -198,32 +247,15 @@ bool bareCsv(const QString& path)
     QByteArray text("\xEF\xBB\xBF");
     text.reserve(64 * 1024 * 1024);
     text.append("Summary\r\n");
-    for (const QList<QVariant>& row : r.summary) {
-        for (const QVariant& cell : row) {
-            if (cell.typeId() == QMetaType::Double)
-                appendNumber(text, cell.toDouble());
-            else
-                text.append(cell.toString().toUtf8()).append(';');
-        }
-        text.append("\r\n");
-    }
+    appendRows(text, plainRows(r.summary));
     text.append("\r\n\r\n");
     for (VasomerExperiment* record : r.list) {
-        const RecordValues v(record);
-        text.append(record->getTitle().toUtf8()).append("\r\nSBP;");
-        appendNumber(text, v.sbp);
-        text.append("mmHg;\r\nDBP;");
-        appendNumber(text, v.dbp);
-        text.append("mmHg;\r\nPulse;");
-        appendNumber(text, v.bpm);
-        text.append("bpm;\r\nRodent;").append(record->getRodent().toUtf8());
-        text.append(";\r\nComment;").append(record->getComment().toUtf8());
-        text.append(";\r\n\r\nSampling rate;");
-        appendNumber(text, v.rate);
-        text.append("\r\n\r\nPressure,mmHg;PPG, V;\r\n");
-        for (qsizetype i = 0, n = v.samples(); i < n; ++i) {
-            appendNumber(text, v.pressure.at(i));
-            appendNumber(text, v.pulse.at(i));
+        const RecordSheet sheet(record);
+        text.append(sheet.title).append("\r\n");
+        appendRows(text, sheet.head);
+        for (qsizetype i = 0, n = sheet.samples(); i < n; ++i) {
+            appendNumber(text, sheet.pressure.at(i));
+            appendNumber(text, sheet.pulse.at(i));
             text.append("\r\n");
         }
         text.append("\r\n\r\n");
@@ -363,12 +395,16 @@ int main(int argc, char** argv)
         if (argument.startsWith(QLatin1String("--measure=")))
             return measure(argument.mid(10));
     }
-    const int result = Bench::runRepeated(
-        argc, argv, "bench_export",
-        {Bench::Goal::ratio("export of 20 full records to XLSX / libxlsxwriter", "BM_ExportXLSX/iterations:1/real_time",
-                            "BM_BareLibxlsxwriter/iterations:1/real_time", 1.5),
-         Bench::Goal::ratio("export of 20 full records to CSV / plain write", "BM_ExportCSV/iterations:1/real_time",
-                            "BM_BareCSV/iterations:1/real_time", 1.5)},
-        5);
+    // Each export against its floor: (format, floor's run, floor as shown).
+    const std::tuple<std::string, std::string, std::string> pairs[] = {
+        {"XLSX", "BM_BareLibxlsxwriter", "libxlsxwriter"},
+        {"CSV", "BM_BareCSV", "plain write"},
+    };
+    std::vector<Bench::Goal> goals;
+    for (const auto& [format, floor, shown] : pairs)
+        goals.push_back(Bench::Goal::ratio("export of 20 full records to " + format + " / " + shown,
+                                           "BM_Export" + format + "/iterations:1/real_time",
+                                           floor + "/iterations:1/real_time", 1.5, Bench::Goal::CpuTime));
+    const int result = Bench::runRepeated(argc, argv, "bench_export", goals, 5);
     return result;
 }
