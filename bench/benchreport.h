@@ -226,4 +226,20 @@ inline int runBenchmarks(int& argc, char** argv, const char* program, std::vecto
     return 0;
 }
 
+// runBenchmarks with every case repeated `repetitions` times in an
+// interleaved random order and reported by its median, so that a busy spell
+// of a shared machine falls on a figure and its floor alike. Flags on the
+// command line still win (of two equal flags the later counts).
+inline int runRepeated(int argc, char** argv, const char* program, std::vector<Goal> goals, int repetitions)
+{
+    std::string repeat = "--benchmark_repetitions=" + std::to_string(repetitions);
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), {repeat.data(), aggregates.data(), interleave.data()});
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
+    return runBenchmarks(count, arguments.data(), program, std::move(goals));
+}
+
 } // namespace Bench

@@ -121,11 +121,13 @@ int textWidth(const QString& text)
 
 // Spreadsheet programs show a number in the General format with at most
 // 11 characters.
+constexpr int widestNumber = 11;
+
 int numberWidth(double value)
 {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::min(int(result.ptr - buffer), 11);
+    return std::min(int(result.ptr - buffer), widestNumber);
 }
 
 QString cutText(QString text)
@@ -495,6 +497,213 @@ bool parseCellReference(QStringView reference, int& row, int& column)
 
 } // namespace
 
+namespace {
+
+// What a value becomes in a workbook cell.
+struct CellValue
+{
+    Kind kind = Kind::Blank;
+    double number = 0.0;
+    QString text; // cut to what a cell holds
+};
+
+CellValue cellValueOf(const QVariant& value)
+{
+    CellValue cell;
+    if (!value.isValid() || value.isNull())
+        return cell;
+    if (value.typeId() == QMetaType::Bool) {
+        cell.kind = Kind::Boolean;
+        cell.number = value.toBool() ? 1.0 : 0.0;
+        return cell;
+    }
+    const bool isNumber = XLSXDocument::isNumberType(value.typeId());
+    double number = 0.0;
+    if (isNumber) {
+        number = value.typeId() == QMetaType::Float ? floatAsDouble(value.toFloat()) : value.toDouble();
+        if (std::isfinite(number)) {
+            cell.kind = Kind::Number;
+            cell.number = number;
+            return cell;
+        }
+    }
+    // NaN and infinities, which a workbook cannot hold as numbers, as texts
+    cell.text = cutText(isNumber ? QVariant(number).toString() : value.toString());
+    if (!cell.text.isEmpty())
+        cell.kind = Kind::Text;
+    return cell;
+}
+
+// Display width of a cell, -1 for a blank one; `widest` is the column's
+// widest so far, which no number can exceed once it is at widestNumber.
+int cellWidth(Kind kind, double number, const QString& text, int widest)
+{
+    switch (kind) {
+    case Kind::Blank: return -1;
+    // Formatting is the costly part, and a column of samples is at the
+    // widest a number can be after its first few.
+    case Kind::Number: return widest >= widestNumber ? widestNumber : numberWidth(number);
+    case Kind::Boolean: return number != 0.0 ? 4 : 5;
+    case Kind::Text: return textWidth(text);
+    }
+    return -1;
+}
+
+// A little room beside the text, as spreadsheet programs leave it; a column
+// is at most 255 characters wide.
+double columnWidthFor(int widest)
+{
+    return std::min(255.0, std::max(1.0, widest * 1.1 + 1.0));
+}
+
+// The workbook file being written: libxlsxwriter in its constant-memory mode
+// (rows in order, each written out when the next begins) in a temporary
+// folder, checked when complete and only then put in place. For its life the
+// calling thread prints numbers in the C locale: libxlsxwriter prints them
+// with printf, and a decimal comma would make the workbook unreadable.
+class WorkbookOutput
+{
+public:
+    bool open(QString& message)
+    {
+        if (!m_folder.isValid()) {
+            message = QStringLiteral("No temporary folder for the workbook");
+            return false;
+        }
+        const QByteArray path = QFile::encodeName(workPath());
+        QByteArray folder = QFile::encodeName(m_folder.path());
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = folder.data();
+        options.use_zip64 = LXW_FALSE;
+        m_workbook = workbook_new_opt(path.constData(), &options);
+        if (!m_workbook) {
+            message = QStringLiteral("The workbook cannot be created");
+            return false;
+        }
+        return true;
+    }
+
+    ~WorkbookOutput()
+    {
+        if (m_workbook) // abandoned: nothing is written
+            lxw_workbook_free(m_workbook);
+    }
+
+    bool failed() const { return m_failure != LXW_NO_ERROR; }
+    int sheetCount() const { return int(m_worksheets.size()); }
+
+    bool addWorksheet(const QString& name)
+    {
+        if (failed())
+            return false;
+        lxw_worksheet* worksheet = workbook_add_worksheet(m_workbook, name.toUtf8().constData());
+        if (!worksheet) {
+            m_failure = LXW_ERROR_SHEETNAME_ALREADY_USED;
+            return false;
+        }
+        m_worksheets.push_back(worksheet);
+        return true;
+    }
+
+    void setColumnWidth(int column, double width)
+    {
+        if (!m_worksheets.empty())
+            worksheet_set_column(m_worksheets.back(), lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
+    }
+
+    // Into the last sheet added; 1-based.
+    bool writeCell(int row, int column, Kind kind, double number, const QString& text)
+    {
+        if (failed() || m_worksheets.empty())
+            return false;
+        lxw_worksheet* worksheet = m_worksheets.back();
+        const lxw_row_t r = lxw_row_t(row - 1);
+        const lxw_col_t c = lxw_col_t(column - 1);
+        switch (kind) {
+        case Kind::Blank: break;
+        case Kind::Number: m_failure = worksheet_write_number(worksheet, r, c, number, nullptr); break;
+        case Kind::Boolean: m_failure = worksheet_write_boolean(worksheet, r, c, number != 0.0, nullptr); break;
+        case Kind::Text:
+            m_failure = worksheet_write_string(worksheet, r, c, escapeLiteralEscapes(text).toUtf8().constData(), nullptr);
+            break;
+        }
+        return !failed();
+    }
+
+    // The sheet the workbook opens on, the first when none is set.
+    void activate(int index)
+    {
+        if (index >= 0 && size_t(index) < m_worksheets.size())
+            m_activeSheet = index;
+    }
+
+    bool saveAs(const QString& fileName, QString& message)
+    {
+        if (!m_workbook) {
+            message = QStringLiteral("The workbook cannot be created");
+            return false;
+        }
+        if (!failed() && m_activeSheet >= 0)
+            worksheet_activate(m_worksheets[size_t(m_activeSheet)]);
+        const lxw_error closed = workbook_close(m_workbook);
+        m_workbook = nullptr;
+        if (!failed())
+            m_failure = closed;
+        if (failed()) {
+            message = QString::fromUtf8(lxw_strerror(m_failure));
+            return false;
+        }
+
+        {
+            ZipReader written(workPath());
+            if (!written.isOpen() || !written.verifyWorkbook(std::max(1, sheetCount()))) {
+                message = QStringLiteral("The workbook could not be written completely");
+                return false;
+            }
+        }
+
+        // libxlsxwriter writes to a path of its own; the finished workbook is
+        // moved into place only as a whole.
+        QFile source(workPath());
+        if (!source.open(QIODevice::ReadOnly)) {
+            message = source.errorString();
+            return false;
+        }
+        QSaveFile target(fileName);
+        if (!target.open(QIODevice::WriteOnly)) {
+            message = target.errorString();
+            return false;
+        }
+        QByteArray chunk;
+        while (!(chunk = source.read(1 << 20)).isEmpty()) {
+            if (target.write(chunk) != chunk.size()) {
+                message = target.errorString();
+                target.cancelWriting();
+                return false;
+            }
+        }
+        if (source.error() != QFileDevice::NoError) {
+            message = source.errorString();
+            target.cancelWriting();
+            return false;
+        }
+        return FileUtilities::commitSaveFile(target, &message);
+    }
+
+private:
+    QString workPath() const { return m_folder.filePath(QStringLiteral("workbook.xlsx")); }
+
+    QTemporaryDir m_folder;
+    const ScopedCNumericLocale m_cLocale;
+    lxw_workbook* m_workbook = nullptr;
+    std::vector<lxw_worksheet*> m_worksheets;
+    lxw_error m_failure = LXW_NO_ERROR;
+    int m_activeSheet = -1;
+};
+
+} // namespace
+
 struct XLSXDocument::Private
 {
     std::vector<Sheet> sheets;
@@ -538,8 +747,11 @@ struct XLSXDocument::Private
                 sheet.rows.erase(r);
             return;
         }
-        if (!rowExists)
+        if (!rowExists) {
             r = sheet.rows.insert(r, Row{row, {}});
+            // Most rows hold a few cells: one allocation for the first two.
+            r->cells.reserve(2);
+        }
         std::vector<Cell>& cells = r->cells;
         auto c = cells.empty() || cells.back().column < column
                      ? cells.end()
@@ -564,21 +776,12 @@ struct XLSXDocument::Private
 
     Cell makeCell(const QVariant& value)
     {
+        const CellValue converted = cellValueOf(value);
+        if (converted.kind == Kind::Text)
+            return textCell(converted.text);
         Cell cell;
-        if (!value.isValid() || value.isNull())
-            return cell;
-        if (value.typeId() == QMetaType::Bool) {
-            cell.kind = Kind::Boolean;
-            cell.number = value.toBool() ? 1.0 : 0.0;
-            return cell;
-        }
-        if (!XLSXDocument::isNumberType(value.typeId()))
-            return textCell(value.toString());
-        const double number = value.typeId() == QMetaType::Float ? floatAsDouble(value.toFloat()) : value.toDouble();
-        if (!std::isfinite(number))
-            return textCell(QVariant(number).toString());
-        cell.kind = Kind::Number;
-        cell.number = number;
+        cell.kind = converted.kind;
+        cell.number = converted.number;
         return cell;
     }
 
@@ -702,22 +905,15 @@ void XLSXDocument::autosizeColumnWidth()
     std::vector<int> widest(size_t(sheet->lastColumn), -1);
     for (const Row& row : sheet->rows) {
         for (const Cell& cell : row.cells) {
-            const size_t c = size_t(cell.column - 1);
-            int width = -1;
-            switch (cell.kind) {
-            case Kind::Blank: break;
-            case Kind::Number: width = numberWidth(cell.number); break;
-            case Kind::Boolean: width = cell.number != 0.0 ? 4 : 5; break;
-            case Kind::Text: width = textWidth(d->texts[size_t(cell.text)]); break;
-            }
-            widest[c] = std::max(widest[c], width);
+            int& column = widest[size_t(cell.column - 1)];
+            static const QString noText;
+            column = std::max(column, cellWidth(cell.kind, cell.number,
+                                                cell.kind == Kind::Text ? d->texts[size_t(cell.text)] : noText, column));
         }
     }
     for (size_t c = 0; c < widest.size(); ++c) {
-        // A little room beside the text, as spreadsheet programs leave it; a
-        // column is at most 255 characters wide.
         if (widest[c] >= 0)
-            sheet->widths[int(c) + 1] = std::min(255.0, std::max(1.0, widest[c] * 1.1 + 1.0));
+            sheet->widths[int(c) + 1] = columnWidthFor(widest[c]);
     }
 }
 
@@ -774,108 +970,117 @@ bool XLSXDocument::saveAs(const QString& fileName, QString* error) const
 {
     QString ignored;
     QString& message = error ? *error : ignored;
-    QTemporaryDir folder;
-    if (!folder.isValid()) {
-        message = QStringLiteral("No temporary folder for the workbook");
+    WorkbookOutput output;
+    if (!output.open(message))
         return false;
-    }
-    const QString workPath = folder.filePath(QStringLiteral("workbook.xlsx"));
-    QByteArray workPathBytes = QFile::encodeName(workPath);
-    QByteArray tempFolderBytes = QFile::encodeName(folder.path());
-    {
-        // libxlsxwriter prints numbers with printf: a decimal comma of the
-        // process locale would make the workbook unreadable.
-        const ScopedCNumericLocale cLocale;
-        lxw_workbook_options options{};
-        options.constant_memory = LXW_TRUE;
-        options.tmpdir = tempFolderBytes.data();
-        options.use_zip64 = LXW_FALSE;
-        lxw_workbook* workbook = workbook_new_opt(workPathBytes.constData(), &options);
-        if (!workbook) {
-            message = QStringLiteral("The workbook cannot be created");
-            return false;
-        }
-        lxw_error failure = LXW_NO_ERROR;
-        std::vector<lxw_worksheet*> worksheets;
-        for (const Sheet& sheet : d->sheets) {
-            lxw_worksheet* worksheet = workbook_add_worksheet(workbook, sheet.name.toUtf8().constData());
-            if (!worksheet) {
-                failure = LXW_ERROR_SHEETNAME_ALREADY_USED;
-                break;
+    static const QString noText;
+    for (const Sheet& sheet : d->sheets) {
+        if (!output.addWorksheet(sheet.name))
+            break;
+        for (const auto& [column, width] : sheet.widths)
+            output.setColumnWidth(column, width);
+        for (size_t i = 0; i < sheet.rows.size() && !output.failed(); ++i) {
+            const Row& row = sheet.rows[i];
+            for (size_t j = 0; j < row.cells.size() && !output.failed(); ++j) {
+                const Cell& cell = row.cells[j];
+                output.writeCell(row.number, cell.column, cell.kind, cell.number,
+                                 cell.kind == Kind::Text ? d->texts[size_t(cell.text)] : noText);
             }
-            worksheets.push_back(worksheet);
-            for (const auto& [column, width] : sheet.widths)
-                worksheet_set_column(worksheet, lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
-            for (size_t i = 0; i < sheet.rows.size() && failure == LXW_NO_ERROR; ++i) {
-                const Row& row = sheet.rows[i];
-                const lxw_row_t r = lxw_row_t(row.number - 1);
-                for (size_t j = 0; j < row.cells.size() && failure == LXW_NO_ERROR; ++j) {
-                    const Cell& cell = row.cells[j];
-                    const lxw_col_t c = lxw_col_t(cell.column - 1);
-                    switch (cell.kind) {
-                    case Kind::Blank: break;
-                    case Kind::Number:
-                        failure = worksheet_write_number(worksheet, r, c, cell.number, nullptr);
-                        break;
-                    case Kind::Boolean:
-                        failure = worksheet_write_boolean(worksheet, r, c, cell.number != 0.0, nullptr);
-                        break;
-                    case Kind::Text:
-                        failure = worksheet_write_string(
-                            worksheet, r, c, escapeLiteralEscapes(d->texts[size_t(cell.text)]).toUtf8().constData(),
-                            nullptr);
-                        break;
-                    }
-                }
-            }
-            if (failure != LXW_NO_ERROR)
-                break;
         }
-        if (failure == LXW_NO_ERROR && d->current >= 0 && size_t(d->current) < worksheets.size())
-            worksheet_activate(worksheets[size_t(d->current)]);
-        const lxw_error closed = workbook_close(workbook);
-        if (failure == LXW_NO_ERROR)
-            failure = closed;
-        if (failure != LXW_NO_ERROR) {
-            message = QString::fromUtf8(lxw_strerror(failure));
-            return false;
-        }
+        if (output.failed())
+            break;
     }
+    output.activate(d->current);
+    return output.saveAs(fileName, message);
+}
 
-    {
-        ZipReader written(workPath);
-        if (!written.isOpen() || !written.verifyWorkbook(std::max(1, int(d->sheets.size())))) {
-            message = QStringLiteral("The workbook could not be written completely");
-            return false;
-        }
-    }
+// --- writing a workbook while it is filled --------------------------------------
 
-    // libxlsxwriter writes to a path of its own; the finished workbook is
-    // moved into place only as a whole.
-    QFile source(workPath);
-    if (!source.open(QIODevice::ReadOnly)) {
-        message = source.errorString();
+struct XLSXStreamWriter::Private
+{
+    WorkbookOutput output;
+    bool opened = false;
+    QStringList names;
+    // The current sheet: the last cell written, and each column's widest.
+    int lastRow = 0;
+    int lastColumn = 0;
+    std::vector<int> widest;
+};
+
+XLSXStreamWriter::XLSXStreamWriter() : d(std::make_unique<Private>()) {}
+XLSXStreamWriter::~XLSXStreamWriter() = default;
+
+bool XLSXStreamWriter::open(QString* error)
+{
+    QString ignored;
+    d->opened = d->output.open(error ? *error : ignored);
+    return d->opened;
+}
+
+QString XLSXStreamWriter::addSheet(const QString& name)
+{
+    if (!d->opened)
+        return QString();
+    const QString used = XLSXDocument::acceptableSheetName(name, d->names);
+    if (!d->output.addWorksheet(used))
+        return QString();
+    d->names.append(used);
+    d->lastRow = 0;
+    d->lastColumn = 0;
+    d->widest.clear();
+    return used;
+}
+
+QStringList XLSXStreamWriter::sheetNames() const
+{
+    return d->names;
+}
+
+bool XLSXStreamWriter::write(int row, int column, const QVariant& value)
+{
+    if (row < 1 || column < 1 || row > XLSXDocument::maxRows || column > XLSXDocument::maxColumns)
+        return false;
+    if (!d->opened || (d->names.isEmpty() && addSheet(QStringLiteral("Sheet1")).isEmpty()))
+        return false;
+    const CellValue cell = cellValueOf(value);
+    if (cell.kind == Kind::Blank)
+        return true; // nothing to clear: no cell after the last one holds anything yet
+    if (row < d->lastRow || (row == d->lastRow && column <= d->lastColumn))
+        return false;
+    if (!d->output.writeCell(row, column, cell.kind, cell.number, cell.text))
+        return false;
+    d->lastRow = row;
+    d->lastColumn = column;
+    if (d->widest.size() < size_t(column))
+        d->widest.resize(size_t(column), -1);
+    int& widest = d->widest[size_t(column - 1)];
+    widest = std::max(widest, cellWidth(cell.kind, cell.number, cell.text, widest));
+    return true;
+}
+
+void XLSXStreamWriter::autosizeColumnWidth()
+{
+    for (size_t c = 0; c < d->widest.size(); ++c) {
+        if (d->widest[c] >= 0)
+            d->output.setColumnWidth(int(c) + 1, columnWidthFor(d->widest[c]));
+    }
+}
+
+void XLSXStreamWriter::selectSheet(int index)
+{
+    d->output.activate(index);
+}
+
+bool XLSXStreamWriter::saveAs(const QString& fileName, QString* error)
+{
+    QString ignored;
+    QString& message = error ? *error : ignored;
+    if (!d->opened) {
+        message = QStringLiteral("The workbook was not opened");
         return false;
     }
-    QSaveFile target(fileName);
-    if (!target.open(QIODevice::WriteOnly)) {
-        message = target.errorString();
-        return false;
-    }
-    QByteArray chunk;
-    while (!(chunk = source.read(1 << 20)).isEmpty()) {
-        if (target.write(chunk) != chunk.size()) {
-            message = target.errorString();
-            target.cancelWriting();
-            return false;
-        }
-    }
-    if (source.error() != QFileDevice::NoError) {
-        message = source.errorString();
-        target.cancelWriting();
-        return false;
-    }
-    return FileUtilities::commitSaveFile(target, &message);
+    d->opened = false;
+    return d->output.saveAs(fileName, message);
 }
 
 // --- reading a workbook --------------------------------------------------------

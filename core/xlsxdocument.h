@@ -83,3 +83,39 @@ private:
     struct Private;
     std::unique_ptr<Private> const d;
 };
+
+// A workbook written while it is filled, for exports too large to hold at
+// once: sheets one after another, each filled row by row (rows in ascending
+// order, the cells of a row in ascending columns). Filled and saved the same
+// way as an XLSXDocument, it gives the same workbook, while only the row
+// being written is held. For the writer's life the calling thread prints
+// numbers in the C locale (the workbook's numbers need a decimal point).
+class XLSXStreamWriter
+{
+public:
+    XLSXStreamWriter();
+    ~XLSXStreamWriter();
+    XLSXStreamWriter(const XLSXStreamWriter&) = delete;
+    XLSXStreamWriter& operator=(const XLSXStreamWriter&) = delete;
+
+    // Starts the workbook in a temporary folder; false when it cannot.
+    bool open(QString* error = nullptr);
+    // As XLSXDocument::addSheet; an empty name when the workbook refused it.
+    QString addSheet(const QString& name);
+    QStringList sheetNames() const;
+    // As XLSXDocument::write into the current sheet, and false as well for a
+    // cell at or before the last one written into it. A blank value writes
+    // nothing and is never refused: there is nothing yet to clear.
+    bool write(int row, int column, const QVariant& value);
+    // Fits every column of the current sheet to its longest text so far.
+    void autosizeColumnWidth();
+    // The sheet (0 for the first) the workbook opens on; the first by default.
+    void selectSheet(int index);
+    // Finishes the workbook and puts it in place as XLSXDocument::saveAs
+    // does; the writer takes no more cells afterwards.
+    bool saveAs(const QString& fileName, QString* error = nullptr);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

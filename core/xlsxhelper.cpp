@@ -94,6 +94,13 @@ bool writeText(QSaveFile& file, const std::function<void(QTextStream&)>& produce
 bool XLSXHelper::dataToCSV(const SheetList& sheets, const QString& fileName, const QString& separator,
                            const QString& lineEnd)
 {
+    return dataToCSV(
+        sheets.size(), [&sheets](qsizetype i) { return sheets.at(i); }, fileName, separator, lineEnd);
+}
+
+bool XLSXHelper::dataToCSV(qsizetype count, const std::function<Sheet(qsizetype)>& sheet, const QString& fileName,
+                           const QString& separator, const QString& lineEnd)
+{
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -101,7 +108,8 @@ bool XLSXHelper::dataToCSV(const SheetList& sheets, const QString& fileName, con
     // UTF-8 regardless.
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf-8"));
     return writeText(file, [&](QTextStream& stream) {
-        for (const auto& [name, rows] : sheets) {
+        for (qsizetype i = 0; i < count; ++i) {
+            const auto [name, rows] = sheet(i);
             stream << csvField(name, true, separator) << lineEnd;
             for (const QList<QVariant>& row : rows) {
                 for (const QVariant& value : row)
@@ -134,18 +142,19 @@ bool XLSXHelper::dataToCSV(const QList<QList<QString>>& rows, const QString& fil
     return dataToCSV(values, fileName, sheetName, separator, lineEnd);
 }
 
-bool XLSXHelper::appendSheet(XLSXDocument* document, const QString& sheetName, const Rows& rows)
+bool XLSXHelper::appendSheet(XLSXStreamWriter* workbook, const QString& sheetName, const Rows& rows)
 {
-    document->addSheet(sheetName);
+    if (workbook->addSheet(sheetName).isEmpty())
+        return false;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QList<QVariant>& row = rows.at(i);
         for (qsizetype j = 0; j < row.size(); ++j) {
             // A value the sheet cannot hold is not silently left out.
-            if (!document->write(int(i + 1), int(j + 1), row.at(j)))
+            if (!workbook->write(int(i + 1), int(j + 1), row.at(j)))
                 return false;
         }
     }
-    document->autosizeColumnWidth();
+    workbook->autosizeColumnWidth();
     return true;
 }
 
@@ -153,15 +162,16 @@ bool XLSXHelper::dataToXLSX(const SheetList& sheets, const QString& fileName)
 {
     if (sheets.isEmpty())
         return false;
-    XLSXDocument document;
+    // Written as it is filled: only the row being written is held.
+    XLSXStreamWriter workbook;
+    if (!workbook.open())
+        return false;
     for (const auto& [name, rows] : sheets) {
-        if (!appendSheet(&document, name, rows))
+        if (!appendSheet(&workbook, name, rows))
             return false;
     }
-    const QStringList names = document.sheetNames();
-    if (!names.isEmpty())
-        document.selectSheet(names.first());
-    return document.saveAs(fileName);
+    workbook.selectSheet(0);
+    return workbook.saveAs(fileName);
 }
 
 bool XLSXHelper::dataToXLSX(const Rows& rows, const QString& fileName, const QString& sheetName)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <utility>
 
 class QTableWidget;
@@ -23,7 +24,8 @@ class XLSXHelper
 {
 public:
     using Rows = QList<QList<QVariant>>;
-    using SheetList = QList<std::pair<QString, Rows>>;
+    using Sheet = std::pair<QString, Rows>;
+    using SheetList = QList<Sheet>;
     using TooltipList = QList<std::pair<QString, QString>>;
 
     XLSXHelper() = delete;
@@ -32,6 +34,10 @@ public:
     // by the separator, the line end after each row and twice after the sheet.
     static bool dataToCSV(const SheetList& sheets, const QString& fileName, const QString& separator = QStringLiteral(";"),
                           const QString& lineEnd = QStringLiteral("\r\n"));
+    // The same for `count` sheets made one at a time by `sheet(i)`, so that
+    // only one sheet's rows are held at once.
+    static bool dataToCSV(qsizetype count, const std::function<Sheet(qsizetype)>& sheet, const QString& fileName,
+                          const QString& separator, const QString& lineEnd);
     static bool dataToCSV(const Rows& rows, const QString& fileName, const QString& sheetName,
                           const QString& separator = QStringLiteral(";"), const QString& lineEnd = QStringLiteral("\r\n"));
     static bool dataToCSV(const QList<QList<QString>>& rows, const QString& fileName, const QString& sheetName,
@@ -40,9 +46,10 @@ public:
     // One worksheet per pair, columns fitted, opening on the first sheet.
     // False for an empty list (no file is written) or when saving fails.
     static bool dataToXLSX(const SheetList& sheets, const QString& fileName);
-    // Adds one sheet of rows; false when a value cannot be written, so that a
-    // caller filling a workbook sheet by sheet never saves one with holes.
-    static bool appendSheet(XLSXDocument* document, const QString& sheetName, const Rows& rows);
+    // Adds one sheet of rows, its columns fitted; false when the sheet or a
+    // value cannot be written, so that a caller filling a workbook sheet by
+    // sheet never saves one with holes.
+    static bool appendSheet(XLSXStreamWriter* workbook, const QString& sheetName, const Rows& rows);
     static bool dataToXLSX(const Rows& rows, const QString& fileName, const QString& sheetName);
 
     static void fillSheet(XLSXDocument* document, const QString& sheetName, const TooltipList& tooltips);

@@ -169,6 +169,9 @@ bool EDFWriter::open()
     edf_set_number_of_annotation_signals(m_handle, AnnotationSignals);
 
     m_fileOpen = true;
+    const qsizetype needed = qsizetype(m_channelCount) * m_samplingRate;
+    if (m_recordBuffer.size() < needed)
+        m_recordBuffer.resize(needed);
     m_filled = 0;
     m_recordsWritten = 0;
     m_recordsInFile = 0;
@@ -298,20 +301,45 @@ void EDFWriter::writeData(int count, const float* data)
         fillOutPutBuffer(count, data, n, offset);
         m_filled += n;
         offset += n;
-        if (m_filled == m_samplingRate) {
-            ++m_recordsWritten;
-            emit recordDurationChanged(m_recordsWritten);
-            writeRecord();
-            m_filled = 0;
-        }
+        if (m_filled == m_samplingRate)
+            completeRecord();
     }
+}
+
+void EDFWriter::completeRecord()
+{
+    ++m_recordsWritten;
+    emit recordDurationChanged(m_recordsWritten);
+    writeRecord();
+    m_filled = 0;
 }
 
 void EDFWriter::writeData(const QList<float>& data)
 {
+    writeValues(data.constData(), data.size());
+}
+
+void EDFWriter::writeData(std::initializer_list<float> data)
+{
+    writeValues(data.begin(), qsizetype(data.size()));
+}
+
+void EDFWriter::writeValues(const float* values, qsizetype size)
+{
     if (m_channelCount < 1)
         return;
-    writeData(int(data.size() / m_channelCount), data.constData());
+    // One frame per call is how a live measurement writes, a thousand times a
+    // second for every second of it: the frame goes straight to its slots,
+    // without the general path's checks and loop. open() sized the buffer.
+    if (size == m_channelCount && m_fileOpen && m_filled < m_samplingRate) {
+        double* slot = m_recordBuffer.data() + m_filled;
+        for (int c = 0; c < m_channelCount; ++c)
+            slot[qsizetype(c) * m_samplingRate] = -1.0 * double(values[c]);
+        if (++m_filled == m_samplingRate)
+            completeRecord();
+        return;
+    }
+    writeData(int(size / m_channelCount), values);
 }
 
 void EDFWriter::writeData(const QList<QList<float>>& channels)

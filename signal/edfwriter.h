@@ -7,6 +7,8 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <initializer_list>
+
 class Montage;
 
 // Patient and recording fields of a record-file header. The writer hands them
@@ -72,6 +74,9 @@ public:
     // `data` holds `count` samples of every channel, channel after channel.
     void writeData(int count, const float* data);
     void writeData(const QList<float>& data);
+    // The same for values given in place, as in writeData({pressure, pulse}):
+    // a frame written this way costs no list of its own.
+    void writeData(std::initializer_list<float> data);
     void writeData(const QList<QList<float>>& channels);
 
     int addAnnotation(const QString& text, int onsetMs, int durationMs);
@@ -114,6 +119,9 @@ protected:
 
 private:
     bool writeRecord();
+    // Counts, announces and writes the record the buffer now holds in full.
+    void completeRecord();
+    void writeValues(const float* values, qsizetype size);
 
     bool m_fileOpen = false;
     QString m_path;

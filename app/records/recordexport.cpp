@@ -93,24 +93,41 @@ bool write(const QList<VasomerExperiment*>& records, const XLSXHelper::Rows& sum
 {
     if (fileName.isEmpty() || (records.isEmpty() && summary.isEmpty()))
         return false;
-    if (csv)
-        return XLSXHelper::dataToCSV(sheets(records, summary, essential), fileName, QStringLiteral(";"),
-                                     QStringLiteral("\r\n"));
+    if (csv) {
+        // Record by record, so that the rows of only one record are held at a time.
+        QList<VasomerExperiment*> present;
+        present.reserve(records.size());
+        for (VasomerExperiment* record : records) {
+            if (record)
+                present.append(record);
+        }
+        const qsizetype first = summary.isEmpty() ? 0 : 1;
+        return XLSXHelper::dataToCSV(
+            first + present.size(),
+            [&](qsizetype i) {
+                if (i < first)
+                    return XLSXHelper::Sheet{summarySheetName(), summary};
+                VasomerExperiment* record = present.at(i - first);
+                return XLSXHelper::Sheet{record->getTitle(), record->getExportData(essential)};
+            },
+            fileName, QStringLiteral(";"), QStringLiteral("\r\n"));
+    }
 
-    // Sheet by sheet, so that the samples of only one record are held at a time.
-    XLSXDocument document;
-    if (!summary.isEmpty() && !XLSXHelper::appendSheet(&document, summarySheetName(), summary))
+    // Sheet by sheet into a workbook written as it is filled, so that the
+    // samples of only one record are held at a time.
+    XLSXStreamWriter workbook;
+    if (!workbook.open())
+        return false;
+    if (!summary.isEmpty() && !XLSXHelper::appendSheet(&workbook, summarySheetName(), summary))
         return false;
     for (VasomerExperiment* record : records) {
-        if (record && !XLSXHelper::appendSheet(&document, record->getTitle(),
-                                                 record->getExportData(essential)))
+        if (record && !XLSXHelper::appendSheet(&workbook, record->getTitle(), record->getExportData(essential)))
             return false;
     }
-    const QStringList names = document.sheetNames();
-    if (names.isEmpty())
+    if (workbook.sheetNames().isEmpty())
         return false;
-    document.selectSheet(names.first());
-    return document.saveAs(fileName);
+    workbook.selectSheet(0);
+    return workbook.saveAs(fileName);
 }
 
 } // namespace RecordExport

@@ -53,9 +53,9 @@ XLSXHelper::SheetList sheets(const QList<VasomerExperiment*>& records, const XLS
                              bool essential);
 
 // Writes the sheets of sheets() as CSV (";" after every cell, CR LF line
-// ends, UTF-8 with a byte-order mark) or as a workbook. A workbook is filled
-// one record at a time, so that the rows of twenty full records are never all
-// held at once. The named file is replaced only by a complete new one: on
+// ends, UTF-8 with a byte-order mark) or as a workbook. Both are written one
+// record at a time, the workbook as it is filled, so that only one record's
+// rows are held at once. The named file is replaced only by a complete new one: on
 // failure (full disk, folder gone, no records) it is as it was and the result
 // is false.
 bool write(const QList<VasomerExperiment*>& records, const XLSXHelper::Rows& summary, bool essential,

@@ -5,10 +5,12 @@
 #include "testsupport.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -278,6 +280,47 @@ private slots:
             QVERIFY(std::abs(pressure.at(i) - input.pressure.at(i)) <= edfStep(PressureRange));
             QVERIFY(std::abs(pulse.at(i) - input.pulse.at(i)) <= edfStep(PulseRange));
         }
+    }
+
+    // A frame given in place, a frame in a list of its own and whole blocks
+    // of samples all give the same file, byte for byte.
+    void framesInPlaceWriteTheSameFile()
+    {
+        const Record input = makeRecord(2500);
+        PatientInfo info;
+        info.startYear = 2026;
+        info.startMonth = 12;
+        info.startDay = 15;
+        info.startHour = 9;
+        const auto write = [&](const QString& name, const std::function<void(EDFWriter&)>& samples) {
+            const QString path = file(name);
+            auto writer = recordWriter(path);
+            writer->setPatientInfo(info);
+            samples(*writer);
+            writer->addAnnotation(QStringLiteral("SBP"), 1234, -1);
+            if (!writer->close(true))
+                return QByteArray();
+            QFile written(path);
+            return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+        };
+        const QByteArray inPlace = write(QStringLiteral("frames-in-place.edf"), [&](EDFWriter& writer) {
+            for (qsizetype i = 0; i < input.pressure.size(); ++i)
+                writer.writeData({input.pressure.at(i), input.pulse.at(i)});
+        });
+        const QByteArray inLists = write(QStringLiteral("frames-in-lists.edf"), [&](EDFWriter& writer) {
+            writeFrames(writer, input);
+        });
+        const QByteArray inBlocks = write(QStringLiteral("frames-in-blocks.edf"), [&](EDFWriter& writer) {
+            for (int start = 0; start < 2500; start += 1000) {
+                const int count = std::min(1000, 2500 - start);
+                const QList<float> block = input.pressure.mid(start, count) + input.pulse.mid(start, count);
+                writer.writeData(count, block.constData());
+            }
+        });
+        QVERIFY(!inPlace.isEmpty());
+        QCOMPARE(inPlace.size(), inBlocks.size());
+        QVERIFY(inPlace == inLists);
+        QVERIFY(inPlace == inBlocks);
     }
 
     void channelListsAreChecked()

@@ -456,6 +456,59 @@ private slots:
         QCOMPARE(back.cellValue(1, 1), QVariant(QStringLiteral("auto sheet")));
     }
 
+    // A workbook written while it is filled holds exactly what the same rows
+    // give through a document filled first and saved: every part of the file
+    // byte for byte, only the creation time in the document properties aside.
+    void streamedWorkbookEqualsTheSavedDocument()
+    {
+        XLSXHelper::SheetList sheets = twoSheets();
+        sheets[0].second.append({QStringLiteral("https://example.org"), std::numeric_limits<double>::infinity(),
+                                 QStringLiteral("_x0041_ text"), QString(40000, QLatin1Char('z'))});
+        sheets[0].second.append(QList<QVariant>());
+        sheets[0].second.append({QVariant(), QStringLiteral("\u4E2D\u6587 wide"), 123456789.125, -0.5f, false});
+        XLSXHelper::Rows samples;
+        for (int i = 0; i < 3000; ++i)
+            samples.append({100.0 + i / 7.0, i % 3 == 0 ? QVariant(i) : QVariant(double(i) / 1000.0)});
+        sheets.append({QStringLiteral("first"), samples}); // a name taken ignoring case
+        sheets.append({QStringLiteral("Empty"), {}});
+
+        XLSXDocument document;
+        XLSXStreamWriter stream;
+        QVERIFY(stream.open());
+        for (const auto& [name, rows] : std::as_const(sheets)) {
+            QCOMPARE(stream.addSheet(name), document.addSheet(name));
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                for (qsizetype j = 0; j < rows.at(i).size(); ++j) {
+                    QVERIFY(document.write(int(i + 1), int(j + 1), rows.at(i).at(j)));
+                    QVERIFY(stream.write(int(i + 1), int(j + 1), rows.at(i).at(j)));
+                }
+            }
+            if (!rows.isEmpty())
+                QVERIFY(!stream.write(1, 1, 5)); // at or before the last cell written
+            QVERIFY(!stream.write(0, 1, 5));
+            document.autosizeColumnWidth();
+            stream.autosizeColumnWidth();
+        }
+        QCOMPARE(stream.sheetNames(), document.sheetNames());
+        document.selectSheet(document.sheetNames().at(1));
+        stream.selectSheet(1);
+
+        QTemporaryDir dir;
+        const QString saved = dir.filePath(QStringLiteral("saved.xlsx"));
+        const QString streamed = dir.filePath(QStringLiteral("streamed.xlsx"));
+        QString error;
+        QVERIFY2(document.saveAs(saved, &error), qPrintable(error));
+        QVERIFY2(stream.saveAs(streamed, &error), qPrintable(error));
+        QVERIFY(!stream.write(10000, 1, 5)); // finished
+        const QStringList entries = RawXlsx::entryNames(saved);
+        QCOMPARE(RawXlsx::entryNames(streamed), entries);
+        QVERIFY(entries.contains(QStringLiteral("xl/worksheets/sheet4.xml")));
+        for (const QString& entry : entries) {
+            if (entry != u"docProps/core.xml")
+                QVERIFY2(RawXlsx::entry(streamed, entry) == RawXlsx::entry(saved, entry), qPrintable(entry));
+        }
+    }
+
     void loadingBadFilesFails_data()
     {
         QTest::addColumn<QByteArray>("content");
