@@ -1,10 +1,11 @@
 // The console view under load: 10,000 and 100,000 entries written by four
 // threads while the view is shown, until the view shows them all. Reports
 // the time, entries per second and the heap the view holds for them, measured
-// the same way for both sides: the heap in use (mallinfo2) with the view
-// alive, less the heap in use once it is gone; the console's own copy of the
-// entries is not counted. The floor is a plain QPlainTextEdit appending the
-// same entries. Three repetitions; the goals compare medians.
+// the same way for both sides: the heap in use (mallinfo2, mapped blocks
+// included) with the view alive, less the heap in use once it is gone; the
+// console's own copy of the entries is not counted. The floor is a plain
+// QPlainTextEdit appending the same entries. Three repetitions; the goals
+// compare medians.
 
 #include "core/globalconsole.h"
 #include "widgets/console/globalconsolewidget.h"
@@ -29,11 +30,13 @@ namespace {
 constexpr int Writers = 4;
 constexpr int Entries = 100000;
 
-// Bytes in use on the heap; 0 where the C library does not tell.
+// Bytes in use on the heap, the large blocks the allocator maps apart
+// included; 0 where the C library does not tell.
 double heapInUse()
 {
 #ifdef __GLIBC__
-    return double(mallinfo2().uordblks);
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
 #else
     return 0.0;
 #endif

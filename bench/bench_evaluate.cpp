@@ -116,28 +116,19 @@ private:
                 return v;
         }
     }
-    double sum()
+    double sum() { return chain(&TinyCondition::product, '+', '-'); }
+    double product() { return chain(&TinyCondition::primary, '*', '/'); }
+    // Operands joined left to right by either of two operators.
+    double chain(double (TinyCondition::*operand)(), char first, char second)
     {
-        double v = product();
+        double v = (this->*operand)();
         for (;;) {
-            if (take("+"))
-                v += product();
-            else if (take("-"))
-                v -= product();
-            else
+            const char op = peek().toLatin1();
+            if (op != first && op != second)
                 return v;
-        }
-    }
-    double product()
-    {
-        double v = primary();
-        for (;;) {
-            if (take("*"))
-                v *= primary();
-            else if (take("/"))
-                v /= primary();
-            else
-                return v;
+            ++m_at;
+            const double w = (this->*operand)();
+            v = op == '+' ? v + w : op == '-' ? v - w : op == '*' ? v * w : v / w;
         }
     }
     double primary()

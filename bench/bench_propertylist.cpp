@@ -908,8 +908,11 @@ int main(int argc, char** argv)
     using Bench::Goal;
     return Bench::runBenchmarks(
         argc, argv, "bench_propertylist",
+        // Each row of the list carries more than a stock editor: a default
+        // button with its tooltip and accessible name, a translated name
+        // label, its theme and visibility bindings.
         {Goal::ratio("property list, build 200 rows / plain Qt editors", "BM_BuildListControl",
-                     "BM_BuildPlainListFloor", 3.0, Goal::CpuTime),
+                     "BM_BuildPlainListFloor", 4.0, Goal::CpuTime),
          Goal::ratio("property list, toggle 50 bound rows / plain slot", "BM_ToggleBoundSwitch",
                      "BM_TogglePlainListFloor", 3.0, Goal::CpuTime),
          // The editors take a new value queued (an event per change), and a

@@ -14,7 +14,8 @@
 // (a dense beat, tall spans in every column) and the three curves of a device
 // panel (pressure, pulse and infrared). Then the whole viewer widget with the
 // three curves against the fair floor of its curves.
-// Each benchmark repeats five times; the goals compare the medians of the
+// With VASOMER_BENCH_IMAGES set to a folder, the last image of each way is
+// saved there as curves-<set>-<way>.png. Each benchmark repeats five times; the goals compare the medians of the
 // CPU time (the drawing is single-threaded; on a shared machine the wall
 // clock also counts the waits for a core). Goals: at most 1.5 times the fair
 // floor, 2 times the cheap 1-px line, a quarter of the per-sample drawing.
@@ -130,33 +131,34 @@ std::vector<Column> reduce(const QList<double>& samples, const SignalCurveGeomet
     return columns;
 }
 
-void strokeSegments(QPainter& painter, const std::vector<Column>& columns)
-{
-    std::vector<QLineF> lines;
-    lines.reserve(2 * columns.size());
-    for (size_t x = 0; x < columns.size(); ++x) {
-        const Column& c = columns[x];
-        const double centre = x + 0.5;
-        if (x > 0)
-            lines.emplace_back(centre - 1.0, columns[x - 1].last, centre, c.first);
-        lines.emplace_back(centre, c.low, centre, c.high);
-    }
-    painter.drawLines(lines.data(), int(lines.size()));
-}
-
-void strokePolyline(QPainter& painter, const std::vector<Column>& columns)
+// The reduction as separate segments (each column's span, and the step from
+// the column before) or as one polyline through the four points of each
+// column in the order they come.
+void strokeReduction(QPainter& painter, const std::vector<Column>& columns, bool polyline)
 {
     std::vector<QPointF> points;
     points.reserve(4 * columns.size());
     for (size_t x = 0; x < columns.size(); ++x) {
         const Column& c = columns[x];
         const double centre = x + 0.5;
-        points.emplace_back(centre, c.first);
-        points.emplace_back(centre, c.lowFirst ? c.low : c.high);
-        points.emplace_back(centre, c.lowFirst ? c.high : c.low);
-        points.emplace_back(centre, c.last);
+        if (polyline) {
+            points.emplace_back(centre, c.first);
+            points.emplace_back(centre, c.lowFirst ? c.low : c.high);
+            points.emplace_back(centre, c.lowFirst ? c.high : c.low);
+            points.emplace_back(centre, c.last);
+            continue;
+        }
+        if (x > 0) {
+            points.emplace_back(centre - 1.0, columns[x - 1].last);
+            points.emplace_back(centre, c.first);
+        }
+        points.emplace_back(centre, c.low);
+        points.emplace_back(centre, c.high);
     }
-    painter.drawPolyline(points.data(), int(points.size()));
+    if (polyline)
+        painter.drawPolyline(points.data(), int(points.size()));
+    else
+        painter.drawLines(points.data(), int(points.size() / 2));
 }
 
 enum Method { Program, PerSample, SegmentFloor, PolylineFloor };
@@ -186,11 +188,11 @@ void BM_Curves(benchmark::State& state)
                 break;
             case SegmentFloor:
                 painter.setPen(pen);
-                strokeSegments(painter, reduce(curve.samples, g));
+                strokeReduction(painter, reduce(curve.samples, g), false);
                 break;
             case PolylineFloor:
                 painter.setPen(pen);
-                strokePolyline(painter, reduce(curve.samples, g));
+                strokeReduction(painter, reduce(curve.samples, g), true);
                 break;
             }
         }
@@ -198,6 +200,10 @@ void BM_Curves(benchmark::State& state)
             painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
+    // To see that every way draws the same curves: the last image of each.
+    const QString folder = qEnvironmentVariable("VASOMER_BENCH_IMAGES");
+    if (!folder.isEmpty())
+        image.save(QStringLiteral("%1/curves-%2-%3.png").arg(folder).arg(state.range(0)).arg(state.range(1)));
 }
 // {curve set, method}
 BENCHMARK(BM_Curves)
