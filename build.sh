@@ -5,6 +5,7 @@
 #   ./build.sh test             install what is missing, build, run every test
 #   ./build.sh test --sanitize  the same with AddressSanitizer and UBSan (in build-sanitize/)
 #   ./build.sh build            install what is missing and build only
+#   ./build.sh bench            install what is missing, build, run every benchmark and print one table
 #   ./build.sh packages         print the Debian packages the build uses, one a line
 #
 # JOBS (or CMAKE_BUILD_PARALLEL_LEVEL) limits the compiler jobs and parallel tests.
@@ -23,9 +24,13 @@ for arg in "$@"; do
 done
 
 case "$command" in
-    run|test|build|packages) ;;
-    *) echo "usage: $0 run|test|build|packages [--sanitize]" >&2; exit 2 ;;
+    run|test|build|bench|packages) ;;
+    *) echo "usage: $0 run|test|build|bench|packages [--sanitize]" >&2; exit 2 ;;
 esac
+if [ "$command" = bench ] && [ "$sanitize" = ON ]; then
+    echo "benchmarks measure the optimised build: bench takes no --sanitize" >&2
+    exit 2
+fi
 
 # JOBS, or else CMake's own CMAKE_BUILD_PARALLEL_LEVEL, limits the compiler jobs
 # and parallel tests; without either, the machine's size decides (below).
@@ -159,5 +164,9 @@ case "$command" in
         ;;
     run)
         exec "$build_dir/app/Vasomer"
+        ;;
+    bench)
+        # Not part of the tests: timings are noisy on shared machines.
+        exec python3 tools/benchmarks/runbenchmarks.py "$build_dir"
         ;;
 esac

@@ -1,15 +1,19 @@
-// The console view under load: 100,000 entries written by four threads while
-// the view is shown, until the view shows them all. Reports entries per
-// second and the heap the view holds for them (the console's own copy of the
-// entries not counted). The baseline is a view that rewrites its whole
-// document for every entry, on a count small enough to finish; the same
-// counts run through the real view for comparison.
+// The console view under load: 10,000 and 100,000 entries written by four
+// threads while the view is shown, until the view shows them all. Reports
+// the time, entries per second and the heap the view holds for them, measured
+// the same way for both sides: the heap in use (mallinfo2, mapped blocks
+// included) with the view alive, less the heap in use once it is gone; the
+// console's own copy of the entries is not counted. The floor is a plain
+// QPlainTextEdit appending the same entries. Three repetitions; the goals
+// compare medians.
 
 #include "core/globalconsole.h"
 #include "widgets/console/globalconsolewidget.h"
 
+#include "benchreport.h"
+
 #include <QApplication>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -24,12 +28,15 @@
 namespace {
 
 constexpr int Writers = 4;
+constexpr int Entries = 100000;
 
-// Bytes in use on the heap; 0 where the C library does not tell.
+// Bytes in use on the heap, the large blocks the allocator maps apart
+// included; 0 where the C library does not tell.
 double heapInUse()
 {
 #ifdef __GLIBC__
-    return double(mallinfo2().uordblks);
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
 #else
     return 0.0;
 #endif
@@ -54,29 +61,26 @@ void writeFromThreads(int total)
         worker->wait();
 }
 
-// The whole-document rewrite: every entry goes in front of the accumulated
-// markup, which is set again.
-class RewritingView : public QTextEdit
+// The floor: the same entries, each appended as it arrives to a plain
+// QPlainTextEdit set up as the view is (read-only, no wrapping, no undo),
+// rendered from the same markup, oldest on top, and nothing else kept.
+class AppendingView : public QPlainTextEdit
 {
 public:
-    RewritingView()
+    AppendingView()
     {
         setReadOnly(true);
-        setLineWrapMode(QTextEdit::NoWrap);
+        setLineWrapMode(QPlainTextEdit::NoWrap);
         setUndoRedoEnabled(false);
-        connect(GlobalConsole::Instance(), &GlobalConsole::newEntry, this, &RewritingView::newEntry,
+        connect(GlobalConsole::Instance(), &GlobalConsole::newEntry, this, &AppendingView::newEntry,
                 Qt::QueuedConnection);
     }
     void newEntry(const QString& text)
     {
         ++received;
-        m_text = text + QStringLiteral("<br>") + m_text;
-        setHtml(m_text);
+        appendHtml(text);
     }
     int received = 0;
-
-private:
-    QString m_text;
 };
 
 template<typename View>
@@ -103,6 +107,7 @@ void runView(benchmark::State& state, const std::function<bool(View&, int)>& don
     }
     state.SetItemsProcessed(state.iterations() * total);
     state.counters["view_MB"] = viewBytes / (1024.0 * 1024.0);
+    state.counters["bytes_per_entry"] = viewBytes / total;
 }
 
 void BM_ConsoleView(benchmark::State& state)
@@ -111,26 +116,13 @@ void BM_ConsoleView(benchmark::State& state)
         return view.document()->blockCount() >= total + 1;
     });
 }
-BENCHMARK(BM_ConsoleView)
-    ->Arg(200)
-    ->Arg(400)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ConsoleView)->Arg(10000)->Arg(Entries)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
 
-void BM_ConsoleViewRewritingBaseline(benchmark::State& state)
+void BM_PlainAppendFloor(benchmark::State& state)
 {
-    runView<RewritingView>(state, [](RewritingView& view, int total) { return view.received >= total; });
+    runView<AppendingView>(state, [](AppendingView& view, int total) { return view.received >= total; });
 }
-BENCHMARK(BM_ConsoleViewRewritingBaseline)
-    ->Arg(200)
-    ->Arg(400)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainAppendFloor)->Arg(10000)->Arg(Entries)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -140,8 +132,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The console mirrors every entry to the debug output.
     qInstallMessageHandler(quiet);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const std::string view = "BM_ConsoleView/" + std::to_string(Entries) + "/real_time";
+    const std::string floor = "BM_PlainAppendFloor/" + std::to_string(Entries) + "/real_time";
+    return Bench::runBenchmarks(
+        argc, argv, "bench_consoleview",
+        {Bench::Goal::ratio("100,000 entries shown / plain append", view, floor, 1.5),
+         Bench::Goal::counterRatio("heap per entry / plain append", view, floor, "bytes_per_entry", 1.5, 1.0, "B")});
 }

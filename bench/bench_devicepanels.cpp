@@ -21,6 +21,8 @@
 #include "devices/virtualvasomerdevice.h"
 #include "widgets/theme/stylehelper.h"
 
+#include "benchreport.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGridLayout>
@@ -34,6 +36,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #if defined(Q_OS_UNIX)
@@ -222,6 +225,26 @@ BENCHMARK(BM_FourPanelsFullHistory)->Unit(benchmark::kSecond)->Iterations(1)->Us
 BENCHMARK(BM_FourPanelsFullHistoryHidden)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ProbeAlone)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
+// The loop keeps up with the devices: the probe's 99th-percentile lag stays
+// within one device tick (50 ms), beside the probe alone; and with the
+// longest history, a frame costs the main thread no more than with a short
+// one (full history against measuring, per frame).
+std::vector<Bench::Goal> goals()
+{
+    using Bench::Goal;
+    const std::string measuring = "BM_FourPanelsMeasuring/iterations:1/real_time";
+    const std::string fullHistory = "BM_FourPanelsFullHistory/iterations:1/real_time";
+    const std::string probe = "BM_ProbeAlone/iterations:1/real_time";
+    const double tick = VirtualVasomerDevice::TickIntervalMs;
+    return {Goal::counterAtMost("four panels measuring: probe lag p99", measuring, "lag_p99_ms", tick, 1.0, "ms")
+                .beside(probe),
+            Goal::counterAtMost("four panels, 120-s history: probe lag p99", fullHistory, "lag_p99_ms", tick, 1.0,
+                                "ms")
+                .beside(probe),
+            Goal::counterRatio("four panels, CPU per frame: 120-s history / measuring", fullHistory, measuring,
+                               "cpu_per_frame_ms", 2.0, 1.0, "ms")};
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -235,8 +258,5 @@ int main(int argc, char** argv)
     theme->selectTheme(QStringLiteral("light"));
     QTemporaryDir data;
     VasomerModel model(data.filePath(QStringLiteral("data")));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::runBenchmarks(argc, argv, "bench_devicepanels", goals());
 }

@@ -2,11 +2,14 @@
 // filtered, calibrated and appended to the 120-s history, with a reader that
 // takes (and keeps) the whole history after every frame as the device panel
 // does. 240 s of data should cost twice 120 s: nothing per frame may grow with
-// the history. One device serves every pass, and one untimed pass comes
-// first: a fresh device's history would otherwise spend most of a 120 s pass
-// in first-touch page faults, which hide the per-frame cost.
+// the history (the goal allows 2.3 times, for noise). One device serves every
+// pass, and one untimed pass comes first: a fresh device's history would
+// otherwise spend most of a 120 s pass in first-touch page faults, which hide
+// the per-frame cost. Five repetitions; the goal compares medians.
 #include "devices/basevasomerdevice.h"
 #include "devices/vasomerprotocol.h"
+
+#include "benchreport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,17 +103,15 @@ void BM_DevicePipeline(benchmark::State& state)
                                                       benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_DevicePipeline)->Arg(120)->Arg(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DevicePipeline)->Arg(120)->Arg(240)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::runBenchmarks(
+        argc, argv, "bench_devicepipeline",
+        {Bench::Goal::ratio("device pipeline, 240 s / 120 s of data (twice)", "BM_DevicePipeline/240",
+                            "BM_DevicePipeline/120", 2.3, Bench::Goal::CpuTime)});
 }

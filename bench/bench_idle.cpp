@@ -10,6 +10,8 @@
 #include "app/model/vasomersettings.h"
 #include "app/shell/mainwindow.h"
 
+#include "benchreport.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -21,11 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <ctime>
-#include <map>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -100,49 +99,14 @@ void BM_ApplicationIdle(benchmark::State& state)
 }
 BENCHMARK(BM_ApplicationIdle)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
-// The usual table, then the medians' shares, their ratio and the goal.
-class IdleReporter : public benchmark::ConsoleReporter
-{
-public:
-    IdleReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
-                continue;
-            if (run.run_type == Run::RT_Iteration && run.repetitions > 1)
-                continue;
-            const auto counter = run.counters.find("core_pct");
-            if (counter != run.counters.end())
-                shares[run.run_name.function_name] = counter->second.value;
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double bare = shares.count("BM_BareWindowIdle") ? shares["BM_BareWindowIdle"] : 0.0;
-        if (!shares.count("BM_ApplicationIdle"))
-            return;
-        const double application = shares["BM_ApplicationIdle"];
-        std::printf("Idle application: %.3f %% of a core (goal: at most %.1f %%); bare styled window: %.3f %%; "
-                    "ratio %.2fx\n",
-                    application, GoalPercent, bare, bare > 0 ? application / bare : 0.0);
-    }
-
-private:
-    std::map<std::string, double> shares;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    IdleReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return Bench::runBenchmarks(argc, argv, "bench_idle",
+                                {Bench::Goal::counterAtMost("idle program, share of a core", "BM_ApplicationIdle/manual_time",
+                                                            "core_pct", GoalPercent, 1.0, "%")
+                                     .beside("BM_BareWindowIdle/manual_time")});
 }

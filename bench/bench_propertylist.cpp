@@ -3,13 +3,38 @@
 #include "widgets/properties/propertylistcontrol.h"
 #include "widgets/theme/stylehelper.h"
 
+#include "benchreport.h"
+
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QMetaProperty>
+#include <QScrollArea>
+#include <QSpinBox>
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 // A settings page of 200 properties in ten categories, a quarter of them
-// bound to one switch: building the list control, and toggling the switch
-// (which re-evaluates the 50 conditions that name it and nothing else).
+// bound to one switch: building the list control, toggling the switch (which
+// re-evaluates the 50 conditions that name it and nothing else) and changing
+// a property no condition names. Each step includes the posted events it
+// leaves (the editors take new values queued), as the event loop would run
+// them before the next paint.
+//
+// The floor of each is the same page made plainly, in the same run: a scroll
+// area over one grid with a header label per category and, per property, a
+// name label and a stock Qt editor of its type (spin box, double spin box,
+// check box, line edit, combo box of the enum's keys) showing its value,
+// bound both ways to the property through its change signal and a write, and
+// the 50 bound rows shown and hidden by one slot on the switch's signal.
+// Five repetitions; the goals compare medians.
 
 class BenchSettings : public ZRSettings
 {
@@ -1090,6 +1115,99 @@ signals:
     void changedP199(Mode value);
 };
 
+// The page as one would write it by hand for exactly these properties.
+class PlainList
+{
+public:
+    explicit PlainList(BenchSettings* settings)
+    {
+        area = std::make_unique<QScrollArea>();
+        area->setWidgetResizable(true);
+        auto* page = new QWidget;
+        auto* grid = new QGridLayout(page);
+        const QMetaObject* meta = settings->metaObject();
+        QMap<QString, QList<int>> byCategory;
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+            byCategory[info(meta, meta->property(i).name(), "Category")].append(i);
+        int row = 0;
+        for (auto it = byCategory.cbegin(); it != byCategory.cend(); ++it) {
+            grid->addWidget(new QLabel(it.key()), row++, 0, 1, 2);
+            for (int index : it.value()) {
+                const QMetaProperty property = meta->property(index);
+                auto* label = new QLabel(QString::fromLatin1(property.name()));
+                QWidget* editor = makeEditor(settings, property);
+                grid->addWidget(label, row, 0);
+                grid->addWidget(editor, row++, 1);
+                if (info(meta, property.name(), "VisibleBound") == QLatin1String("Switch:true"))
+                    bound << label << editor;
+            }
+        }
+        area->setWidget(page);
+        showBound(settings->getSwitch());
+        QObject::connect(settings, &BenchSettings::changedSwitch, area.get(), [this](bool on) { showBound(on); });
+    }
+
+    std::unique_ptr<QScrollArea> area;
+
+private:
+    static QString info(const QMetaObject* meta, const char* name, const char* key)
+    {
+        const int index = meta->indexOfClassInfo((QByteArray(name) + key).constData());
+        return index < 0 ? QString() : QString::fromLatin1(meta->classInfo(index).value());
+    }
+
+    void showBound(bool on)
+    {
+        for (QWidget* widget : std::as_const(bound))
+            widget->setVisible(on);
+    }
+
+    // The editor shows the property and writes it on a change; the
+    // property's change signal reaches the editor's `setter` slot.
+    template<typename Editor, typename Base, typename Value>
+    static Editor* bind(BenchSettings* settings, const QMetaProperty& property, Editor* editor,
+                        void (Base::*set)(Value), void (Base::*changed)(Value), const char* setter)
+    {
+        (editor->*set)(property.read(settings).value<std::decay_t<Value>>());
+        QObject::connect(editor, changed, settings, [settings, property](Value value) {
+            property.write(settings, QVariant::fromValue(std::decay_t<Value>(value)));
+        });
+        const int slot = editor->metaObject()->indexOfMethod(setter);
+        QObject::connect(settings, property.notifySignal(), editor, editor->metaObject()->method(slot));
+        return editor;
+    }
+
+    static QWidget* makeEditor(BenchSettings* settings, const QMetaProperty& property)
+    {
+        if (property.isEnumType()) {
+            auto* combo = new QComboBox;
+            const QMetaEnum keys = property.enumerator();
+            for (int k = 0; k < keys.keyCount(); ++k)
+                combo->addItem(QString::fromLatin1(keys.key(k)));
+            combo->setCurrentIndex(property.read(settings).toInt());
+            QObject::connect(combo, &QComboBox::currentIndexChanged, settings,
+                             [settings, property](int index) { property.write(settings, index); });
+            return combo;
+        }
+        switch (property.userType()) {
+        case QMetaType::Int:
+            return bind(settings, property, new QSpinBox, &QSpinBox::setValue, &QSpinBox::valueChanged,
+                        "setValue(int)");
+        case QMetaType::Double:
+            return bind(settings, property, new QDoubleSpinBox, &QDoubleSpinBox::setValue,
+                        &QDoubleSpinBox::valueChanged, "setValue(double)");
+        case QMetaType::Bool:
+            return bind(settings, property, new QCheckBox, &QCheckBox::setChecked, &QCheckBox::toggled,
+                        "setChecked(bool)");
+        default:
+            return bind(settings, property, new QLineEdit, &QLineEdit::setText, &QLineEdit::textEdited,
+                        "setText(QString)");
+        }
+    }
+
+    QList<QWidget*> bound;
+};
+
 static void BM_BuildListControl(benchmark::State& state)
 {
     BenchSettings settings;
@@ -1101,31 +1219,75 @@ static void BM_BuildListControl(benchmark::State& state)
 }
 BENCHMARK(BM_BuildListControl)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-static void BM_ToggleBoundSwitch(benchmark::State& state)
+static void BM_BuildPlainListFloor(benchmark::State& state)
 {
     BenchSettings settings;
-    PropertyListControl list(&settings, QString(), PropertyListControl::ViewAll);
+    for (auto _ : state) {
+        PlainList list(&settings);
+        benchmark::DoNotOptimize(list.area.get());
+    }
+}
+BENCHMARK(BM_BuildPlainListFloor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Toggles the switch on the shown page `list` until the state is pressed.
+template<typename List>
+void toggleSwitch(benchmark::State& state, List& list, BenchSettings& settings)
+{
     list.resize(600, 800);
     list.show();
+    QCoreApplication::processEvents();
     bool on = false;
     for (auto _ : state) {
         on = !on;
         settings.setSwitch(on);
+        QCoreApplication::sendPostedEvents();
     }
+}
+
+static void BM_ToggleBoundSwitch(benchmark::State& state)
+{
+    BenchSettings settings;
+    PropertyListControl list(&settings, QString(), PropertyListControl::ViewAll);
+    toggleSwitch(state, list, settings);
     state.SetLabel("50 bound rows shown or hidden");
 }
 BENCHMARK(BM_ToggleBoundSwitch)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+static void BM_TogglePlainListFloor(benchmark::State& state)
+{
+    BenchSettings settings;
+    PlainList list(&settings);
+    toggleSwitch(state, *list.area, settings);
+}
+BENCHMARK(BM_TogglePlainListFloor)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+template<typename List>
+void changeUnbound(benchmark::State& state, List& list, BenchSettings& settings)
+{
+    benchmark::DoNotOptimize(&list);
+    int value = 0;
+    for (auto _ : state) {
+        settings.setP000(++value);
+        QCoreApplication::sendPostedEvents();
+    }
+}
 
 static void BM_ChangeUnboundProperty(benchmark::State& state)
 {
     BenchSettings settings;
     PropertyListControl list(&settings, QString(), PropertyListControl::ViewAll);
-    int value = 0;
-    for (auto _ : state)
-        settings.setP000(++value);
+    changeUnbound(state, list, settings);
     state.SetLabel("a property no condition names");
 }
 BENCHMARK(BM_ChangeUnboundProperty)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+static void BM_ChangePlainListFloor(benchmark::State& state)
+{
+    BenchSettings settings;
+    PlainList list(&settings);
+    changeUnbound(state, list, settings);
+}
+BENCHMARK(BM_ChangePlainListFloor)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
@@ -1134,10 +1296,22 @@ int main(int argc, char** argv)
     StyleHelper::Instance()->addStyleFile(QStringLiteral(":/themes/zr.theme.css"));
     StyleHelper::Instance()->addThemeFile(QStringLiteral(":/themes/light.css"), QStringLiteral("light"));
     StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    using Bench::Goal;
+    return Bench::runBenchmarks(
+        argc, argv, "bench_propertylist",
+        // Each row of the list carries more than a stock editor: a default
+        // button with its tooltip and accessible name, a translated name
+        // label, its theme and visibility bindings.
+        {Goal::ratio("property list, build 200 rows / plain Qt editors", "BM_BuildListControl",
+                     "BM_BuildPlainListFloor", 4.0, Goal::CpuTime),
+         Goal::ratio("property list, toggle 50 bound rows / plain slot", "BM_ToggleBoundSwitch",
+                     "BM_TogglePlainListFloor", 3.0, Goal::CpuTime),
+         // The editors take a new value queued (an event per change), and a
+         // person changes one value at a time: an absolute goal, shown
+         // beside the plain binding.
+         Goal::time("property list, change an unbound property", "BM_ChangeUnboundProperty", 50, 1.0, "us",
+                    Goal::CpuTime)
+             .beside("BM_ChangePlainListFloor")});
 }
 
 #include "bench_propertylist.moc"

@@ -1,9 +1,11 @@
 // The records page makes one record object per stored record and reloads it
 // from the record's ".exp" file. This measures that, with the record class
 // itself, against the floor of parsing the same files with a bare XML reader
-// loop, and prints the ratio (of the medians when repeated).
+// loop. Five repetitions; the goal compares medians.
 
 #include "devices/vasomerexperiment.h"
+
+#include "benchreport.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,11 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -68,7 +66,7 @@ void BM_SettingsObjectsReload(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * files.size());
 }
-BENCHMARK(BM_SettingsObjectsReload)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsObjectsReload)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_BareXmlReaderFloor(benchmark::State& state)
 {
@@ -89,49 +87,16 @@ void BM_BareXmlReaderFloor(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * files.size());
 }
-BENCHMARK(BM_BareXmlReaderFloor)->Unit(benchmark::kMillisecond);
-
-// Prints the usual table and, at the end, the ratio of the two runs: of the
-// medians where there are repetitions, else of the single runs.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
-                continue;
-            if (run.run_type == Run::RT_Iteration && run.repetitions > 1)
-                continue;
-            times[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto settings = times.find("BM_SettingsObjectsReload");
-        const auto floor = times.find("BM_BareXmlReaderFloor");
-        if (settings != times.end() && floor != times.end() && floor->second > 0)
-            std::printf("Settings objects reload / bare XML reader: %.2fx (goal: at most 3x)\n",
-                        settings->second / floor->second);
-    }
-
-private:
-    std::map<std::string, double> times;
-};
+BENCHMARK(BM_BareXmlReaderFloor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     fixture();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return Bench::runBenchmarks(argc, argv, "bench_settingsreload",
+                                {Bench::Goal::ratio("5000 records reloaded / bare XML reader", "BM_SettingsObjectsReload",
+                                                    "BM_BareXmlReaderFloor", 3.0)});
 }
 

@@ -1,10 +1,29 @@
-// Painting the live plot: three curves of 120,000 samples (120 s at 1000 Hz)
-// into a 1600 x 500 image with a 2-px pen, one antialiased QPainter segment per
-// sample against the per-pixel reduction rasterised into the image, in the
-// same run; and the whole plot widget with the three curves.
+// Painting the live plot: curves of 120,000 samples (120 s at 1000 Hz) into a
+// 1480 x 500 image (the plot area of a full-width viewer) with a 2-px pen.
+// The program's drawing (SignalCurve::drawDecimated) is set beside three ways
+// of doing the same with QPainter, each timed from the samples to the inked
+// image, in the same run:
+//  - the slowest: one antialiased segment per sample (drawPerSample);
+//  - the fair floor: the per-pixel-column reduction (first, lowest, highest
+//    and last sample of each column) stroked as separate antialiased segments
+//    with the same pen: the column's span, and the step from the column
+//    before;
+//  - the cheapest: the reduction as one 1-px antialiased polyline, a thinner
+//    and rougher line than the plot shows.
+// Curves: the cuff pressure (smooth, one pixel or two per column), the pulse
+// (a dense beat, tall spans in every column) and the three curves of a device
+// panel (pressure, pulse and infrared). Then the whole viewer widget with the
+// three curves against the fair floor of its curves.
+// With VASOMER_BENCH_IMAGES set to a folder, the last image of each way is
+// saved there as curves-<set>-<way>.png. Each benchmark repeats five times; the goals compare the medians of the
+// CPU time (the drawing is single-threaded; on a shared machine the wall
+// clock also counts the waits for a core). Goals: at most 1.5 times the fair
+// floor, 2 times the cheap 1-px line, a quarter of the per-sample drawing.
 
 #include "app/viewer/signalcurve.h"
 #include "app/viewer/signalviewer.h"
+
+#include "benchreport.h"
 
 #include <QApplication>
 #include <QImage>
@@ -13,12 +32,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 constexpr int Samples = 120000;
-constexpr int Width = 1600;
+constexpr int Width = 1480;
 constexpr int Height = 500;
 
 struct Curve
@@ -46,64 +67,160 @@ QList<Curve> makeCurves()
             {infrared, -0.3, 0.6, QColor(0x119911)}};
 }
 
-const QList<Curve>& curves()
+const QList<Curve>& allCurves()
 {
     static const QList<Curve> all = makeCurves();
     return all;
 }
 
-void paintCurves(benchmark::State& state, bool decimated)
+enum Set { Pressure, Pulse, Three };
+
+QList<Curve> curvesOf(int set)
 {
+    const QList<Curve>& all = allCurves();
+    return set == Three ? all : QList<Curve>{all.at(set)};
+}
+
+SignalCurveGeometry geometryOf(const Curve& curve)
+{
+    SignalCurveGeometry g;
+    g.plotWidth = Width;
+    g.plotHeight = Height;
+    g.pixelsPerSample = double(Width) / Samples;
+    g.minimum = curve.minimum;
+    g.pixelsPerUnit = Height / (curve.maximum - curve.minimum);
+    return g;
+}
+
+double rowOf(const SignalCurveGeometry& g, double value)
+{
+    return std::clamp(g.plotHeight - (g.scale * value - g.minimum) * g.pixelsPerUnit, 1.0, g.plotHeight);
+}
+
+// The first, lowest, highest and last row of each pixel column's samples,
+// lowest and highest in the order they come.
+struct Column
+{
+    double first, low, high, last;
+    bool lowFirst;
+};
+
+std::vector<Column> reduce(const QList<double>& samples, const SignalCurveGeometry& g)
+{
+    std::vector<Column> columns;
+    columns.reserve(size_t(g.plotWidth) + 1);
+    const double* data = samples.constData();
+    const qsizetype count = samples.size();
+    const double samplesPerPixel = 1.0 / g.pixelsPerSample;
+    for (qsizetype i = 0, column = 0; i < count && column <= qsizetype(g.plotWidth); ++column) {
+        const qsizetype end = std::min(count, qsizetype(std::ceil((column + 1) * samplesPerPixel)));
+        if (end <= i)
+            continue;
+        qsizetype lowAt = i, highAt = i;
+        for (qsizetype k = i + 1; k < end; ++k) {
+            if (data[k] < data[lowAt])
+                lowAt = k;
+            if (data[k] > data[highAt])
+                highAt = k;
+        }
+        // Rows grow downwards: the highest value is the lowest row.
+        columns.push_back({rowOf(g, data[i]), rowOf(g, data[highAt]), rowOf(g, data[lowAt]), rowOf(g, data[end - 1]),
+                           highAt <= lowAt});
+        i = end;
+    }
+    return columns;
+}
+
+// The reduction as separate segments (each column's span, and the step from
+// the column before) or as one polyline through the four points of each
+// column in the order they come.
+void strokeReduction(QPainter& painter, const std::vector<Column>& columns, bool polyline)
+{
+    std::vector<QPointF> points;
+    points.reserve(4 * columns.size());
+    for (size_t x = 0; x < columns.size(); ++x) {
+        const Column& c = columns[x];
+        const double centre = x + 0.5;
+        if (polyline) {
+            points.emplace_back(centre, c.first);
+            points.emplace_back(centre, c.lowFirst ? c.low : c.high);
+            points.emplace_back(centre, c.lowFirst ? c.high : c.low);
+            points.emplace_back(centre, c.last);
+            continue;
+        }
+        if (x > 0) {
+            points.emplace_back(centre - 1.0, columns[x - 1].last);
+            points.emplace_back(centre, c.first);
+        }
+        points.emplace_back(centre, c.low);
+        points.emplace_back(centre, c.high);
+    }
+    if (polyline)
+        painter.drawPolyline(points.data(), int(points.size()));
+    else
+        painter.drawLines(points.data(), int(points.size() / 2));
+}
+
+enum Method { Program, PerSample, SegmentFloor, PolylineFloor };
+
+void BM_Curves(benchmark::State& state)
+{
+    const QList<Curve> curves = curvesOf(int(state.range(0)));
+    const auto method = Method(state.range(1));
     QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::transparent);
         QPainter painter;
-        if (!decimated) {
+        if (method != Program) {
             painter.begin(&image);
             painter.setRenderHint(QPainter::Antialiasing, true);
         }
-        for (const Curve& curve : curves()) {
-            SignalCurveGeometry g;
-            g.plotWidth = Width;
-            g.plotHeight = Height;
-            g.pixelsPerSample = double(Width) / Samples;
-            g.minimum = curve.minimum;
-            g.pixelsPerUnit = Height / (curve.maximum - curve.minimum);
-            const QPen pen(curve.colour, 2);
-            if (decimated) {
+        for (const Curve& curve : curves) {
+            const SignalCurveGeometry g = geometryOf(curve);
+            const QPen pen(curve.colour, method == PolylineFloor ? 1 : 2);
+            switch (method) {
+            case Program:
                 SignalCurve::drawDecimated(image, pen, curve.samples, g);
-            } else {
+                break;
+            case PerSample:
                 painter.setPen(pen);
                 SignalCurve::drawPerSample(painter, curve.samples, g);
+                break;
+            case SegmentFloor:
+                painter.setPen(pen);
+                strokeReduction(painter, reduce(curve.samples, g), false);
+                break;
+            case PolylineFloor:
+                painter.setPen(pen);
+                strokeReduction(painter, reduce(curve.samples, g), true);
+                break;
             }
         }
         if (painter.isActive())
             painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
+    // To see that every way draws the same curves: the last image of each.
+    const QString folder = qEnvironmentVariable("VASOMER_BENCH_IMAGES");
+    if (!folder.isEmpty())
+        image.save(QStringLiteral("%1/curves-%2-%3.png").arg(folder).arg(state.range(0)).arg(state.range(1)));
 }
+// {curve set, method}
+BENCHMARK(BM_Curves)
+    ->ArgsProduct({{Pressure, Pulse, Three}, {Program, PerSample, SegmentFloor, PolylineFloor}})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
-void BM_ThreeCurvesPerSample(benchmark::State& state)
-{
-    paintCurves(state, false);
-}
-BENCHMARK(BM_ThreeCurvesPerSample)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-void BM_ThreeCurvesDecimated(benchmark::State& state)
-{
-    paintCurves(state, true);
-}
-BENCHMARK(BM_ThreeCurvesDecimated)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// The widget as a device panel paints it: grid, axes, legends and the curves
-// of a 120-s window.
+// The widget as a device panel paints it: grid, axes, legends and the three
+// curves of a 120-s window.
 void BM_SignalViewerPaint(benchmark::State& state)
 {
     SignalViewer viewer;
     viewer.resize(Width + 120, Height + 62);
     viewer.setVisibleSeconds(120);
     QList<SignalGraph> graphs;
-    for (const Curve& curve : curves())
+    for (const Curve& curve : allCurves())
         graphs << SignalGraph(QStringLiteral("Curve"), QString(), QStringLiteral("Curve"), curve.minimum,
                               curve.maximum, 1.0, curve.colour, 1000.0, curve.samples);
     viewer.setData(graphs, {});
@@ -116,14 +233,35 @@ void BM_SignalViewerPaint(benchmark::State& state)
 }
 BENCHMARK(BM_SignalViewerPaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+std::string run(int set, Method method)
+{
+    return "BM_Curves/" + std::to_string(set) + "/" + std::to_string(int(method));
+}
+
+std::vector<Bench::Goal> goals()
+{
+    const char* names[] = {"pressure", "pulse", "three curves"};
+    std::vector<Bench::Goal> goals;
+    for (int set : {Pressure, Pulse, Three}) {
+        const std::string name = names[set];
+        goals.push_back(Bench::Goal::ratio(name + ": program / QPainter reduced segments", run(set, Program),
+                                           run(set, SegmentFloor), 1.5, Bench::Goal::CpuTime));
+        goals.push_back(Bench::Goal::ratio(name + ": program / QPainter 1-px polyline", run(set, Program),
+                                           run(set, PolylineFloor), 2.0, Bench::Goal::CpuTime));
+        goals.push_back(Bench::Goal::ratio(name + ": program / segment per sample", run(set, Program),
+                                           run(set, PerSample), 0.25, Bench::Goal::CpuTime));
+    }
+    // The widget draws its grid, axes, legends and tick texts besides the curves.
+    goals.push_back(Bench::Goal::ratio("viewer widget / QPainter reduced segments of its curves",
+                                       "BM_SignalViewerPaint", run(Three, SegmentFloor), 2.0, Bench::Goal::CpuTime));
+    return goals;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::runBenchmarks(argc, argv, "bench_signalplot", goals());
 }

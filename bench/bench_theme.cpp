@@ -1,17 +1,24 @@
 // A theme switch re-polishes every widget and re-runs every theme binding.
-// This measures one switch with 500 themed widgets alive, and the lookup of a
-// recoloured icon that is already cached (a hash lookup) against making it
-// afresh (reading, rewriting and rendering the SVG).
+// This measures one switch with 500 themed widgets alive against Qt's own
+// restyle of the same widgets; and making a recoloured icon from its SVG file
+// (read, colour rewritten in the text, rendered) against Qt's own way of
+// colouring a one-colour icon: QIcon's SVG engine renders the file and the
+// colour is painted over its alpha (CompositionMode_SourceIn), both to a
+// 24 x 24 image, without caches. Five repetitions; the goals compare medians.
 
 #include "widgets/controls/zrectangle.h"
 #include "widgets/helpers/mediahelper.h"
 #include "widgets/theme/stylehelper.h"
 
+#include "benchreport.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -87,50 +94,77 @@ void BM_ThemeSwitch(benchmark::State& state)
     }
     service->selectTheme(QStringLiteral("light"));
 }
-BENCHMARK(BM_ThemeSwitch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ThemeSwitch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The floor of a switch: Qt's own work for the same widgets, installing the
-// already substituted sheet and the other widget style, without the service.
+// already substituted sheet and the other widget style, and then doing what
+// the theme bindings do, plainly: the icon buttons get the other one of their
+// two ready icons, the framed labels their frame's two colours, taken before
+// the timing.
 void BM_QtRestyleFloor(benchmark::State& state)
 {
     StyleHelper* service = StyleHelper::Instance();
+    const QString background = QStringLiteral("--z-idle-bg");
+    const QString border = QStringLiteral("--z-btn-border");
     service->selectTheme(QStringLiteral("dark"));
     const QString darkSheet = service->styleSheet();
     const QString darkStyle = service->widgetStyle();
+    const QColor darkColours[] = {service->getThemeColor(background, Qt::transparent),
+                                  service->getThemeColor(border, Qt::transparent)};
     service->selectTheme(QStringLiteral("light"));
     const QString lightSheet = service->styleSheet();
     const QString lightStyle = service->widgetStyle();
+    const QColor lightColours[] = {service->getThemeColor(background, Qt::transparent),
+                                   service->getThemeColor(border, Qt::transparent)};
+    const QIcon lightIcon = MediaHelper::icon(iconPath());
+    const QIcon darkIcon = MediaHelper::iconColored(iconPath(), QStringLiteral("#FFF"), MediaHelper::defaultColor());
     const auto window = themedWindow();
+    QList<QPushButton*> iconButtons;
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (!button->icon().isNull())
+            iconButtons << button;
+    const QList<ZRectangle*> frames = window->findChildren<ZRectangle*>();
     bool dark = false;
     for (auto _ : state) {
         dark = !dark;
         qApp->setStyleSheet(dark ? darkSheet : lightSheet);
         QApplication::setStyle(dark ? darkStyle : lightStyle);
+        for (QPushButton* button : std::as_const(iconButtons))
+            button->setIcon(dark ? darkIcon : lightIcon);
+        const QColor* colours = dark ? darkColours : lightColours;
+        for (ZRectangle* frame : frames) {
+            frame->setBackground(colours[0]);
+            frame->setBorderColor(colours[1]);
+        }
         QCoreApplication::sendPostedEvents();
     }
     service->selectTheme(QStringLiteral("light"));
 }
-BENCHMARK(BM_QtRestyleFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_QtRestyleFloor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_CachedRecolouredIcon(benchmark::State& state)
-{
-    const QString path = iconPath();
-    const QString colour = QStringLiteral("#FFF");
-    const QString replaced = QStringLiteral("#303030");
-    MediaHelper::iconColored(path, colour, replaced);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(MediaHelper::iconColored(path, colour, replaced));
-}
-BENCHMARK(BM_CachedRecolouredIcon);
-
-// What a lookup would cost without the cache: read, rewrite and render.
-void BM_RecolourAndRenderUncached(benchmark::State& state)
+void BM_RecolourSvg(benchmark::State& state)
 {
     const QString path = iconPath();
     for (auto _ : state)
-        benchmark::DoNotOptimize(MediaHelper::svgColored(path, QStringLiteral("#FFF"), QStringLiteral("#303030")));
+        benchmark::DoNotOptimize(
+            MediaHelper::svgColored(path, QStringLiteral("#FFF"), QStringLiteral("#303030")).constBits());
 }
-BENCHMARK(BM_RecolourAndRenderUncached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecolourSvg)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_QtIconRecolourFloor(benchmark::State& state)
+{
+    const QString path = iconPath();
+    for (auto _ : state) {
+        // A new icon each time: its engine keeps no pixmap from the last one.
+        QImage image = QIcon(path).pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), QColor(QStringLiteral("#FFF")));
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_QtIconRecolourFloor)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_SubstituteStyleSheet(benchmark::State& state)
 {
@@ -142,7 +176,7 @@ void BM_SubstituteStyleSheet(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(service->replaceThemeColors(sheet));
 }
-BENCHMARK(BM_SubstituteStyleSheet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SubstituteStyleSheet)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -161,8 +195,12 @@ int main(int argc, char** argv)
     service->addThemeFile(QStringLiteral(":/themes/light.css"), QStringLiteral("light"));
     service->addThemeFile(QStringLiteral(":/themes/dark.css"), QStringLiteral("dark"));
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    using Bench::Goal;
+    return Bench::runBenchmarks(
+        argc, argv, "bench_theme",
+        {Goal::ratio("theme switch, 500 widgets / Qt restyle and plain rebinding", "BM_ThemeSwitch", "BM_QtRestyleFloor", 1.5,
+                     Goal::CpuTime),
+         Goal::ratio("recoloured SVG icon / QIcon render and SourceIn fill", "BM_RecolourSvg",
+                     "BM_QtIconRecolourFloor", 1.5, Goal::CpuTime),
+         Goal::time("theme style sheet substitution", "BM_SubstituteStyleSheet", 1000, 1.0, "us", Goal::CpuTime)});
 }

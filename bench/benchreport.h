@@ -9,8 +9,11 @@
 // runs all benchmarks and gathers one table sets it), each goal is printed
 // instead in a fixed, tab-separated form:
 //   GOAL <tab> program <tab> label <tab> figure <tab> baseline <tab> ratio <tab> goal <tab> met|missed
-// figure and baseline carry their unit ("12.3 ms", "3.1 KiB"); baseline is
-// "-" for a goal on an absolute figure, and ratio then repeats the figure.
+// figure and baseline carry their unit ("12.3 ms", "310 B"). A goal on an
+// absolute figure has the baseline "-" and the ratio repeats the figure,
+// unless it is shown beside a reference run: then the baseline is that run's
+// figure and the ratio theirs ("-" when the reference is 0), while the goal
+// stays the absolute limit.
 
 #include <benchmark/benchmark.h>
 
@@ -72,6 +75,26 @@ struct Goal
         goal.unit = std::move(unit);
         return goal;
     }
+    // The ratio of a counter's median values (for example the memory a view
+    // holds against its floor's), each shown times `scale` in `unit`.
+    static Goal counterRatio(std::string label, std::string figure, std::string baseline, std::string counter,
+                             double limit, double scale, std::string unit)
+    {
+        Goal goal = ratio(std::move(label), std::move(figure), std::move(baseline), limit);
+        goal.counter = std::move(counter);
+        goal.scale = scale;
+        goal.unit = std::move(unit);
+        return goal;
+    }
+    // The same absolute goal, shown beside another run's measure (for
+    // example the same share of a bare window) and the ratio to it; the goal
+    // is still on the figure alone.
+    Goal beside(std::string reference) const
+    {
+        Goal goal = *this;
+        goal.baseline = std::move(reference);
+        return goal;
+    }
     // A counter's median value times `scale`, at most `limit`, in `unit`.
     static Goal counterAtMost(std::string label, std::string figure, std::string counter, double limit,
                               double scale, std::string unit)
@@ -91,8 +114,10 @@ struct Goal
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
-    RatioReporter(std::string program, std::vector<Goal> goals)
-        : ConsoleReporter(OO_Tabular), m_program(std::move(program)), m_goals(std::move(goals))
+    // `filtered`: only some benchmarks run (--benchmark_filter), so a goal
+    // whose runs are missing is left out instead of counted as missed.
+    RatioReporter(std::string program, std::vector<Goal> goals, bool filtered = false)
+        : ConsoleReporter(OO_Tabular), m_program(std::move(program)), m_goals(std::move(goals)), m_filtered(filtered)
     {
     }
 
@@ -104,12 +129,16 @@ public:
                 continue;
             if (run.run_type == Run::RT_Iteration && run.repetitions > 1)
                 continue;
-            Figures& figures = m_runs[run.run_name.str()];
+            if (run.error_occurred)
+                continue; // its goals show "not run"
+            Figures figures;
             figures.real = run.GetAdjustedRealTime();
             figures.cpu = run.GetAdjustedCPUTime();
             figures.unit = benchmark::GetTimeUnitString(run.time_unit);
             for (const auto& [name, counter] : run.counters)
                 figures.counters[name] = counter.value;
+            for (const std::string& name : namesOf(run.run_name))
+                m_runs[name] = figures;
         }
     }
 
@@ -121,8 +150,8 @@ public:
         std::fflush(stdout);
     }
 
-    // False when a goal was missed or its runs were not there (filtered out
-    // or failed); a goal whose runs were filtered out on purpose is skipped.
+    // False when a goal was missed or its runs were not there (misnamed or
+    // failed); a goal whose runs were filtered out on purpose is skipped.
     bool allMet() const { return m_allMet; }
 
 private:
@@ -133,6 +162,16 @@ private:
         std::string unit;
         std::map<std::string, double> counters;
     };
+
+    // A goal names a run as Google Benchmark prints it, e.g.
+    // "BM_Reload/5000/real_time", or without the parts that only say how it
+    // was run: "repeats:", "iterations:", "min_time:", "min_warmup_time:",
+    // "threads:" and the time kind ("real_time", "manual_time").
+    static std::vector<std::string> namesOf(const benchmark::BenchmarkName& run)
+    {
+        const std::string bare = run.function_name + (run.args.empty() ? "" : "/" + run.args);
+        return {run.str(), bare, bare + (run.time_type.empty() ? "" : "/" + run.time_type)};
+    }
 
     const Figures* find(const std::string& name) const
     {
@@ -148,64 +187,91 @@ private:
     static std::string format(double value, const std::string& unit)
     {
         char text[64];
-        std::snprintf(text, sizeof text, value >= 100 ? "%.0f %s" : value >= 10 ? "%.1f %s" : "%.3g %s", value,
-                      unit.c_str());
-        return text;
+        std::snprintf(text, sizeof text, value >= 100 ? "%.0f" : value >= 10 ? "%.1f" : "%.3g", value);
+        return unit.empty() ? std::string(text) : text + (" " + unit);
+    }
+
+    // The goal's measure of one run: its counter or its time, times the
+    // goal's scale for an absolute goal; false when the counter is missing.
+    static bool measure(const Figures& figures, const Goal& goal, double* value, std::string* unit)
+    {
+        const double scale = goal.kind == Goal::Absolute || !goal.counter.empty() ? goal.scale : 1.0;
+        if (!goal.counter.empty()) {
+            const auto counter = figures.counters.find(goal.counter);
+            if (counter == figures.counters.end())
+                return false;
+            *value = counter->second * scale;
+        } else {
+            *value = timeOf(figures, goal.clock) * scale;
+        }
+        // A counter has no unit but the goal's; a time has its run's.
+        *unit = goal.unit.empty() && goal.counter.empty() ? figures.unit : goal.unit;
+        return true;
     }
 
     void report(const Goal& goal)
     {
         const Figures* figure = find(goal.figure);
-        const Figures* baseline = goal.kind == Goal::Ratio ? find(goal.baseline) : nullptr;
-        if (!figure || (goal.kind == Goal::Ratio && !baseline))
-            return; // not run this time (a --benchmark_filter left it out)
-        double value = 0.0;
-        std::string figureText;
+        const Figures* baseline = goal.baseline.empty() ? nullptr : find(goal.baseline);
+        if (!figure || (!goal.baseline.empty() && !baseline)) {
+            // Left out by a --benchmark_filter; else misnamed or failed.
+            if (!m_filtered)
+                print(goal, "not run", "-", "-", "-", false);
+            return;
+        }
+        double figureValue = 0.0;
+        double floor = 0.0;
+        std::string unit;
+        std::string baselineUnit;
+        if (!measure(*figure, goal, &figureValue, &unit)
+            || (baseline && !measure(*baseline, goal, &floor, &baselineUnit))) {
+            print(goal, "no " + goal.counter, "-", "-", "-", false);
+            return;
+        }
+        const std::string figureText = format(figureValue, unit);
         std::string baselineText = "-";
-        std::string valueText;
-        std::string goalText;
+        std::string valueText = figureText;
+        std::string goalText = format(goal.limit, unit);
+        double value = figureValue;
+        char text[32];
         if (goal.kind == Goal::Ratio) {
-            const double floor = timeOf(*baseline, goal.clock);
-            value = floor > 0 ? timeOf(*figure, goal.clock) / floor : 0.0;
-            figureText = format(timeOf(*figure, goal.clock), figure->unit);
-            baselineText = format(floor, baseline->unit);
-            char text[32];
+            value = floor > 0 ? figureValue / floor : 0.0;
             std::snprintf(text, sizeof text, "%.2fx", value);
             valueText = text;
             std::snprintf(text, sizeof text, "%.2fx", goal.limit);
             goalText = text;
-        } else {
-            if (!goal.counter.empty()) {
-                const auto counter = figure->counters.find(goal.counter);
-                if (counter == figure->counters.end())
-                    return;
-                value = counter->second * goal.scale;
-            } else {
-                value = timeOf(*figure, goal.clock) * goal.scale;
-            }
-            const std::string unit = goal.unit.empty() ? figure->unit : goal.unit;
-            figureText = format(value, unit);
-            valueText = figureText;
-            goalText = format(goal.limit, unit);
+        } else if (baseline) {
+            std::snprintf(text, sizeof text, "%.2fx", figureValue / floor);
+            valueText = floor > 0 ? text : "-";
         }
+        if (baseline)
+            baselineText = format(floor, baselineUnit);
         const bool met = value <= goal.limit && (goal.kind == Goal::Absolute || value > 0);
+        print(goal, figureText, baselineText, goal.kind == Goal::Ratio || baseline ? valueText : std::string(), goalText,
+              met);
+    }
+
+    void print(const Goal& goal, const std::string& figure, const std::string& baseline, const std::string& ratio,
+               const std::string& limit, bool met)
+    {
         m_allMet = m_allMet && met;
         if (!m_goalLines) {
             if (!m_headerPrinted)
                 std::printf("\n%-52s %14s %14s %8s %8s\n", "goal", "figure", "baseline", "ratio", "goal");
             m_headerPrinted = true;
-            std::printf("%-52s %14s %14s %8s %8s  %s\n", goal.label.c_str(), figureText.c_str(),
-                        baselineText.c_str(), goal.kind == Goal::Ratio ? valueText.c_str() : "", goalText.c_str(),
-                        met ? "met" : "MISSED");
+            std::printf("%-52s %14s %14s %8s %8s  %s\n", goal.label.c_str(), figure.c_str(), baseline.c_str(),
+                        ratio.c_str(), limit.c_str(), met ? "met" : "MISSED");
             return;
         }
-        std::printf("GOAL\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", m_program.c_str(), goal.label.c_str(), figureText.c_str(),
-                    baselineText.c_str(), valueText.c_str(), goalText.c_str(), met ? "met" : "missed");
+        std::printf("GOAL\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", m_program.c_str(), goal.label.c_str(), figure.c_str(),
+                    baseline.c_str(), ratio.empty() ? figure.c_str() : ratio.c_str(), limit.c_str(),
+                    met ? "met" : "missed");
     }
 
     std::string m_program;
     std::vector<Goal> m_goals;
     std::map<std::string, Figures> m_runs;
+    bool m_filtered = false;
     bool m_allMet = true;
     bool m_headerPrinted = false;
     const bool m_goalLines = std::getenv("VASOMER_BENCH_GOAL_LINES") != nullptr;
@@ -217,10 +283,13 @@ private:
 // lines), 1 for an unknown argument.
 inline int runBenchmarks(int& argc, char** argv, const char* program, std::vector<Goal> goals)
 {
+    bool filtered = false;
+    for (int i = 1; i < argc; ++i)
+        filtered = filtered || std::string(argv[i]).rfind("--benchmark_filter", 0) == 0;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter(program, std::move(goals));
+    RatioReporter reporter(program, std::move(goals), filtered);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
