@@ -18,9 +18,7 @@
 //  - a page of 5,000 records shown and closed with accessibility active,
 //    without and with a walk over its whole accessibility tree (every cell);
 //    the goal is that it stays quick (seconds, not the minute it once took);
-//  - the full export of 20 records (60 s of samples each, already loaded, as
-//    after viewing them) to XLSX, against libxlsxwriter writing the same cells
-//    directly; goal at most 1.5x.
+// (The export's figures are bench_export's.)
 // The pairs are written by the program's own writers: the ".edf" through
 // EDFWriter, the ".exp" through the record's settings code.
 
@@ -33,6 +31,8 @@
 #include "devices/comvasomerdiscovery.h"
 #include "devices/vasomerexperiment.h"
 #include "signal/edfwriter.h"
+
+#include "benchreport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -246,93 +246,6 @@ void BM_SelectAll(benchmark::State& state)
 }
 BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
 
-void BM_ExportFull20(benchmark::State& state)
-{
-    Fixture& f = fixture();
-    QTemporaryDir out;
-    const QString path = out.filePath(QStringLiteral("study.xlsx"));
-    const QList<VasomerExperiment*> records = f.exportRecords();
-    MultiExperimentViewer summary;
-    summary.setExperiments(records);
-    for (VasomerExperiment* record : records)
-        record->getPulse(); // loaded, as after viewing them
-    for (auto _ : state) {
-        const bool ok = RecordExport::write(records, summary.getSummaryData(), false, path, false);
-        if (!ok)
-            state.SkipWithError("export failed");
-    }
-    summary.setExperiments({});
-}
-BENCHMARK(BM_ExportFull20)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
-
-// The same cells written straight through libxlsxwriter: the summary, and per
-// record its five rows, the rate rows, the column header and every sample.
-void BM_BareLibxlsxwriter20(benchmark::State& state)
-{
-    Fixture& f = fixture();
-    QTemporaryDir out;
-    const QByteArray path = QFile::encodeName(out.filePath(QStringLiteral("bare.xlsx")));
-    const QList<VasomerExperiment*> records = f.exportRecords();
-    MultiExperimentViewer summary;
-    summary.setExperiments(records);
-    const QList<QList<QVariant>> summaryRows = summary.getSummaryData();
-    struct Plain
-    {
-        QByteArray title, rodent, comment;
-        double sbp, dbp, bpm, rate;
-        QList<double> pressure, pulse;
-    };
-    std::vector<Plain> plain;
-    for (VasomerExperiment* record : records)
-        plain.push_back({record->getTitle().toUtf8(), record->getRodent().toUtf8(), record->getComment().toUtf8(),
-                         std::trunc(record->getSBP()), std::trunc(record->getDBP()), std::trunc(record->getBPM()),
-                         record->getSamplingRate(), record->getPressure(), record->getPulse()});
-    for (auto _ : state) {
-        lxw_workbook_options options{};
-        options.constant_memory = LXW_TRUE;
-        lxw_workbook* book = workbook_new_opt(path.constData(), &options);
-        lxw_worksheet* sheet = workbook_add_worksheet(book, "Summary");
-        for (int r = 0; r < summaryRows.size(); ++r) {
-            const QList<QVariant>& row = summaryRows.at(r);
-            for (int c = 0; c < row.size(); ++c) {
-                if (row.at(c).typeId() == QMetaType::Double)
-                    worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), row.at(c).toDouble(), nullptr);
-                else if (!row.at(c).toString().isEmpty())
-                    worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), row.at(c).toString().toUtf8().constData(), nullptr);
-            }
-        }
-        for (const Plain& p : plain) {
-            sheet = workbook_add_worksheet(book, p.title.constData());
-            worksheet_write_string(sheet, 0, 0, "SBP", nullptr);
-            worksheet_write_number(sheet, 0, 1, p.sbp, nullptr);
-            worksheet_write_string(sheet, 0, 2, "mmHg", nullptr);
-            worksheet_write_string(sheet, 1, 0, "DBP", nullptr);
-            worksheet_write_number(sheet, 1, 1, p.dbp, nullptr);
-            worksheet_write_string(sheet, 1, 2, "mmHg", nullptr);
-            worksheet_write_string(sheet, 2, 0, "Pulse", nullptr);
-            worksheet_write_number(sheet, 2, 1, p.bpm, nullptr);
-            worksheet_write_string(sheet, 2, 2, "bpm", nullptr);
-            worksheet_write_string(sheet, 3, 0, "Rodent", nullptr);
-            worksheet_write_string(sheet, 3, 1, p.rodent.constData(), nullptr);
-            worksheet_write_string(sheet, 4, 0, "Comment", nullptr);
-            worksheet_write_string(sheet, 4, 1, p.comment.constData(), nullptr);
-            worksheet_write_string(sheet, 6, 0, "Sampling rate", nullptr);
-            worksheet_write_number(sheet, 6, 1, p.rate, nullptr);
-            worksheet_write_string(sheet, 8, 0, "Pressure,mmHg", nullptr);
-            worksheet_write_string(sheet, 8, 1, "PPG, V", nullptr);
-            const qsizetype n = qMin(p.pressure.size(), p.pulse.size());
-            for (qsizetype i = 0; i < n; ++i) {
-                worksheet_write_number(sheet, lxw_row_t(9 + i), 0, p.pressure.at(i), nullptr);
-                worksheet_write_number(sheet, lxw_row_t(9 + i), 1, p.pulse.at(i), nullptr);
-            }
-        }
-        if (workbook_close(book) != LXW_NO_ERROR)
-            state.SkipWithError("bare export failed");
-    }
-    summary.setExperiments({});
-}
-BENCHMARK(BM_BareLibxlsxwriter20)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
-
 // Shown at 1366 x 768 and laid out, its first frame painted.
 void showAndPaint(QWidget* window)
 {
@@ -439,75 +352,27 @@ void BM_StartUp(benchmark::State& state)
 }
 BENCHMARK(BM_StartUp)->Arg(0)->Arg(RecordCount)->Arg(10 * RecordCount)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// The usual table, then the ratios of the medians (of single runs when not
-// repeated) and the select-all time per 1,000 rows.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
-                continue;
-            if (run.run_type == Run::RT_Iteration && run.repetitions > 1)
-                continue;
-            std::string name = run.run_name.function_name;
-            if (!run.run_name.args.empty())
-                name += "/" + run.run_name.args;
-            times[name] = run.GetAdjustedRealTime();
-            cpuTimes[name] = run.GetAdjustedCPUTime();
-            const auto counter = run.counters.find("bytes_per_record");
-            if (counter != run.counters.end())
-                bytesPerRecord = counter->second.value;
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        auto ratio = [this](const std::string& a, const std::string& b) {
-            const auto x = times.find(a);
-            const auto y = times.find(b);
-            return x != times.end() && y != times.end() && y->second > 0 ? x->second / y->second : 0.0;
-        };
-        std::printf("Page reload / bare streaming pass: %.2fx (goal: at most 2x)\n",
-                    ratio("BM_PageReload", "BM_BareStreamingFloor"));
-        std::printf("Memory per listed record: %.2f KiB (goal: at most 4 KiB)\n", bytesPerRecord / 1024.0);
-        if (times.count("BM_SelectAll"))
-            std::printf("Select-all: %.2f ms per 1,000 rows (goal: under one 16.7 ms frame)\n",
-                        times["BM_SelectAll"] * 1000.0 / RecordCount);
-        std::printf("Full export of %d records / bare libxlsxwriter: %.2fx (goal: at most 1.5x)\n", ExportCount,
-                    ratio("BM_ExportFull20", "BM_BareLibxlsxwriter20"));
-        // Wall time includes waiting for the window system; the CPU time of
-        // this thread is steadier on a busy machine.
-        for (int pairs : {RecordCount, 10 * RecordCount}) {
-            const std::string with = "BM_StartUp/" + std::to_string(pairs);
-            const auto cpu = [this](const std::string& name) {
-                const auto it = cpuTimes.find(name);
-                return it != cpuTimes.end() ? it->second : 0.0;
-            };
-            std::printf("Start-up with %d pairs / with none: %.2fx wall, %.2fx CPU (goal: at most 1.15x)\n", pairs,
-                        ratio(with, "BM_StartUp/0"), cpu("BM_StartUp/0") > 0 ? cpu(with) / cpu("BM_StartUp/0") : 0.0);
-        }
-    }
-
-private:
-    std::map<std::string, double> times;
-    std::map<std::string, double> cpuTimes;
-    double bytesPerRecord = 0.0;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     g_fixture = std::make_unique<Fixture>();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    using Bench::Goal;
+    const double perThousandRows = 1000.0 / RecordCount;
+    const int result = Bench::runBenchmarks(
+        argc, argv, "bench_recordspage",
+        {Goal::ratio("records page reload, 5,000 pairs / bare streaming pass", "BM_PageReload",
+                     "BM_BareStreamingFloor", 2.0),
+         Goal::counterAtMost("memory per listed record, 5,000 shown", "BM_MemoryPerRecord", "bytes_per_record", 4.0,
+                             1.0 / 1024, "KiB"),
+         Goal::time("select-all, per 1,000 rows", "BM_SelectAll", 16.7, perThousandRows, "ms"),
+         Goal::time("5,000 rows shown and closed, accessibility active", "BM_ShowCloseAccessible/0", 2000),
+         Goal::time("the same, every accessible cell visited", "BM_ShowCloseAccessible/1", 3000),
+         // The wall time includes waiting for the window system; the CPU time
+         // of this thread is steadier on a busy machine.
+         Goal::ratio("start-up, 5,000 pairs / none", "BM_StartUp/5000", "BM_StartUp/0", 1.15, Goal::CpuTime),
+         Goal::ratio("start-up, 50,000 pairs / none", "BM_StartUp/50000", "BM_StartUp/0", 1.15, Goal::CpuTime)});
     g_fixture.reset();
-    return 0;
+    return result;
 }
