@@ -101,6 +101,20 @@ MainWindow::MainWindow(QWidget* parent)
     d->topLayout = new QHBoxLayout(topPanel);
     d->topLayout->setContentsMargins(8, 8, 8, 8);
 
+    // The frame goes into the window before anything is added to it: a
+    // widget tree moved into another parent has its font, palette and style
+    // sheet resolved again, widget by widget, and under the application style
+    // sheet that is most of what building the window costs. Built this way,
+    // each page is moved once, from no parent into the window.
+    auto* central = new QWidget;
+    central->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(topPanel);
+    column->addLayout(d->stack, 100);
+    setCentralWidget(central);
+
     d->records = new PageDatabase;
     d->experiment = new PageExperimentMulti;
 
@@ -131,15 +145,6 @@ MainWindow::MainWindow(QWidget* parent)
 
     d->navigationButtons.first()->setChecked(true);
     setCurrentPage(d->experiment);
-
-    auto* central = new QWidget;
-    central->setContentsMargins(0, 0, 0, 0);
-    auto* column = new QVBoxLayout(central);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(topPanel);
-    column->addLayout(d->stack, 100);
-    setCentralWidget(central);
 
     setMinimumSize(800, 600);
 
