@@ -27,10 +27,20 @@ PageAboutApp::PageAboutApp(QWidget* parent)
 
 QString PageAboutApp::title() const
 {
-    return tr("About");
+    return pageTitle();
 }
 
 QString PageAboutApp::icon() const
+{
+    return pageIcon();
+}
+
+QString PageAboutApp::pageTitle()
+{
+    return tr("About");
+}
+
+QString PageAboutApp::pageIcon()
 {
     return QStringLiteral(":/icons/information.svg");
 }

@@ -17,10 +17,20 @@ PageSettings::PageSettings(QWidget* parent)
 
 QString PageSettings::title() const
 {
-    return tr("Settings");
+    return pageTitle();
 }
 
 QString PageSettings::icon() const
+{
+    return pageIcon();
+}
+
+QString PageSettings::pageTitle()
+{
+    return tr("Settings");
+}
+
+QString PageSettings::pageIcon()
 {
     return QStringLiteral(":/resources/images/settings.svg");
 }

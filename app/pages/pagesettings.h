@@ -14,4 +14,9 @@ public:
 
     QString title() const override;
     QString icon() const override;
+
+    // The title and icon before the page exists: the main window builds this
+    // page when it is first shown, and its navigation button needs them first.
+    static QString pageTitle();
+    static QString pageIcon();
 };

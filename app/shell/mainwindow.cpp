@@ -76,6 +76,15 @@ struct MainWindow::Private
     QList<QPointer<QWidget>> headerWidgets;
     QPointer<VasomerBasePage> currentPage;
     QList<QPushButton*> navigationButtons;
+    // Beside each navigation button: its page, or until that page is first
+    // shown, the placeholder in the stack and how to build the page.
+    struct PageEntry
+    {
+        QPointer<VasomerBasePage> page;
+        QWidget* placeholder = nullptr;
+        std::function<VasomerBasePage*()> make;
+    };
+    QList<PageEntry> pages;
     QStackedLayout* stack = nullptr;
     QHBoxLayout* topLayout = nullptr;
     PageDatabase* records = nullptr;
@@ -118,8 +127,11 @@ MainWindow::MainWindow(QWidget* parent)
 
     addPage(d->experiment, nullptr, true);
     d->recordsButton = addPage(d->records, d->greenDot, true);
-    QPushButton* settingsButton = addPage(new PageSettings, nullptr, false);
-    addPage(new PageAboutApp, nullptr, false);
+    // Nothing of these two is on the screen before they are chosen: they are
+    // built then, so that the first frame waits only for what it shows.
+    QPushButton* settingsButton = addDeferredPage(PageSettings::pageTitle(), PageSettings::pageIcon(),
+                                                  [] { return new PageSettings; });
+    addDeferredPage(PageAboutApp::pageTitle(), PageAboutApp::pageIcon(), [] { return new PageAboutApp; });
     d->connections << connect(d->recordsButton, &QPushButton::clicked, d->greenDot, &QWidget::hide);
 
     settingsButton->installEventFilter(
@@ -172,30 +184,65 @@ MainWindow::~MainWindow()
 QPushButton* MainWindow::addPage(VasomerBasePage* page, QWidget* extra, bool withCaption)
 {
     d->stack->addWidget(page);
+    d->pages.append({page, nullptr, {}});
+    return addNavigation(page->title(), page->icon(), extra, withCaption);
+}
 
+QPushButton* MainWindow::addDeferredPage(const QString& title, const QString& icon,
+                                         std::function<VasomerBasePage*()> make)
+{
+    auto* placeholder = new QWidget;
+    d->stack->addWidget(placeholder);
+    d->pages.append({nullptr, placeholder, std::move(make)});
+    return addNavigation(title, icon, nullptr, false);
+}
+
+VasomerBasePage* MainWindow::pageAt(int index)
+{
+    Private::PageEntry& entry = d->pages[index];
+    if (!entry.page && entry.make) {
+        VasomerBasePage* page = entry.make();
+        entry.make = nullptr;
+        const int at = d->stack->indexOf(entry.placeholder);
+        d->stack->insertWidget(at, page);
+        // The stack puts a page it takes in under its siblings; this one is
+        // shown at once, and on top it keeps the place among the window's
+        // children that a page made with the window has.
+        page->raise();
+        d->stack->removeWidget(entry.placeholder);
+        delete entry.placeholder;
+        entry.placeholder = nullptr;
+        entry.page = page;
+    }
+    return entry.page;
+}
+
+QPushButton* MainWindow::addNavigation(const QString& title, const QString& iconPath, QWidget* extra,
+                                       bool withCaption)
+{
     auto* button = new QPushButton;
     button->setCheckable(true);
-    button->setObjectName(page->title());
+    button->setObjectName(title);
     // The button shows its caption through a label of its own; assistive
     // technology and the tests find it by this name.
-    button->setAccessibleName(page->title());
+    button->setAccessibleName(title);
     button->setCursor(Qt::PointingHandCursor);
     auto* layout = new QHBoxLayout(button);
     layout->setContentsMargins(8, 8, 8, 8);
 
     auto* icon = new QLabel;
     icon->setFixedSize(24, 24);
-    StyleHelper::SetLabelIcon(icon, page->icon(), QStringLiteral("#FFF"));
+    StyleHelper::SetLabelIcon(icon, iconPath, QStringLiteral("#FFF"));
     layout->addWidget(icon, 0, Qt::AlignVCenter);
 
     int minimumWidth = 0;
     if (withCaption) {
-        auto* title = new QLabel(page->title());
-        layout->addWidget(title, 1, Qt::AlignLeft | Qt::AlignVCenter);
+        auto* caption = new QLabel(title);
+        layout->addWidget(caption, 1, Qt::AlignLeft | Qt::AlignVCenter);
         const QMargins margins = layout->contentsMargins();
-        minimumWidth = int(std::floor(title->sizeHint().width() * 1.1 + 8 + margins.left() + margins.right() + 20));
+        minimumWidth = int(std::floor(caption->sizeHint().width() * 1.1 + 8 + margins.left() + margins.right() + 20));
     } else {
-        button->setToolTip(page->title());
+        button->setToolTip(title);
         button->setContentsMargins(0, 0, 0, 0);
         layout->setContentsMargins(6, 6, 6, 6);
         button->setFixedWidth(38);
@@ -211,24 +258,24 @@ QPushButton* MainWindow::addPage(VasomerBasePage* page, QWidget* extra, bool wit
         button->setMinimumWidth(minimumWidth);
     button->setMinimumHeight(38);
 
+    const int index = d->navigationButtons.size();
     d->navigationButtons.append(button);
     d->topLayout->addWidget(button);
-    QPointer<VasomerBasePage> target(page);
-    d->connections << connect(button, &QPushButton::clicked, this, [this, target] {
-        if (target)
+    d->connections << connect(button, &QPushButton::clicked, this, [this, index] {
+        if (VasomerBasePage* target = pageAt(index))
             setCurrentPage(target);
     });
     // Assistive technology toggles a checkable button instead of clicking
     // it: a toggle on shows the page, a toggle off of the current page's
     // button is undone.
-    d->connections << connect(button, &QPushButton::toggled, this, [this, target, button](bool checked) {
-        if (!target)
-            return;
-        if (checked && d->currentPage != target) {
-            setCurrentPage(target);
+    d->connections << connect(button, &QPushButton::toggled, this, [this, index, button](bool checked) {
+        const bool current = d->currentPage && d->currentPage == d->pages.at(index).page;
+        if (checked && !current) {
+            if (VasomerBasePage* target = pageAt(index))
+                setCurrentPage(target);
             if (button == d->recordsButton)
                 d->greenDot->hide();
-        } else if (!checked && d->currentPage == target) {
+        } else if (!checked && current) {
             button->setChecked(true);
         }
     });

@@ -35,7 +35,7 @@ QString languageFromSettingsFile(const QString& path, const QString& fallback)
     return fallback;
 }
 
-QString prepare()
+void loadFonts()
 {
     const QStringList faces = {QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"),
                                QStringLiteral("BoldItalic")};
@@ -46,18 +46,28 @@ QString prepare()
     font.setFamily(QStringLiteral("Open Sans SemiCondensed"));
     font.setPixelSize(15);
     QApplication::setFont(font);
+}
 
+void registerThemes()
+{
     StyleHelper* theme = StyleHelper::Instance();
     theme->addStyleFile(QStringLiteral(":/themes/zr.theme.css"));
     theme->addThemeFile(QStringLiteral(":/themes/light.css"), QStringLiteral("light"));
     theme->addThemeFile(QStringLiteral(":/themes/dark.css"), QStringLiteral("dark"));
     theme->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+}
 
+QString prepareDataFolder()
+{
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
         + QStringLiteral("/");
     FileUtilities::createIfNotExists(dataFolder);
     QDir::setCurrent(dataFolder);
+    return dataFolder;
+}
 
+void installLanguage()
+{
     // Only the translations compiled into the program count; set before the
     // translation keeper first exists.
     LanguageContext::UseFilesInRootDir = false;
@@ -65,6 +75,14 @@ QString prepare()
         languageFromSettingsFile(QStringLiteral("Settings.xml"), LanguageContext::systemLanguage());
     LanguageContext::Instance();
     LanguageContext::setLanguage(language);
+}
+
+QString prepare()
+{
+    loadFonts();
+    registerThemes();
+    const QString dataFolder = prepareDataFolder();
+    installLanguage();
     return dataFolder;
 }
 

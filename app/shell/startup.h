@@ -14,10 +14,22 @@ namespace Startup {
 // code with "_" of a language the program carries. Case-sensitive.
 QString languageFromSettingsFile(const QString& path, const QString& fallback);
 
-// Steps before the model, in order: the application font, the style sheets
-// and themes, the data folder (created and made the current directory), the
-// interface language (installed). Returns the data folder, ending in "/".
+// Steps before the model, in order: loadFonts, registerThemes,
+// prepareDataFolder, installLanguage. Returns the data folder, ending in "/".
 QString prepare();
+
+// The four faces of the application font added, and the application font set
+// to them at 15 pixels.
+void loadFonts();
+// The toolkit's and the program's style sheets and the light and dark themes
+// registered with the theme service; the theme is chosen by the model.
+void registerThemes();
+// The data folder created when missing and made the current directory;
+// returned ending in "/".
+QString prepareDataFolder();
+// The interface language of "Settings.xml" in the current directory, else the
+// system's, installed.
+void installLanguage();
 
 // On a first start the language came from the system; the settings' own
 // default is Russian and the settings file is written on every change, so

@@ -635,6 +635,28 @@ private slots:
         QTRY_VERIFY(window.isMaximized() || window.windowState().testFlag(Qt::WindowMaximized));
     }
 
+    // The first frame waits only for the pages it can show: the settings and
+    // about pages are built when first chosen, once, in their button's place.
+    void settingsAndAboutBuiltWhenFirstShown()
+    {
+        MainWindow window;
+        QVERIFY(pageOf<PageExperimentMulti>(&window));
+        QVERIFY(pageOf<PageDatabase>(&window));
+        QVERIFY(!pageOf<PageSettings>(&window));
+        QVERIFY(!pageOf<PageAboutApp>(&window));
+
+        QTest::mouseClick(navigationButton(&window, QStringLiteral("Settings")), Qt::LeftButton);
+        auto* settingsPage = qobject_cast<PageSettings*>(currentPage(&window));
+        QVERIFY(settingsPage);
+        QVERIFY(settingsPage->isVisible());
+        QVERIFY(!pageOf<PageAboutApp>(&window));
+
+        QTest::mouseClick(navigationButton(&window, QStringLiteral("Experiment")), Qt::LeftButton);
+        QTest::mouseClick(navigationButton(&window, QStringLiteral("Settings")), Qt::LeftButton);
+        QCOMPARE(currentPage(&window), settingsPage);
+        QCOMPARE(window.findChildren<PageSettings*>().size(), 1);
+    }
+
     void navigationShowsPagesAndHeaderWidgets()
     {
         MainWindow window;

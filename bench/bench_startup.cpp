@@ -1,0 +1,440 @@
+// The program's start-up against a bare Qt Widgets program with a style
+// sheet, in the same run, each start in a fresh process.
+//
+// What is measured. A start is what a person waits for: from the exec of the
+// program to the first frame of its main window on the screen. Caches that
+// warm up inside one process (fonts, style sheet parsing, icons, the resource
+// tree, the dynamic linker's work) would flatter repeated in-process starts,
+// so every sample is a child process: this benchmark starts its children and
+// notes the time just before each start; each child prints time stamps of
+// the same monotonic clock ("STAMP name ns", bench/firstframe.h), the last
+// one once its window's first paint has been flushed to the window system.
+//  - The floor is bench_startup_floor, a separate program linked to Qt
+//    Widgets alone (so that it loads none of our libraries): the application
+//    object, the program's own style sheet as the theme service builds it
+//    (the light theme, about 12 KB, written to a file beforehand) set on the
+//    application, a main window of the program's minimum size with one label,
+//    shown maximised as the program shows itself by default.
+//  - The program is this benchmark re-executed with "--child program": the
+//    steps of app/main.cpp in its order (application object, fonts, style
+//    sheets and themes, data folder, language, model, the first start's
+//    language kept, main window) with a stamp after each, over an empty data
+//    folder in a temporary home (QStandardPaths test mode) and no serial
+//    ports (the port lister answers with none). It loads the program's
+//    libraries and the benchmark library; the latter is small beside them.
+//  - "--child pages" makes the same start up to the model, then each page
+//    alone, in the order the main window makes them, cold: what each page
+//    costs when it is the first to be built.
+// Samples are taken in rounds, one of each kind per round in a rotating
+// order, so that a busy machine slows each kind alike; one round is run and
+// dropped first (it fills the file cache). The benchmarks then report the
+// rounds' figures, one repetition per round, and the goals are set on the
+// medians.
+//
+// Both are measured twice: as on a desktop without assistive technology (a
+// session bus whose accessibility is off), and with accessibility on
+// (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, the AT-SPI bus of that session
+// running, as the desktop test has it). The benchmark starts its own X server
+// (Xvfb) and session bus where they are installed, and ends them; without
+// Xvfb it uses the display it was given, without dbus-daemon and the AT-SPI
+// launcher it measures without accessibility only.
+//
+// Goal: exec to the first frame at most 1.5 times the floor.
+
+#include "app/model/vasomermodel.h"
+#include "app/model/vasomersettings.h"
+#include "app/pages/pageaboutapp.h"
+#include "app/pages/pagedatabase.h"
+#include "app/pages/pageexperimentmulti.h"
+#include "app/pages/pagesettings.h"
+#include "app/shell/mainwindow.h"
+#include "app/shell/startup.h"
+#include "devices/comvasomerdiscovery.h"
+#include "widgets/theme/stylehelper.h"
+
+#include "benchreport.h"
+#include "firstframe.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Rounds = 15;
+constexpr int ChildTimeoutMs = 30000;
+
+// ---- The children ------------------------------------------------------------
+
+QList<ComVasomerDiscovery::PortEntry> noPorts()
+{
+    return {};
+}
+
+// The steps of main up to the model, stamped; returns the data folder.
+QString startToModel(std::unique_ptr<VasomerModel>& model)
+{
+    ComVasomerDiscovery::setDefaultPortLister(noPorts);
+    Startup::loadFonts();
+    FirstFrame::stamp("fonts");
+    Startup::registerThemes();
+    FirstFrame::stamp("themes");
+    const QString dataFolder = Startup::prepareDataFolder();
+    FirstFrame::stamp("folder");
+    Startup::installLanguage();
+    FirstFrame::stamp("language");
+    const bool firstStart = !QFileInfo::exists(dataFolder + QStringLiteral("Settings.xml"));
+    model = std::make_unique<VasomerModel>(dataFolder);
+    FirstFrame::stamp("model");
+    Startup::keepStartLanguage(model->getSettings(), firstStart);
+    FirstFrame::stamp("keep");
+    return dataFolder;
+}
+
+int childProgram(QApplication& app)
+{
+    std::unique_ptr<VasomerModel> model;
+    startToModel(model);
+    int result = 0;
+    {
+        MainWindow window; // shows itself
+        new FirstFrame::Watch(&window);
+        FirstFrame::stamp("window");
+        result = app.exec();
+    }
+    return result;
+}
+
+int childPages()
+{
+    std::unique_ptr<VasomerModel> model;
+    startToModel(model);
+    FirstFrame::stamp("pages");
+    auto records = std::make_unique<PageDatabase>();
+    FirstFrame::stamp("page-records");
+    auto experiment = std::make_unique<PageExperimentMulti>();
+    FirstFrame::stamp("page-experiment");
+    auto settings = std::make_unique<PageSettings>();
+    FirstFrame::stamp("page-settings");
+    auto about = std::make_unique<PageAboutApp>();
+    FirstFrame::stamp("page-about");
+    return 0;
+}
+
+// The application style sheet of the light theme, for the floor.
+int childSheet(const QString& path)
+{
+    Startup::loadFonts();
+    Startup::registerThemes();
+    StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(StyleHelper::Instance()->styleSheet().toUtf8()) < 0
+        || !file.flush() || !file.commit())
+        return 1;
+    return 0;
+}
+
+int runChild(int argc, char** argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QByteArray kind = argv[2];
+    const QString argument = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    int childArgc = 1;
+    QApplication app(childArgc, argv);
+    FirstFrame::stamp("application");
+    if (kind == "program")
+        return childProgram(app);
+    if (kind == "pages")
+        return childPages();
+    if (kind == "sheet")
+        return childSheet(argument);
+    return 2;
+}
+
+// ---- The parent --------------------------------------------------------------
+
+enum Kind { Floor, Program, Pages, KindCount };
+const char* const KindNames[KindCount] = {"floor", "program", "pages"};
+
+// One child's stamps in milliseconds after its start.
+using Stamps = QMap<QString, double>;
+
+struct Environment
+{
+    QTemporaryDir home;
+    QString display;
+    QString bus;
+    bool accessibilityBus = false;
+    QString sheetPath;
+    QList<QProcess*> services; // ended in reverse order
+
+    ~Environment()
+    {
+        for (auto it = services.crbegin(); it != services.crend(); ++it) {
+            QProcess* process = *it;
+            process->terminate();
+            if (!process->waitForFinished(5000)) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+            delete process;
+        }
+    }
+
+    // A service that prints one line once it is ready; that line, or empty.
+    QString startService(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
+    {
+        auto* process = new QProcess;
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::SeparateChannels);
+        process->setStandardErrorFile(QProcess::nullDevice());
+        process->start(program, arguments);
+        services.append(process);
+        if (!process->waitForStarted(5000))
+            return QString();
+        QByteArray line;
+        while (!line.endsWith('\n') && process->waitForReadyRead(10000))
+            line += process->readLine();
+        return QString::fromUtf8(line).trimmed();
+    }
+
+    void start()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+            const QString number = startService(
+                QStringLiteral("Xvfb"),
+                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                 QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                 QStringLiteral("-noreset")},
+                env);
+            if (!number.isEmpty())
+                display = QLatin1Char(':') + number;
+        }
+        if (!display.isEmpty())
+            env.insert(QStringLiteral("DISPLAY"), display);
+        const QStringList launchers = {QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
+                                       QStringLiteral("/usr/lib/at-spi2-core/at-spi-bus-launcher")};
+        const bool launcher = std::any_of(launchers.cbegin(), launchers.cend(),
+                                          [](const QString& path) { return QFileInfo::exists(path); });
+        if (!QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) {
+            bus = startService(QStringLiteral("dbus-daemon"),
+                               {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                QStringLiteral("--print-address=1")},
+                               env);
+        }
+        if (!bus.isEmpty() && launcher && !QStandardPaths::findExecutable(QStringLiteral("dbus-send")).isEmpty()) {
+            // Asking for its address starts the accessibility bus and its
+            // registry, as a desktop session has them before any program.
+            QProcess ask;
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
+            ask.setProcessEnvironment(env);
+            ask.start(QStringLiteral("dbus-send"),
+                      {QStringLiteral("--session"), QStringLiteral("--dest=org.a11y.Bus"),
+                       QStringLiteral("--print-reply"), QStringLiteral("/org/a11y/bus"),
+                       QStringLiteral("org.a11y.Bus.GetAddress")});
+            accessibilityBus = ask.waitForFinished(20000) && ask.exitCode() == 0
+                && ask.readAllStandardOutput().contains("unix:");
+        }
+        sheetPath = home.filePath(QStringLiteral("floor.qss"));
+    }
+
+    QProcessEnvironment childEnvironment(bool accessibility) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        if (!display.isEmpty()) {
+            env.insert(QStringLiteral("DISPLAY"), display);
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        }
+        env.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+        env.remove(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
+        if (!bus.isEmpty())
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
+        else
+            env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        if (accessibility)
+            env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        return env;
+    }
+
+    // Runs a child to its end; its stamps, empty when it failed.
+    Stamps run(const QString& program, const QStringList& arguments, bool accessibility) const
+    {
+        // Every start is a first start over an empty data folder.
+        QDir(home.filePath(QStringLiteral(".qttest"))).removeRecursively();
+        QProcess child;
+        child.setProcessEnvironment(childEnvironment(accessibility));
+        child.setStandardErrorFile(QProcess::nullDevice());
+        const long long started = FirstFrame::now();
+        child.start(program, arguments);
+        if (!child.waitForFinished(ChildTimeoutMs) || child.exitStatus() != QProcess::NormalExit
+            || child.exitCode() != 0) {
+            child.kill();
+            child.waitForFinished(5000);
+            return {};
+        }
+        Stamps stamps;
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() == 3 && parts.at(0) == "STAMP")
+                stamps.insert(QString::fromLatin1(parts.at(1)), double(parts.at(2).toLongLong() - started) * 1e-6);
+        }
+        return stamps;
+    }
+
+    Stamps runKind(Kind kind, bool accessibility) const
+    {
+        const QString self = QCoreApplication::applicationFilePath();
+        switch (kind) {
+        case Floor:
+            return run(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_floor"),
+                       {sheetPath, QStringLiteral("maximized")}, accessibility);
+        case Program:
+            return run(self, {QStringLiteral("--child"), QStringLiteral("program")}, accessibility);
+        default:
+            return run(self, {QStringLiteral("--child"), QStringLiteral("pages")}, accessibility);
+        }
+    }
+
+    bool writeSheet() const
+    {
+        const Stamps stamps = run(QCoreApplication::applicationFilePath(),
+                                  {QStringLiteral("--child"), QStringLiteral("sheet"), sheetPath}, false);
+        return !stamps.isEmpty() && QFileInfo(sheetPath).size() > 0;
+    }
+};
+
+Environment* g_environment = nullptr;
+
+// The rounds of one accessibility setting, taken at its first use.
+const std::vector<Stamps>& rounds(Kind kind, bool accessibility)
+{
+    static std::vector<Stamps> samples[2][KindCount];
+    static bool taken[2] = {false, false};
+    if (!taken[accessibility]) {
+        taken[accessibility] = true;
+        for (int round = -1; round < Rounds; ++round) {
+            for (int i = 0; i < KindCount; ++i) {
+                const Kind next = Kind((i + qMax(round, 0)) % KindCount);
+                Stamps stamps = g_environment->runKind(next, accessibility);
+                if (round >= 0)
+                    samples[accessibility][next].push_back(std::move(stamps));
+            }
+        }
+    }
+    return samples[accessibility][kind];
+}
+
+// A stretch between two stamps of a child ("" is the child's start).
+struct Stretch
+{
+    Kind kind;
+    const char* from;
+    const char* to;
+};
+
+// Each repetition reports the next round; `next` counts them.
+void reportStretch(benchmark::State& state, Stretch stretch, bool accessibility, int& next)
+{
+    const std::vector<Stamps>& samples = rounds(stretch.kind, accessibility);
+    for (auto _ : state) {
+        const Stamps& stamps = samples.at(size_t(next++) % samples.size());
+        const bool fromStart = std::strlen(stretch.from) == 0;
+        if (stamps.isEmpty() || !stamps.contains(QLatin1String(stretch.to))
+            || (!fromStart && !stamps.contains(QLatin1String(stretch.from)))) {
+            state.SkipWithError("the child did not finish or did not stamp");
+            break;
+        }
+        const double from = fromStart ? 0.0 : stamps.value(QLatin1String(stretch.from));
+        state.SetIterationTime((stamps.value(QLatin1String(stretch.to)) - from) * 1e-3);
+    }
+}
+
+std::string runName(const std::string& name)
+{
+    return name + "/iterations:1/repeats:" + std::to_string(Rounds) + "/manual_time";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    FirstFrame::stamp("main");
+    if (argc > 2 && std::strcmp(argv[1], "--child") == 0)
+        return runChild(argc, argv);
+
+    QCoreApplication app(argc, argv);
+    Environment environment;
+    environment.start();
+    g_environment = &environment;
+    if (!environment.writeSheet()) {
+        std::fprintf(stderr, "bench_startup: the style sheet for the floor could not be made\n");
+        return 1;
+    }
+    std::printf("display %s, session bus %s, accessibility bus %s\n",
+                environment.display.isEmpty() ? "inherited" : qPrintable(environment.display),
+                environment.bus.isEmpty() ? "none" : "private", environment.accessibilityBus ? "running" : "none");
+
+    const std::vector<std::pair<std::string, Stretch>> stretches = {
+        {"exec-to-frame/floor", {Floor, "", "frame"}},
+        {"exec-to-frame/program", {Program, "", "frame"}},
+        {"application-to-frame/floor", {Floor, "application", "frame"}},
+        {"application-to-frame/program", {Program, "application", "frame"}},
+        {"step/exec-to-main/floor", {Floor, "", "main"}},
+        {"step/exec-to-main/program", {Program, "", "main"}},
+        {"step/application/floor", {Floor, "main", "application"}},
+        {"step/application/program", {Program, "main", "application"}},
+        {"step/fonts", {Program, "application", "fonts"}},
+        {"step/style-sheets-and-themes", {Program, "fonts", "themes"}},
+        {"step/data-folder", {Program, "themes", "folder"}},
+        {"step/translations", {Program, "folder", "language"}},
+        {"step/model", {Program, "language", "model"}},
+        {"step/first-start-language-kept", {Program, "model", "keep"}},
+        {"step/main-window-made", {Program, "keep", "window"}},
+        {"step/first-frame/floor", {Floor, "window", "frame"}},
+        {"step/first-frame/program", {Program, "window", "frame"}},
+        {"page/records", {Pages, "pages", "page-records"}},
+        {"page/experiment", {Pages, "page-records", "page-experiment"}},
+        {"page/settings", {Pages, "page-experiment", "page-settings"}},
+        {"page/about", {Pages, "page-settings", "page-about"}},
+    };
+    std::vector<Bench::Goal> goals;
+    for (const bool accessibility : {false, true}) {
+        if (accessibility && !environment.accessibilityBus)
+            continue;
+        const std::string suffix = accessibility ? "/a11y:1" : "/a11y:0";
+        for (const auto& [name, stretch] : stretches) {
+            benchmark::RegisterBenchmark((name + suffix).c_str(),
+                                         [stretch = stretch, accessibility,
+                                          next = std::make_shared<int>(0)](benchmark::State& state) {
+                                             reportStretch(state, stretch, accessibility, *next);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Repetitions(Rounds)
+                ->ReportAggregatesOnly(true);
+        }
+        const std::string with = accessibility ? ", accessibility on" : "";
+        goals.push_back(Bench::Goal::ratio("start-up, exec to first frame / bare window" + with,
+                                           runName("exec-to-frame/program" + suffix),
+                                           runName("exec-to-frame/floor" + suffix), 1.5));
+    }
+    return Bench::runBenchmarks(argc, argv, "bench_startup", goals);
+}

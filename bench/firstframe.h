@@ -1,0 +1,65 @@
+#pragma once
+
+// Shared by the start-up benchmark's child programs: the clock they report
+// on and the moment a window's first frame is on the screen.
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <ctime>
+
+namespace FirstFrame {
+
+// Nanoseconds of the system's monotonic clock: one clock for the benchmark
+// and the programs it starts, so a child's time stamps can be set against the
+// moment its parent started it.
+inline long long now()
+{
+    timespec time{};
+    clock_gettime(CLOCK_MONOTONIC, &time);
+    return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
+}
+
+// One line the benchmark reads: "STAMP <name> <nanoseconds>".
+inline void stamp(const char* name, long long at = now())
+{
+    std::printf("STAMP %s %lld\n", name, at);
+    std::fflush(stdout);
+}
+
+// Stamps "frame" once the window's first paint has been flushed, then leaves
+// the event loop. Widgets are painted only while their window is exposed, and
+// the flush to the window system follows in the same pass; a zero timer
+// started from the first paint of any widget of the window runs after it.
+class Watch : public QObject
+{
+public:
+    explicit Watch(QWidget* window)
+        : QObject(window)
+        , m_window(window)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == m_window) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            QTimer::singleShot(0, [] {
+                stamp("frame");
+                QCoreApplication::exit(0);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_window;
+};
+
+} // namespace FirstFrame

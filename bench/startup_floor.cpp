@@ -1,0 +1,41 @@
+// The floor of bench_startup: a bare Qt Widgets program, linked to Qt Widgets
+// alone, that sets a style sheet (the file named by its first argument) on
+// the application and shows a main window with one label, maximised when its
+// second argument is "maximized", as the program does by default. It reports
+// the same time stamps as the program measured beside it.
+
+#include "firstframe.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QVBoxLayout>
+
+int main(int argc, char* argv[])
+{
+    FirstFrame::stamp("main");
+    QApplication app(argc, argv);
+    FirstFrame::stamp("application");
+
+    if (argc > 1) {
+        QFile sheet(QString::fromLocal8Bit(argv[1]));
+        if (sheet.open(QIODevice::ReadOnly))
+            app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    }
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Floor"));
+    auto* central = new QWidget;
+    auto* column = new QVBoxLayout(central);
+    column->addWidget(new QLabel(QStringLiteral("Floor")));
+    window.setCentralWidget(central);
+    window.setMinimumSize(800, 600);
+    new FirstFrame::Watch(&window);
+    if (argc > 2 && qstrcmp(argv[2], "maximized") == 0)
+        window.showMaximized();
+    else
+        window.show();
+    FirstFrame::stamp("window");
+    return app.exec();
+}
