@@ -259,9 +259,13 @@ private slots:
         file.write("old\r\n");
         file.close();
         QVERIFY(QFile::setPermissions(locked, QFileDevice::WriteOwner));
-        if (QFile(locked).open(QIODevice::ReadOnly))
-            QSKIP("running with rights that ignore file permissions");
-        QVERIFY(!view.saveToFile(locked));
+        {
+            // As root too: the rights that ignore file permissions are held back.
+            const TestSupport::FileRightsLowered lowered;
+            if (!lowered.active() || QFile(locked).open(QIODevice::ReadOnly))
+                QSKIP("running with rights that ignore file permissions");
+            QVERIFY(!view.saveToFile(locked));
+        }
         QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QCOMPARE(readAll(locked), QStringLiteral("old\r\n"));
     }
