@@ -19,6 +19,7 @@
 #include "devices/vasomerexperiment.h"
 #include "devices/virtualvasomerdevice.h"
 #include "tests/support/themetesting.h"
+#include "analysedpressure.h"
 #include "testsupport.h"
 #include "tools/deviceemulator/vasomeremulator.h"
 
@@ -174,13 +175,10 @@ class TestRoad : public QObject
         QVERIFY(record);
         const double sbp = record->getSBP();
         const double dbp = record->getDBP();
-        // Both devices play the same pulse under the cuff; the analysis reads
-        // the diastolic point, on the peak of the beats' envelope, some
-        // 10 mmHg late.
-        const QString results = QStringLiteral("%1/%2 mmHg, %3 BPM").arg(sbp).arg(dbp).arg(record->getBPM());
-        QVERIFY2(std::fabs(sbp - told.systolic) <= 8.0, qPrintable(results));
-        QVERIFY2(std::fabs(dbp - told.diastolic) <= 15.0, qPrintable(results));
-        QVERIFY2(std::fabs(record->getBPM() - told.heartRate) < 5.0, qPrintable(results));
+        // Both devices play the same pulse under the cuff.
+        const QString misses =
+            analysedPressureMisses(sbp, dbp, record->getBPM(), told.systolic, told.diastolic, told.heartRate);
+        QVERIFY2(misses.isEmpty(), qPrintable(misses));
         auto* table = records->findChild<QTableWidget*>(QStringLiteral("recordsTable"));
         QStringList cells;
         for (int column = 0; column < table->columnCount(); ++column)

@@ -14,6 +14,7 @@
 #include "devices/vasomeronlineexperiment.h"
 #include "devices/virtualvasomerdevice.h"
 #include "signal/edfreader.h"
+#include "analysedpressure.h"
 #include "testsupport.h"
 #include "themetesting.h"
 #include "tools/deviceemulator/vasomeremulator.h"
@@ -933,13 +934,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!device.isMeasuring(), 20000);
         QCOMPARE(shownState(panel.get()), QStringLiteral("Turn on, Measure (off), found"));
         QTRY_VERIFY(!emulator.isStreaming());
-        // The analysis reads the diastolic point some 10 mmHg late.
         const VasomerOnlineExperiment* measured = liveRecord(panel.get());
-        const QString found =
-            QStringLiteral("%1/%2 mmHg, %3 BPM").arg(measured->getSBP()).arg(measured->getDBP()).arg(measured->getBPM());
-        QVERIFY2(std::fabs(measured->getSBP() - 125.0) <= 8.0, qPrintable(found));
-        QVERIFY2(std::fabs(measured->getDBP() - 85.0) <= 15.0, qPrintable(found));
-        QVERIFY2(std::fabs(measured->getBPM() - emulator.heartRate()) < 5.0, qPrintable(found));
+        const QString misses = analysedPressureMisses(measured->getSBP(), measured->getDBP(), measured->getBPM(),
+                                                      125.0, 85.0, emulator.heartRate());
+        QVERIFY2(misses.isEmpty(), qPrintable(misses));
         click(panel.get(), "Save");
         QCOMPARE(saved.count(), 1);
         QVERIFY(m_messages.isEmpty());

@@ -8,6 +8,7 @@
 #include "devices/vasomerexperiment.h"
 #include "devices/vasomeronlineexperiment.h"
 #include "devices/virtualvasomerdevice.h"
+#include "analysedpressure.h"
 #include "testsupport.h"
 #include "tools/deviceemulator/vasomeremulator.h"
 
@@ -155,19 +156,12 @@ private slots:
         QVERIFY(stoppedMeasuring.wait(30000));
         QVERIFY(!device.isStarted());
 
-        // The analysis finds what the emulator was told to play, within what
-        // it reads from the simulated device as well: the diastolic point, on
-        // the peak of the beats' envelope, some 10 mmHg late.
-        const QString found = QStringLiteral("%1/%2 mmHg at %3 s and %4 s, %5 BPM")
-                                  .arg(record.getSBP())
-                                  .arg(record.getDBP())
-                                  .arg(record.getSBPTime())
-                                  .arg(record.getDBPTime())
-                                  .arg(record.getBPM());
-        QVERIFY2(record.getSBPTime() >= 4.0 && record.getDBPTime() > record.getSBPTime(), qPrintable(found));
-        QVERIFY2(std::fabs(record.getSBP() - 130.0) <= 8.0, qPrintable(found));
-        QVERIFY2(std::fabs(record.getDBP() - 90.0) <= 15.0, qPrintable(found));
-        QVERIFY2(std::fabs(record.getBPM() - 420.0) < 5.0, qPrintable(found));
+        // The analysis finds what the emulator was told to play.
+        QVERIFY2(record.getSBPTime() >= 4.0 && record.getDBPTime() > record.getSBPTime(),
+                 qPrintable(QStringLiteral("at %1 s and %2 s").arg(record.getSBPTime()).arg(record.getDBPTime())));
+        const QString misses =
+            analysedPressureMisses(record.getSBP(), record.getDBP(), record.getBPM(), 130.0, 90.0, 420.0);
+        QVERIFY2(misses.isEmpty(), qPrintable(misses));
         QVERIFY(record.getRecordName().endsWith(QStringLiteral(" (EMU0001)")));
         saveAndCompare(&record, folder());
     }

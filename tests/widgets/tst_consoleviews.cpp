@@ -338,7 +338,7 @@ private slots:
         QTRY_COMPARE(grid.valueText(QStringLiteral("rate")), QStringLiteral("2.000"));
         // Statuses do not reach an averages grid.
         GlobalConsole::setStatus(QStringLiteral("port"), QStringLiteral("open"));
-        QTest::qWait(20);
+        TestSupport::drainPostedEvents(); // the views hear of it through queued connections
         QCOMPARE(grid.names(), QStringList{QStringLiteral("rate")});
     }
 

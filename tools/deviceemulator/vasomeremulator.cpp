@@ -198,16 +198,6 @@ void VasomerEmulator::setBloodPressure(double systolic, double diastolic)
     m_diastolic = diastolic;
 }
 
-double VasomerEmulator::systolicPressure() const
-{
-    return m_systolic;
-}
-
-double VasomerEmulator::diastolicPressure() const
-{
-    return m_diastolic;
-}
-
 void VasomerEmulator::setHeartRate(double beatsPerMinute)
 {
     m_heartRate = beatsPerMinute;

@@ -66,8 +66,6 @@ public:
     // The tail's blood pressure in mmHg (120 over 80 unless set) and its
     // heart rate in beats per minute (360 unless set).
     void setBloodPressure(double systolic, double diastolic);
-    double systolicPressure() const;
-    double diastolicPressure() const;
     void setHeartRate(double beatsPerMinute);
     double heartRate() const;
 
