@@ -26,6 +26,13 @@ namespace {
 constexpr int defaultRequestTimeout = 30000;
 int s_requestTimeout = defaultRequestTimeout;
 
+qint64 wallClockSeconds()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+VersionChecker::Clock s_clock = wallClockSeconds;
+
 // Two asynchronous requests are at least this far apart.
 constexpr qint64 minimumRequestSpacing = 5;
 constexpr int minimumPeriod = 5;
@@ -83,6 +90,11 @@ void VersionChecker::setRequestTimeout(int msec)
     s_requestTimeout = msec > 0 ? msec : defaultRequestTimeout;
 }
 
+void VersionChecker::setClock(Clock clock)
+{
+    s_clock = clock ? std::move(clock) : Clock(wallClockSeconds);
+}
+
 void VersionChecker::StartChecking(bool enabled, int seconds)
 {
     VersionChecker* instance = Instance();
@@ -116,7 +128,7 @@ void VersionChecker::findNewVersionAsync(const QString& app, const QString& vers
 {
     if (!_ready)
         return;
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const qint64 now = s_clock();
     if (_lastRequestTime != 0 && now - _lastRequestTime < minimumRequestSpacing)
         return;
     const QString url = fetchUrl(app, version, locale);

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QNetworkAccessManager;
 class QNetworkReply;
 class ZTimer;
@@ -61,6 +63,12 @@ public:
     static int requestTimeout();
     // 0 or less restores the default of 30 s.
     static void setRequestTimeout(int msec);
+
+    // Seconds since the epoch, by which asynchronous requests are spaced;
+    // replaceable so that tests need not wait the spacing out. An empty
+    // function restores the wall clock.
+    using Clock = std::function<qint64()>;
+    static void setClock(Clock clock);
 
 signals:
     void versionFound(VersionInfo info);

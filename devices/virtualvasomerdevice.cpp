@@ -1,6 +1,7 @@
 #include "devices/virtualvasomerdevice.h"
 
 #include "devices/logcategories.h"
+#include "devices/simulatedpulse.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -180,21 +181,7 @@ bool VirtualVasomerDevice::isConnected() const
 
 double VirtualVasomerDevice::pulseAmplitudeAt(double p, bool pumping) const
 {
-    const double s = d->systolicPressure;
-    const double dia = d->diastolicPressure;
-    const double a = d->pulseAmplitude;
-    const double m = dia - (s - dia) / 3.0;
-    const int k = int(std::abs(m - s) / 0.1);
-    constexpr double Quiet = 0.002;
-    if (pumping || p >= s || k <= 0)
-        return Quiet;
-    if (p > m)
-        return (k - int((p - m) / 0.1)) * a / k;
-    if (p > dia) // dia < p <= m: only when the systolic pressure lies below the diastolic one
-        return a;
-    if (p < dia)
-        return (k - int((dia - p) * 0.2 / 0.1)) * a / k;
-    return Quiet;
+    return SimulatedPulse::amplitudeAt(p, d->systolicPressure, d->diastolicPressure, d->pulseAmplitude, pumping);
 }
 
 void VirtualVasomerDevice::generate()

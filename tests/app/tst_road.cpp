@@ -20,6 +20,7 @@
 #include "devices/vasomerexperiment.h"
 #include "devices/virtualvasomerdevice.h"
 #include "tests/support/themetesting.h"
+#include "analysedpressure.h"
 #include "testsupport.h"
 #include "tools/deviceemulator/vasomeremulator.h"
 
@@ -101,7 +102,14 @@ class TestRoad : public QObject
     // From Turn on to the exported files. `runUntil` lets the device run until
     // the condition holds, for at most the given milliseconds of its own time.
     using RunUntil = std::function<bool(const std::function<bool()>&, int)>;
-    void drive(MainWindow& window, VasomerModel& model, bool realTime, const RunUntil& runUntil)
+    // What the device was told to play, for the analysis to find.
+    struct Told
+    {
+        double systolic = 0;
+        double diastolic = 0;
+        double heartRate = 0;
+    };
+    void drive(MainWindow& window, VasomerModel& model, bool realTime, const Told& told, const RunUntil& runUntil)
     {
         window.resize(1600, 1000);
         VasomerDeviceView* panel = nullptr;
@@ -164,12 +172,10 @@ class TestRoad : public QObject
         QVERIFY(record);
         const double sbp = record->getSBP();
         const double dbp = record->getDBP();
-        // The emulator's pulse is a bare sine that jumps at one cuff pressure:
-        // its analysis does not always place the markers apart, so only the
-        // simulated device's pressures are checked for plausibility.
-        if (!realTime)
-            QVERIFY2(sbp > dbp && dbp > 0, qPrintable(QStringLiteral("%1/%2").arg(sbp).arg(dbp)));
-        QVERIFY2(record->getBPM() >= 180 && record->getBPM() <= 900, qPrintable(QString::number(record->getBPM())));
+        // Both devices play the same pulse under the cuff.
+        const QString misses =
+            analysedPressureMisses(sbp, dbp, record->getBPM(), told.systolic, told.diastolic, told.heartRate);
+        QVERIFY2(misses.isEmpty(), qPrintable(misses));
         auto* table = records->findChild<QTableView*>(QStringLiteral("recordsTable"));
         QStringList cells;
         for (int column = 0; column < table->model()->columnCount(); ++column)
@@ -244,9 +250,10 @@ private slots:
         device->setClock([&now] { return now; });
         device->setRandomSource([&random] { return random.generateDouble(); });
         MainWindow window;
+        const Told told{device->systolicPressure(), device->diastolicPressure(), device->heartRate()};
         // Ticks of the device's generator, with the event loop run once a
         // simulated second so that the window paints as it would.
-        drive(window, model, false, [&](const std::function<bool()>& condition, int ms) {
+        drive(window, model, false, told, [&](const std::function<bool()>& condition, int ms) {
             for (int t = 0; t < ms; t += VirtualVasomerDevice::TickIntervalMs) {
                 if (condition())
                     return true;
@@ -265,16 +272,19 @@ private slots:
         const QString link = m_dir->filePath(QStringLiteral("ttyVasomer"));
         if (!emulator.plugIn(link))
             QSKIP("no pseudo-terminals here");
-        emulator.setSpeed(2);
+        emulator.setSpeed(4);
+        emulator.setBloodPressure(135.0, 95.0);
+        emulator.setHeartRate(400.0);
         ComVasomerDiscovery::setDefaultPortLister([link] {
             return QList<ComVasomerDiscovery::PortEntry>{{link, QStringLiteral("STMicroelectronics Virtual COM Port")}};
         });
         writeSettings(0);
         VasomerModel model(dataFolder());
         MainWindow window;
-        // The emulator runs on its own clock, twice as fast as a device.
-        drive(window, model, true, [](const std::function<bool()>& condition, int ms) {
-            return QTest::qWaitFor(condition, ms / 2 + 5000);
+        // The emulator runs on its own clock, four times as fast as a device:
+        // the measurement still lasts seconds of wall time.
+        drive(window, model, true, {135.0, 95.0, 400.0}, [](const std::function<bool()>& condition, int ms) {
+            return QTest::qWaitFor(condition, ms / 4 + 5000);
         });
         QTRY_VERIFY(!emulator.isStreaming());
     }

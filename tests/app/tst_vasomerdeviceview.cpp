@@ -15,6 +15,7 @@
 #include "devices/vasomeronlineexperiment.h"
 #include "devices/virtualvasomerdevice.h"
 #include "signal/edfreader.h"
+#include "analysedpressure.h"
 #include "testsupport.h"
 #include "themetesting.h"
 #include "tools/deviceemulator/vasomeremulator.h"
@@ -42,6 +43,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -562,13 +564,18 @@ private slots:
                 return QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             return QFile::remove(folder) && QDir().mkpath(folder);
         };
+        // As root too: the rights that ignore file permissions are held back
+        // until the failed save.
+        std::optional<TestSupport::FileRightsLowered> lowered;
         if (readOnly) {
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+            lowered.emplace();
             QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
-            if (probe.open(QIODevice::WriteOnly)) {
+            if (!lowered->active() || probe.open(QIODevice::WriteOnly)) {
                 probe.remove();
+                lowered.reset();
                 restore();
-                QSKIP("this user writes into read-only folders (root)");
+                QSKIP("this user writes into read-only folders");
             }
         } else {
             QVERIFY(QDir(folder).removeRecursively());
@@ -578,6 +585,7 @@ private slots:
         VasomerOnlineExperiment* record = liveRecord(panel.get());
         const qsizetype samples = record->getPressure().size();
         click(panel.get(), "Save");
+        lowered.reset();
         QCOMPARE(saved.count(), 0);
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages.at(0).startsWith(QStringLiteral("Record not saved!\nCannot open")),
@@ -878,8 +886,11 @@ private slots:
         QVERIFY(record->getPressure().size() > 1500);
 
         // Plugged in again: the watchdog finds the port, and a new
-        // measurement runs to its automatic stop.
+        // measurement runs to its automatic stop, ten times as fast as a
+        // device, and is analysed.
         QVERIFY(emulator.plugIn(m_link));
+        emulator.setSpeed(10);
+        emulator.setBloodPressure(125.0, 85.0);
         QTRY_COMPARE_WITH_TIMEOUT(shownState(panel.get()), QStringLiteral("Turn on, Measure (off), found"), 10000);
         click(panel.get(), "Turn on");
         QTRY_VERIFY(emulator.isStreaming());
@@ -888,6 +899,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!device.isMeasuring(), 20000);
         QCOMPARE(shownState(panel.get()), QStringLiteral("Turn on, Measure (off), found"));
         QTRY_VERIFY(!emulator.isStreaming());
+        const VasomerOnlineExperiment* measured = liveRecord(panel.get());
+        const QString misses = analysedPressureMisses(measured->getSBP(), measured->getDBP(), measured->getBPM(),
+                                                      125.0, 85.0, emulator.heartRate());
+        QVERIFY2(misses.isEmpty(), qPrintable(misses));
         click(panel.get(), "Save");
         QCOMPARE(saved.count(), 1);
         QVERIFY(m_messages.isEmpty());

@@ -4,7 +4,6 @@
 #include "loopbackserver.h"
 #include "testsupport.h"
 
-#include <QDateTime>
 #include <QLocale>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -58,6 +57,16 @@ bool waitFor(const std::function<bool()>& condition, int msec = 5000)
 // The asynchronous check keeps state for the whole process (time of the last
 // request, an outstanding request), so each case runs in a child of its own.
 
+// Whether one asynchronous check sends a request; the checker decides at once,
+// so nothing needs to be waited for to see that it did not.
+bool checkSends()
+{
+    const auto replies = [] { return VersionChecker::Instance()->findChildren<QNetworkReply*>().size(); };
+    const auto before = replies();
+    VersionChecker::FindNewVersionAsync();
+    return replies() > before;
+}
+
 VASOMER_SCENARIO(asyncThrottling)
 {
     LoopbackServer server;
@@ -66,6 +75,9 @@ VASOMER_SCENARIO(asyncThrottling)
     server.mode = LoopbackServer::Mode::Silent;
     server.replyBody = offer;
     VersionChecker::baseUrl = server.url(QStringLiteral("/repo/version.php"));
+    const qint64 start = 1700000000;
+    qint64 now = start;
+    VersionChecker::setClock([&now] { return now; });
     QObject receiver;
     QList<VersionInfo> found;
     // Queued, as the new-version notice connects.
@@ -73,29 +85,32 @@ VASOMER_SCENARIO(asyncThrottling)
                      [&found](VersionInfo info) { found << info; }, Qt::QueuedConnection);
 
     QStringList report;
-    VersionChecker::FindNewVersionAsync();
-    const qint64 sentAt = QDateTime::currentSecsSinceEpoch();
+    report << QStringLiteral("first: %1").arg(checkSends());
     if (!waitFor([&] { return server.requests.size() == 1; }))
         return QStringLiteral("no first request");
     const QString problems = queryProblems(server.requests[0].target, QLocale::system().name());
     if (!problems.isEmpty())
         return problems;
 
-    VersionChecker::FindNewVersionAsync(); // one is outstanding
-    report << QStringLiteral("while outstanding: %1").arg(waitFor([&] { return server.connections > 1; }, 300));
+    now = start + 6; // past the spacing: only the outstanding request holds it back
+    report << QStringLiteral("while outstanding: %1").arg(checkSends());
     server.answerHeld();
     if (!waitFor([&] { return found.size() == 1; }))
         return QStringLiteral("no answer");
     report << describe(found[0]) << describe(VersionChecker::LastVersion());
 
     server.mode = LoopbackServer::Mode::Answer;
-    VersionChecker::FindNewVersionAsync(); // less than 5 s after the first
-    report << QStringLiteral("too soon: %1").arg(waitFor([&] { return server.connections > 1; }, 300));
-    waitFor([&] { return QDateTime::currentSecsSinceEpoch() - sentAt >= 5; }, 8000);
     server.replyBody = "{\"valid\": false}";
-    VersionChecker::FindNewVersionAsync();
-    report << QStringLiteral("after 5 s: %1").arg(waitFor([&] { return found.size() == 2; }));
-    report << describe(found.value(1));
+    report << QStringLiteral("answered, 6 s after: %1").arg(checkSends());
+    if (!waitFor([&] { return found.size() == 2; }))
+        return QStringLiteral("no second answer");
+    report << describe(found[1]);
+    now = start + 10;
+    report << QStringLiteral("4 s after: %1").arg(checkSends());
+    now = start + 11;
+    report << QStringLiteral("5 s after: %1").arg(checkSends());
+    if (!waitFor([&] { return found.size() == 3; }))
+        return QStringLiteral("no third answer");
     report << QStringLiteral("requests: %1").arg(server.requests.size());
     return report.join(QLatin1Char('\n'));
 }
@@ -137,15 +152,24 @@ VASOMER_SCENARIO(periodicCheck)
         return QStringLiteral("no server");
     server.replyBody = offer;
     VersionChecker::baseUrl = server.url(QStringLiteral("/repo/version.php"));
+    qint64 now = 1700000000;
+    VersionChecker::setClock([&now] { return now; });
     QSignalSpy spy(VersionChecker::Instance(), &VersionChecker::versionFound);
     QStringList report;
     VersionChecker::StartChecking(true, 1);
     report << QStringLiteral("at once: %1").arg(waitFor([&] { return server.requests.size() == 1; }, 1000));
-    const ZTimer* timer = VersionChecker::Instance()->findChild<ZTimer*>();
+    ZTimer* timer = VersionChecker::Instance()->findChild<ZTimer*>();
     if (!timer)
         return QStringLiteral("no timer");
     report << QStringLiteral("period: %1 active: %2").arg(timer->interval()).arg(timer->isActive());
-    report << QStringLiteral("again: %1").arg(waitFor([&] { return server.requests.size() == 2; }, 9000));
+    if (!waitFor([&] { return spy.count() == 1; }))
+        return QStringLiteral("no first answer");
+    // The period's end, without waiting it out: the clock moves on and the
+    // timer gets the event it would have got.
+    now += 5;
+    QTimerEvent due(timer->timerId());
+    QCoreApplication::sendEvent(timer, &due);
+    report << QStringLiteral("again: %1").arg(waitFor([&] { return server.requests.size() == 2; }));
     VersionChecker::StartChecking(false, 600);
     report << QStringLiteral("still active: %1 period: %2").arg(timer->isActive()).arg(timer->interval());
     report << QStringLiteral("answers: %1").arg(waitFor([&] { return spy.count() == 2; }));
@@ -319,9 +343,10 @@ private slots:
         const QString expectedOffer =
             QStringLiteral("valid=1 version=3.0.0 date= critical=1 link=https://example.org/get changelog= info=");
         QCOMPARE(run("asyncThrottling"),
-                 QStringList({QStringLiteral("while outstanding: 0"), expectedOffer, expectedOffer,
-                              QStringLiteral("too soon: 0"), QStringLiteral("after 5 s: 1"),
-                              describe(VersionInfo()), QStringLiteral("requests: 2")})
+                 QStringList({QStringLiteral("first: 1"), QStringLiteral("while outstanding: 0"), expectedOffer,
+                              expectedOffer, QStringLiteral("answered, 6 s after: 1"), describe(VersionInfo()),
+                              QStringLiteral("4 s after: 0"), QStringLiteral("5 s after: 1"),
+                              QStringLiteral("requests: 3")})
                      .join(QLatin1Char('\n')));
     }
 

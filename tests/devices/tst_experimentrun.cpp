@@ -8,6 +8,7 @@
 #include "devices/vasomerexperiment.h"
 #include "devices/vasomeronlineexperiment.h"
 #include "devices/virtualvasomerdevice.h"
+#include "analysedpressure.h"
 #include "testsupport.h"
 #include "tools/deviceemulator/vasomeremulator.h"
 
@@ -130,10 +131,13 @@ private slots:
         const QString link = m_dir->filePath(QStringLiteral("ttyVasomer"));
         if (!emulator.plugIn(link))
             QSKIP("no pseudo-terminals here");
-        // 10 mmHg/s of release: the pulse, weak above 120 mmHg, returns 10 s
-        // into the measurement. Played ten times faster than real time.
-        emulator.setCuffRates(100.0, 10.0);
-        emulator.setSpeed(10);
+        // Pumped to 200 mmHg in 2 s and released at 20 mmHg/s: the pulse,
+        // quiet above 130 mmHg, returns 5.5 s into the measurement. Played
+        // twenty times faster than real time.
+        emulator.setBloodPressure(130.0, 90.0);
+        emulator.setHeartRate(420.0);
+        emulator.setCuffRates(100.0, 20.0);
+        emulator.setSpeed(20);
 
         ComVasomerDevice device(link);
         QSignalSpy calibrated(&device, &BaseVasomerDevice::calibrated);
@@ -152,9 +156,12 @@ private slots:
         QVERIFY(stoppedMeasuring.wait(30000));
         QVERIFY(!device.isStarted());
 
-        QVERIFY2(record.getSBPTime() >= 4.0, qPrintable(QString::number(record.getSBPTime())));
-        QVERIFY2(std::fabs(record.getSBP() - 120.0) <= 5.0, qPrintable(QString::number(record.getSBP())));
-        QVERIFY2(std::fabs(record.getBPM() - 360.0) < 5.0, qPrintable(QString::number(record.getBPM())));
+        // The analysis finds what the emulator was told to play.
+        QVERIFY2(record.getSBPTime() >= 4.0 && record.getDBPTime() > record.getSBPTime(),
+                 qPrintable(QStringLiteral("at %1 s and %2 s").arg(record.getSBPTime()).arg(record.getDBPTime())));
+        const QString misses =
+            analysedPressureMisses(record.getSBP(), record.getDBP(), record.getBPM(), 130.0, 90.0, 420.0);
+        QVERIFY2(misses.isEmpty(), qPrintable(misses));
         QVERIFY(record.getRecordName().endsWith(QStringLiteral(" (EMU0001)")));
         saveAndCompare(&record, folder());
     }

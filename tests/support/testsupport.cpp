@@ -17,6 +17,12 @@
 #include <cstdlib>
 #include <locale.h>
 
+#if defined(Q_OS_LINUX)
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace TestSupport {
 
 namespace {
@@ -258,5 +264,64 @@ GoldenResult compareWithGolden(const QByteArray& actual, const QString& expected
         + firstDifference(expected, actual) + unifiedDiff(expectedPath, actual);
     return result;
 }
+
+void drainPostedEvents(int rounds)
+{
+    // One call delivers only what was posted before it began.
+    for (int round = 0; round < rounds; ++round)
+        QCoreApplication::sendPostedEvents();
+}
+
+#if defined(Q_OS_LINUX)
+namespace {
+
+// The capability calls without the libcap library: only the effective set
+// changes, so the rights stay permitted and can be taken up again.
+bool capabilities(__user_cap_data_struct (&data)[_LINUX_CAPABILITY_U32S_3], bool set)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(set ? SYS_capset : SYS_capget, &header, data) == 0;
+}
+
+constexpr quint32 FileRights = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+
+} // namespace
+
+FileRightsLowered::FileRightsLowered()
+{
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (!capabilities(data, false))
+        return;
+    m_effective[0] = data[0].effective;
+    m_effective[1] = data[1].effective;
+    if ((data[0].effective & FileRights) == 0) {
+        m_active = true; // nothing to give up
+        return;
+    }
+    data[0].effective &= ~FileRights;
+    m_lowered = m_active = capabilities(data, true);
+}
+
+FileRightsLowered::~FileRightsLowered()
+{
+    if (!m_lowered)
+        return;
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (!capabilities(data, false))
+        return;
+    data[0].effective = m_effective[0];
+    data[1].effective = m_effective[1];
+    capabilities(data, true);
+}
+#else
+// Elsewhere nothing is held back: a test sees whether the permissions hold
+// for its user, and skips where they do not.
+FileRightsLowered::FileRightsLowered()
+    : m_active(true)
+{
+}
+
+FileRightsLowered::~FileRightsLowered() = default;
+#endif
 
 } // namespace TestSupport

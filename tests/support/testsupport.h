@@ -63,6 +63,31 @@ void isolateProcess();
 // when no scenario was asked for, else the child's exit code.
 int dispatchScenario(int argc, char** argv);
 
+// Delivers the events posted so far and, round after round, those that their
+// delivery posts in turn: queued connections and requested repaints have then
+// run, so a test sees that nothing more is coming without waiting on the clock.
+void drainPostedEvents(int rounds = 10);
+
+// Holds back, while it lives and on the calling thread, the rights that let an
+// administrator (root) read and write files whatever their permissions, so that
+// a refused file operation is tested when the tests run as root too. active()
+// is false where they could not be held back; for other users, and off Linux,
+// nothing is given up.
+class FileRightsLowered
+{
+public:
+    FileRightsLowered();
+    ~FileRightsLowered();
+    FileRightsLowered(const FileRightsLowered&) = delete;
+    FileRightsLowered& operator=(const FileRightsLowered&) = delete;
+    bool active() const { return m_active; }
+
+private:
+    bool m_active = false;
+    bool m_lowered = false;
+    quint32 m_effective[2] = {0, 0}; // the rights to give back
+};
+
 } // namespace TestSupport
 
 // Fails the test function, with the report, when `actual` (a QByteArray) does

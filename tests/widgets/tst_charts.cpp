@@ -5,6 +5,7 @@
 #include "testsupport.h"
 #include "themetesting.h"
 
+#include "core/updatetimer.h"
 #include "widgets/charts/barchart.h"
 #include "widgets/charts/chartmath_p.h"
 #include "widgets/charts/gaugewidget.h"
@@ -99,6 +100,21 @@ public:
         return false;
     }
 };
+
+// Ends the pending debounces under `root` at once, as if their quiet time had
+// passed, and delivers what follows (the queued timeout, the repaint): the
+// test decides when the time is up, however slowly the machine runs.
+void endDebounces(QWidget& root)
+{
+    for (UpdateTimer* debounce : root.findChildren<UpdateTimer*>()) {
+        QTimer* countdown = debounce->findChild<QTimer*>();
+        if (countdown && countdown->isActive()) {
+            QTimerEvent due(countdown->timerId());
+            QCoreApplication::sendEvent(countdown, &due);
+        }
+    }
+    TestSupport::drainPostedEvents();
+}
 
 const QColor Blue(0x115599);
 const QColor Brown(0x995511);
@@ -460,22 +476,27 @@ void TestCharts::graphicSettersRepaintOnce()
     chart.setPoints({1, 2, 3}, false);
     chart.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    endDebounces(chart);
     PaintCounter counter;
     chart.installEventFilter(&counter);
-    QTest::qWait(50);
-    counter.paints = 0;
+    QSignalSpy repaints(chart.findChild<UpdateTimer*>(), &UpdateTimer::update);
 
     chart.setBackgroundColor(Qt::gray);
     chart.setTextFontSize(12);
     chart.setBottomLineVisible(false);
     chart.setDrawingStyle(SimpleGraphic::Drawing_Bars);
-    QTRY_COMPARE(counter.paints, 1);
-    QTest::qWait(50);
+    TestSupport::drainPostedEvents();
+    QCOMPARE(counter.paints, 0); // still within the quiet time
+    endDebounces(chart);
+    QCOMPARE(repaints.count(), 1);
+    QCOMPARE(counter.paints, 1);
+    endDebounces(chart); // nothing is left pending
     QCOMPARE(counter.paints, 1);
 
     // Data without a repaint request stays unpainted.
     chart.setPoints({3, 2, 1}, false);
-    QTest::qWait(50);
+    endDebounces(chart);
+    QCOMPARE(repaints.count(), 1);
     QCOMPARE(counter.paints, 1);
 }
 
@@ -745,7 +766,7 @@ void TestCharts::themes()
         window.resize(640, 420);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(30); // the charts' debounced first repaint
+        endDebounces(window); // the charts' debounced first repaint
 
         const QImage image = grabOf(window);
         const QColor field = StyleHelper::ThemeColor(QStringLiteral("--z-field-bg"));

@@ -259,9 +259,13 @@ private slots:
         file.write("old\r\n");
         file.close();
         QVERIFY(QFile::setPermissions(locked, QFileDevice::WriteOwner));
-        if (QFile(locked).open(QIODevice::ReadOnly))
-            QSKIP("running with rights that ignore file permissions");
-        QVERIFY(!view.saveToFile(locked));
+        {
+            // As root too: the rights that ignore file permissions are held back.
+            const TestSupport::FileRightsLowered lowered;
+            if (!lowered.active() || QFile(locked).open(QIODevice::ReadOnly))
+                QSKIP("running with rights that ignore file permissions");
+            QVERIFY(!view.saveToFile(locked));
+        }
         QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QCOMPARE(readAll(locked), QStringLiteral("old\r\n"));
     }
@@ -334,7 +338,7 @@ private slots:
         QTRY_COMPARE(grid.valueText(QStringLiteral("rate")), QStringLiteral("2.000"));
         // Statuses do not reach an averages grid.
         GlobalConsole::setStatus(QStringLiteral("port"), QStringLiteral("open"));
-        QTest::qWait(20);
+        TestSupport::drainPostedEvents(); // the views hear of it through queued connections
         QCOMPARE(grid.names(), QStringList{QStringLiteral("rate")});
     }
 

@@ -1,5 +1,7 @@
 #include "tools/deviceemulator/vasomeremulator.h"
 
+#include "devices/simulatedpulse.h"
+
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -29,10 +31,11 @@ constexpr int TickMs = 5;
 constexpr int MaxSamplesPerTick = 4000;
 constexpr qsizetype MaxOutgoing = 1024 * 1024;
 constexpr double Pi = 3.14159265358979323846;
-constexpr double HeartRateHz = 6.0; // a rat's heart beats about 360 times a minute
-constexpr double DcVolts = 1.0;
+// The simulated device's levels: with the DC at the host's reference level the
+// host's pulse is the AC as it is.
+constexpr double DcVolts = 1.2;
 constexpr double IrVolts = 0.5;
-constexpr double AcVolts = 0.02;
+constexpr double AcVolts = 1.2;
 constexpr double AcDcVoltsPerCount = 1.8 / 32768.0;
 constexpr double IrVoltsPerCount = 1.32 / 32768.0;
 
@@ -187,6 +190,22 @@ void VasomerEmulator::setCuffRates(double pumpRate, double deflateRate)
 {
     m_pumpRate = pumpRate;
     m_deflateRate = deflateRate;
+}
+
+void VasomerEmulator::setBloodPressure(double systolic, double diastolic)
+{
+    m_systolic = systolic;
+    m_diastolic = diastolic;
+}
+
+void VasomerEmulator::setHeartRate(double beatsPerMinute)
+{
+    m_heartRate = beatsPerMinute;
+}
+
+double VasomerEmulator::heartRate() const
+{
+    return m_heartRate;
 }
 
 void VasomerEmulator::sendRaw(const QByteArray& bytes)
@@ -417,15 +436,20 @@ void VasomerEmulator::streamDue()
     streamSamples(int(qMin<qint64>(due - m_samplesSent, MaxSamplesPerTick)));
 }
 
-double VasomerEmulator::pressureAt(qint64 sampleIndex) const
+double VasomerEmulator::pressureAt(qint64 sampleIndex, bool* pumping) const
 {
+    if (pumping)
+        *pumping = false;
     if (!m_measuring)
         return 0.0;
     const double t = double(sampleIndex - m_measureStartSample) / 1000.0;
     const double high = qMax(0, m_high);
     const double pumpTime = high / m_pumpRate;
-    if (t < pumpTime)
+    if (t < pumpTime) {
+        if (pumping)
+            *pumping = true;
         return m_pumpRate * t;
+    }
     return qMax(0.0, high - m_deflateRate * (t - pumpTime));
 }
 
@@ -438,10 +462,12 @@ void VasomerEmulator::streamSamples(int count)
     for (int i = 0; i < count; ++i) {
         const qint64 index = m_samplesSent + i;
         const double t = double(index) / 1000.0;
-        const double pressure = pressureAt(index);
+        bool pumping = false;
+        const double pressure = pressureAt(index, &pumping);
         m_lastPressure = pressure;
-        // The pulse fades while the cuff squeezes the tail shut.
-        const double pulse = AcVolts * (pressure > 120 ? 0.1 : 1.0) * std::sin(2 * Pi * HeartRateHz * t);
+        const double amplitude =
+            m_measuring ? SimulatedPulse::amplitudeAt(pressure, m_systolic, m_diastolic, AcVolts, pumping) : AcVolts;
+        const double pulse = amplitude * std::sin(2 * Pi * m_heartRate / 60.0 * t);
         payload += sample(countsForPressure(pressure), clampCount(pulse / AcDcVoltsPerCount),
                           clampCount(DcVolts / AcDcVoltsPerCount), clampCount(IrVolts / IrVoltsPerCount));
         if (payload.size() / 8 == m_samplesPerFrame || i == count - 1) {

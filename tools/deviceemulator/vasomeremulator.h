@@ -23,6 +23,11 @@ class QTimer;
 // it (type 7, 40 bytes); streams data frames (type 5) while acquisition runs
 // (type 1 on, type 2 off); a measurement (type 3 with the limits) pumps the
 // cuff to the high limit and lets it deflate to 0 mmHg; type 4 ends it.
+//
+// The pulse is the simulated device's: regular beats at the heart rate,
+// quiet while the cuff is pumped or squeezes the tail above the systolic
+// pressure, with an amplitude that follows the cuff between the systolic and
+// the diastolic pressure, so the host's analysis finds what it was told.
 class VasomerEmulator : public QObject
 {
     Q_OBJECT
@@ -54,8 +59,15 @@ public:
     QDateTime productionDate() const;
     // Two points, x in the raw MPX unit (counts x 0.25), y in mmHg.
     void setCalibration(float x0, float y0, float x1, float y1);
-    // Cuff speeds in mmHg per second of samples.
+    // Cuff speeds in mmHg per second of samples; unless set, those of the
+    // simulated device at a 200-mmHg limit: pumped in 4 s, released at
+    // 20 mmHg/s.
     void setCuffRates(double pumpRate, double deflateRate);
+    // The tail's blood pressure in mmHg (120 over 80 unless set) and its
+    // heart rate in beats per minute (360 unless set).
+    void setBloodPressure(double systolic, double diastolic);
+    void setHeartRate(double beatsPerMinute);
+    double heartRate() const;
 
     // Puts bytes on the line as they are.
     void sendRaw(const QByteArray& bytes);
@@ -85,7 +97,7 @@ private:
     void startStreaming();
     void streamDue();
     void streamSamples(int count);
-    double pressureAt(qint64 sampleIndex) const;
+    double pressureAt(qint64 sampleIndex, bool* pumping = nullptr) const;
     void flush();
     void closePty();
 
@@ -104,8 +116,11 @@ private:
     float m_calibration[4] = {100.0f, 0.0f, 500.0f, 100.0f};
     double m_speed = 1.0;
     int m_samplesPerFrame = 31;
-    double m_pumpRate = 100.0;
-    double m_deflateRate = 50.0;
+    double m_pumpRate = 50.0;
+    double m_deflateRate = 20.0;
+    double m_systolic = 120.0;
+    double m_diastolic = 80.0;
+    double m_heartRate = 360.0; // a rat's heart beats about 6 times a second
 
     bool m_streaming = false;
     bool m_measuring = false;

@@ -409,8 +409,7 @@ void TestPropertyViews::buildingWritesNothing()
     const QVariant before = settings->getValue(name);
     QSignalSpy spy(settings.get(), &AbstractSettings::propertyChanged);
     view(name);
-    QTest::qWait(0);
-    QCoreApplication::processEvents();
+    TestSupport::drainPostedEvents();
     QCOMPARE(spy.count(), 0);
     QCOMPARE(settings->getValue(name), before);
 }
@@ -448,7 +447,7 @@ void TestPropertyViews::userEditWritesOnce()
     QSignalSpy spy(settings.get(), &AbstractSettings::propertyChanged);
     userEdit(edited, name);
     QTRY_COMPARE(comparable(settings->getValue(name)), expected);
-    QTest::qWait(20);
+    TestSupport::drainPostedEvents();
     QCOMPARE(changesOf(spy, name), 1);
     QCOMPARE(spy.count(), 1);
     QTRY_COMPARE(shownValue(edited, name), expected.metaType().id() == QMetaType::QDateTime
@@ -489,7 +488,7 @@ void TestPropertyViews::descriptionChangeArrivesQueued()
     // The change reaches the view one event-loop pass later.
     QCOMPARE(shownValue(shown, name), before);
     QTRY_COMPARE(shownValue(shown, name), value);
-    QTest::qWait(20);
+    TestSupport::drainPostedEvents();
     QCOMPARE(spy.count(), 1);
     QCOMPARE(comparable(settings->getValue(name)), value);
 }
@@ -601,7 +600,7 @@ void TestPropertyViews::nullifiedEditorIsGone()
     // Later changes of the description find no editor and do no harm.
     settings->setValue(name, describe(*settings, name)->getValue());
     settings->metaDescriptor()->propertyByName(name)->valueChangedSlot();
-    QTest::qWait(10);
+    TestSupport::drainPostedEvents();
     shown->up();
     shown->down();
 }
@@ -682,12 +681,12 @@ void TestPropertyViews::rangePairWrittenOnce()
     QTest::keyClick(boxes.at(0), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(boxes.at(0), Qt::Key_6);
     QTRY_COMPARE(settings->getLimits(), QPointF(6, 6));
-    QTest::qWait(20);
+    TestSupport::drainPostedEvents();
     QCOMPARE(spy.count(), 1);
     QCOMPARE(boxes.at(1)->minimum(), 6.0);
     // The second number cannot go below the first.
     QTest::keyClick(boxes.at(1), Qt::Key_Down);
-    QTest::qWait(20);
+    TestSupport::drainPostedEvents();
     QCOMPARE(settings->getLimits(), QPointF(6, 6));
     // A change from outside moves the floor as well.
     settings->setLimits(QPointF(1, 2));
@@ -832,7 +831,7 @@ void TestPropertyViews::stringListChoiceOutsideListHasNoItem()
     settings->setChoiceIndex(7);
     QCOMPARE(qobject_cast<QComboBox*>(view(QStringLiteral("Choice"))->getEditor())->currentIndex(), -1);
     QCOMPARE(qobject_cast<QComboBox*>(view(QStringLiteral("ChoiceIndex"))->getEditor())->currentIndex(), -1);
-    QTest::qWait(10);
+    TestSupport::drainPostedEvents();
     QCOMPARE(settings->getChoice(), QStringLiteral("Delta"));
     QCOMPARE(settings->getChoiceIndex(), 7);
 }
@@ -896,7 +895,7 @@ void TestPropertyViews::maximumLengthKeepsStoredText()
     settings->setLabel(stored);
     auto* label = qobject_cast<QLineEdit*>(view(QStringLiteral("Label"))->getEditor());
     QCOMPARE(label->text(), stored.left(20));
-    QTest::qWait(20);
+    TestSupport::drainPostedEvents();
     QCOMPARE(settings->getLabel(), stored);
 }
 
@@ -1059,7 +1058,7 @@ void TestPropertyViews::pathDialogs()
     const QString chosen = folder ? QStringLiteral("/chosen/folder") : QStringLiteral("/chosen/file.png");
     QCOMPARE(settings->getValue(name).toString(), chosen);
     QTRY_COMPARE(qobject_cast<QLineEdit*>(path->getEditor())->text(), chosen);
-    QTest::qWait(20);
+    TestSupport::drainPostedEvents();
     QCOMPARE(spy.count(), 1);
 }
 
@@ -1071,7 +1070,7 @@ void TestPropertyViews::cancelledDialogWritesNothing()
     for (QPushButton* button : path->findChildren<QPushButton*>())
         if (button->maximumSize() == QSize(30, 30))
             QTest::mouseClick(button, Qt::LeftButton);
-    QTest::qWait(20);
+    TestSupport::drainPostedEvents();
     QCOMPARE(spy.count(), 0);
 }
 
@@ -1186,7 +1185,7 @@ void TestPropertyViews::settingsDestroyedWhileViewsLive()
     for (const QString& name : std::as_const(names))
         settings->setValue(name, settings->getValue(name)), describe(*settings, name)->valueChangedSlot();
     settings.reset();
-    QTest::qWait(10);
+    TestSupport::drainPostedEvents();
     for (int i = 0; i < made.size(); ++i) {
         QVERIFY(!made.at(i)->metaDescription());
         userEdit(made.at(i), names.at(i));
@@ -1198,7 +1197,7 @@ void TestPropertyViews::settingsDestroyedWhileViewsLive()
         made.at(i)->up();
         made.at(i)->down();
     }
-    QTest::qWait(20);
+    TestSupport::drainPostedEvents();
 }
 
 void TestPropertyViews::pageInBothThemes_data()
@@ -1248,7 +1247,7 @@ void TestPropertyViews::pageInBothThemes()
     page->resize(620, page->sizeHint().height());
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-    QTest::qWait(20);
+    TestSupport::drainPostedEvents();
     const QImage image = page->grab().toImage();
     QTemporaryDir temporary;
     const QString dir = ThemeTesting::snapshotFolder(temporary.path());
