@@ -9,7 +9,7 @@
 // notes the time just before each start; each child prints time stamps of
 // the same monotonic clock ("STAMP name ns", bench/firstframe.h), the last
 // one once its window's first paint has been flushed to the window system.
-//  - The floor is bench_startup_floor, a separate program linked to Qt
+//  - The floor is startup_floor, a separate program linked to Qt
 //    Widgets alone (so that it loads none of our libraries): the application
 //    object, the program's own style sheet as the theme service builds it
 //    (the light theme, about 12 KB, written to a file beforehand) set on the
@@ -303,7 +303,7 @@ struct Environment
         const QString self = QCoreApplication::applicationFilePath();
         switch (kind) {
         case Floor:
-            return run(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_floor"),
+            return run(QCoreApplication::applicationDirPath() + QStringLiteral("/startup_floor"),
                        {sheetPath, QStringLiteral("maximized")}, accessibility);
         case Program:
             return run(self, {QStringLiteral("--child"), QStringLiteral("program")}, accessibility);
