@@ -416,10 +416,20 @@ PageDatabase::~PageDatabase()
 
 QString PageDatabase::title() const
 {
-    return tr("Records");
+    return pageTitle();
 }
 
 QString PageDatabase::icon() const
+{
+    return pageIcon();
+}
+
+QString PageDatabase::pageTitle()
+{
+    return tr("Records");
+}
+
+QString PageDatabase::pageIcon()
 {
     return QStringLiteral(":/resources/images/database.svg");
 }

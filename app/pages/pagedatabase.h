@@ -30,6 +30,9 @@ public:
 
     QString title() const override;
     QString icon() const override;
+    // The title and icon of its navigation button, known before the page is.
+    static QString pageTitle();
+    static QString pageIcon();
 
     // The next showing of the page reloads it (a device panel saved a record).
     void setNeedsReload();

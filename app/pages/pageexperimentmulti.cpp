@@ -177,7 +177,10 @@ PageExperimentMulti::PageExperimentMulti(QWidget* parent)
     connectControls();
     if (VasomerSettings* settings = appSettings()) {
         settings->setShowSuggestions(d->suggestionsSwitch->isChecked());
-        d->suggestions->setVisible(d->suggestionsSwitch->isChecked());
+        // Only hidden when off: a show here would polish the column before
+        // the page is in its window (see SuggestionsWidget).
+        if (!d->suggestionsSwitch->isChecked())
+            d->suggestions->hide();
     }
     connectModel();
     relayout();

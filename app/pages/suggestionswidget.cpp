@@ -3,7 +3,9 @@
 #include "widgets/controls/zscrollviewer.h"
 #include "widgets/theme/stylehelper.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -14,6 +16,9 @@ QString image(const QString& path, int width)
 {
     return QStringLiteral("<img src=\"%1\" width=\"%2\">").arg(path).arg(width);
 }
+
+constexpr int ColumnWidth = 370;
+constexpr int WidestPicture = 200;
 
 const QString warningStart = QStringLiteral("<br><strong style=\"color: #C30\">");
 
@@ -98,6 +103,68 @@ QString buildText()
 
 } // namespace
 
+// The advice text in its column. A QLabel finds its size hints by laying its
+// whole document out at several widths (none, the widest, a search for a
+// pleasing ratio) and lays it out again for every height-for-width question;
+// for this long text with pictures that was most of the experiment page's
+// start-up. This label prefers the column's width, is at least as wide as its
+// widest picture, and remembers each height it was asked for until its text,
+// font or style changes.
+class SuggestionsWidget::TextLabel : public QLabel
+{
+public:
+    TextLabel(int preferredWidth, int minimumWidth)
+        : m_preferredWidth(preferredWidth)
+        , m_minimumWidth(minimumWidth)
+    {
+        setWordWrap(true);
+        setTextFormat(Qt::RichText);
+    }
+
+    // The only way to change the text: QLabel::setText would leave the
+    // remembered heights behind.
+    void setColumnText(const QString& text)
+    {
+        setText(text);
+        forget();
+    }
+
+    QSize sizeHint() const override { return {m_preferredWidth, heightForWidth(m_preferredWidth)}; }
+    QSize minimumSizeHint() const override { return {m_minimumWidth, fontMetrics().lineSpacing()}; }
+
+    int heightForWidth(int width) const override
+    {
+        auto known = m_heights.constFind(width);
+        if (known == m_heights.cend())
+            known = m_heights.insert(width, QLabel::heightForWidth(width));
+        return *known;
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::ApplicationFontChange:
+        case QEvent::StyleChange:
+        case QEvent::ContentsRectChange:
+        case QEvent::LayoutDirectionChange:
+            forget();
+            break;
+        default:
+            break;
+        }
+        QLabel::changeEvent(event);
+    }
+
+private:
+    void forget() { m_heights.clear(); }
+
+    const int m_preferredWidth;
+    const int m_minimumWidth;
+    mutable QHash<int, int> m_heights;
+};
+
 SuggestionsWidget::SuggestionsWidget(QWidget* parent)
     : QWidget(parent)
 {
@@ -105,19 +172,27 @@ SuggestionsWidget::SuggestionsWidget(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
 
     auto* scroll = new ZScrollViewer(Qt::Vertical);
-    scroll->setFixedWidth(370);
+    scroll->setFixedWidth(ColumnWidth);
     layout->addWidget(scroll);
 
     auto* panel = new QWidget;
     StyleHelper::Instance()->setStyledBackground(panel, QStringLiteral("--z-panel-bg"));
     auto* panelLayout = new QHBoxLayout(panel);
-    auto* label = new QLabel;
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::RichText);
-    label->setText(buildText());
-    panelLayout->addWidget(label);
+    m_text = new TextLabel(ColumnWidth, WidestPicture);
+    panelLayout->addWidget(m_text);
     panelLayout->addStretch(1);
     scroll->add(panel);
 }
 
 SuggestionsWidget::~SuggestionsWidget() = default;
+
+bool SuggestionsWidget::event(QEvent* event)
+{
+    // The text is a long document with pictures, laid out anew whenever the
+    // label's font or style changes. Until the column is polished in its
+    // window, every move to a new parent restyles it; with the text there
+    // from the start each of those would lay the document out again.
+    if (event->type() == QEvent::Polish && m_text->text().isEmpty())
+        m_text->setColumnText(buildText());
+    return QWidget::event(event);
+}

@@ -13,4 +13,11 @@ class SuggestionsWidget : public QWidget
 public:
     explicit SuggestionsWidget(QWidget* parent = nullptr);
     ~SuggestionsWidget() override;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    class TextLabel;
+    TextLabel* m_text = nullptr;
 };

@@ -87,7 +87,7 @@ struct MainWindow::Private
     QList<PageEntry> pages;
     QStackedLayout* stack = nullptr;
     QHBoxLayout* topLayout = nullptr;
-    PageDatabase* records = nullptr;
+    QPointer<PageDatabase> records; // built when first shown
     PageExperimentMulti* experiment = nullptr;
     QPushButton* recordsButton = nullptr;
     QPushButton* greenDot = nullptr;
@@ -103,15 +103,25 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowTitle(QCoreApplication::translate("Generic", "Vasomer") + QStringLiteral(" ")
                    + AppHelper::appVersion(true));
 
-    d->stack = new QStackedLayout;
-    d->stack->setContentsMargins(0, 0, 0, 0);
+    // The frame comes first and every page is made into it: a tree built
+    // apart and then moved under the window is restyled widget by widget,
+    // and text that is laid out anew on each restyle makes that slow.
+    auto* central = new QWidget;
+    central->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     auto* topPanel = new QWidget;
     StyleHelper::Instance()->setStyledBackground(topPanel, QStringLiteral("--z-panel-bg"));
     d->topLayout = new QHBoxLayout(topPanel);
     d->topLayout->setContentsMargins(8, 8, 8, 8);
+    column->addWidget(topPanel);
+    d->stack = new QStackedLayout;
+    d->stack->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(d->stack, 100);
+    setCentralWidget(central);
 
-    d->records = new PageDatabase;
-    d->experiment = new PageExperimentMulti;
+    d->experiment = new PageExperimentMulti(central);
 
     d->greenDot = new QPushButton;
     d->greenDot->setFixedSize(10, 10);
@@ -121,17 +131,25 @@ MainWindow::MainWindow(QWidget* parent)
     d->greenDot->hide();
 
     d->connections << connect(d->experiment, &PageExperimentMulti::newRecordSaved, this, [this] {
-        d->records->setNeedsReload();
+        // A records page not built yet reads the folder when it is.
+        if (d->records)
+            d->records->setNeedsReload();
         d->greenDot->show();
     });
 
     addPage(d->experiment, nullptr, true);
-    d->recordsButton = addPage(d->records, d->greenDot, true);
-    // Nothing of these two is on the screen before they are chosen: they are
-    // built then, so that the first frame waits only for what it shows.
-    QPushButton* settingsButton = addDeferredPage(PageSettings::pageTitle(), PageSettings::pageIcon(),
-                                                  [] { return new PageSettings; });
-    addDeferredPage(PageAboutApp::pageTitle(), PageAboutApp::pageIcon(), [] { return new PageAboutApp; });
+    // Nothing of the other pages is on the screen before they are chosen:
+    // they are built then, so that the first frame waits only for what it
+    // shows.
+    d->recordsButton = addDeferredPage(PageDatabase::pageTitle(), PageDatabase::pageIcon(), d->greenDot, true,
+                                       [this, central]() -> VasomerBasePage* {
+                                           d->records = new PageDatabase(central);
+                                           return d->records;
+                                       });
+    QPushButton* settingsButton = addDeferredPage(PageSettings::pageTitle(), PageSettings::pageIcon(), nullptr,
+                                                  false, [central] { return new PageSettings(central); });
+    addDeferredPage(PageAboutApp::pageTitle(), PageAboutApp::pageIcon(), nullptr, false,
+                    [central] { return new PageAboutApp(central); });
     d->connections << connect(d->recordsButton, &QPushButton::clicked, d->greenDot, &QWidget::hide);
 
     settingsButton->installEventFilter(
@@ -143,15 +161,6 @@ MainWindow::MainWindow(QWidget* parent)
 
     d->navigationButtons.first()->setChecked(true);
     setCurrentPage(d->experiment);
-
-    auto* central = new QWidget;
-    central->setContentsMargins(0, 0, 0, 0);
-    auto* column = new QVBoxLayout(central);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(topPanel);
-    column->addLayout(d->stack, 100);
-    setCentralWidget(central);
 
     setMinimumSize(800, 600);
 
@@ -188,13 +197,13 @@ QPushButton* MainWindow::addPage(VasomerBasePage* page, QWidget* extra, bool wit
     return addNavigation(page->title(), page->icon(), extra, withCaption);
 }
 
-QPushButton* MainWindow::addDeferredPage(const QString& title, const QString& icon,
-                                         std::function<VasomerBasePage*()> make)
+QPushButton* MainWindow::addDeferredPage(const QString& title, const QString& icon, QWidget* extra,
+                                         bool withCaption, std::function<VasomerBasePage*()> make)
 {
     auto* placeholder = new QWidget;
     d->stack->addWidget(placeholder);
     d->pages.append({nullptr, placeholder, std::move(make)});
-    return addNavigation(title, icon, nullptr, false);
+    return addNavigation(title, icon, extra, withCaption);
 }
 
 VasomerBasePage* MainWindow::pageAt(int index)
@@ -426,6 +435,8 @@ void MainWindow::openRecord(const QString& path)
         return;
     settings->setLastExperimentPath(path);
     d->recordsButton->click();
+    if (!d->records)
+        return;
     d->records->reload();
     d->records->scrollToCurrent();
 }

@@ -34,7 +34,8 @@ protected:
 private:
     QPushButton* addPage(VasomerBasePage* page, QWidget* extra, bool withCaption);
     // A page built the first time it is shown; a placeholder holds its place.
-    QPushButton* addDeferredPage(const QString& title, const QString& icon, std::function<VasomerBasePage*()> make);
+    QPushButton* addDeferredPage(const QString& title, const QString& icon, QWidget* extra, bool withCaption,
+                                 std::function<VasomerBasePage*()> make);
     QPushButton* addNavigation(const QString& title, const QString& icon, QWidget* extra, bool withCaption);
     // The page of a navigation button, built now when it was deferred.
     VasomerBasePage* pageAt(int index);

@@ -635,15 +635,22 @@ private slots:
         QTRY_VERIFY(window.isMaximized() || window.windowState().testFlag(Qt::WindowMaximized));
     }
 
-    // The first frame waits only for the pages it can show: the settings and
-    // about pages are built when first chosen, once, in their button's place.
-    void settingsAndAboutBuiltWhenFirstShown()
+    // The first frame waits only for the page it shows: the records,
+    // settings and about pages are built when first chosen, once, in their
+    // button's place.
+    void pagesBuiltWhenFirstShown()
     {
         MainWindow window;
         QVERIFY(pageOf<PageExperimentMulti>(&window));
-        QVERIFY(pageOf<PageDatabase>(&window));
+        QVERIFY(!pageOf<PageDatabase>(&window));
         QVERIFY(!pageOf<PageSettings>(&window));
         QVERIFY(!pageOf<PageAboutApp>(&window));
+
+        QTest::mouseClick(navigationButton(&window, QStringLiteral("Records")), Qt::LeftButton);
+        auto* recordsPage = qobject_cast<PageDatabase*>(currentPage(&window));
+        QVERIFY(recordsPage);
+        QVERIFY(recordsPage->isVisible());
+        QVERIFY(!pageOf<PageSettings>(&window));
 
         QTest::mouseClick(navigationButton(&window, QStringLiteral("Settings")), Qt::LeftButton);
         auto* settingsPage = qobject_cast<PageSettings*>(currentPage(&window));
@@ -655,6 +662,9 @@ private slots:
         QTest::mouseClick(navigationButton(&window, QStringLiteral("Settings")), Qt::LeftButton);
         QCOMPARE(currentPage(&window), settingsPage);
         QCOMPARE(window.findChildren<PageSettings*>().size(), 1);
+        QTest::mouseClick(navigationButton(&window, QStringLiteral("Records")), Qt::LeftButton);
+        QCOMPARE(currentPage(&window), recordsPage);
+        QCOMPARE(window.findChildren<PageDatabase*>().size(), 1);
     }
 
     void navigationShowsPagesAndHeaderWidgets()
@@ -714,13 +724,14 @@ private slots:
         const QString folder = m_model->getRecordsFolder();
         QVERIFY(RecordFixtures::writeRecord(folder, QStringLiteral("first"), {QStringLiteral("Rat 1"), {}, 120, 80, 400}));
         MainWindow window;
-        auto* records = pageOf<PageDatabase>(&window);
         QVERIFY(RecordFixtures::writeRecord(folder, QStringLiteral("second"), {QStringLiteral("Rat 2"), {}, 130, 85, 410}));
         emit pageOf<PageExperimentMulti>(&window)->newRecordSaved();
 
         const QString path = folder + QStringLiteral("second.exp");
         m_model->openRecord(path);
         QCOMPARE(settings()->getLastExperimentPath(), path);
+        auto* records = pageOf<PageDatabase>(&window);
+        QVERIFY(records);
         QCOMPARE(currentPage(&window), records);
         QVERIFY(navigationButton(&window, QStringLiteral("Records"))->isChecked());
         for (QPushButton* button : window.findChildren<QPushButton*>())

@@ -94,9 +94,12 @@ VASOMER_SCENARIO_KIND(columnsInView, TestSupport::AppKind::Widgets)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return QStringLiteral("not exposed");
-    auto* page = window.findChild<PageDatabase*>();
-    auto* records = window.findChild<QPushButton*>(page->title());
+    // The records page is built when first chosen.
+    auto* records = window.findChild<QPushButton*>(PageDatabase::pageTitle());
     QTest::mouseClick(records, Qt::LeftButton);
+    auto* page = window.findChild<PageDatabase*>();
+    if (!page)
+        return QStringLiteral("no records page");
     auto* t = page->findChild<QTableView*>(QStringLiteral("recordsTable"));
 
     QStringList report;

@@ -15,8 +15,10 @@
 
 namespace {
 
+// The text arrives when the column is polished in its window.
 QLabel* textLabel(SuggestionsWidget& widget)
 {
+    widget.ensurePolished();
     const QList<QLabel*> labels = widget.findChildren<QLabel*>();
     for (QLabel* label : labels)
         if (label->text().contains(QStringLiteral("<table")))
@@ -85,12 +87,31 @@ private slots:
                                      "valid-experiment.png@200"}));
     }
 
+    // The label remembers the heights it was asked for; what changes its room
+    // (margins, a style's padding, a font) must make it measure again.
+    void heightFollowsItsRoom()
+    {
+        SuggestionsWidget widget;
+        QLabel* label = textLabel(widget);
+        QVERIFY(label);
+        const int width = 330;
+        const int before = label->heightForWidth(width);
+        QVERIFY(before > 0);
+        QCOMPARE(label->heightForWidth(width), before);
+        QCOMPARE(label->sizeHint().height(), label->heightForWidth(label->sizeHint().width()));
+        // Narrower is taller.
+        QVERIFY(label->heightForWidth(width - 100) > before);
+
+        label->setContentsMargins(0, 100, 0, 0);
+        QCOMPARE(label->heightForWidth(width), before + 100);
+    }
+
     // A fixed column that scrolls; the pictures are drawn in it.
     void look()
     {
         QTemporaryDir dir;
         const QString folder = ThemeTesting::snapshotFolder(dir.path());
-        for (const QString theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
             StyleHelper::Instance()->selectTheme(theme);
             SuggestionsWidget widget;
             widget.resize(370, 700);
