@@ -159,7 +159,10 @@ MainWindow::MainWindow(QWidget* parent)
     d->topLayout->addWidget(
         new NewVersionButton(QCoreApplication::translate("Generic", "New version") + QStringLiteral(" "), QString()));
 
-    d->navigationButtons.first()->setChecked(true);
+    // The page goes into the stack behind a placeholder, so that it is not
+    // shown (and so styled) before its header widgets have moved to the top
+    // panel: styled there first, each would be styled again by the move.
+    d->stack->insertWidget(0, d->experiment);
     setCurrentPage(d->experiment);
 
     setMinimumSize(800, 600);
@@ -192,7 +195,6 @@ MainWindow::~MainWindow()
 
 QPushButton* MainWindow::addPage(VasomerBasePage* page, QWidget* extra, bool withCaption)
 {
-    d->stack->addWidget(page);
     d->pages.append({page, nullptr, {}});
     return addNavigation(page->title(), page->icon(), extra, withCaption);
 }

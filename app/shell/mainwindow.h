@@ -32,6 +32,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A page built with the window; the caller puts it into the stack.
     QPushButton* addPage(VasomerBasePage* page, QWidget* extra, bool withCaption);
     // A page built the first time it is shown; a placeholder holds its place.
     QPushButton* addDeferredPage(const QString& title, const QString& icon, QWidget* extra, bool withCaption,

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QMetaEnum>
@@ -59,12 +60,6 @@ EnumPropertyView::EnumPropertyView(AbstractMetaDescription* description, QWidget
 {
     const QMetaEnum meta = description->enumerator();
     editor = new QComboBox();
-    // The dark theme's style draws a combo box's list as a menu whose entries
-    // size themselves from the list's width plus the menu's margins, so every
-    // entry reaches past the popup (as assistive technology reports it). A
-    // plain item delegate sizes entries by their text and icon; the box keeps
-    // it through theme changes.
-    editor->setItemDelegate(new QStyledItemDelegate(editor));
     auto* metaDescription = qobject_cast<MetaDescription*>(description);
     for (int i = 0; i < meta.keyCount(); ++i) {
         const char* key = meta.key(i);
@@ -90,6 +85,24 @@ EnumPropertyView::EnumPropertyView(AbstractMetaDescription* description, QWidget
     });
     editingLayout->insertWidget(0, editor, 0);
     metaValueChanged(description->getValue());
+}
+
+bool EnumPropertyView::event(QEvent* event)
+{
+    // The dark theme's style draws a combo box's list as a menu whose entries
+    // size themselves from the list's width plus the menu's margins, so every
+    // entry reaches past the popup (as assistive technology reports it). A
+    // plain item delegate sizes entries by their text and icon; the box keeps
+    // it through theme changes.
+    // It is set when the view is first styled, just before the box: setting
+    // it makes the box's popup, which styles the box at once, and each later
+    // move of the view (into its list, a panel, the window) would style the
+    // box and its popup again.
+    if (event->type() == QEvent::Polish && !m_delegateSet && editor) {
+        m_delegateSet = true;
+        editor->setItemDelegate(new QStyledItemDelegate(editor));
+    }
+    return BasePropertyView::event(event);
 }
 
 QWidget* EnumPropertyView::getEditor()

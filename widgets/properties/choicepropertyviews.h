@@ -34,11 +34,15 @@ public:
     QWidget* getEditor() override;
     void nullifyEditor() override;
 
+protected:
+    bool event(QEvent* event) override;
+
 protected slots:
     void metaValueChanged(QVariant value) override;
 
 private:
     QComboBox* editor = nullptr;
+    bool m_delegateSet = false;
 };
 
 // A choice among the description's list of strings. A property of type
