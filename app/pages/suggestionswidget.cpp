@@ -3,11 +3,16 @@
 #include "widgets/controls/zscrollviewer.h"
 #include "widgets/theme/stylehelper.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QHash>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QStringList>
+#include <QTextDocument>
+#include <QtMath>
 #include <QVBoxLayout>
 
 namespace {
@@ -103,12 +108,14 @@ QString buildText()
 
 } // namespace
 
-// The advice text in its column. A QLabel finds its size hints by laying its
-// whole document out at several widths (none, the widest, a search for a
-// pleasing ratio) and lays it out again for every height-for-width question;
-// for this long text with pictures that was most of the experiment page's
-// start-up. This label prefers the column's width, is at least as wide as its
-// widest picture, and remembers each height it was asked for until its text,
+// The advice text in its column. A word-wrapping QLabel lays its whole
+// document out at several widths to find its size hints, twice for every
+// height it is asked for (at that width, then back at its own) and once more
+// before it paints; for this long text with pictures that was most of the
+// experiment page's start-up. This label keeps QLabel's text, look and
+// accessibility but measures and paints a document of its own, laid out once
+// for each width: it prefers the column's width, is at least as wide as its
+// widest picture, and remembers the heights it was asked for until its text,
 // font or style changes.
 class SuggestionsWidget::TextLabel : public QLabel
 {
@@ -119,33 +126,79 @@ public:
     {
         setWordWrap(true);
         setTextFormat(Qt::RichText);
+        // Nothing in the text is for the mouse; QLabel's own document is
+        // then never laid out.
+        setTextInteractionFlags(Qt::NoTextInteraction);
+        m_document.setUndoRedoEnabled(false);
+        m_document.setDocumentMargin(0);
+        QTextOption option = m_document.defaultTextOption();
+        option.setWrapMode(QTextOption::WordWrap);
+        m_document.setDefaultTextOption(option);
+        m_document.setDefaultFont(font());
     }
 
     // The only way to change the text: QLabel::setText would leave the
-    // remembered heights behind.
+    // document behind.
     void setColumnText(const QString& text)
     {
         setText(text);
+        // The width first, so that the document is laid out once, at it.
+        m_document.setTextWidth(m_preferredWidth);
+        m_document.setHtml(text);
         forget();
     }
 
-    QSize sizeHint() const override { return {m_preferredWidth, heightForWidth(m_preferredWidth)}; }
+    QSize sizeHint() const override
+    {
+        const int width = m_document.textWidth() > 0 ? textToWidgetWidth(int(m_document.textWidth()))
+                                                       : m_preferredWidth;
+        return {m_preferredWidth, heightForWidth(width)};
+    }
     QSize minimumSizeHint() const override { return {m_minimumWidth, fontMetrics().lineSpacing()}; }
 
     int heightForWidth(int width) const override
     {
         auto known = m_heights.constFind(width);
-        if (known == m_heights.cend())
-            known = m_heights.insert(width, QLabel::heightForWidth(width));
+        if (known == m_heights.cend()) {
+            layOutAt(width - horizontalRoom());
+            const QMargins margins = contentsMargins();
+            const int height = qCeil(m_document.size().height()) + margins.top() + margins.bottom() + 2 * margin();
+            known = m_heights.insert(width, height);
+        }
         return *known;
     }
 
 protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QFrame::paintEvent(event);
+        QRect room = contentsRect().adjusted(margin() + indentation(), margin(), -margin(), -margin());
+        layOutAt(room.width());
+        const int height = qCeil(m_document.size().height());
+        if (alignment() & Qt::AlignVCenter)
+            room.setTop(room.top() + (room.height() - height) / 2);
+        else if (alignment() & Qt::AlignBottom)
+            room.setTop(room.bottom() - height);
+
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = palette();
+        if (foregroundRole() != QPalette::Text && isEnabled())
+            context.palette.setColor(QPalette::Text, context.palette.color(foregroundRole()));
+        context.clip = QRectF(event->rect().translated(-room.topLeft()));
+        QPainter painter(this);
+        painter.translate(room.topLeft());
+        painter.setClipRect(context.clip);
+        m_document.documentLayout()->draw(&painter, context);
+    }
+
     void changeEvent(QEvent* event) override
     {
         switch (event->type()) {
         case QEvent::FontChange:
         case QEvent::ApplicationFontChange:
+            m_document.setDefaultFont(font());
+            forget();
+            break;
         case QEvent::StyleChange:
         case QEvent::ContentsRectChange:
         case QEvent::LayoutDirectionChange:
@@ -158,10 +211,37 @@ protected:
     }
 
 private:
-    void forget() { m_heights.clear(); }
+    // QLabel's indent: none without a frame, half an "x" with one.
+    int indentation() const
+    {
+        if (indent() >= 0)
+            return indent();
+        return frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    }
+    int horizontalRoom() const
+    {
+        const QMargins margins = contentsMargins();
+        return margins.left() + margins.right() + 2 * margin() + indentation();
+    }
+    int textToWidgetWidth(int textWidth) const { return textWidth + horizontalRoom(); }
+
+    // A document is laid out anew whenever its width is set, even to the
+    // width it has.
+    void layOutAt(int textWidth) const
+    {
+        textWidth = qMax(textWidth, 0);
+        if (m_document.textWidth() != textWidth)
+            m_document.setTextWidth(textWidth);
+    }
+    void forget()
+    {
+        m_heights.clear();
+        updateGeometry();
+    }
 
     const int m_preferredWidth;
     const int m_minimumWidth;
+    mutable QTextDocument m_document;
     mutable QHash<int, int> m_heights;
 };
 

@@ -5,6 +5,7 @@
 #include "themetesting.h"
 #include "widgets/controls/zscrollviewer.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -104,6 +105,29 @@ private slots:
 
         label->setContentsMargins(0, 100, 0, 0);
         QCOMPARE(label->heightForWidth(width), before + 100);
+    }
+
+    // The column's label measures its text with a document of its own; it
+    // must come to what a plain word-wrapping label says, and read to
+    // assistive technology as that label would.
+    void measuresAndReadsAsAPlainLabel()
+    {
+        SuggestionsWidget widget;
+        QLabel* label = textLabel(widget);
+        QVERIFY(label);
+        QLabel plain;
+        plain.setWordWrap(true);
+        plain.setTextFormat(Qt::RichText);
+        plain.setFont(label->font());
+        plain.setText(label->text());
+        for (int width : {220, 300, 342, 352, 500})
+            QCOMPARE(label->heightForWidth(width), plain.heightForWidth(width));
+
+        QAccessibleInterface* text = QAccessible::queryAccessibleInterface(label);
+        QVERIFY(text);
+        QCOMPARE(text->role(), QAccessible::StaticText);
+        QVERIFY(text->text(QAccessible::Name).startsWith(QStringLiteral("Before conducting an experiment:")));
+        QVERIFY(!text->text(QAccessible::Name).contains(QLatin1Char('<')));
     }
 
     // A fixed column that scrolls; the pictures are drawn in it.
