@@ -59,7 +59,9 @@ EnumPropertyView::EnumPropertyView(AbstractMetaDescription* description, QWidget
     : BasePropertyView(description, parent)
 {
     const QMetaEnum meta = description->enumerator();
-    editor = new QComboBox();
+    // Made in its place: a combo box moved to a new parent is styled again
+    // with its popup, which the first such move makes.
+    editor = new QComboBox(this);
     auto* metaDescription = qobject_cast<MetaDescription*>(description);
     for (int i = 0; i < meta.keyCount(); ++i) {
         const char* key = meta.key(i);
@@ -140,7 +142,9 @@ EnumStringListPropertyView::EnumStringListPropertyView(AbstractMetaDescription* 
     : BasePropertyView(description, parent)
 {
     positionMode = description->typeName != QLatin1String("QString");
-    editor = new QComboBox();
+    // Made in its place: a combo box moved to a new parent is styled again
+    // with its popup, which the first such move makes.
+    editor = new QComboBox(this);
     editor->setView(new QListView());
     const QStringList strings = description->enumKeys;
     for (int i = 0; i < strings.size(); ++i)
