@@ -23,8 +23,13 @@
 //    ports (the port lister answers with none). It loads the program's
 //    libraries and the benchmark library; the latter is small beside them.
 //  - "--child pages" makes the same start up to the model, then each page
-//    alone, in the order the main window makes them, cold: what each page
+//    alone, in the order the main window makes them (the experiment page
+//    with the window, the others when first chosen), cold: what each page
 //    costs when it is the first to be built.
+//  - "--child prepared" makes the same start up to the model and then shows
+//    the floor's bare window instead of the program's: what the program's
+//    own start-up steps cost before any of its window, and so how much of
+//    the goal is left for the window itself.
 // Samples are taken in rounds, one of each kind per round in a rotating
 // order, so that a busy machine slows each kind alike; one round is run and
 // dropped first (it fills the file cache). The benchmarks then report the
@@ -59,11 +64,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
 #include <QMap>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -125,15 +133,33 @@ int childPages()
     std::unique_ptr<VasomerModel> model;
     startToModel(model);
     FirstFrame::stamp("pages");
-    auto records = std::make_unique<PageDatabase>();
-    FirstFrame::stamp("page-records");
     auto experiment = std::make_unique<PageExperimentMulti>();
     FirstFrame::stamp("page-experiment");
+    auto records = std::make_unique<PageDatabase>();
+    FirstFrame::stamp("page-records");
     auto settings = std::make_unique<PageSettings>();
     FirstFrame::stamp("page-settings");
     auto about = std::make_unique<PageAboutApp>();
     FirstFrame::stamp("page-about");
     return 0;
+}
+
+// The program's steps, then the floor's window (as bench/startup_floor.cpp).
+int childPrepared(QApplication& app)
+{
+    std::unique_ptr<VasomerModel> model;
+    startToModel(model);
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Floor"));
+    auto* central = new QWidget;
+    auto* column = new QVBoxLayout(central);
+    column->addWidget(new QLabel(QStringLiteral("Floor")));
+    window.setCentralWidget(central);
+    window.setMinimumSize(800, 600);
+    new FirstFrame::Watch(&window);
+    window.showMaximized();
+    FirstFrame::stamp("window");
+    return app.exec();
 }
 
 // The application style sheet of the light theme, for the floor.
@@ -161,6 +187,8 @@ int runChild(int argc, char** argv)
         return childProgram(app);
     if (kind == "pages")
         return childPages();
+    if (kind == "prepared")
+        return childPrepared(app);
     if (kind == "sheet")
         return childSheet(argument);
     return 2;
@@ -168,8 +196,8 @@ int runChild(int argc, char** argv)
 
 // ---- The parent --------------------------------------------------------------
 
-enum Kind { Floor, Program, Pages, KindCount };
-const char* const KindNames[KindCount] = {"floor", "program", "pages"};
+enum Kind { Floor, Program, Pages, Prepared, KindCount };
+const char* const KindNames[KindCount] = {"floor", "program", "pages", "prepared"};
 
 // One child's stamps in milliseconds after its start.
 using Stamps = QMap<QString, double>;
@@ -307,6 +335,8 @@ struct Environment
                        {sheetPath, QStringLiteral("maximized")}, accessibility);
         case Program:
             return run(self, {QStringLiteral("--child"), QStringLiteral("program")}, accessibility);
+        case Prepared:
+            return run(self, {QStringLiteral("--child"), QStringLiteral("prepared")}, accessibility);
         default:
             return run(self, {QStringLiteral("--child"), QStringLiteral("pages")}, accessibility);
         }
@@ -394,6 +424,7 @@ int main(int argc, char** argv)
     const std::vector<std::pair<std::string, Stretch>> stretches = {
         {"exec-to-frame/floor", {Floor, "", "frame"}},
         {"exec-to-frame/program", {Program, "", "frame"}},
+        {"exec-to-frame/program-steps-bare-window", {Prepared, "", "frame"}},
         {"application-to-frame/floor", {Floor, "application", "frame"}},
         {"application-to-frame/program", {Program, "application", "frame"}},
         {"step/exec-to-main/floor", {Floor, "", "main"}},
@@ -409,9 +440,9 @@ int main(int argc, char** argv)
         {"step/main-window-made", {Program, "keep", "window"}},
         {"step/first-frame/floor", {Floor, "window", "frame"}},
         {"step/first-frame/program", {Program, "window", "frame"}},
-        {"page/records", {Pages, "pages", "page-records"}},
-        {"page/experiment", {Pages, "page-records", "page-experiment"}},
-        {"page/settings", {Pages, "page-experiment", "page-settings"}},
+        {"page/experiment", {Pages, "pages", "page-experiment"}},
+        {"page/records", {Pages, "page-experiment", "page-records"}},
+        {"page/settings", {Pages, "page-records", "page-settings"}},
         {"page/about", {Pages, "page-settings", "page-about"}},
     };
     std::vector<Bench::Goal> goals;

@@ -6,8 +6,10 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 namespace TextHelper {
 
@@ -74,6 +76,74 @@ QString TimeToText(double seconds, bool withMilliseconds)
         text += QStringLiteral(".%1").arg(milliseconds, 3, 10, QLatin1Char('0'));
     if (hours >= 1)
         text = QStringLiteral("%1:").arg(hours, 2, 10, QLatin1Char('0')) + text;
+    return text;
+}
+
+QString shortestNumber(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("nan");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+    if (value == 0)
+        return QStringLiteral("0"); // Qt writes no sign on a negative zero
+
+    // The shortest digits in the form d.ddde[+-]x.
+    char scientific[40];
+    const char* end = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                    std::chars_format::scientific).ptr;
+    const char* at = scientific;
+    const bool negative = *at == '-';
+    if (negative)
+        ++at;
+    char digits[24];
+    int count = 0;
+    for (; *at != 'e'; ++at) {
+        if (*at != '.')
+            digits[count++] = *at;
+    }
+    ++at;
+    int exponent = 0;
+    std::from_chars(at + (*at == '+' ? 1 : 0), end, exponent);
+
+    // Where the decimal point falls after the first `point` digits; the plain
+    // form is taken unless it is longer than the exponent form, whose
+    // exponent has at least two digits.
+    const int point = exponent + 1;
+    const int plainLength = point <= 0 ? 2 - point + count : (point < count ? count + 1 : point);
+    const int magnitude = std::abs(exponent);
+    const int exponentDigits = magnitude >= 100 ? 3 : 2;
+    const int exponentLength = count + (count > 1 ? 1 : 0) + 2 + exponentDigits;
+
+    QString text;
+    text.reserve(qMax(plainLength, exponentLength) + 1);
+    if (negative)
+        text.append(QLatin1Char('-'));
+    const QLatin1String all(digits, count);
+    if (plainLength <= exponentLength) {
+        if (point <= 0) {
+            text.append(QLatin1String("0."));
+            text.append(QString(-point, QLatin1Char('0')));
+            text.append(all);
+        } else if (point < count) {
+            text.append(all.left(point));
+            text.append(QLatin1Char('.'));
+            text.append(all.mid(point));
+        } else {
+            text.append(all);
+            text.append(QString(point - count, QLatin1Char('0')));
+        }
+    } else {
+        text.append(QLatin1Char(digits[0]));
+        if (count > 1) {
+            text.append(QLatin1Char('.'));
+            text.append(all.mid(1));
+        }
+        text.append(exponent < 0 ? QLatin1String("e-") : QLatin1String("e+"));
+        if (magnitude < 10)
+            text.append(QLatin1Char('0'));
+        text.append(QString::number(magnitude));
+    }
     return text;
 }
 

@@ -27,6 +27,12 @@ QString TimeToText(double seconds, bool withMilliseconds = false);
 // six significant digits.
 QString numToStr(double value, int decimals = -1, bool trimZeros = false);
 QString numDecimalSeparator();
+// The shortest text that reads back as the same double, exactly as
+// QString::number(value, 'g', QLocale::FloatingPointShortest) and
+// QVariant::toString() write it: the plain form unless the exponent form is
+// shorter ("120.5", "0.000123", "1e+05", "2.5e+07", "inf"), made from the
+// standard library's shortest digits, several times faster.
+QString shortestNumber(double value);
 
 QString QListPointsToString(const QList<QPoint>& points);
 QList<QPoint> QListPointsFromString(QString text);

@@ -26,6 +26,9 @@ bool isPlainValueType(int type)
 
 QString valueText(const QVariant& value)
 {
+    // The same text as toString(), made faster: most cells are samples.
+    if (value.typeId() == QMetaType::Double)
+        return TextHelper::shortestNumber(value.toDouble());
     if (value.typeId() == QMetaType::Float) {
         // The float's own shortest form: 0.1f is "0.1", not 0.10000000149011612.
         char buffer[32];

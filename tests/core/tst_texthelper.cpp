@@ -1,9 +1,15 @@
 #include "core/texthelper.h"
 #include "testsupport.h"
 
+#include <QLocale>
+#include <QRandomGenerator>
 #include <QSet>
+#include <QVariant>
 
 #include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 // Runs in a child process whose locale comes from the environment.
 VASOMER_SCENARIO(decimalSeparator)
@@ -109,6 +115,85 @@ private slots:
         QFETCH(bool, trim);
         QFETCH(QString, expected);
         QCOMPARE(TextHelper::numToStr(value, decimals, trim), expected);
+    }
+
+    // Exports write doubles through shortestNumber; a spreadsheet made before
+    // must read the same, so its text is Qt's own, byte for byte.
+    void shortestNumberIsQtsText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        const struct {
+            const char* name;
+            double value;
+            const char* text;
+        } rows[] = {
+            {"zero", 0.0, "0"},
+            {"negative zero", -0.0, "0"},
+            {"sample", 120.5, "120.5"},
+            {"negative", -3.25, "-3.25"},
+            {"ten thousand, plain at a tie", 1e4, "10000"},
+            {"hundred thousand, exponent shorter", 1e5, "1e+05"},
+            {"tie keeps the plain form", 2.5e6, "2500000"},
+            {"exponent shorter", 2.5e7, "2.5e+07"},
+            {"long integer", 12345678901234567890.0, "12345678901234567000"},
+            {"small, plain at a tie", 0.000123, "0.000123"},
+            {"small, exponent shorter", 1e-4, "1e-04"},
+            {"thousandth", 0.001, "0.001"},
+            {"three-digit exponent", 1.7976931348623157e308, "1.7976931348623157e+308"},
+            {"smallest subnormal", 5e-324, "5e-324"},
+            {"a tenth", 0.1, "0.1"},
+            {"not quite a tenth", 0.30000000000000004, "0.30000000000000004"},
+            {"infinity", inf, "inf"},
+            {"negative infinity", -inf, "-inf"},
+            {"not a number", nan, "nan"},
+        };
+        for (const auto& row : rows)
+            QTest::newRow(row.name) << row.value << QString::fromLatin1(row.text);
+    }
+
+    void shortestNumberIsQtsText()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(TextHelper::shortestNumber(value), text);
+        QCOMPARE(TextHelper::shortestNumber(value), QString::number(value, 'g', QLocale::FloatingPointShortest));
+        QCOMPARE(TextHelper::shortestNumber(value), QVariant(value).toString());
+    }
+
+    // Every kind of double, against Qt's own text: random bit patterns, short
+    // decimals at every magnitude, and the neighbours of round numbers.
+    void shortestNumberMatchesQtEverywhere()
+    {
+        QRandomGenerator random(20261215);
+        QStringList differing;
+        const auto check = [&](double value) {
+            const QString expected = QString::number(value, 'g', QLocale::FloatingPointShortest);
+            const QString made = TextHelper::shortestNumber(value);
+            if (made != expected && differing.size() < 10)
+                differing << QStringLiteral("%1 gave %2").arg(expected, made);
+        };
+        for (int i = 0; i < 200000; ++i) {
+            const quint64 bits = random.generate64();
+            double value;
+            std::memcpy(&value, &bits, sizeof value);
+            check(value);
+            const double decimal = random.bounded(1, 1000000) * std::pow(10.0, random.bounded(-330, 310));
+            check(decimal);
+            check(-decimal);
+            check(std::round(random.bounded(2000000.0) - 1000000.0) / 1000.0);
+        }
+        for (int exponent = -324; exponent <= 308; ++exponent) {
+            for (int mantissa : {1, 2, 5, 9, 10, 11, 15, 99, 101, 12345}) {
+                const double round = mantissa * std::pow(10.0, exponent);
+                check(round);
+                check(std::nextafter(round, 0.0));
+                check(std::nextafter(round, std::numeric_limits<double>::max()));
+            }
+        }
+        QVERIFY2(differing.isEmpty(), qPrintable(differing.join(QStringLiteral("; "))));
     }
 
     void decimalSeparatorFollowsTheSystemLocale_data()

@@ -67,8 +67,8 @@ class TestComVasomerDevice : public QObject
         QSignalSpy calibrated(device.get(), &BaseVasomerDevice::calibrated);
         if (!device->isConnected() || calibrated.isEmpty())
             calibrated.wait(5000);
-        // (an unprogrammed device never sends one)
-        QTest::qWaitFor([&] { return !device->getSN().isEmpty(); }, 50);
+        // The serial number, if any: an unprogrammed device never sends one.
+        static_cast<void>(QTest::qWaitFor([&] { return !device->getSN().isEmpty(); }, 50));
         return device;
     }
 
