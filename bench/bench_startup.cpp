@@ -64,14 +64,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMainWindow>
 #include <QMap>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -144,18 +142,13 @@ int childPages()
     return 0;
 }
 
-// The program's steps, then the floor's window (as bench/startup_floor.cpp).
+// The program's steps, then the floor's window.
 int childPrepared(QApplication& app)
 {
     std::unique_ptr<VasomerModel> model;
     startToModel(model);
     QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Floor"));
-    auto* central = new QWidget;
-    auto* column = new QVBoxLayout(central);
-    column->addWidget(new QLabel(QStringLiteral("Floor")));
-    window.setCentralWidget(central);
-    window.setMinimumSize(800, 600);
+    FirstFrame::buildBareWindow(window);
     new FirstFrame::Watch(&window);
     window.showMaximized();
     FirstFrame::stamp("window");

@@ -5,7 +5,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
+#include <QMainWindow>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstdio>
@@ -61,5 +64,17 @@ protected:
 private:
     QWidget* m_window;
 };
+
+// The floor's window: one label in a main window of the program's minimum
+// size.
+inline void buildBareWindow(QMainWindow& window)
+{
+    window.setWindowTitle(QStringLiteral("Floor"));
+    auto* central = new QWidget;
+    auto* column = new QVBoxLayout(central);
+    column->addWidget(new QLabel(QStringLiteral("Floor")));
+    window.setCentralWidget(central);
+    window.setMinimumSize(800, 600);
+}
 
 } // namespace FirstFrame

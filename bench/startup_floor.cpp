@@ -8,9 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QLabel>
 #include <QMainWindow>
-#include <QVBoxLayout>
 
 int main(int argc, char* argv[])
 {
@@ -25,12 +23,7 @@ int main(int argc, char* argv[])
     }
 
     QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Floor"));
-    auto* central = new QWidget;
-    auto* column = new QVBoxLayout(central);
-    column->addWidget(new QLabel(QStringLiteral("Floor")));
-    window.setCentralWidget(central);
-    window.setMinimumSize(800, 600);
+    FirstFrame::buildBareWindow(window);
     new FirstFrame::Watch(&window);
     if (argc > 2 && qstrcmp(argv[2], "maximized") == 0)
         window.showMaximized();
