@@ -190,7 +190,6 @@ int runChild(int argc, char** argv)
 // ---- The parent --------------------------------------------------------------
 
 enum Kind { Floor, Program, Pages, Prepared, KindCount };
-const char* const KindNames[KindCount] = {"floor", "program", "pages", "prepared"};
 
 // One child's stamps in milliseconds after its start.
 using Stamps = QMap<QString, double>;

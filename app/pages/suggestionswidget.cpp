@@ -142,18 +142,14 @@ public:
     void setColumnText(const QString& text)
     {
         setText(text);
-        // The width first, so that the document is laid out once, at it.
-        m_document.setTextWidth(m_preferredWidth);
+        // The width first, so that the document is laid out once, at the
+        // width its size hint asks for.
+        m_document.setTextWidth(m_preferredWidth - horizontalRoom());
         m_document.setHtml(text);
         forget();
     }
 
-    QSize sizeHint() const override
-    {
-        const int width = m_document.textWidth() > 0 ? textToWidgetWidth(int(m_document.textWidth()))
-                                                       : m_preferredWidth;
-        return {m_preferredWidth, heightForWidth(width)};
-    }
+    QSize sizeHint() const override { return {m_preferredWidth, heightForWidth(m_preferredWidth)}; }
     QSize minimumSizeHint() const override { return {m_minimumWidth, fontMetrics().lineSpacing()}; }
 
     int heightForWidth(int width) const override
@@ -223,7 +219,6 @@ private:
         const QMargins margins = contentsMargins();
         return margins.left() + margins.right() + 2 * margin() + indentation();
     }
-    int textToWidgetWidth(int textWidth) const { return textWidth + horizontalRoom(); }
 
     // A document is laid out anew whenever its width is set, even to the
     // width it has.
