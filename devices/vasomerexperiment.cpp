@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 #include <cmath>
@@ -174,6 +175,41 @@ QString VasomerExperiment::edfPathFor(const QString& expPath)
     return RecordFolder::companionFile(expPath, QStringLiteral("edf"));
 }
 
+bool VasomerExperiment::readSignalFile(const QString& edfPath, FileSignals* out)
+{
+    if (edfPath.isEmpty() || !QFileInfo(edfPath).isFile())
+        return false;
+    EDFReader reader(edfPath);
+    const qint64 length = reader.open() ? reader.lengthSamples() : 0;
+    if (length <= 0)
+        return false;
+    const QList<QString> names = reader.getChannelNames();
+    const qsizetype pressureIndex = names.indexOf(QStringLiteral("Pressure"));
+    const qsizetype pulseIndex = names.indexOf(QStringLiteral("Pulse"));
+    if (pressureIndex < 0 || pulseIndex < 0) {
+        reader.close();
+        return false;
+    }
+    QList<double> pressure = reader.getChannelData(unsigned(pressureIndex), 0, length);
+    QList<double> pulse = reader.getChannelData(unsigned(pulseIndex), 0, length);
+    const double rate = reader.samplingRate();
+    QMap<qint64, QString> annotations = reader.getAnnotations();
+    reader.close();
+    // A file that gives no samples or no rate is not a record.
+    if (pressure.isEmpty() || pulse.isEmpty() || !(rate > 0))
+        return false;
+    // The reader negates every sample, as the writer did: undo it.
+    for (double& v : pressure)
+        v = -v;
+    for (double& v : pulse)
+        v = -v;
+    out->pressure = std::move(pressure);
+    out->pulse = std::move(pulse);
+    out->samplingRate = rate;
+    out->annotations = std::move(annotations);
+    return true;
+}
+
 void VasomerExperiment::loadData()
 {
     // Loading analyses the record, and the analysis asks for data when the
@@ -181,51 +217,28 @@ void VasomerExperiment::loadData()
     if (m_loading)
         return;
     const QScopedValueRollback<bool> loading(m_loading, true);
+    // Showing, listing or exporting a record reads it; only what the user
+    // changes afterwards goes into its ".exp". The markers and results found
+    // here stay in the object (and on the screen) until then.
+    const bool autoSave = getAutoSave();
+    setAutoSave(false);
+    const auto restoreAutoSave = qScopeGuard([this, autoSave] { setAutoSave(autoSave); });
 
     m_samplingRate = 0.0;
     m_pressure.clear();
     m_pulse.clear();
 
-    const QString edfPath = edfPathFor(getFilepath());
-    if (edfPath.isEmpty() || !QFileInfo(edfPath).isFile()) {
+    // A file that gives nothing leaves the record empty, so that a later
+    // access tries again.
+    FileSignals file;
+    if (!readSignalFile(edfPathFor(getFilepath()), &file))
         return;
-    }
-
-    QMap<qint64, QString> annotations;
-    {
-        EDFReader reader(edfPath);
-        const qint64 length = reader.open() ? reader.lengthSamples() : 0;
-        if (length <= 0) {
-            return;
-        }
-        const QList<QString> names = reader.getChannelNames();
-        const qsizetype pressureIndex = names.indexOf(QStringLiteral("Pressure"));
-        const qsizetype pulseIndex = names.indexOf(QStringLiteral("Pulse"));
-        if (pressureIndex < 0 || pulseIndex < 0) {
-            reader.close();
-            return;
-        }
-        QList<double> pressure = reader.getChannelData(unsigned(pressureIndex), 0, length);
-        QList<double> pulse = reader.getChannelData(unsigned(pulseIndex), 0, length);
-        const double rate = reader.samplingRate();
-        annotations = reader.getAnnotations();
-        reader.close();
-        // A file that gives no samples or no rate is not a record: leave the
-        // record empty so that a later access tries again.
-        if (pressure.isEmpty() || pulse.isEmpty() || !(rate > 0)) {
-            return;
-        }
-        // The reader negates every sample, as the writer did: undo it.
-        for (double& v : pressure)
-            v = -v;
-        for (double& v : pulse)
-            v = -v;
-        m_samplingRate = rate;
-        m_pressure = pressure;
-        m_pulse = pulse;
-    }
+    m_samplingRate = file.samplingRate;
+    m_pressure = std::move(file.pressure);
+    m_pulse = std::move(file.pulse);
 
     // Markers the ".exp" lacks come from the first annotations of the ".edf".
+    const QMap<qint64, QString>& annotations = file.annotations;
     auto firstOnset = [&annotations](const QString& text, double* seconds) {
         for (auto it = annotations.constBegin(); it != annotations.constEnd(); ++it) {
             if (it.value() == text) {
@@ -297,6 +310,14 @@ QList<double> VasomerExperiment::analysedPulse() const
 
 void VasomerExperiment::recalculate(bool resetMarkers)
 {
+    // A recalculation the user asked for (the one that resets the markers)
+    // changes the record: its results go into the ".exp" once, when they are
+    // all known. The record's data may be read on the way, which by itself
+    // writes nothing, so the results found then are written here too.
+    const bool autoSave = getAutoSave();
+    if (resetMarkers)
+        setAutoSave(false);
+
     if (resetMarkers) {
         setDBP(0.0);
         setDBPTime(0.0);
@@ -352,8 +373,12 @@ void VasomerExperiment::recalculate(bool resetMarkers)
             setDBPAtTime(dbp);
     }
 
-    if (resetMarkers)
+    if (resetMarkers) {
+        setAutoSave(autoSave);
+        if (autoSave && !getFilepath().isEmpty())
+            save();
         emit bpResetted();
+    }
 }
 
 // A marker at 0 s is one the analysis did not find: its value is 0, not the

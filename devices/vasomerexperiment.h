@@ -4,6 +4,7 @@
 #include "core/zrsettings.h"
 
 #include <QList>
+#include <QMap>
 #include <QPointF>
 #include <QString>
 #include <QVariant>
@@ -100,7 +101,8 @@ public:
 
     // Reads pressure, pulse and sampling rate from the ".edf" beside the
     // ".exp", completes unset markers from its "SBP" and "DBP" annotations and
-    // analyses the record.
+    // analyses the record. Loading is looking, not changing: what it finds is
+    // kept in the object, and the ".exp" is left as it is.
     virtual void loadData();
 
     // The analysis: heart rate, per-beat points, and the markers that are not
@@ -122,6 +124,19 @@ public:
     // beside "X.exp"); empty when the path has no suffix.
     static QString edfPathFor(const QString& expPath);
 
+    // The signals of a record's ".edf": "Pressure" and "Pulse" with their
+    // true signs, the file's sampling rate and its annotations (onset in
+    // milliseconds, text). False, with the outputs untouched, when the file
+    // cannot be read or lacks either signal or a rate.
+    struct FileSignals
+    {
+        QList<double> pressure;
+        QList<double> pulse;
+        double samplingRate = 0.0;
+        QMap<qint64, QString> annotations;
+    };
+    static bool readSignalFile(const QString& edfPath, FileSignals* out);
+
 signals:
     void changedRodent(QString value);
     void changedComment(QString value);
@@ -133,6 +148,7 @@ signals:
     void changedSN(QString value);
     void bpResetted();
     void dataUpdated();
+
 
 protected:
     // For the live record, which fills the lists from its device.

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -68,6 +70,8 @@ void VasomerOnlineExperiment::reset()
     setFilepath(QString());
     clearSignals();
     m_raw.clear();
+    m_deviceSamples = SampleLists();
+    m_finished = false;
     setBPM(0.0);
     setDBPAtTime(-1.0);
     setSBPAtTime(-1.0);
@@ -79,6 +83,11 @@ void VasomerOnlineExperiment::reset()
 void VasomerOnlineExperiment::setData(const QList<QList<double>>& history)
 {
     if (history.size() < 2)
+        return;
+    // A finished record is what its measurement gave: frames still on their
+    // way when the measurement stopped (the last tick's, bytes already sent)
+    // are no part of it. The next reset starts a record that follows again.
+    if (m_finished)
         return;
     // The device hands out its history as lists that share its storage, so
     // taking them costs nothing however long the history is.
@@ -118,6 +127,52 @@ void VasomerOnlineExperiment::addRawData(const QList<QList<double>>& frame)
 QList<QList<double>> VasomerOnlineExperiment::getRawData() const
 {
     return m_raw;
+}
+
+VasomerOnlineExperiment::SampleLists VasomerOnlineExperiment::samplesToSave()
+{
+    if (m_finished)
+        return m_deviceSamples;
+    return {getPressure(), getPulse()};
+}
+
+bool VasomerOnlineExperiment::isFinished() const
+{
+    return m_finished;
+}
+
+void VasomerOnlineExperiment::finish()
+{
+    // The results belong to the samples in hand: they never go into a file
+    // a save wrote earlier.
+    const bool autoSave = getAutoSave();
+    setAutoSave(false);
+    const auto restoreAutoSave = qScopeGuard([this, autoSave] { setAutoSave(autoSave); });
+
+    const SampleLists device = samplesToSave();
+    const qsizetype n = qMin(device.pressure.size(), device.pulse.size());
+    const double rate = getSamplingRate();
+    if (n > 0 && rate >= 1) {
+        // The file's own arithmetic decides each sample's step (EDFlib rounds
+        // toward zero, and reads its range back from the header's text), so
+        // the samples take the same way a save and a later reading take:
+        // through a file written and read by the same code.
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("finished.edf"));
+        FileSignals stored;
+        if (folder.isValid() && writeSignalFile(path, device, false, false) == FileResult::Written
+            && readSignalFile(path, &stored) && stored.samplingRate == double(int(rate))) {
+            m_deviceSamples = device;
+            m_finished = true;
+            setSignals(stored.pressure, stored.pulse);
+        } else {
+            // Analysed as they came: a reading of the saved pair may then
+            // differ from these results by the file's rounding.
+            qCDebug(lcDevices).noquote() << "Record not finished through a file in" << folder.path()
+                                         << folder.errorString();
+        }
+    }
+    recalculate(false);
 }
 
 QDateTime VasomerOnlineExperiment::getStartTime() const
@@ -168,11 +223,90 @@ void VasomerOnlineExperiment::setSaveCut(SaveCut cut)
     m_saveCut = std::move(cut);
 }
 
+VasomerOnlineExperiment::FileResult VasomerOnlineExperiment::writeSignalFile(const QString& path,
+                                                                             const SampleLists& samples,
+                                                                             bool withRaw, bool withMarkers)
+{
+    const QList<double>& pressure = samples.pressure;
+    const QList<double>& pulse = samples.pulse;
+    const qsizetype n = qMin(pressure.size(), pulse.size());
+    QList<QString> names{QStringLiteral("Pressure"), QStringLiteral("Pulse")};
+    QList<double> ranges{FilePressureRange, FilePulseRange};
+    if (withRaw) {
+        names << QStringLiteral("MPX") << QStringLiteral("AC") << QStringLiteral("DC") << QStringLiteral("IR");
+        ranges << RawRange << RawRange << RawRange << RawRange;
+    }
+
+    const int recordRate = int(getSamplingRate());
+    EDFWriter writer(path, names, recordRate, {}, ranges);
+    PatientInfo info;
+    info.patientName = getRodent();
+    info.patientAdditional = getComment();
+    info.equipment = getSN();
+    const QDate day = m_start.date();
+    const QTime time = m_start.time();
+    info.startYear = day.year();
+    info.startMonth = day.month();
+    info.startDay = day.day();
+    info.startHour = time.hour();
+    info.startMinute = time.minute();
+    info.startSecond = time.second();
+    info.startMillisecond = time.msec();
+    writer.setPatientInfo(info);
+    writer.takeStartTime(m_start.toMSecsSinceEpoch());
+    if (!writer.isFileOpen())
+        return FileResult::NotOpened;
+
+    // The raw lists may reach further back than the 120 s of pressure and
+    // pulse; their last n samples are the ones that belong to the same frames.
+    const int channels = int(names.size());
+    QList<qsizetype> rawOffset;
+    if (withRaw) {
+        for (const QList<double>& channel : std::as_const(m_raw))
+            rawOffset.append(channel.size() - n);
+    }
+    const double rawFactor[RawChannelCount] = {MpxCountsPerValue, 1.0 / AcDcVoltsPerCount, 1.0 / AcDcVoltsPerCount,
+                                               1.0 / IrVoltsPerCount};
+
+    // The writer stores every value negated: hand it the negated samples so
+    // that the file holds their true signs. One second per call; the last
+    // second is completed with zeros.
+    const qsizetype total = qsizetype(std::ceil(double(n) / recordRate)) * recordRate;
+    QList<float> block(qsizetype(channels) * recordRate, 0.0f);
+    for (qsizetype first = 0; first < total; first += recordRate) {
+        const int count = int(qMin<qsizetype>(recordRate, total - first));
+        float* out = block.data();
+        for (int c = 0; c < channels; ++c) {
+            float* column = out + qsizetype(c) * count;
+            for (int k = 0; k < count; ++k) {
+                const qsizetype i = first + k;
+                double value = 0.0;
+                if (i < n) {
+                    if (c == 0)
+                        value = pressure.at(i);
+                    else if (c == 1)
+                        value = pulse.at(i);
+                    else
+                        value = m_raw.at(c - 2).at(rawOffset.at(c - 2) + i) * rawFactor[c - 2];
+                }
+                column[k] = float(-value);
+            }
+        }
+        writer.writeData(count, out);
+    }
+
+    if (withMarkers) {
+        const auto onsetMs = [](double seconds) { return int(SampleTime::truncated(seconds * 1000.0)); };
+        if (getSBPTime() > 0)
+            writer.addAnnotation(QStringLiteral("SBP"), onsetMs(getSBPTime()), 0);
+        if (getDBPTime() > 0)
+            writer.addAnnotation(QStringLiteral("DBP"), onsetMs(getDBPTime()), 0);
+    }
+    return writer.close(true) ? FileResult::Written : FileResult::NotWritten;
+}
+
 bool VasomerOnlineExperiment::saveRecord(QString folder, QString* error)
 {
-    const QList<double> pressure = getPressure();
-    const QList<double> pulse = getPulse();
-    const qsizetype n = qMin(pressure.size(), pulse.size());
     const double rate = getSamplingRate();
     auto fail = [error](const QString& text) {
         if (error)
@@ -181,8 +315,18 @@ bool VasomerOnlineExperiment::saveRecord(QString folder, QString* error)
     };
     if (!(rate >= 1))
         return fail(tr("Invalid sampling rate"));
-    if (rate > double(n))
-        return fail(tr("Experiment is too short"));
+    {
+        const SampleLists samples = samplesToSave();
+        if (rate > double(qMin(samples.pressure.size(), samples.pulse.size())))
+            return fail(tr("Experiment is too short"));
+    }
+    // What is saved is what the record shows: a record saved while it still
+    // follows its device (streamed, never measured) is finished first, so
+    // that its ".exp" holds the results its samples give when read back.
+    if (!m_finished)
+        finish();
+    const SampleLists samples = samplesToSave();
+    const qsizetype n = qMin(samples.pressure.size(), samples.pulse.size());
 
     const QString base = FileUtilities::FolderSlash(folder) + getRecordName();
     const QString expPath = base + QStringLiteral(".exp");
@@ -237,15 +381,9 @@ bool VasomerOnlineExperiment::saveRecord(QString folder, QString* error)
     if (cut(SaveStep::ExpTemporaryWritten))
         return false;
 
-    QList<QString> names{QStringLiteral("Pressure"), QStringLiteral("Pulse")};
-    QList<double> ranges{FilePressureRange, FilePulseRange};
     bool withRaw = m_raw.size() == RawChannelCount;
     for (const QList<double>& channel : std::as_const(m_raw))
         withRaw = withRaw && channel.size() >= n;
-    if (withRaw) {
-        names << QStringLiteral("MPX") << QStringLiteral("AC") << QStringLiteral("DC") << QStringLiteral("IR");
-        ranges << RawRange << RawRange << RawRange << RawRange;
-    }
 
     // EDFlib writes the file itself, without a way back: a failed or killed
     // save leaves only its temporary.
@@ -257,77 +395,19 @@ bool VasomerOnlineExperiment::saveRecord(QString folder, QString* error)
     if (cut(SaveStep::EdfTemporaryCreated))
         return false;
 
-    const int recordRate = int(rate);
-    EDFWriter writer(edfPart, names, recordRate, {}, ranges);
-    PatientInfo info;
-    info.patientName = getRodent();
-    info.patientAdditional = getComment();
-    info.equipment = getSN();
-    const QDate day = m_start.date();
-    const QTime time = m_start.time();
-    info.startYear = day.year();
-    info.startMonth = day.month();
-    info.startDay = day.day();
-    info.startHour = time.hour();
-    info.startMinute = time.minute();
-    info.startSecond = time.second();
-    info.startMillisecond = time.msec();
-    writer.setPatientInfo(info);
-    writer.takeStartTime(m_start.toMSecsSinceEpoch());
-    if (!writer.isFileOpen()) {
-        discardParts();
-        return cannotOpen(edfPath);
-    }
-
-    // The raw lists may reach further back than the 120 s of pressure and
-    // pulse; their last n samples are the ones that belong to the same frames.
-    const int channels = int(names.size());
-    QList<qsizetype> rawOffset;
-    if (withRaw) {
-        for (const QList<double>& channel : std::as_const(m_raw))
-            rawOffset.append(channel.size() - n);
-    }
-    const double rawFactor[RawChannelCount] = {MpxCountsPerValue, 1.0 / AcDcVoltsPerCount, 1.0 / AcDcVoltsPerCount,
-                                               1.0 / IrVoltsPerCount};
-
-    // The writer stores every value negated: hand it the negated samples so
-    // that the file holds their true signs. One second per call.
-    const qsizetype total = qsizetype(std::ceil(double(n) / recordRate)) * recordRate;
-    QList<float> block(qsizetype(channels) * recordRate, 0.0f);
-    for (qsizetype first = 0; first < total; first += recordRate) {
-        const int count = int(qMin<qsizetype>(recordRate, total - first));
-        float* out = block.data();
-        for (int c = 0; c < channels; ++c) {
-            float* column = out + qsizetype(c) * count;
-            for (int k = 0; k < count; ++k) {
-                const qsizetype i = first + k;
-                double value = 0.0;
-                if (i < n) {
-                    if (c == 0)
-                        value = pressure.at(i);
-                    else if (c == 1)
-                        value = pulse.at(i);
-                    else
-                        value = m_raw.at(c - 2).at(rawOffset.at(c - 2) + i) * rawFactor[c - 2];
-                }
-                column[k] = float(-value);
-            }
-        }
-        writer.writeData(count, out);
-    }
-
-    const auto onsetMs = [](double seconds) { return int(SampleTime::truncated(seconds * 1000.0)); };
-    if (getSBPTime() > 0)
-        writer.addAnnotation(QStringLiteral("SBP"), onsetMs(getSBPTime()), 0);
-    if (getDBPTime() > 0)
-        writer.addAnnotation(QStringLiteral("DBP"), onsetMs(getDBPTime()), 0);
-
     const auto cannotWrite = [&](const QString& path) {
         discardParts();
         return fail(tr("Cannot write") + QStringLiteral(" \"") + path + QStringLiteral("\" ") + tr("for record"));
     };
-    if (!writer.close(true))
+    switch (writeSignalFile(edfPart, samples, withRaw, true)) {
+    case FileResult::Written:
+        break;
+    case FileResult::NotOpened:
+        discardParts();
+        return cannotOpen(edfPath);
+    case FileResult::NotWritten:
         return cannotWrite(edfPath);
+    }
     if (cut(SaveStep::EdfTemporaryWritten))
         return false;
 

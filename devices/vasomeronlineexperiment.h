@@ -29,10 +29,19 @@ public:
     void reset();
     // history: the device's processed history, pressure then pulse (further
     // lists are not used). The lists are taken as they are, without copying
-    // samples.
+    // samples. Ignored while the record is finished.
     void setData(const QList<QList<double>>& history);
     // One raw frame, one list per channel (MPX x 0.25, AC, DC, IR).
     void addRawData(const QList<QList<double>>& frame);
+    // Ends the record when its measurement has stopped: the pressure and
+    // pulse become exactly what its saved ".edf" will give back (each sample
+    // on a step of the file's 16-bit range, the last second completed with
+    // the file's zeros), and that is analysed as a stored record is analysed
+    // when read, so that the saved pair shows the very numbers seen now. The
+    // markers already set stay. A finished record takes no more data until
+    // it is reset.
+    void finish();
+    bool isFinished() const;
     QList<QList<double>> getRawData() const;
 
     QDateTime getStartTime() const;
@@ -82,7 +91,24 @@ signals:
     void pulseCalculated(double bpm);
 
 private:
+    struct SampleLists
+    {
+        QList<double> pressure;
+        QList<double> pulse;
+    };
+    enum class FileResult { Written, NotOpened, NotWritten };
+    // Writes the signal file of the record: pressure and pulse (and the raw
+    // channels when withRaw), completed to whole seconds, then the markers
+    // as annotations when withMarkers.
+    FileResult writeSignalFile(const QString& path, const SampleLists& samples, bool withRaw, bool withMarkers);
+    // The samples as they go into the file: the device's own values, kept
+    // aside when the record was finished.
+    SampleLists samplesToSave();
+
     QDateTime m_start;
+    // The samples as the device gave them, while the record is finished.
+    SampleLists m_deviceSamples;
+    bool m_finished = false;
     qint64 m_lastHeartRateTime = 0;
     QList<QList<double>> m_raw;
     bool m_appendSN = false;

@@ -2,6 +2,7 @@
 
 #include "app/common/vasomeruicommon.h"
 #include "app/devicepanel/heartratewidget.h"
+#include "app/devicepanel/measurementguard.h"
 #include "app/model/vasomermodel.h"
 #include "app/viewer/experimentviewer.h"
 #include "core/apphelper.h"
@@ -110,9 +111,12 @@ struct VasomerDeviceView::Private
     QPointer<BaseVasomerDevice> device;
     QLabel* idLabel = nullptr;
     bool appendSN = false;
-    // Set when a finished measurement was analysed; cleared by a save and by
-    // every fresh start of the live record.
+    // Set when a finished measurement was analysed; cleared by a save, by
+    // every fresh start of the live record and when the user lets it go.
     bool unsaved = false;
+    // A measurement began since the last stop: the device signals a stop
+    // also when it is closed without measuring.
+    bool measurementRan = false;
     ExperimentViewer* viewer = nullptr;
     // The keys held at the last context-menu request on the indicator.
     Qt::KeyboardModifiers menuModifiers;
@@ -335,17 +339,41 @@ bool VasomerDeviceView::hasUnsavedRecord() const
     return d->record && d->unsaved;
 }
 
+bool VasomerDeviceView::isMeasuring() const
+{
+    return d->measuring();
+}
+
 bool VasomerDeviceView::saveRecord()
 {
     return saveLiveRecord();
+}
+
+void VasomerDeviceView::discardRecord()
+{
+    setUnsaved(false);
+}
+
+void VasomerDeviceView::setUnsaved(bool unsaved)
+{
+    if (d->unsaved == unsaved)
+        return;
+    d->unsaved = unsaved;
+    emit unsavedChanged();
 }
 
 bool VasomerDeviceView::turnOn()
 {
     if (!d->connected() || d->started())
         return false;
+    if (!MeasurementGuard::settleUnsaved({this}, MeasurementGuard::Before::NewMeasurement))
+        return false;
+    // The question runs a loop of its own: the device may have gone or
+    // started meanwhile.
+    if (!d->connected() || d->started())
+        return false;
     d->record->reset();
-    d->unsaved = false;
+    setUnsaved(false);
     d->device->start();
     return true;
 }
@@ -362,8 +390,12 @@ bool VasomerDeviceView::measure()
 {
     if (!d->connected() || !d->started() || d->measuring())
         return false;
+    if (!MeasurementGuard::settleUnsaved({this}, MeasurementGuard::Before::NewMeasurement))
+        return false;
+    if (!d->connected() || !d->started() || d->measuring())
+        return false;
     d->record->reset();
-    d->unsaved = false;
+    setUnsaved(false);
     d->device->startMeasuring();
     return true;
 }
@@ -412,10 +444,10 @@ void VasomerDeviceView::connectToDevice()
                                       record->addRawData(frame);
                               });
     // Before the buttons change: a finished measurement is analysed first.
-    d->connections << connect(device, &BaseVasomerDevice::stoppedMeasuring, this, [this, record] {
-        record->recalculate(false);
-        d->unsaved = record->getPressure().size() > record->getSamplingRate();
-    });
+    d->connections << connect(device, &BaseVasomerDevice::startedMeasuring, this,
+                              [this] { d->measurementRan = true; });
+    d->connections << connect(device, &BaseVasomerDevice::stoppedMeasuring, this,
+                              &VasomerDeviceView::measurementStopped);
     for (auto signal : {&BaseVasomerDevice::idChanged, &BaseVasomerDevice::connected,
                         &BaseVasomerDevice::disconnected, &BaseVasomerDevice::started, &BaseVasomerDevice::stopped})
         d->connections << connect(device, signal, this, &VasomerDeviceView::manageButtons);
@@ -430,6 +462,21 @@ void VasomerDeviceView::connectToDevice()
 
     record->setSN(device->getSN());
     manageButtons();
+}
+
+void VasomerDeviceView::measurementStopped()
+{
+    VasomerOnlineExperiment* record = d->record.get();
+    if (!d->measurementRan) {
+        // A device closed while it only streamed: nothing was measured.
+        record->recalculate(false);
+        return;
+    }
+    d->measurementRan = false;
+    // The record takes the form its saved pair will have, and is analysed
+    // in it, so that what is shown now is what the records page will show.
+    record->finish();
+    setUnsaved(record->getPressure().size() > record->getSamplingRate());
 }
 
 void VasomerDeviceView::updateIdAndSN()
@@ -564,7 +611,7 @@ bool VasomerDeviceView::saveLiveRecord()
         AppHelper::warningMessage(tr("Запись не сохранена!") + QStringLiteral("\n") + error, QString(),
                                   QMessageBox::Warning);
     } else {
-        d->unsaved = false;
+        setUnsaved(false);
         for (QWidget* widget : std::as_const(d->editable))
             widget->setEnabled(false);
         const QString tooltip =
@@ -586,7 +633,7 @@ void VasomerDeviceView::openSavedRecord()
 {
     const QString path = d->record->getFilepath();
     d->record->reset();
-    d->unsaved = false;
+    setUnsaved(false);
     if (VasomerModel* model = VasomerModel::Instance())
         model->openRecord(path);
     d->recordButton->hide();

@@ -33,15 +33,22 @@ public:
     // it as the tooltip of the panel's tab.
     QString getDescription() const;
     // A measurement has ended and been analysed, and its record has not been
-    // saved since: closing the program now would lose it.
+    // saved since: closing the program or starting afresh now would lose it.
     bool hasUnsavedRecord() const;
+    // The device measures.
+    bool isMeasuring() const;
     // Saves the live record as the Save button does; false (after the warning
     // the button shows too) when it could not be written.
     bool saveRecord();
+    // The user let the unsaved measurement go: nothing asks about it again.
+    // The record itself stays until the panel starts afresh.
+    void discardRecord();
 
 public slots:
     // What the buttons do; each returns false and does nothing when the
-    // device is not in a state that allows it.
+    // device is not in a state that allows it. Turn on and Measure start a
+    // fresh record: over an unsaved measurement they first ask whether to
+    // save it, and do nothing when the user stays.
     bool turnOn();
     bool turnOff();
     bool measure();
@@ -53,6 +60,8 @@ public slots:
 signals:
     void newRecordSaved();
     void tooltipUpdated();
+    // hasUnsavedRecord() changed.
+    void unsavedChanged();
 
 protected slots:
     void connectToDevice();
@@ -70,6 +79,10 @@ private:
     void updateIdAndSN();
     void updateRecordButton();
     bool saveLiveRecord();
+    void setUnsaved(bool unsaved);
+    // The device's measurement has ended (or the device was closed, which
+    // ends one whether or not it ran).
+    void measurementStopped();
     void openSavedRecord();
     void showServiceMenu(Qt::KeyboardModifiers modifiers);
     void showServiceDialog();

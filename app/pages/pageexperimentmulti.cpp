@@ -1,5 +1,6 @@
 #include "app/pages/pageexperimentmulti.h"
 
+#include "app/devicepanel/measurementguard.h"
 #include "app/devicepanel/vasomerdeviceview.h"
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -59,15 +61,36 @@ PropertyListControl* makeSelector(VasomerSettings* settings, const char* propert
     return selector;
 }
 
-// Calls `action` on every panel whose device is connected and `fits`.
-template<typename Fits>
-void actOnPanels(const QList<VasomerDeviceView*>& panels, Fits fits, bool (VasomerDeviceView::*action)())
+// The state of a device that an all-device action acts on.
+using Fits = std::function<bool(const BaseVasomerDevice&)>;
+
+// The panels whose device is connected and `fits`, in the panels' order.
+QList<VasomerDeviceView*> panelsThatFit(const QList<VasomerDeviceView*>& panels, const Fits& fits)
 {
+    QList<VasomerDeviceView*> result;
     for (VasomerDeviceView* panel : panels) {
         const BaseVasomerDevice* device = panel->getDevice();
         if (device && device->isConnected() && fits(*device))
-            (panel->*action)();
+            result.append(panel);
     }
+    return result;
+}
+
+// Calls `action` on every panel whose device is connected and `fits`.
+void actOnPanels(const QList<VasomerDeviceView*>& panels, const Fits& fits, bool (VasomerDeviceView::*action)())
+{
+    for (VasomerDeviceView* panel : panelsThatFit(panels, fits))
+        (panel->*action)();
+}
+
+// Starting afresh on several panels asks once about all their unsaved
+// measurements; staying leaves every panel as it was.
+void startAfreshOnPanels(const QList<VasomerDeviceView*>& panels, const Fits& fits,
+                         bool (VasomerDeviceView::*action)())
+{
+    if (!MeasurementGuard::settleUnsaved(panelsThatFit(panels, fits), MeasurementGuard::Before::NewMeasurement))
+        return;
+    actOnPanels(panels, fits, action);
 }
 
 // Below this page width the suggestions switch shows its icon alone.
@@ -385,6 +408,15 @@ void PageExperimentMulti::addDevice(BaseVasomerDevice* device)
         emit newRecordSaved();
         updateAllDeviceButtons();
     });
+    // A panel whose device is away is shown while it holds an unsaved
+    // measurement. Queued: the panel is still inside its own handler.
+    connect(
+        panel, &VasomerDeviceView::unsavedChanged, this,
+        [this, panel = QPointer<VasomerDeviceView>(panel)] {
+            if (panel && !panel->isConnected())
+                relayout();
+        },
+        Qt::QueuedConnection);
     for (auto signal : {&BaseVasomerDevice::started, &BaseVasomerDevice::stopped,
                         &BaseVasomerDevice::startedMeasuring, &BaseVasomerDevice::stoppedMeasuring})
         d->modelConnections << connect(device, signal, this, &PageExperimentMulti::updateAllDeviceButtons);
@@ -422,7 +454,9 @@ void PageExperimentMulti::relayout()
     for (VasomerDeviceView* panel : panels) {
         panel->hide();
         panel->setParent(nullptr);
-        if (panel->isConnected() || showDisconnected)
+        // A panel holding a measurement not yet saved stays, whatever became
+        // of its device, so that the measurement can still be saved.
+        if (panel->isConnected() || showDisconnected || panel->hasUnsavedRecord())
             listed.insert(panel->getDevice() ? panel->getDevice()->getId() : QString(), panel);
     }
 
@@ -477,7 +511,7 @@ void PageExperimentMulti::relayout()
             // other pages would lie on top of it.
             if (mode != VasomerSettings::View_Tabs)
                 panel->show();
-            panel->setEnabled(panel->isConnected());
+            panel->setEnabled(panel->isConnected() || panel->hasUnsavedRecord());
         }
     }
     d->relayingOut = false;
@@ -522,8 +556,8 @@ void PageExperimentMulti::updateAllDeviceButtons()
 
 void PageExperimentMulti::startAllDevices()
 {
-    actOnPanels(d->livePanels(), [](const BaseVasomerDevice& device) { return !device.isStarted(); },
-                &VasomerDeviceView::turnOn);
+    startAfreshOnPanels(d->livePanels(), [](const BaseVasomerDevice& device) { return !device.isStarted(); },
+                        &VasomerDeviceView::turnOn);
 }
 
 void PageExperimentMulti::stopAllDevices()
@@ -534,9 +568,9 @@ void PageExperimentMulti::stopAllDevices()
 
 void PageExperimentMulti::measureOnAllDevices()
 {
-    actOnPanels(d->livePanels(),
-                [](const BaseVasomerDevice& device) { return device.isStarted() && !device.isMeasuring(); },
-                &VasomerDeviceView::measure);
+    startAfreshOnPanels(d->livePanels(),
+                        [](const BaseVasomerDevice& device) { return device.isStarted() && !device.isMeasuring(); },
+                        &VasomerDeviceView::measure);
 }
 
 void PageExperimentMulti::abortAllDevices()

@@ -1,6 +1,7 @@
 #include "app/shell/mainwindow.h"
 
 #include "app/common/vasomerbasepage.h"
+#include "app/devicepanel/measurementguard.h"
 #include "app/devicepanel/vasomerdeviceview.h"
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
@@ -337,37 +338,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 bool MainWindow::mayClose()
 {
-    QList<VasomerDeviceView*> unsaved;
-    QStringList devices;
-    for (VasomerDeviceView* panel : d->experiment->devicePanels()) {
-        if (!panel || !panel->hasUnsavedRecord())
-            continue;
-        unsaved.append(panel);
-        BaseVasomerDevice* device = panel->getDevice();
-        const QString id = device ? device->getId() : QString();
-        if (!id.isEmpty())
-            devices.append(id);
-    }
-    if (unsaved.isEmpty())
-        return true;
-
-    QString text = tr("A finished measurement has not been saved.");
-    if (!devices.isEmpty())
-        text += QLatin1Char(' ') + tr("Device: %1.").arg(devices.join(QStringLiteral(", ")));
-    text += QStringLiteral("\n") + tr("Save it before the program closes?");
-    const int answer = AppHelper::confirmDialogWithCancel(
-        tr("Unsaved measurement"), text, QMessageBox::Question,
-        {tr("Save all"), tr("Discard"), QCoreApplication::translate("Generic", "Cancel")});
-    if (answer == 0)
-        return true;
-    if (answer != 1)
-        return false;
-    // A record that could not be written keeps the window open: the panel has
-    // said why, and the measurement is still there to save again.
-    bool saved = true;
-    for (VasomerDeviceView* panel : std::as_const(unsaved))
-        saved = panel->saveRecord() && saved;
-    return saved;
+    // A running measurement would be cut off, a finished one lost: each is
+    // asked about first, and a Cancel to either keeps the window.
+    const QList<VasomerDeviceView*> panels = d->experiment->devicePanels();
+    return MeasurementGuard::confirmStopMeasuring(panels)
+           && MeasurementGuard::settleUnsaved(panels, MeasurementGuard::Before::Closing);
 }
 
 void MainWindow::toggleVirtualDevice()

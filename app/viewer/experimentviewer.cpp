@@ -19,6 +19,12 @@
 
 namespace {
 
+// What a marker drag can change.
+QList<double> markerValues(VasomerExperiment* record)
+{
+    return {record->getSBP(), record->getSBPTime(), record->getDBP(), record->getDBPTime()};
+}
+
 // Translated once per run: the interface language changes only with a restart.
 struct PlotTexts
 {
@@ -112,8 +118,11 @@ struct ExperimentViewer::Private
     QPointer<VasomerExperiment> record;
     ConnectionHelper ownConnections;
     ConnectionHelper recordConnections;
-    // A drag started on this record: its release saves the ".exp" once.
+    // A drag started on this record: its release saves the ".exp" once when
+    // a marker moved.
     bool dragging = false;
+    // SBP, SBPTime, DBP and DBPTime when the drag began.
+    QList<double> markersBeforeDrag;
     // The PPG plot's window, kept across redraws of the same stored record
     // (a redraw in stored mode would return it to the start).
     int offset = 0;
@@ -223,15 +232,18 @@ ExperimentViewer::ExperimentViewer(QWidget* parent) : QWidget(parent), d(new Pri
         if (!d->record)
             return;
         d->dragging = true;
+        d->markersBeforeDrag = markerValues(d->record);
         d->record->setAutoSave(false);
     });
     d->ownConnections << connect(d->ppgPlot, &SignalViewer::markerMoveStopped, this, [this] {
-        // Every release ends here, also a plain click: only a drag writes.
+        // Every release ends here, also a plain click: only a marker that
+        // moved writes, once, when it is let go.
         if (!d->record || !d->dragging)
             return;
         d->dragging = false;
         d->record->setAutoSave(true);
-        d->record->save();
+        if (markerValues(d->record) != d->markersBeforeDrag)
+            d->record->save();
     });
     d->ownConnections << connect(d->ppgPlot, &SignalViewer::offsetSecondsChanged, this, [this](int offset) {
         d->offset = offset;

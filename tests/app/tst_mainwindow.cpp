@@ -178,7 +178,8 @@ VASOMER_SCENARIO_KIND(restartWithUnsaved, TestSupport::AppKind::Widgets)
         const QString wanted = asked.size() == 1 ? QStringLiteral("OK")
                                : unsavedAnswer == QLatin1String("Cancel")
                                    ? QCoreApplication::translate("Generic", "Cancel")
-                                   : QCoreApplication::translate("MainWindow", unsavedAnswer.toUtf8().constData());
+                                   : QCoreApplication::translate("MeasurementGuard", unsavedAnswer.toUtf8().constData(),
+                                                                 nullptr, 1);
         for (QAbstractButton* button : box.buttons()) {
             if (button->text().section(QLatin1Char('/'), 0, 0) == wanted)
                 return button;
@@ -810,7 +811,7 @@ private slots:
         QCOMPARE(settings()->getUseVirtualVasomer(), after);
     }
 
-    // Closing after a measurement whose record was not saved asks Save all,
+    // Closing after a measurement whose record was not saved asks Save,
     // Discard or Cancel; the answer decides whether the window closes and
     // whether the record pair is written.
     void closeWithUnsavedMeasurement_data()
@@ -818,7 +819,7 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("closes");
         QTest::addColumn<int>("records");
-        QTest::newRow("save all") << "Save all" << true << 1;
+        QTest::newRow("save") << "Save" << true << 1;
         QTest::newRow("discard") << "Discard" << true << 0;
         QTest::newRow("cancel") << "Cancel" << false << 0;
         QTest::newRow("escape") << QString() << false << 0;
@@ -851,7 +852,7 @@ private slots:
         const bool closed = window.close();
         AppHelper::setDialogResponder({});
 
-        QCOMPARE(asked, QStringList{QStringLiteral("Unsaved measurement|Cancel,Discard,Save all")});
+        QCOMPARE(asked, QStringList{QStringLiteral("Unsaved measurement|Cancel,Discard,Save")});
         QCOMPARE(closed, closes);
         QCOMPARE(window.isVisible(), !closes);
         const QStringList written =
@@ -1067,7 +1068,7 @@ private slots:
         const QString unsaved = QStringLiteral("Несохранённое измерение");
         QTest::newRow("cancel") << "Cancel" << "Language change," + unsaved + "," + unsaved + "#0#open";
         QTest::newRow("discard") << "Discard" << "Language change," + unsaved + "#1#closed";
-        QTest::newRow("save all") << "Save all" << "Language change," + unsaved + "#1#closed";
+        QTest::newRow("save") << "Save" << "Language change," + unsaved + "#1#closed";
     }
 
     void restartAsksAboutUnsavedFirst()

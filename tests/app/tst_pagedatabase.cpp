@@ -10,12 +10,14 @@
 #include "apptesting.h"
 #include "app/shell/mainwindow.h"
 #include "app/viewer/experimentviewer.h"
+#include "app/viewer/signalviewer.h"
 #include "core/apphelper.h"
 #include "core/languagecontext.h"
 #include "core/xlsxdocument.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/vasomerexperiment.h"
 #include "devices/vasomeronlineexperiment.h"
+#include "devices/virtualvasomerdevice.h"
 #include "recordfixtures.h"
 #include "testsupport.h"
 #include "themetesting.h"
@@ -33,6 +35,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRandomGenerator64>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSplitter>
@@ -223,6 +226,41 @@ class TestPageDatabase : public QObject
         QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.03-09.00.00", {"Alpha", "after drug", 131.2, 85.9, 410}));
         QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.01-08.00.00", {"Zeta", "", 99.5, 60.0, 380}));
         QVERIFY(RecordFixtures::writeRecord(folder(), "2024.02.01-08.00.00", {"Beta", "warm", 140.0, 90.0, 420}));
+    }
+
+    // A whole measurement of the simulated device, finished and saved into
+    // the records folder as a device panel saves it.
+    bool measuredRecord(quint64 seed)
+    {
+        VirtualVasomerDevice device;
+        qint64 now = 1000000 + qint64(seed) * 100000;
+        QRandomGenerator64 random(seed);
+        device.setClock([&now] { return now; });
+        device.setRandomSource([&random] { return random.generateDouble(); });
+        device.setPressureLimits(50, 200);
+        VasomerOnlineExperiment record;
+        record.setSamplingRate(device.getSamplingRate());
+        record.setSN(device.getSN());
+        record.setAppendSNToName(true);
+        QObject::connect(&device, &BaseVasomerDevice::pressurePulseData, &record,
+                         [&device, &record] { record.setData(device.getHistory()); });
+        QObject::connect(&device, &BaseVasomerDevice::stoppedMeasuring, &record, [&record] { record.finish(); });
+        record.reset();
+        device.startMeasuring();
+        for (int tick = 0; tick < 2000 && device.isMeasuring(); ++tick) {
+            now += VirtualVasomerDevice::TickIntervalMs;
+            device.generate();
+        }
+        record.setRodent(QStringLiteral("Rat %1").arg(seed));
+        return record.isFinished() && record.getBPM() > 0 && record.saveRecord(folder());
+    }
+
+    static QMap<QString, QByteArray> folderContents(const QString& path)
+    {
+        QMap<QString, QByteArray> contents;
+        for (const QString& name : QDir(path).entryList(QDir::Files))
+            contents.insert(name, RecordFixtures::readAll(QDir(path).filePath(name)));
+        return contents;
     }
 
     std::unique_ptr<PageDatabase> shownPage()
@@ -757,6 +795,64 @@ private slots:
         QVERIFY(book.selectSheet("2024.01.03-09.00.00"));
         QCOMPARE(book.cellValue(7, 1), QVariant(QStringLiteral("Sampling rate")));
         QCOMPARE(book.lastRow(), 19); // full content: ten samples
+    }
+
+    // Listing, choosing one record and then another, choosing several, a
+    // plain click on a plot and exporting are looking, not changing: no file
+    // of the records folder changes, for records that whole measurements of
+    // the simulated device saved.
+    void lookingChangesNoFile()
+    {
+        for (quint64 seed : {11u, 12u, 13u})
+            QVERIFY(measuredRecord(seed));
+        // A pair from elsewhere whose ".exp" holds no results yet: showing
+        // it finds them, and keeps them to itself.
+        {
+            const QString exp = folder() + QDir(folder()).entryList({QStringLiteral("*.exp")}, QDir::Files).first();
+            VasomerExperiment fresh(exp);
+            QVERIFY(fresh.save());
+        }
+        const QMap<QString, QByteArray> before = folderContents(folder());
+        QCOMPARE(before.size(), 6);
+        AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString& start, const QString&,
+                                          QString* selected) {
+            *selected = QStringLiteral("Full data (*.xlsx)");
+            return m_dir->filePath(QFileInfo(start).completeBaseName());
+        });
+
+        auto page = shownPage();
+        QTableView* t = table(*page);
+        QCOMPARE(rowCount(t), 3);
+        for (int row = 0; row < 3; ++row) {
+            clickCell(t, row, 0);
+            QCoreApplication::processEvents();
+            QVERIFY(page->findChild<ExperimentViewer*>()->getExperiment());
+        }
+        // A press and release on the PPG plot without moving, on its SBP
+        // marker and beside it.
+        auto* viewer = page->findChild<ExperimentViewer*>();
+        const QList<SignalViewer*> plots = viewer->findChildren<SignalViewer*>();
+        QCOMPARE(plots.size(), 2);
+        SignalViewer* ppg = plots.last();
+        for (const QPoint& at : {ppg->rect().center(), QPoint(60 + 5, ppg->height() / 2)}) {
+            QTest::mousePress(ppg, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(ppg, Qt::LeftButton, {}, at);
+        }
+        QTest::mouseClick(button(*page, "exportButton"), Qt::LeftButton);
+        clickCell(t, 0, 0);
+        clickCell(t, 2, 0, Qt::ShiftModifier);
+        QCOMPARE(views(*page)->currentWidget()->objectName(), QStringLiteral("multiFrame"));
+        QTest::mouseClick(button(*page, "exportSeveralButton"), Qt::LeftButton);
+        QTest::mouseClick(button(*page, "reloadButton"), Qt::LeftButton);
+        clickCell(t, 1, 0);
+        page.reset();
+        QVERIFY(m_messages.texts.isEmpty());
+        QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.xlsx")}, QDir::Files).size(), 2);
+
+        const QMap<QString, QByteArray> after = folderContents(folder());
+        QCOMPARE(after.keys(), before.keys());
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key() + QStringLiteral(" changed")));
     }
 
     // The name the save dialog shows a person, the dialog built as

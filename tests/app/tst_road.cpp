@@ -289,9 +289,10 @@ private slots:
         QTRY_VERIFY(!emulator.isStreaming());
     }
 
-    // Closing the window in the middle of a measurement: the window goes,
-    // then the model ends the measurement and turns the device off before
-    // its port closes.
+    // Closing the window in the middle of a measurement asks first: staying
+    // leaves the measurement running; stopping it lets the window go, and
+    // then the model ends the measurement and turns the device off before its
+    // port closes.
     void closingDuringMeasurement()
     {
         VasomerEmulator emulator;
@@ -315,7 +316,21 @@ private slots:
         QList<quint8> commands;
         connect(&emulator, &VasomerEmulator::commandReceived, this,
                 [&commands](quint8 type, const QByteArray&) { commands.append(type); });
+        AppTesting::MessageLog log;
+        log.accept = false;
+        AppTesting::answerMessages(&log);
+        QVERIFY(!window->close());
+        QCOMPARE(log.titles, QStringList{QStringLiteral("Measurement in progress")});
+        QVERIFY(log.texts.value(0).contains(panel->getDevice()->getId()));
+        QVERIFY(panel->isMeasuring());
+        TestSupport::drainPostedEvents();
+        QVERIFY(commands.isEmpty());
+        QVERIFY(emulator.isMeasuring());
+
+        log.accept = true;
         QVERIFY(window->close());
+        AppHelper::setDialogResponder({});
+        QCOMPARE(log.titles.size(), 2); // and no question about the measurement cut short
         window.reset();
         model.reset();
         QTRY_COMPARE(commands, (QList<quint8>{4, 2}));

@@ -247,6 +247,8 @@ class TestVasomerDeviceView : public QObject
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<VasomerModel> m_model;
     QStringList m_messages;
+    // The button the message boxes are answered with; none: their escape.
+    QString m_answer;
     QString m_link;
 
     VasomerSettings* settings() const { return m_model->getSettings(); }
@@ -277,8 +279,13 @@ private slots:
         RawDumpFolder::setOverride(m_dir->filePath(QStringLiteral("dump")));
         ComVasomerDevice::setWatchdogPeriodOverride(200);
         m_messages.clear();
+        m_answer.clear();
         AppHelper::setDialogResponder([this](QMessageBox& box) -> QAbstractButton* {
             m_messages << box.text();
+            for (QAbstractButton* button : box.buttons()) {
+                if (!m_answer.isEmpty() && button->text() == m_answer)
+                    return button;
+            }
             return nullptr;
         });
     }
@@ -442,6 +449,74 @@ private slots:
         QVERIFY(!recordLink->isVisible());
         QVERIFY(record->getPressure().isEmpty());
         QCOMPARE(saved.count(), 1);
+    }
+
+    // Turn on after a measurement that was not saved would start a fresh
+    // record over it: it asks Save, Discard or Cancel first. Cancel keeps the
+    // measurement, its name and Save; Save writes the pair and goes on;
+    // Discard goes on without a file. Measure asks the same.
+    void startingAfreshAsksFirst_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<int>("records");
+        QTest::newRow("cancel") << QString() << false << 0;
+        QTest::newRow("save") << "Save" << true << 1;
+        QTest::newRow("discard") << "Discard" << true << 0;
+    }
+
+    void startingAfreshAsksFirst()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, started);
+        QFETCH(int, records);
+        Simulation sim;
+        sim.device->open();
+        auto panel = shownPanel(sim.device.get());
+        click(panel.get(), "Turn on");
+        sim.run(4000);
+        click(panel.get(), "Measure");
+        QVERIFY(sim.runUntilStopped());
+        VasomerOnlineExperiment* record = liveRecord(panel.get());
+        QVERIFY(panel->hasUnsavedRecord());
+        auto* rodent = panel->findChild<QLineEdit*>(QStringLiteral("rodentEditor"));
+        QTest::keyClicks(rodent, QStringLiteral("Rat 3"));
+        QTRY_COMPARE(record->getRodent(), QStringLiteral("Rat 3"));
+        const qsizetype samples = record->getPressure().size();
+        const double sbp = record->getSBP();
+        QVERIFY(m_messages.isEmpty());
+
+        m_answer = answer.isEmpty() ? QString() : QCoreApplication::translate("MeasurementGuard",
+                                                                              answer.toUtf8().constData(), nullptr, 1);
+        click(panel.get(), "Turn on");
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().contains(sim.device->getId()), qPrintable(m_messages.first()));
+        QCOMPARE(sim.device->isStarted(), started);
+        const QStringList written = QDir(recordsFolder()).entryList({QStringLiteral("*.exp")}, QDir::Files);
+        QCOMPARE(written.size(), records);
+        if (!started) {
+            // Everything as it was.
+            QCOMPARE(record->getPressure().size(), samples);
+            QCOMPARE(record->getSBP(), sbp);
+            QCOMPARE(record->getRodent(), QStringLiteral("Rat 3"));
+            QCOMPARE(rodent->text(), QStringLiteral("Rat 3"));
+            QVERIFY(button(panel.get(), "Save")->isVisible());
+            QVERIFY(panel->hasUnsavedRecord());
+            return;
+        }
+        QVERIFY(!panel->hasUnsavedRecord());
+        if (records == 1) {
+            VasomerExperiment stored(QDir(recordsFolder()).filePath(written.first()));
+            QVERIFY(stored.reload());
+            QCOMPARE(stored.getRodent(), QStringLiteral("Rat 3"));
+            QCOMPARE(stored.getSBP(), sbp);
+        }
+        // A record that only streamed asks nothing when measuring starts.
+        sim.run(3000);
+        m_messages.clear();
+        click(panel.get(), "Measure");
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(sim.device->isMeasuring());
     }
 
     // A person (or a barcode reader) types the rodent's name at 20 ms a key
@@ -877,13 +952,17 @@ private slots:
         QCOMPARE(shownState(panel.get()), QStringLiteral("Turn off (off), Abort, found"));
         QTRY_VERIFY(record->getPressure().size() > 1500);
 
-        // Unplugged while the cuff is pumped: the panel keeps what it has.
+        // Unplugged while the cuff is pumped: the panel keeps what it has, as
+        // a measurement not yet saved.
         emulator.unplug();
         QTRY_COMPARE(shownState(panel.get()), QStringLiteral("Turn on (off), Measure (off), not found"));
         QVERIFY(!panel->isConnected());
         QVERIFY(!panel->turnOn());
         QVERIFY(button(panel.get(), "Save")->isVisible());
         QVERIFY(record->getPressure().size() > 1500);
+        QVERIFY(panel->hasUnsavedRecord());
+        QVERIFY(m_messages.isEmpty());
+        const qsizetype kept = record->getPressure().size();
 
         // Plugged in again: the watchdog finds the port, and a new
         // measurement runs to its automatic stop, ten times as fast as a
@@ -892,7 +971,19 @@ private slots:
         emulator.setSpeed(10);
         emulator.setBloodPressure(125.0, 85.0);
         QTRY_COMPARE_WITH_TIMEOUT(shownState(panel.get()), QStringLiteral("Turn on, Measure (off), found"), 10000);
+        // Turning on again would start a fresh record: it asks, and staying
+        // keeps the cut measurement as it was.
         click(panel.get(), "Turn on");
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages.first().contains(device.getId()));
+        QVERIFY(!device.isStarted());
+        QCOMPARE(record->getPressure().size(), kept);
+        QVERIFY(panel->hasUnsavedRecord());
+        m_answer = QCoreApplication::translate("MeasurementGuard", "Discard");
+        click(panel.get(), "Turn on");
+        QCOMPARE(m_messages.size(), 2);
+        m_messages.clear();
+        QVERIFY(!panel->hasUnsavedRecord());
         QTRY_VERIFY(emulator.isStreaming());
         click(panel.get(), "Measure");
         QTRY_VERIFY(emulator.isMeasuring());

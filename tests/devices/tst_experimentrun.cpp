@@ -12,6 +12,7 @@
 #include "testsupport.h"
 #include "tools/deviceemulator/vasomeremulator.h"
 
+#include <QFile>
 #include <QRandomGenerator64>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,7 +23,8 @@
 namespace {
 
 // The panel's part: the record follows the device's history, collects its
-// raw frames and is analysed once the measurement has stopped.
+// raw frames and is finished (put in its saved form and analysed) once the
+// measurement has stopped.
 void wire(BaseVasomerDevice* device, VasomerOnlineExperiment* record)
 {
     record->setSamplingRate(device->getSamplingRate());
@@ -31,31 +33,65 @@ void wire(BaseVasomerDevice* device, VasomerOnlineExperiment* record)
     QObject::connect(device, &BaseVasomerDevice::pressurePulseData, record,
                      [device, record] { record->setData(device->getHistory()); });
     QObject::connect(device, &BaseVasomerDevice::adcData, record, &VasomerOnlineExperiment::addRawData);
-    QObject::connect(device, &BaseVasomerDevice::stoppedMeasuring, record, [record] { record->recalculate(false); });
+    QObject::connect(device, &BaseVasomerDevice::stoppedMeasuring, record, [record] { record->finish(); });
 }
 
-// Saves the record and loads the pair back as the records page would.
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Saves the record and loads the pair back as the records page would: the
+// stored record holds the very samples and numbers the finished live record
+// showed, and reading it writes nothing.
 void saveAndCompare(VasomerOnlineExperiment* record, const QString& folder)
 {
+    QVERIFY(record->isFinished());
+    const QList<double> pressure = record->getPressure();
+    const QList<double> pulse = record->getPulse();
+    const double sbp = record->getSBP();
+    const double sbpTime = record->getSBPTime();
+    const double dbp = record->getDBP();
+    const double dbpTime = record->getDBPTime();
+    const double bpm = record->getBPM();
+    const QList<QPointF> heartRate = record->getHeartRatePoints();
+    const QList<QPointF> amplitudes = record->getPulseAmplitudePoints();
+
     QString error;
     QVERIFY2(record->saveRecord(folder, &error), qPrintable(error));
-    VasomerExperiment stored(record->getFilepath());
-    QVERIFY(stored.reload());
-    QCOMPARE(stored.getSBP(), record->getSBP());
-    QCOMPARE(stored.getDBP(), record->getDBP());
-    QCOMPARE(stored.getBPM(), record->getBPM());
+    // Saving a finished record changes none of its numbers.
+    QCOMPARE(record->getSBP(), sbp);
+    QCOMPARE(record->getBPM(), bpm);
+    QCOMPARE(record->getPressure(), pressure);
 
-    // Loading the signals analyses again: the markers stay, and the heart
-    // rate of the stored samples (one digital step from the live ones) is the
-    // same to a fraction of a beat.
-    const qsizetype n = record->getPressure().size();
-    QCOMPARE(stored.getPressure().size(), (n + 999) / 1000 * 1000); // whole seconds, padded with zeros
-    QCOMPARE(stored.getSBP(), record->getSBP());
-    QCOMPARE(stored.getSBPTime(), record->getSBPTime());
-    QCOMPARE(stored.getDBP(), record->getDBP());
-    QCOMPARE(stored.getDBPTime(), record->getDBPTime());
-    QVERIFY2(std::fabs(stored.getBPM() - record->getBPM()) < 0.5,
-             qPrintable(QStringLiteral("%1 %2").arg(stored.getBPM()).arg(record->getBPM())));
+    const QString exp = record->getFilepath();
+    const QString edf = VasomerExperiment::edfPathFor(exp);
+    const QByteArray expBytes = fileBytes(exp);
+    const QByteArray edfBytes = fileBytes(edf);
+    VasomerExperiment stored(exp);
+    QVERIFY(stored.reload());
+    QCOMPARE(stored.getSBP(), sbp);
+    QCOMPARE(stored.getSBPTime(), sbpTime);
+    QCOMPARE(stored.getDBP(), dbp);
+    QCOMPARE(stored.getDBPTime(), dbpTime);
+    QCOMPARE(stored.getBPM(), bpm);
+
+    // Reading the signals analyses them again, and finds the same.
+    QCOMPARE(stored.getPressure(), pressure);
+    QCOMPARE(stored.getPulse(), pulse);
+    QCOMPARE(stored.getPressure().size() % 1000, 0); // whole seconds
+    QCOMPARE(stored.getSBP(), sbp);
+    QCOMPARE(stored.getSBPTime(), sbpTime);
+    QCOMPARE(stored.getDBP(), dbp);
+    QCOMPARE(stored.getDBPTime(), dbpTime);
+    QCOMPARE(stored.getBPM(), bpm);
+    QCOMPARE(stored.getHeartRatePoints(), heartRate);
+    QCOMPARE(stored.getPulseAmplitudePoints(), amplitudes);
+    QCOMPARE(stored.getPressureText(), record->getPressureText());
+    QCOMPARE(stored.getExportData(false), record->getExportData(false));
+    QCOMPARE(fileBytes(exp), expBytes);
+    QCOMPARE(fileBytes(edf), edfBytes);
 }
 
 } // namespace
@@ -82,16 +118,32 @@ private slots:
         m_dir.reset();
     }
 
+    // Whole measurements of the simulated device at several pressure ranges,
+    // each with noise of its own.
+    void simulatedDevice_data()
+    {
+        QTest::addColumn<quint64>("seed");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<double>("low");
+        QTest::newRow("200/50") << quint64(2024) << 200.0 << 50.0;
+        QTest::newRow("300/75") << quint64(7) << 300.0 << 75.0;
+        QTest::newRow("240/60") << quint64(13) << 240.0 << 60.0;
+        QTest::newRow("160/40") << quint64(99) << 160.0 << 40.0;
+        QTest::newRow("120/30") << quint64(5) << 120.0 << 30.0;
+        QTest::newRow("100/25") << quint64(31) << 100.0 << 25.0;
+    }
+
     void simulatedDevice()
     {
+        QFETCH(quint64, seed);
+        QFETCH(double, high);
+        QFETCH(double, low);
         VirtualVasomerDevice device;
         qint64 now = 100000;
-        // The cuff is pumped for 4 s and released at 20 mmHg/s, so the pulse
-        // comes back well after the first 4 s of the measurement.
-        QRandomGenerator64 random(2024);
+        QRandomGenerator64 random(seed);
         device.setClock([&now] { return now; });
         device.setRandomSource([&random] { return random.generateDouble(); });
-        device.setPressureLimits(50, 200);
+        device.setPressureLimits(low, high);
         VasomerOnlineExperiment record;
         wire(&device, &record);
         device.open(); // (opening ends any measurement: stoppedMeasuring once)
@@ -115,27 +167,76 @@ private slots:
         QVERIFY(!device.isStarted());
         QVERIFY(!heartRate.isEmpty());
 
-        // The simulated systolic pressure is 120 mmHg, the diastolic 80.
-        QVERIFY2(record.getSBPTime() >= 4.0, qPrintable(QString::number(record.getSBPTime())));
-        QVERIFY2(record.getSBP() > 100.0 && record.getSBP() <= 125.0, qPrintable(QString::number(record.getSBP())));
-        QVERIFY2(record.getDBP() > 0.0 && record.getDBP() < record.getSBP(),
-                 qPrintable(QString::number(record.getDBP())));
+        // The simulated systolic pressure is 120 mmHg, the diastolic 80:
+        // ranges above it find both.
+        if (high > 160.0) {
+            QVERIFY2(record.getSBPTime() >= 4.0, qPrintable(QString::number(record.getSBPTime())));
+            QVERIFY2(record.getSBP() > 100.0 && record.getSBP() <= 125.0,
+                     qPrintable(QString::number(record.getSBP())));
+            QVERIFY2(record.getDBP() > 0.0 && record.getDBP() < record.getSBP(),
+                     qPrintable(QString::number(record.getDBP())));
+        }
         QVERIFY2(std::fabs(record.getBPM() - device.heartRate()) < 10.0,
                  qPrintable(QStringLiteral("%1 %2").arg(record.getBPM()).arg(device.heartRate())));
         saveAndCompare(&record, folder());
     }
 
+    // A record saved after streaming alone, never measured, is finished on
+    // saving: its ".exp" holds what reading it back gives.
+    void streamedOnly()
+    {
+        VirtualVasomerDevice device;
+        qint64 now = 100000;
+        QRandomGenerator64 random(3);
+        device.setClock([&now] { return now; });
+        device.setRandomSource([&random] { return random.generateDouble(); });
+        VasomerOnlineExperiment record;
+        wire(&device, &record);
+        record.reset();
+        device.start();
+        for (int tick = 0; tick < 200; ++tick) {
+            now += VirtualVasomerDevice::TickIntervalMs;
+            device.generate();
+        }
+        device.stop();
+        QVERIFY(!record.isFinished());
+        QString error;
+        QVERIFY2(record.saveRecord(folder(), &error), qPrintable(error));
+        QVERIFY(record.isFinished());
+        QVERIFY(record.getBPM() > 0);
+        const QByteArray expBytes = fileBytes(record.getFilepath());
+        VasomerExperiment stored(record.getFilepath());
+        QVERIFY(stored.reload());
+        QCOMPARE(stored.getPulse(), record.getPulse());
+        QCOMPARE(stored.getBPM(), record.getBPM());
+        QCOMPARE(stored.getSBPTime(), record.getSBPTime());
+        QCOMPARE(stored.getDBPTime(), record.getDBPTime());
+        QCOMPARE(fileBytes(record.getFilepath()), expBytes);
+    }
+
+    void serialDevice_data()
+    {
+        QTest::addColumn<double>("systolic");
+        QTest::addColumn<double>("diastolic");
+        QTest::addColumn<double>("heartRate");
+        QTest::newRow("130/90 at 420") << 130.0 << 90.0 << 420.0;
+        QTest::newRow("115/70 at 520") << 115.0 << 70.0 << 520.0;
+    }
+
     void serialDevice()
     {
+        QFETCH(double, systolic);
+        QFETCH(double, diastolic);
+        QFETCH(double, heartRate);
         VasomerEmulator emulator;
         const QString link = m_dir->filePath(QStringLiteral("ttyVasomer"));
         if (!emulator.plugIn(link))
             QSKIP("no pseudo-terminals here");
         // Pumped to 200 mmHg in 2 s and released at 20 mmHg/s: the pulse,
-        // quiet above 130 mmHg, returns 5.5 s into the measurement. Played
-        // twenty times faster than real time.
-        emulator.setBloodPressure(130.0, 90.0);
-        emulator.setHeartRate(420.0);
+        // quiet above the systolic pressure, returns 5.5 s or more into the
+        // measurement. Played twenty times faster than real time.
+        emulator.setBloodPressure(systolic, diastolic);
+        emulator.setHeartRate(heartRate);
         emulator.setCuffRates(100.0, 20.0);
         emulator.setSpeed(20);
 
@@ -160,7 +261,7 @@ private slots:
         QVERIFY2(record.getSBPTime() >= 4.0 && record.getDBPTime() > record.getSBPTime(),
                  qPrintable(QStringLiteral("at %1 s and %2 s").arg(record.getSBPTime()).arg(record.getDBPTime())));
         const QString misses =
-            analysedPressureMisses(record.getSBP(), record.getDBP(), record.getBPM(), 130.0, 90.0, 420.0);
+            analysedPressureMisses(record.getSBP(), record.getDBP(), record.getBPM(), systolic, diastolic, heartRate);
         QVERIFY2(misses.isEmpty(), qPrintable(misses));
         QVERIFY(record.getRecordName().endsWith(QStringLiteral(" (EMU0001)")));
         saveAndCompare(&record, folder());

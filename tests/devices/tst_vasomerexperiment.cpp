@@ -388,6 +388,7 @@ private slots:
             VasomerExperiment fresh(exp); // as the listing makes a missing ".exp"
             fresh.save();
         }
+        const QByteArray before = readFile(exp);
         VasomerExperiment record(exp);
         QVERIFY(record.reload());
         QCOMPARE(record.getSBPTime(), 0.0);
@@ -396,12 +397,43 @@ private slots:
         QVERIFY(std::fabs(record.getSBP() - 150.0) <= 0.25);
         QCOMPARE(record.getDBPTime(), 8.0);
         QVERIFY(std::fabs(record.getDBP() - 120.0) <= 0.25);
-        // ... and the ".exp" was rewritten with them.
+        // Reading is no change of the record: the ".exp" stays as it was
+        // until the user changes something.
+        QCOMPARE(readFile(exp), before);
+        record.setRodent(QStringLiteral("R1"));
         VasomerExperiment reread(exp);
         reread.reload();
+        QCOMPARE(reread.getRodent(), QStringLiteral("R1"));
         QCOMPARE(reread.getSBPTime(), 5.0);
         QCOMPARE(reread.getDBPTime(), 8.0);
         QCOMPARE(reread.getSBP(), record.getSBP());
+    }
+
+    // A recalculation the user asks for writes its results, also those that
+    // the reading before it found (and kept from the file).
+    void recalculationWritesResultsOnce()
+    {
+        auto live = measured(12000);
+        QVERIFY(live->saveRecord(folder()));
+        const QString exp = live->getFilepath();
+        {
+            // As an imported ".edf" without its ".exp": defaults only.
+            VasomerExperiment fresh(exp);
+            QVERIFY(fresh.save());
+        }
+        VasomerExperiment record(exp);
+        QVERIFY(record.reload());
+        QSignalSpy saved(&record, &ZRSettings::saved);
+        record.recalculate(true);
+        QCOMPARE(saved.size(), 1);
+        VasomerExperiment reread(exp);
+        QVERIFY(reread.reload());
+        QCOMPARE(reread.getSBP(), record.getSBP());
+        QCOMPARE(reread.getSBPTime(), record.getSBPTime());
+        QCOMPARE(reread.getDBP(), record.getDBP());
+        QCOMPARE(reread.getDBPTime(), record.getDBPTime());
+        QCOMPARE(reread.getBPM(), record.getBPM());
+        QVERIFY(reread.getBPM() > 0);
     }
 
     void setMarkersIgnoreAnnotations()

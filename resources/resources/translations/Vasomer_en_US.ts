@@ -494,27 +494,86 @@ Restart now?</translation>
     </message>
     <message>
         <source>A finished measurement has not been saved.</source>
-        <translation>A finished measurement has not been saved.</translation>
+        <translation type="vanished">A finished measurement has not been saved.</translation>
     </message>
     <message>
         <source>Device: %1.</source>
-        <translation>Device: %1.</translation>
+        <translation type="vanished">Device: %1.</translation>
     </message>
     <message>
         <source>Save it before the program closes?</source>
-        <translation>Save it before the program closes?</translation>
+        <translation type="vanished">Save it before the program closes?</translation>
     </message>
     <message>
         <source>Unsaved measurement</source>
-        <translation>Unsaved measurement</translation>
+        <translation type="vanished">Unsaved measurement</translation>
     </message>
     <message>
         <source>Save all</source>
-        <translation>Save all</translation>
+        <translation type="vanished">Save all</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation type="vanished">Discard</translation>
+    </message>
+</context>
+<context>
+    <name>MeasurementGuard</name>
+    <message numerus="yes">
+        <source>%n finished measurement(s) not saved (%1). Save before the program closes?</source>
+        <translation>
+            <numerusform>A finished measurement has not been saved (%1).
+Save it before the program closes?</numerusform>
+            <numerusform>%n finished measurements have not been saved (%1).
+Save them before the program closes?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n finished measurement(s) not saved (%1). Save before a new measurement starts?</source>
+        <translation>
+            <numerusform>A finished measurement has not been saved (%1).
+Save it before a new measurement starts?</numerusform>
+            <numerusform>%n finished measurements have not been saved (%1).
+Save them before new measurements start?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Unsaved measurement</source>
+        <translation>
+            <numerusform>Unsaved measurement</numerusform>
+            <numerusform>Unsaved measurements</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Save</source>
+        <translation>
+            <numerusform>Save</numerusform>
+            <numerusform>Save all</numerusform>
+        </translation>
     </message>
     <message>
         <source>Discard</source>
         <translation>Discard</translation>
+    </message>
+    <message numerus="yes">
+        <source>Measurement in progress</source>
+        <translation>
+            <numerusform>Measurement in progress</numerusform>
+            <numerusform>Measurements in progress</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n measurement(s) in progress (%1). Stop and discard before the program closes?</source>
+        <translation>
+            <numerusform>A measurement is in progress (%1).
+Stop it and discard it before the program closes?</numerusform>
+            <numerusform>%n measurements are in progress (%1).
+Stop them and discard them before the program closes?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stop and discard</source>
+        <translation>Stop and discard</translation>
     </message>
 </context>
 <context>

@@ -494,27 +494,95 @@ Restart now?</source>
     </message>
     <message>
         <source>A finished measurement has not been saved.</source>
-        <translation>Завершённое измерение не сохранено.</translation>
+        <translation type="vanished">Завершённое измерение не сохранено.</translation>
     </message>
     <message>
         <source>Device: %1.</source>
-        <translation>Прибор: %1.</translation>
+        <translation type="vanished">Прибор: %1.</translation>
     </message>
     <message>
         <source>Save it before the program closes?</source>
-        <translation>Сохранить его перед закрытием программы?</translation>
+        <translation type="vanished">Сохранить его перед закрытием программы?</translation>
     </message>
     <message>
         <source>Unsaved measurement</source>
-        <translation>Несохранённое измерение</translation>
+        <translation type="vanished">Несохранённое измерение</translation>
     </message>
     <message>
         <source>Save all</source>
-        <translation>Сохранить все</translation>
+        <translation type="vanished">Сохранить все</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation type="vanished">Не сохранять</translation>
+    </message>
+</context>
+<context>
+    <name>MeasurementGuard</name>
+    <message numerus="yes">
+        <source>%n finished measurement(s) not saved (%1). Save before the program closes?</source>
+        <translation>
+            <numerusform>%n завершённое измерение не сохранено (%1).
+Сохранить его перед закрытием программы?</numerusform>
+            <numerusform>%n завершённых измерения не сохранены (%1).
+Сохранить их перед закрытием программы?</numerusform>
+            <numerusform>%n завершённых измерений не сохранены (%1).
+Сохранить их перед закрытием программы?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n finished measurement(s) not saved (%1). Save before a new measurement starts?</source>
+        <translation>
+            <numerusform>%n завершённое измерение не сохранено (%1).
+Сохранить его перед новым измерением?</numerusform>
+            <numerusform>%n завершённых измерения не сохранены (%1).
+Сохранить их перед новыми измерениями?</numerusform>
+            <numerusform>%n завершённых измерений не сохранены (%1).
+Сохранить их перед новыми измерениями?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Unsaved measurement</source>
+        <translation>
+            <numerusform>Несохранённое измерение</numerusform>
+            <numerusform>Несохранённые измерения</numerusform>
+            <numerusform>Несохранённые измерения</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Save</source>
+        <translation>
+            <numerusform>Сохранить</numerusform>
+            <numerusform>Сохранить все</numerusform>
+            <numerusform>Сохранить все</numerusform>
+        </translation>
     </message>
     <message>
         <source>Discard</source>
         <translation>Не сохранять</translation>
+    </message>
+    <message numerus="yes">
+        <source>Measurement in progress</source>
+        <translation>
+            <numerusform>Идёт измерение</numerusform>
+            <numerusform>Идут измерения</numerusform>
+            <numerusform>Идут измерения</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n measurement(s) in progress (%1). Stop and discard before the program closes?</source>
+        <translation>
+            <numerusform>Идёт %n измерение (%1).
+Остановить его без сохранения и закрыть программу?</numerusform>
+            <numerusform>Идут %n измерения (%1).
+Остановить их без сохранения и закрыть программу?</numerusform>
+            <numerusform>Идут %n измерений (%1).
+Остановить их без сохранения и закрыть программу?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stop and discard</source>
+        <translation>Остановить без сохранения</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,7 @@
 #include "app/pages/suggestionswidget.h"
 #include "app/viewer/experimentviewer.h"
 #include "app/viewer/signalviewer.h"
+#include "core/apphelper.h"
 #include "devices/comvasomerdevice.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/rawdumpfolder.h"
@@ -24,6 +25,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMap>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -243,6 +245,86 @@ private slots:
         QVERIFY(!startAll->isVisible());
         QCOMPARE(shownPanels(host.page), QList<VasomerDeviceView*>{panels[0]});
         QVERIFY(!liveRecord(panels[0])->getAppendSNToName());
+    }
+
+    // Start all over panels that hold finished, unsaved measurements asks
+    // once for all of them; Cancel starts nothing, Save writes each record
+    // and then starts every device.
+    void startAllAsksOnceForUnsaved()
+    {
+        SimulatedTime time(m_model.get());
+        Host host;
+        host.resize(1400, 800);
+        host.show();
+        openSimulated(2);
+        const QList<VasomerDeviceView*> panels = shownPanels(host.page);
+        QCOMPARE(panels.size(), 2);
+        click(host.button(QStringLiteral("startAll")));
+        time.run(3000);
+        click(host.button(QStringLiteral("measureAll")));
+        QVERIFY(time.runUntil([&] { return !panels[0]->isMeasuring() && !panels[1]->isMeasuring(); }, 120000));
+        QVERIFY(panels[0]->hasUnsavedRecord() && panels[1]->hasUnsavedRecord());
+
+        QStringList texts;
+        QString answer;
+        AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
+            texts << box.text();
+            for (QAbstractButton* button : box.buttons()) {
+                if (!answer.isEmpty() && button->text() == answer)
+                    return button;
+            }
+            return nullptr;
+        });
+        click(host.button(QStringLiteral("startAll")));
+        QCOMPARE(texts.size(), 1);
+        for (VasomerDeviceView* panel : panels) {
+            QVERIFY2(texts.first().contains(panel->getDevice()->getId()), qPrintable(texts.first()));
+            QVERIFY(!panel->getDevice()->isStarted());
+            QVERIFY(panel->hasUnsavedRecord());
+        }
+
+        answer = QCoreApplication::translate("MeasurementGuard", "Save", nullptr, 2);
+        click(host.button(QStringLiteral("startAll")));
+        AppHelper::setDialogResponder({});
+        QCOMPARE(texts.size(), 2);
+        const QDir records(m_model->getRecordsFolder());
+        QCOMPARE(records.entryList({QStringLiteral("*.exp")}, QDir::Files).size(), 2);
+        for (VasomerDeviceView* panel : panels) {
+            QVERIFY(panel->getDevice()->isStarted());
+            QVERIFY(!panel->hasUnsavedRecord());
+        }
+    }
+
+    // A device that goes away while its panel holds a finished, unsaved
+    // measurement leaves the panel on the page, so that Save stays within
+    // reach; once saved, the panel goes like any other.
+    void unsavedPanelStaysWhenItsDeviceGoes()
+    {
+        SimulatedTime time(m_model.get());
+        Host host;
+        host.resize(1400, 800);
+        host.show();
+        openSimulated(1);
+        VasomerDeviceView* panel = shownPanels(host.page).value(0);
+        QVERIFY(panel);
+        QVERIFY(panel->turnOn());
+        time.run(3000);
+        QVERIFY(panel->measure());
+        QVERIFY(time.runUntil([&] { return !panel->isMeasuring(); }, 120000));
+        QVERIFY(panel->hasUnsavedRecord());
+
+        settings()->setUseVirtualVasomer(0);
+        QVERIFY(!panel->isConnected());
+        QCOMPARE(shownPanels(host.page), QList<VasomerDeviceView*>{panel});
+        QVERIFY(panel->isEnabled());
+        QPushButton* save = panel->findChild<QPushButton*>(QStringLiteral("Save"));
+        QVERIFY(save && save->isVisible() && save->isEnabled());
+        QVERIFY(!panel->findChild<QPushButton*>(QStringLiteral("Turn on"))->isEnabled());
+
+        click(save);
+        QCOMPARE(QDir(m_model->getRecordsFolder()).entryList({QStringLiteral("*.exp")}, QDir::Files).size(), 1);
+        QTRY_VERIFY(shownPanels(host.page).isEmpty());
+        QVERIFY(host.page->findChild<QLabel*>(QStringLiteral("subtext"))->isVisible()); // "No devices found"
     }
 
     // A device that goes away takes its panel off the page, and one that comes
