@@ -506,6 +506,11 @@ private slots:
                                        << QList<int>();
         QTest::newRow("narrow window, dark") << dark << black << 400 << 260 << 31.0 << 33.25 << true << outward
                                              << QList<int>();
+        // Neither left of SBP's line nor between the lines is room for its
+        // label.
+        QTest::newRow("narrow window, near the start")
+            << dark << black << 400 << 260 << 8.25 << 10.5 << true
+            << QStringList{QStringLiteral("across"), QStringLiteral("right")} << QList<int>{2, 42};
     }
     void labelsStayReadable()
     {
