@@ -12,10 +12,13 @@
 // stands beside its own line, nearer to it than to any other marker's line,
 // inside the plot, crossed by no marker line or level line, and clear of the
 // legends, the level labels and the labels placed before it. Right of its line
-// and in its own row is the first choice; a label whose right side is taken
-// by another line (two markers a few seconds apart) goes to its left. So of
-// two close markers the earlier one's label stands left of its line and the
-// later one's right of its own, whichever of SBP and DBP comes first.
+// and in its own row is the first choice; a label that another line would
+// cross there, or pass within Clearance of (two markers a few seconds apart),
+// goes to the left of its line. So of two close markers the earlier one's
+// label stands left of its line and the later one's right of its own,
+// whichever of SBP and DBP comes first. A label keeps its own row while
+// either side of its line is free there, and moves to another row before it
+// settles for less room.
 //
 // Only where the plot's edge and a neighbouring line leave no room beside
 // its line does a label slide back into the plot over its own line: its plate
