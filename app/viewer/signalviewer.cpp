@@ -1,5 +1,6 @@
 #include "signalviewer.h"
 
+#include "markerlabellayout.h"
 #include "signalcurve.h"
 
 #include <QCoreApplication>
@@ -62,8 +63,11 @@ constexpr double DotRadius = 1.0;
 
 // A press this close to a vertical marker's line, in pixels, takes it.
 constexpr int MarkerPickDistance = 5;
-constexpr int MarkerLabelFirstRow = 2;
-constexpr int MarkerLabelRowHeight = 20;
+// A level's label lies in a band this high above or below its line.
+constexpr int LevelLabelHeight = 24;
+constexpr int LevelLabelGap = 2;
+// Between a level's label and the legends, when it moves left of them.
+constexpr int LevelLabelLegendGap = 6;
 // The pointers at both ends of a vertical marker's line.
 constexpr int PointerHalfWidth = 5;
 constexpr int PointerLength = 8;
@@ -208,12 +212,12 @@ struct SignalViewer::Private
     QList<QRect> labelRects;
 
     // A marker whose line was drawn: at its column (vertical) or row
-    // (horizontal); a vertical one's label row by the markers' own rule.
+    // (horizontal).
     struct DrawnMarker
     {
         const SignalMarker* marker;
         int at;
-        int labelRow;
+        bool isVertical() const { return marker->kind == SignalMarker::Vertical; }
     };
     // Where a marker's label goes: the rectangle and alignment it is drawn
     // with, and the box its text takes there. No text: no label.
@@ -239,6 +243,8 @@ struct SignalViewer::Private
     QList<DrawnMarker> drawMarkerLines(QPainter& painter, const SignalFrame& frame) const;
     QList<MarkerLabel> placeMarkerLabels(QPainter& painter, const SignalFrame& frame, const QList<DrawnMarker>& drawn,
                                          const QList<QRect>& legendRects) const;
+    MarkerLabel placeLevelLabel(QPainter& painter, const SignalFrame& frame, const QList<DrawnMarker>& drawn,
+                                int index, const QList<QRect>& legendRects, const QList<QRect>& taken) const;
     void drawMarkerLabels(QPainter& painter, const SignalFrame& frame, const QList<MarkerLabel>& labels,
                           const QColor& plate);
 
@@ -775,7 +781,6 @@ QList<SignalViewer::Private::DrawnMarker> SignalViewer::Private::drawMarkerLines
     const int plotWidth = frame.plotWidth;
     const int plotHeight = frame.plotHeight;
     QList<DrawnMarker> drawn;
-    int labelRow = MarkerLabelFirstRow;
     for (const SignalMarker& marker : markers) {
         if (marker.kind == SignalMarker::Horizontal) {
             const double span = marker.rangeHigh - marker.rangeLow;
@@ -784,7 +789,7 @@ QList<SignalViewer::Private::DrawnMarker> SignalViewer::Private::drawMarkerLines
             const int row = int(std::trunc(plotHeight - (marker.position - marker.rangeLow) * plotHeight / span));
             painter.setPen(markerPen(marker));
             painter.drawLine(0, row, plotWidth, row);
-            drawn.append({&marker, row, 0});
+            drawn.append({&marker, row});
         } else if (marker.kind == SignalMarker::Vertical && frame.hasWindow()) {
             const int x = frame.columnOf(marker.position);
             if (x < 0 || x >= plotWidth)
@@ -802,117 +807,101 @@ QList<SignalViewer::Private::DrawnMarker> SignalViewer::Private::drawMarkerLines
             painter.drawPolygon(QPolygon({QPoint(x, 1), QPoint(x + w, 1 - w), QPoint(x + w, 1 - PointerLength),
                                           QPoint(x - w, 1 - PointerLength), QPoint(x - w, 1 - w)}));
             painter.restore();
-            drawn.append({&marker, x, labelRow});
-            labelRow += MarkerLabelRowHeight;
+            drawn.append({&marker, x});
         }
     }
     return drawn;
 }
 
-// A label goes where the markers' own rule puts it unless another marker's
-// line would run through its digits, it would cover a legend or another
-// label, or it would leave the plot: then to the other side of its marker, or
-// a row further down. Horizontal labels are placed first: they have fewer
-// places to go.
+// The levels' labels first, since each has only four places: above or
+// below its line, across the plot or left of the legends. Then the time
+// markers' labels, each beside its own line, clear of the levels' lines and
+// labels and of the legends.
 QList<SignalViewer::Private::MarkerLabel>
 SignalViewer::Private::placeMarkerLabels(QPainter& painter, const SignalFrame& frame, const QList<DrawnMarker>& drawn,
                                          const QList<QRect>& legendRects) const
 {
+    QList<MarkerLabel> labels(drawn.size());
+    MarkerLabelLayout::Obstacles obstacles{{}, legendRects};
+    for (int i = 0; i < drawn.size(); ++i) {
+        if (drawn.at(i).isVertical())
+            continue;
+        obstacles.levelRows << drawn.at(i).at;
+        labels[i] = placeLevelLabel(painter, frame, drawn, i, legendRects, obstacles.keepClear);
+        if (labels.at(i).text)
+            obstacles.keepClear << labels.at(i).box;
+    }
+
+    // A time label is drawn from its box's top-left corner, like the text of
+    // a rectangle as wide as the plot.
+    const QRectF textArea(0, 0, frame.plotWidth, MarkerLabelLayout::RowHeight);
+    QList<MarkerLabelLayout::VerticalMarker> verticals;
+    QList<int> indices;
+    for (int i = 0; i < drawn.size(); ++i) {
+        if (!drawn.at(i).isVertical())
+            continue;
+        const QString& text = drawn.at(i).marker->text;
+        const QSize size =
+            text.isEmpty() ? QSize() : painter.boundingRect(textArea, text, QTextOption()).toAlignedRect().size();
+        verticals << MarkerLabelLayout::VerticalMarker{drawn.at(i).at, size};
+        indices << i;
+    }
+    const QList<QRect> boxes =
+        MarkerLabelLayout::place(QSize(frame.plotWidth, frame.plotHeight), verticals, obstacles);
+    for (int k = 0; k < boxes.size(); ++k) {
+        const QRect& box = boxes.at(k);
+        if (!box.isNull())
+            labels[indices.at(k)] = {box, textArea.translated(box.topLeft()), QTextOption(),
+                                     &drawn.at(indices.at(k)).marker->text};
+    }
+    return labels;
+}
+
+// The first of the four places that lies inside the plot, crossed by no
+// other marker's line and clear of what is taken; the first when none is.
+SignalViewer::Private::MarkerLabel SignalViewer::Private::placeLevelLabel(QPainter& painter, const SignalFrame& frame,
+                                                                          const QList<DrawnMarker>& drawn, int index,
+                                                                          const QList<QRect>& legendRects,
+                                                                          const QList<QRect>& taken) const
+{
+    const SignalMarker& marker = *drawn.at(index).marker;
+    if (marker.text.isEmpty())
+        return {};
     const int plotWidth = frame.plotWidth;
     const int plotHeight = frame.plotHeight;
-    QList<QRect> taken = legendRects;
-    auto fits = [&](const QRect& box, const DrawnMarker* own) {
+    auto fits = [&](const QRect& box) {
         if (box.left() < 1 || box.right() > plotWidth - 1 || box.top() < 1 || box.bottom() > plotHeight - 1)
             return false;
-        for (const DrawnMarker& other : drawn) {
-            if (&other == own)
+        for (int i = 0; i < drawn.size(); ++i) {
+            if (i == index)
                 continue;
-            const bool vertical = other.marker->kind == SignalMarker::Vertical;
-            const int low = vertical ? box.left() : box.top();
-            const int high = vertical ? box.right() : box.bottom();
-            if (other.at + 1 >= low && other.at - 1 <= high)
+            const int at = drawn.at(i).at;
+            if (drawn.at(i).isVertical() ? MarkerLabelLayout::crossedByColumn(box, at)
+                                         : MarkerLabelLayout::crossedByRow(box, at))
                 return false;
         }
-        for (const QRect& rect : std::as_const(taken))
-            if (rect.intersects(box))
-                return false;
-        return true;
+        return std::none_of(taken.begin(), taken.end(), [&](const QRect& rect) { return rect.intersects(box); });
     };
-    using Candidates = QList<QPair<QRectF, QTextOption>>;
-    QList<MarkerLabel> labels(drawn.size());
-    // The first candidate that fits, or the first one when none does.
-    auto place = [&](int index, const Candidates& candidates) {
-        const DrawnMarker& marker = drawn.at(index);
-        if (marker.marker->text.isEmpty())
-            return;
-        MarkerLabel label{QRect(), candidates.first().first, candidates.first().second, &marker.marker->text};
-        label.box = painter.boundingRect(label.rect, marker.marker->text, label.option).toAlignedRect();
-        for (const auto& [rect, option] : candidates) {
-            const QRect box = painter.boundingRect(rect, marker.marker->text, option).toAlignedRect();
-            if (fits(box, &marker)) {
-                label = {box, rect, option, &marker.marker->text};
-                break;
-            }
-        }
-        taken << label.box;
-        labels[index] = label;
-    };
-
     int legendLeft = plotWidth;
     for (const QRect& rect : legendRects)
         legendLeft = std::min(legendLeft, rect.left());
-    for (int i = 0; i < drawn.size(); ++i) {
-        const DrawnMarker& marker = drawn.at(i);
-        if (marker.marker->kind != SignalMarker::Horizontal)
-            continue;
-        const QTextOption option = marker.marker->textOption;
-        const int row = marker.at;
-        place(i, {{QRectF(0, row - 26, plotWidth - 3, 24), option},
-                  {QRectF(0, row + 2, plotWidth - 3, 24), option},
-                  {QRectF(0, row - 26, legendLeft - 6, 24), option},
-                  {QRectF(0, row + 2, legendLeft - 6, 24), option}});
+    const int row = drawn.at(index).at;
+    const int above = row - LevelLabelGap - LevelLabelHeight;
+    const int below = row + LevelLabelGap;
+    const QList<QRectF> places{QRectF(0, above, plotWidth - 3, LevelLabelHeight),
+                               QRectF(0, below, plotWidth - 3, LevelLabelHeight),
+                               QRectF(0, above, legendLeft - LevelLabelLegendGap, LevelLabelHeight),
+                               QRectF(0, below, legendLeft - LevelLabelLegendGap, LevelLabelHeight)};
+    MarkerLabel first;
+    for (const QRectF& rect : places) {
+        const QRect box = painter.boundingRect(rect, marker.text, marker.textOption).toAlignedRect();
+        const MarkerLabel label{box, rect, marker.textOption, &marker.text};
+        if (fits(box))
+            return label;
+        if (!first.text)
+            first = label;
     }
-
-    const int lineHeight = painter.fontMetrics().height();
-    for (int i = 0; i < drawn.size(); ++i) {
-        const DrawnMarker& marker = drawn.at(i);
-        if (marker.marker->kind != SignalMarker::Vertical)
-            continue;
-        const int x = marker.at;
-        const int textWidth = painter.fontMetrics().horizontalAdvance(marker.marker->text);
-        // Past the other markers' lines that a side is crowded with: a line
-        // runs the whole height, so no other row gets clear of it.
-        auto pastLines = [&](int left, int step) {
-            for (int tries = 0; tries < drawn.size(); ++tries) {
-                bool moved = false;
-                for (const DrawnMarker& other : drawn) {
-                    if (&other == &marker || other.marker->kind != SignalMarker::Vertical)
-                        continue;
-                    if (other.at + 1 >= left && other.at - 1 <= left + textWidth) {
-                        left = step > 0 ? other.at + 3 : other.at - 3 - textWidth;
-                        moved = true;
-                    }
-                }
-                if (!moved)
-                    break;
-            }
-            return left;
-        };
-        auto bothSides = [&](Candidates& list, int row) {
-            list.append({QRectF(x + 2, row, plotWidth, MarkerLabelRowHeight), QTextOption()});
-            list.append({QRectF(x - 3 - textWidth, row, plotWidth, MarkerLabelRowHeight), QTextOption()});
-            list.append({QRectF(pastLines(x + 2, 1), row, plotWidth, MarkerLabelRowHeight), QTextOption()});
-            list.append(
-                {QRectF(pastLines(x - 3 - textWidth, -1), row, plotWidth, MarkerLabelRowHeight), QTextOption()});
-        };
-        Candidates candidates;
-        bothSides(candidates, marker.labelRow);
-        for (int row = MarkerLabelFirstRow; row + lineHeight < plotHeight; row += MarkerLabelRowHeight)
-            if (row != marker.labelRow)
-                bothSides(candidates, row);
-        place(i, candidates);
-    }
-    return labels;
+    return first;
 }
 
 // Each label on a plate of the background colour, so that no curve or grid

@@ -1,6 +1,7 @@
 // The signal plot: its window and grid arithmetic, what a grab shows, and the
 // marker drag driven by the mouse.
 
+#include "app/shell/startup.h"
 #include "app/viewer/signalviewer.h"
 #include "testsupport.h"
 
@@ -454,10 +455,17 @@ private slots:
         QVERIFY(!bar->isVisibleTo(&viewer));
     }
 
-    // Two pressure markers 2.5 s apart in a 60-s window (880 px wide, and a
-    // narrow one with no room left of SBP), on a solid PPG block, with a
-    // heart-rate level: no marker line runs through a label, and every label
-    // reads against its own plate.
+    // Two pressure markers a few seconds apart in a 60-s window, on a solid
+    // PPG block, with a heart-rate level: each label stands beside its own
+    // line and nearer to it than to the other marker's line, no marker line
+    // runs through a label, and every label reads against its own plate. The
+    // grid rows are the plots of four panels in a 1600 x 1100 window (about
+    // 780 px wide, and 400 px in a narrower window), in the program's font,
+    // with the simulated device's SBP and DBP 2.25 s apart as it finds them.
+    // Each label's place: "left" or "right" of its line; "over" its own line
+    // where the plot's edge and the other line leave no room beside it;
+    // "across" the other line where not even that has room, still starting
+    // beside its own line. Rows: the labels' tops in the plot, when checked.
     void labelsStayReadable_data()
     {
         QTest::addColumn<QColor>("axis");
@@ -465,11 +473,44 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<double>("sbpSeconds");
-        QTest::newRow("light") << QColor(0x000002) << QColor(Qt::white) << 880 << 300 << 10.0;
-        QTest::newRow("dark") << QColor(0xCCCCCC) << QColor(0x222222) << 880 << 300 << 10.0;
-        QTest::newRow("small plot") << QColor(0x000002) << QColor(Qt::white) << 880 << 130 << 10.0;
+        QTest::addColumn<double>("dbpSeconds");
+        QTest::addColumn<bool>("programFont");
+        QTest::addColumn<QStringList>("places");
+        QTest::addColumn<QList<int>>("rows");
+        const QColor light(0x000002);
+        const QColor dark(0xCCCCCC);
+        const QColor white(Qt::white);
+        const QColor black(0x222222);
+        const QStringList outward{QStringLiteral("left"), QStringLiteral("right")};
+        const QList<int> ownRows{2, 22};
+        QTest::newRow("light") << light << white << 880 << 300 << 10.0 << 12.5 << false << outward << ownRows;
+        QTest::newRow("dark") << dark << black << 880 << 300 << 10.0 << 12.5 << false << outward << ownRows;
+        QTest::newRow("small plot") << light << white << 880 << 130 << 10.0 << 12.5 << false << outward << ownRows;
         // No room left of SBP, and DBP's line close on its right.
-        QTest::newRow("narrow, near the start") << QColor(0x000002) << QColor(Qt::white) << 660 << 300 << 6.0;
+        QTest::newRow("narrow, near the start") << light << white << 660 << 300 << 6.0 << 8.5 << false
+                                                << QStringList{QStringLiteral("across"), QStringLiteral("right")}
+                                                << ownRows;
+        const QStringList overFirst{QStringLiteral("over"), QStringLiteral("right")};
+        QTest::newRow("grid, light") << light << white << 780 << 260 << 8.25 << 10.5 << true << overFirst << ownRows;
+        QTest::newRow("grid, dark") << dark << black << 780 << 260 << 8.25 << 10.5 << true << overFirst << ownRows;
+        QTest::newRow("grid, tall") << light << white << 780 << 420 << 8.25 << 10.5 << true << overFirst << ownRows;
+        QTest::newRow("grid, later") << light << white << 780 << 260 << 31.0 << 33.25 << true << outward << ownRows;
+        QTest::newRow("grid, DBP placed first") << light << white << 780 << 260 << 10.5 << 8.25 << true
+                                                << QStringList{QStringLiteral("right"), QStringLiteral("left")}
+                                                << ownRows;
+        QTest::newRow("grid, near the end") << dark << black << 780 << 260 << 50.0 << 52.25 << true
+                                            << QStringList{QStringLiteral("left"), QStringLiteral("over")}
+                                            << QList<int>();
+        // The legends take DBP's own row.
+        QTest::newRow("narrow window") << light << white << 400 << 260 << 31.0 << 33.25 << true << outward
+                                       << QList<int>();
+        QTest::newRow("narrow window, dark") << dark << black << 400 << 260 << 31.0 << 33.25 << true << outward
+                                             << QList<int>();
+        // Neither left of SBP's line nor between the lines is room for its
+        // label.
+        QTest::newRow("narrow window, near the start")
+            << dark << black << 400 << 260 << 8.25 << 10.5 << true
+            << QStringList{QStringLiteral("across"), QStringLiteral("right")} << QList<int>{2, 42};
     }
     void labelsStayReadable()
     {
@@ -478,13 +519,23 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(double, sbpSeconds);
+        QFETCH(double, dbpSeconds);
+        QFETCH(bool, programFont);
+        QFETCH(QStringList, places);
+        QFETCH(QList<int>, rows);
         SignalViewer viewer;
+        if (programFont) {
+            const QFont font = QApplication::font();
+            Startup::loadFonts();
+            viewer.setFont(QApplication::font());
+            QApplication::setFont(font);
+        }
         viewer.resize(width, height);
         viewer.setAxisColor(axis);
         viewer.setBackgroundColor(background);
         // A pulse so fast at this scale that the curve is a solid block.
         QList<double> pulse;
-        for (int i = 0; i < 30000; ++i)
+        for (int i = 0; i < 60000; ++i)
             pulse.append((i / 20) % 2 ? 0.6 : -0.6);
         const QColor red(0xCC4444);
         const QColor green(0x119911);
@@ -492,19 +543,20 @@ private slots:
             SignalGraph(QStringLiteral("PPG [V]"), QString(), QStringLiteral("PPG"), -0.6, 0.6, 1.0, red, 1000.0,
                         pulse),
             SignalGraph(QStringLiteral("Pulse [bpm]"), QString(), QStringLiteral("Pulse"), 0, 1000, 1.0, green,
-                        1000.0, QList<QPointF>{{0.5, 412.0}, {29.0, 412.0}})};
+                        1000.0, QList<QPointF>{{0.5, 412.0}, {59.0, 412.0}})};
         const QList<SignalMarker> markers{
             SignalMarker(QStringLiteral("bpm"), QStringLiteral("412 bpm"), 412.0, 0, 1000, axis, 4,
                          SignalMarker::Horizontal),
-            SignalMarker(QStringLiteral("sbp"), QStringLiteral("SBP 117 mmHg"), sbpSeconds, 0, 1000, axis, 2,
+            SignalMarker(QStringLiteral("sbp"), QStringLiteral("SBP 115 mmHg"), sbpSeconds, 0, 1000, axis, 2,
                          SignalMarker::Vertical),
-            SignalMarker(QStringLiteral("dbp"), QStringLiteral("DBP 86 mmHg"), sbpSeconds + 2.5, 0, 1000, axis, 2,
+            SignalMarker(QStringLiteral("dbp"), QStringLiteral("DBP 70 mmHg"), dbpSeconds, 0, 1000, axis, 2,
                          SignalMarker::Vertical)};
         viewer.setData(graphs, markers);
         const QImage image = grabOf(viewer);
         if (!qEnvironmentVariableIsEmpty("VASOMER_VIEWER_GRABS"))
             image.save(qEnvironmentVariable("VASOMER_VIEWER_GRABS") + QStringLiteral("/labels-%1.png")
-                           .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
+                           .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))
+                                    .remove(QLatin1Char(','))));
 
         const QList<QRect> labels = viewer.markerLabelRects();
         QCOMPARE(labels.size(), 3);
@@ -512,7 +564,7 @@ private slots:
         const int plotWidth = width - 120;
         const int plotHeight = height - top - (height < 300 ? 25 : 50);
         const double pps = plotWidth / 60.0;
-        const QList<int> columns{PlotLeft + int(sbpSeconds * pps), PlotLeft + int((sbpSeconds + 2.5) * pps)};
+        const QList<int> columns{PlotLeft + int(sbpSeconds * pps), PlotLeft + int(dbpSeconds * pps)};
         const int bpmRow = top + int(plotHeight - 412.0 * plotHeight / 1000.0);
         // The legend entries in the top-right corner.
         const QFontMetrics metrics(viewer.font());
@@ -524,9 +576,12 @@ private slots:
             const QString where = QStringLiteral("label %1 at %2,%3 %4x%5").arg(i).arg(label.x()).arg(label.y())
                                       .arg(label.width()).arg(label.height());
             QVERIFY2(QRect(PlotLeft, top, plotWidth, plotHeight).contains(label), qPrintable(where));
-            for (int column : columns)
-                QVERIFY2(column + 1 < label.left() || column - 1 > label.right(),
-                         qPrintable(where + QStringLiteral(" crossed at x %1").arg(column)));
+            // The marker lines are checked below, where a label's own line
+            // and a crowded label's neighbour are told apart.
+            if (i == 0)
+                for (int column : columns)
+                    QVERIFY2(column + 1 < label.left() || column - 1 > label.right(),
+                             qPrintable(where + QStringLiteral(" crossed at x %1").arg(column)));
             QVERIFY2(bpmRow + 1 < label.top() || bpmRow - 1 > label.bottom(), qPrintable(where + " crossed by the level"));
             QVERIFY2(!label.intersects(legends), qPrintable(where + " over the legend"));
             for (int j = 0; j < i; ++j)
@@ -544,10 +599,40 @@ private slots:
                 }
             QVERIFY2(text > 20, qPrintable(where + QStringLiteral(": %1 text pixels").arg(text)));
         }
-        // Where the markers' own rule reads, it is kept: the DBP label (the
-        // second row) right of its line.
-        QCOMPARE(labels.at(2).left(), columns.at(1) + 2);
-        QCOMPARE(labels.at(2).top(), top + 22);
+        // A reader takes a label for the line it stands next to: beside its
+        // own line (a few pixels off) and nearer to it than to the other one,
+        // which does not run through it. Crowded: over its own line and clear
+        // of the other; or, with no room for that either, starting beside its
+        // own line with the other one under its plate.
+        auto distance = [](const QRect& label, int column) {
+            if (column + 1 >= label.left() && column - 1 <= label.right())
+                return 0;
+            return column < label.left() ? label.left() - column : column - label.right();
+        };
+        for (int m = 0; m < 2; ++m) {
+            const QRect label = labels.at(1 + m);
+            const int own = columns.at(m);
+            const int other = columns.at(1 - m);
+            const QString place = places.at(m);
+            const QString where = QStringLiteral("%1 label at %2..%3 row %4, its line at %5, the other at %6")
+                                      .arg(m == 0 ? "SBP" : "DBP").arg(label.left()).arg(label.right())
+                                      .arg(label.top() - top).arg(own).arg(other);
+            if (place == QLatin1String("left") || place == QLatin1String("right")) {
+                QVERIFY2(distance(label, own) >= 1 && distance(label, own) <= 5,
+                         qPrintable(where + ": not beside it"));
+                QVERIFY2(place == QLatin1String("left") ? label.right() < own : label.left() == own + 2,
+                         qPrintable(where + ": not " + place));
+            } else if (place == QLatin1String("over")) {
+                QVERIFY2(distance(label, own) == 0, qPrintable(where + ": not over its line"));
+            } else {
+                QVERIFY2(label.left() == own + 2, qPrintable(where + ": not beside it"));
+                QVERIFY2(distance(label, other) == 0, qPrintable(where + ": room after all"));
+                continue;
+            }
+            QVERIFY2(distance(label, own) < distance(label, other), qPrintable(where + ": nearer the other"));
+            if (!rows.isEmpty())
+                QVERIFY2(label.top() - top == rows.at(m), qPrintable(where + ": not in its row"));
+        }
     }
 
     // A gap in measured points (a value that is not a number) is not bridged.
