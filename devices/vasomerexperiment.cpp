@@ -25,7 +25,7 @@ constexpr double EarliestMarkerSeconds = 4.0;
 
 QString wholeOrUnknown(double value)
 {
-    return value > 0 ? QString::number(value, 'f', 0) : QStringLiteral("?");
+    return value > 0 ? QString::number(VasomerExperiment::wholePressure(value), 'f', 0) : QStringLiteral("?");
 }
 
 // Toward zero, as the export shows results; a value read from a damaged
@@ -115,6 +115,11 @@ bool VasomerExperiment::isSBPFound() const
 bool VasomerExperiment::isDBPFound() const
 {
     return isMarkerFound(m_DBPTime, m_DBP);
+}
+
+double VasomerExperiment::wholePressure(double value)
+{
+    return std::round(value);
 }
 
 QString VasomerExperiment::getPressureText() const

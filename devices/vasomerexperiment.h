@@ -88,6 +88,8 @@ public:
     static bool isMarkerFound(double seconds, double pressure);
     bool isSBPFound() const;
     bool isDBPFound() const;
+    // A found pressure as getPressureText shows it: the nearest whole number.
+    static double wholePressure(double value);
     // "132/88", "?/88", or "?" when neither pressure was found.
     QString getPressureText() const;
     // The same for values that are not a record's.
