@@ -117,6 +117,11 @@ bool VasomerExperiment::isDBPFound() const
     return isMarkerFound(m_DBPTime, m_DBP);
 }
 
+bool VasomerExperiment::isBPMFound() const
+{
+    return m_BPM > 0 && std::isfinite(m_BPM);
+}
+
 double VasomerExperiment::wholePressure(double value)
 {
     return std::round(value);
@@ -153,7 +158,8 @@ QList<QList<QVariant>> VasomerExperiment::getExportData(bool essentialOnly)
                  isSBPFound() ? QVariant(truncatedInt(m_SBP)) : QVariant(), mmHg});
     rows.append({QCoreApplication::translate("Generic", "DBP"),
                  isDBPFound() ? QVariant(truncatedInt(m_DBP)) : QVariant(), mmHg});
-    rows.append({QCoreApplication::translate("Generic", "Pulse"), truncatedInt(m_BPM),
+    rows.append({QCoreApplication::translate("Generic", "Pulse"),
+                 isBPMFound() ? QVariant(truncatedInt(m_BPM)) : QVariant(),
                  QCoreApplication::translate("Generic", "bpm")});
     rows.append({QCoreApplication::translate("Generic", "Rodent"), m_Rodent});
     rows.append({QCoreApplication::translate("Generic", "Comment"), m_Comment});

@@ -6,6 +6,7 @@
 #include "app/records/multiexperimentviewer.h"
 #include "app/records/recordexport.h"
 #include "app/records/recordstablemodel.h"
+#include "app/records/recordsummary.h"
 #include "app/viewer/experimentviewer.h"
 #include "core/apphelper.h"
 #include "core/connectionhelper.h"
@@ -671,7 +672,9 @@ void PageDatabase::exportRecords(bool single)
         return;
     fileName = withSuffix;
 
-    const XLSXHelper::Rows summary = single ? XLSXHelper::Rows() : d->multiViewer->getSummaryData();
+    // Worked out from the records as they are now, by the same rules as the
+    // table shows them, so that the summary agrees with the record sheets.
+    const XLSXHelper::Rows summary = single ? XLSXHelper::Rows() : RecordSummary(records).sheetRows();
     if (!RecordExport::write(records, summary, RecordExport::isEssential(filter), fileName,
                              RecordExport::isCsv(filter))) {
         AppHelper::warningMessage(tr("Error saving") + QStringLiteral(" \"") + fileName + QLatin1Char('"'), QString(),
