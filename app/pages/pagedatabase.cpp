@@ -134,6 +134,9 @@ void addSelector(QHBoxLayout* layout, VasomerSettings* s, const QString& propert
     selector->showHeaders(false);
     selector->setCursor(Qt::PointingHandCursor);
     selector->setToolTip(toolTip);
+    // Showing the viewer (a click on a record) must leave the focus in the
+    // table, where keys such as Ctrl+Home are meant for it.
+    selector->setAutoFocus(false);
     layout->addWidget(selector);
 }
 
