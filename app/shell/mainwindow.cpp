@@ -336,6 +336,15 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
         toggleVirtualDevice();
 }
 
+void MainWindow::bringToFront()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (d->closeAgreed || mayClose())

@@ -26,6 +26,10 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // Shows the window restored from the task bar, on top and active: a
+    // second start of the program asks for this instead of running beside it.
+    void bringToFront();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     // A finished, analysed measurement that was not saved is not dropped

@@ -906,6 +906,18 @@ private slots:
         QCOMPARE(settings()->getUseVirtualVasomer(), 0);
     }
 
+    // A second start of the program asks the running window to come forward.
+    void bringToFront()
+    {
+        MainWindow window;
+        window.showMinimized();
+        QTRY_VERIFY(window.isMinimized());
+        window.bringToFront();
+        QVERIFY(!window.isMinimized());
+        QVERIFY(window.isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+
     // Closing after a measurement whose record was not saved asks Save all,
     // Discard or Cancel; the answer decides whether the window closes and
     // whether the record pair is written.
