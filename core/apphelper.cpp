@@ -117,6 +117,14 @@ QString asQrc(const QString& path)
     return path.startsWith(QLatin1Char(':')) ? QStringLiteral("qrc") + path : path;
 }
 
+QString withExecutableSuffix(QString name)
+{
+    const QString suffix = Platform::executableSuffix();
+    if (!name.endsWith(suffix))
+        name += suffix;
+    return name;
+}
+
 QString withoutExe(QString name)
 {
     if (name.endsWith(QStringLiteral(".exe")))
@@ -381,14 +389,17 @@ bool applicationIsRunning(QString name)
 
 bool checkNumberOfApps(QString name)
 {
-    const QString suffix = Platform::executableSuffix();
-    if (!name.endsWith(suffix))
-        name += suffix;
+    name = withExecutableSuffix(name);
     if (appsRunnning(name) < 2)
         return false;
-    const QByteArray source = (name + QStringLiteral(" уже запущено.")).toUtf8();
-    warningMessage(QCoreApplication::translate("Generic", source.constData()), QString(), QMessageBox::Warning);
+    warningMessage(alreadyRunningText(name), QString(), QMessageBox::Warning);
     return true;
+}
+
+QString alreadyRunningText(QString name)
+{
+    const QByteArray source = (withExecutableSuffix(name) + QStringLiteral(" уже запущено.")).toUtf8();
+    return QCoreApplication::translate("Generic", source.constData());
 }
 
 QList<QString> findRunningApps(QList<QString> names)

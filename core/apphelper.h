@@ -80,6 +80,10 @@ int appsRunnning(QString name);
 bool applicationIsRunning(QString name);
 // Warns and returns true when the program runs twice or more.
 bool checkNumberOfApps(QString name);
+// The warning of checkNumberOfApps: the executable name (the system's
+// executable suffix added when missing) and " уже запущено.", translated as
+// a whole in the context "Generic".
+QString alreadyRunningText(QString name);
 // Other running instances of the programs, the calling process left out.
 QList<QString> findRunningApps(QList<QString> names);
 // Warns and returns true when other instances are still running after

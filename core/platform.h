@@ -58,6 +58,17 @@ bool replaceFile(const QString& from, const QString& to, QString* error = nullpt
 // every look must list the ports.
 QByteArray serialPortSignature();
 
+// Where a local server (QLocalServer) of this user is reached under `key`: on
+// Windows the pipe name itself; elsewhere a socket in the user's runtime
+// folder, which only its owner may enter, or where the system has none, in
+// the temporary folder.
+QString localServerName(const QString& key);
+
+// Lets process `pid` bring its window to the front while this process has the
+// user's attention (Windows gives the foreground only to the process the user
+// last worked with); nothing elsewhere.
+void allowWindowActivation(qint64 pid);
+
 // A program and its arguments, to be started without any shell.
 struct Command
 {

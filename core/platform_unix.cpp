@@ -177,6 +177,20 @@ QString scratchFolder()
     return folder;
 }
 
+QString localServerName(const QString& key)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return runtime + QLatin1Char('/') + key;
+    // A name without a folder: Qt puts the socket into the temporary folder.
+    return key;
+}
+
+void allowWindowActivation(qint64 pid)
+{
+    Q_UNUSED(pid)
+}
+
 QByteArray serialPortSignature()
 {
     // The ports a full listing reports are the ttys with a device behind them.

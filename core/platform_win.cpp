@@ -173,6 +173,16 @@ QString scratchFolder()
     return QStringLiteral("C:/Temp/");
 }
 
+QString localServerName(const QString& key)
+{
+    return key;
+}
+
+void allowWindowActivation(qint64 pid)
+{
+    ::AllowSetForegroundWindow(DWORD(pid));
+}
+
 QByteArray serialPortSignature()
 {
     // The system keeps one value per present serial port under this key (the

@@ -217,6 +217,26 @@ QString RecordLibrary::pressureText(int i) const
     return entry.record ? entry.record->getPressureText() : entry.properties.pressureText();
 }
 
+RecordProperties RecordLibrary::properties(int i) const
+{
+    if (!d->valid(i))
+        return defaults();
+    const Private::Entry& entry = d->entries.at(i);
+    if (!entry.record)
+        return entry.properties;
+    const VasomerExperiment* record = entry.record;
+    RecordProperties p;
+    p.rodent = record->getRodent();
+    p.comment = record->getComment();
+    p.sn = record->getSN();
+    p.sbp = record->getSBP();
+    p.sbpTime = record->getSBPTime();
+    p.dbp = record->getDBP();
+    p.dbpTime = record->getDBPTime();
+    p.bpm = record->getBPM();
+    return p;
+}
+
 int RecordLibrary::indexOf(const QString& path) const
 {
     return d->byPath.value(path, -1);

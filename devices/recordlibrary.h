@@ -64,6 +64,9 @@ public:
     QString rodent(int i) const;
     QString comment(int i) const;
     QString pressureText(int i) const;
+    // All the shown properties at once (the record object's once it exists);
+    // defaults for an index out of range.
+    RecordProperties properties(int i) const;
     // The listed record with exactly this ".exp" path, or -1.
     int indexOf(const QString& path) const;
 

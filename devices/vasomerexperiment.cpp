@@ -26,7 +26,7 @@ constexpr double EarliestMarkerSeconds = 4.0;
 
 QString wholeOrUnknown(double value)
 {
-    return value > 0 ? QString::number(value, 'f', 0) : QStringLiteral("?");
+    return value > 0 ? QString::number(VasomerExperiment::wholePressure(value), 'f', 0) : QStringLiteral("?");
 }
 
 // Toward zero, as the export shows results; a value read from a damaged
@@ -118,6 +118,16 @@ bool VasomerExperiment::isDBPFound() const
     return isMarkerFound(m_DBPTime, m_DBP);
 }
 
+bool VasomerExperiment::isBPMFound() const
+{
+    return m_BPM > 0 && std::isfinite(m_BPM);
+}
+
+double VasomerExperiment::wholePressure(double value)
+{
+    return std::round(value);
+}
+
 QString VasomerExperiment::getPressureText() const
 {
     return pressureText(m_SBP, m_SBPTime, m_DBP, m_DBPTime);
@@ -149,7 +159,8 @@ QList<QList<QVariant>> VasomerExperiment::getExportData(bool essentialOnly)
                  isSBPFound() ? QVariant(truncatedInt(m_SBP)) : QVariant(), mmHg});
     rows.append({QCoreApplication::translate("Generic", "DBP"),
                  isDBPFound() ? QVariant(truncatedInt(m_DBP)) : QVariant(), mmHg});
-    rows.append({QCoreApplication::translate("Generic", "Pulse"), truncatedInt(m_BPM),
+    rows.append({QCoreApplication::translate("Generic", "Pulse"),
+                 isBPMFound() ? QVariant(truncatedInt(m_BPM)) : QVariant(),
                  QCoreApplication::translate("Generic", "bpm")});
     rows.append({QCoreApplication::translate("Generic", "Rodent"), m_Rodent});
     rows.append({QCoreApplication::translate("Generic", "Comment"), m_Comment});

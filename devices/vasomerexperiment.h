@@ -89,6 +89,11 @@ public:
     static bool isMarkerFound(double seconds, double pressure);
     bool isSBPFound() const;
     bool isDBPFound() const;
+    // Whether the heart rate holds a result: above 0 and finite. A pulse
+    // without beats leaves it at 0.
+    bool isBPMFound() const;
+    // A found pressure as getPressureText shows it: the nearest whole number.
+    static double wholePressure(double value);
     // "132/88", "?/88", or "?" when neither pressure was found.
     QString getPressureText() const;
     // The same for values that are not a record's.

@@ -6,6 +6,7 @@
 #include "app/records/multiexperimentviewer.h"
 #include "app/records/recordexport.h"
 #include "app/records/recordstablemodel.h"
+#include "app/records/recordsummary.h"
 #include "app/viewer/experimentviewer.h"
 #include "core/apphelper.h"
 #include "core/connectionhelper.h"
@@ -133,6 +134,9 @@ void addSelector(QHBoxLayout* layout, VasomerSettings* s, const QString& propert
     selector->showHeaders(false);
     selector->setCursor(Qt::PointingHandCursor);
     selector->setToolTip(toolTip);
+    // Showing the viewer (a click on a record) must leave the focus in the
+    // table, where keys such as Ctrl+Home are meant for it.
+    selector->setAutoFocus(false);
     layout->addWidget(selector);
 }
 
@@ -671,7 +675,9 @@ void PageDatabase::exportRecords(bool single)
         return;
     fileName = withSuffix;
 
-    const XLSXHelper::Rows summary = single ? XLSXHelper::Rows() : d->multiViewer->getSummaryData();
+    // Worked out from the records as they are now, by the same rules as the
+    // table shows them, so that the summary agrees with the record sheets.
+    const XLSXHelper::Rows summary = single ? XLSXHelper::Rows() : RecordSummary(records).sheetRows();
     if (!RecordExport::write(records, summary, RecordExport::isEssential(filter), fileName,
                              RecordExport::isCsv(filter))) {
         AppHelper::warningMessage(tr("Error saving") + QStringLiteral(" \"") + fileName + QLatin1Char('"'), QString(),

@@ -54,6 +54,9 @@ PropertyListControl* makeSelector(VasomerSettings* settings, const char* propert
                                              PropertyListControl::ViewSingleProperty);
     selector->showDefaultButtons(false);
     selector->showHeaders(false);
+    // Showing the page leaves the focus where it was: a selector that took
+    // it would take keys meant for the window, Ctrl+Home among them.
+    selector->setAutoFocus(false);
     // The row's margin for a default button that is never shown would only
     // take room from the top panel.
     if (BasePropertyView* view = selector->getWidgetInfo(0).editor)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/records/recordsummary.h"
+
 #include <QList>
 #include <QVariant>
 #include <QWidget>
@@ -7,14 +9,13 @@
 class QTableWidget;
 class VasomerExperiment;
 
-// Several stored records side by side: a read-only table with one row per
-// record (title, rodent, comment, SBP, DBP, pulse) and, under a blank row,
-// the mean, sample variance and standard deviation of the three values. The
-// same content is kept as spreadsheet rows for the export's summary sheet.
+// Several stored records side by side: a read-only table of their summary
+// (RecordSummary): one row per record (title, rodent, comment, SBP, DBP,
+// pulse) and, under a blank row, the mean, sample variance and standard
+// deviation of the three values; "?" where a value was not found.
 //
-// Values are truncated toward zero before they are shown or counted, so the
-// table agrees with the exported numbers. The table is a snapshot: a record
-// changed later shows its new values only after the next setExperiments().
+// The table is a snapshot: a record changed later shows its new values only
+// after the next setExperiments().
 class MultiExperimentViewer : public QWidget
 {
     Q_OBJECT
@@ -26,12 +27,12 @@ public:
     // records. Fewer than two records leave the table and the summary empty.
     void setExperiments(QList<VasomerExperiment*> records);
     QList<VasomerExperiment*> getExperiments() const;
-    // The header row, one row per record and the three statistics rows (no
-    // blank row); empty unless at least two records were given.
+    // The summary shown, as the export's summary sheet
+    // (RecordSummary::sheetRows); empty unless at least two records were given.
     QList<QList<QVariant>> getSummaryData() const;
 
 private:
     QTableWidget* m_table = nullptr;
     QList<VasomerExperiment*> m_records;
-    QList<QList<QVariant>> m_summary;
+    RecordSummary m_summary;
 };

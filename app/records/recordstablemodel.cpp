@@ -1,11 +1,44 @@
 #include "app/records/recordstablemodel.h"
 
 #include "devices/recordlibrary.h"
+#include "devices/vasomerexperiment.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <numeric>
+
+namespace {
+
+// -1, 0 or 1: whether `a` goes before, with or after `b` in that order.
+template<typename T>
+int ordered(const T& a, const T& b, Qt::SortOrder order)
+{
+    const int ascending = a < b ? -1 : (b < a ? 1 : 0);
+    return order == Qt::AscendingOrder ? ascending : -ascending;
+}
+
+// The same for a value that may not have been found: those go last in either
+// order, as the end of the list is where a person looks for the rest.
+int orderedFound(bool aFound, double a, bool bFound, double b, Qt::SortOrder order)
+{
+    if (aFound != bFound)
+        return aFound ? -1 : 1;
+    return aFound ? ordered(a, b, order) : 0;
+}
+
+} // namespace
+
+// What a row is sorted by in one column: the text, or for the pressure the
+// two numbers it shows.
+struct RecordsTableModel::SortKey
+{
+    QString text;
+    bool sbpFound = false;
+    double sbp = 0;
+    bool dbpFound = false;
+    double dbp = 0;
+};
 
 RecordsTableModel::RecordsTableModel(RecordLibrary* library, QObject* parent)
     : QAbstractTableModel(parent)
@@ -142,6 +175,33 @@ void RecordsTableModel::resetOrder()
     m_rowOf = m_order;
 }
 
+RecordsTableModel::SortKey RecordsTableModel::sortKey(int record, int column) const
+{
+    SortKey key;
+    if (column != PressureColumn) {
+        key.text = text(record, column);
+        return key;
+    }
+    // The numbers the cell shows, so that the order agrees with what a
+    // person reads ("88/55" before "101/70").
+    const RecordProperties p = m_library->properties(record);
+    key.sbpFound = VasomerExperiment::isMarkerFound(p.sbpTime, p.sbp);
+    key.sbp = key.sbpFound ? VasomerExperiment::wholePressure(p.sbp) : 0;
+    key.dbpFound = VasomerExperiment::isMarkerFound(p.dbpTime, p.dbp);
+    key.dbp = key.dbpFound ? VasomerExperiment::wholePressure(p.dbp) : 0;
+    return key;
+}
+
+bool RecordsTableModel::before(const SortKey& a, const SortKey& b) const
+{
+    if (m_sortColumn != PressureColumn)
+        return ordered(a.text, b.text, m_sortOrder) < 0;
+    const int bySBP = orderedFound(a.sbpFound, a.sbp, b.sbpFound, b.sbp, m_sortOrder);
+    if (bySBP != 0)
+        return bySBP < 0;
+    return orderedFound(a.dbpFound, a.dbp, b.dbpFound, b.dbp, m_sortOrder) < 0;
+}
+
 void RecordsTableModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= ColumnCount)
@@ -150,18 +210,16 @@ void RecordsTableModel::sort(int column, Qt::SortOrder order)
     m_sortOrder = order;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 
-    // Each text once; then a stable sort of the rows as they stand, so that
-    // equal texts keep their order in either direction.
+    // Each key once; then a stable sort of the rows as they stand, so that
+    // equal keys keep their order in either direction.
     const int n = int(m_order.size());
-    const QList<int> before = m_order;
-    QStringList keys;
+    const QList<int> previous = m_order;
+    QList<SortKey> keys;
     keys.reserve(n);
     for (int record = 0; record < n; ++record)
-        keys.append(text(record, column));
-    if (order == Qt::AscendingOrder)
-        std::stable_sort(m_order.begin(), m_order.end(), [&keys](int a, int b) { return keys.at(a) < keys.at(b); });
-    else
-        std::stable_sort(m_order.begin(), m_order.end(), [&keys](int a, int b) { return keys.at(b) < keys.at(a); });
+        keys.append(sortKey(record, column));
+    std::stable_sort(m_order.begin(), m_order.end(),
+                     [this, &keys](int a, int b) { return before(keys.at(a), keys.at(b)); });
     for (int row = 0; row < n; ++row)
         m_rowOf[m_order.at(row)] = row;
 
@@ -170,7 +228,7 @@ void RecordsTableModel::sort(int column, Qt::SortOrder order)
     QModelIndexList to;
     to.reserve(from.size());
     for (const QModelIndex& index : from) {
-        const int record = index.row() >= 0 && index.row() < n ? before.at(index.row()) : -1;
+        const int record = index.row() >= 0 && index.row() < n ? previous.at(index.row()) : -1;
         to.append(record >= 0 ? createIndex(m_rowOf.at(record), index.column()) : QModelIndex());
     }
     changePersistentIndexList(from, to);
@@ -191,11 +249,8 @@ void RecordsTableModel::recordChanged(int record)
 
 bool RecordsTableModel::inOrder(int row) const
 {
-    const QString here = text(recordAt(row), m_sortColumn);
-    const auto before = [this](const QString& a, const QString& b) {
-        return m_sortOrder == Qt::AscendingOrder ? a < b : b < a;
-    };
-    if (row > 0 && before(here, text(recordAt(row - 1), m_sortColumn)))
+    const SortKey here = sortKey(recordAt(row), m_sortColumn);
+    if (row > 0 && before(here, sortKey(recordAt(row - 1), m_sortColumn)))
         return false;
-    return row + 1 >= m_order.size() || !before(text(recordAt(row + 1), m_sortColumn), here);
+    return row + 1 >= m_order.size() || !before(sortKey(recordAt(row + 1), m_sortColumn), here);
 }

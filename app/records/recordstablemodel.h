@@ -12,8 +12,9 @@ class RecordLibrary;
 // record's ".exp" path as its user data and tooltip; the two editable ones
 // carry their property name as a second user value.
 //
-// Sorting is on the cells' texts and stable, and a table that has been
-// sorted stays sorted when a record's shown values change. Rows are only
+// Sorting is stable, on the cells' texts, except for the pressure: by SBP and
+// then DBP as numbers, a value not found last in either direction. A table
+// that has been sorted stays sorted when a record's shown values change. Rows are only
 // looked at when they are shown, so thousands of records cost no more than
 // the library's listing.
 class RecordsTableModel : public QAbstractTableModel
@@ -46,7 +47,11 @@ public:
     static const QStringList& headerTexts();
 
 private:
+    struct SortKey;
     QString text(int record, int column) const;
+    SortKey sortKey(int record, int column) const;
+    // Whether a row with key `a` goes before one with `b` in the current sorting.
+    bool before(const SortKey& a, const SortKey& b) const;
     void resetOrder();
     void recordChanged(int record);
     // Whether the record in `row` stands where the current sorting puts it.

@@ -28,7 +28,6 @@
 #include <QMetaEnum>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -68,6 +67,20 @@ protected:
 private:
     std::function<void(const QPoint&)> m_handler;
 };
+
+// Whether some panel's device is measuring or some panel keeps a finished
+// measurement that has not been saved.
+bool holdsMeasurement(const QList<VasomerDeviceView*>& panels)
+{
+    for (VasomerDeviceView* panel : panels) {
+        if (!panel)
+            continue;
+        const BaseVasomerDevice* device = panel->getDevice();
+        if (panel->hasUnsavedRecord() || (device && device->isMeasuring()))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -176,13 +189,6 @@ MainWindow::MainWindow(QWidget* parent)
         showMaximized();
     else
         show();
-
-    // A focused combo box or editor takes Ctrl+Home for itself (a combo box
-    // jumps to its first entry), so the switch is a shortcut of the whole
-    // window rather than a key the window sees only when nothing else wants it.
-    auto* virtualSwitch = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), this);
-    virtualSwitch->setContext(Qt::WindowShortcut);
-    connect(virtualSwitch, &QShortcut::activated, this, [this] { toggleVirtualDevice(); });
 
     if (VasomerModel* model = VasomerModel::Instance())
         d->connections << connect(model, &VasomerModel::onOpenRecord, this,
@@ -323,9 +329,21 @@ void MainWindow::setCurrentPage(VasomerBasePage* page)
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    // Every other key ends here: the window has no other shortcuts.
+    // The window sees a key only when the focused control did not use it: in
+    // the records table Ctrl+Home goes to the first row, in a combo box to the
+    // first entry. Every other key ends here: the window has no other
+    // shortcuts.
     if (event->key() == Qt::Key_Home && event->modifiers().testFlag(Qt::ControlModifier))
         toggleVirtualDevice();
+}
+
+void MainWindow::bringToFront()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -348,7 +366,9 @@ bool MainWindow::mayClose()
 void MainWindow::toggleVirtualDevice()
 {
     VasomerSettings* settings = appSettings();
-    if (!settings)
+    // Switching closes or adds simulated devices: not while a measurement is
+    // running or waits to be saved.
+    if (!settings || holdsMeasurement(d->experiment->devicePanels()))
         return;
     const int current = settings->getUseVirtualVasomer();
     qCDebug(lcMainWindow).noquote() << (current == 0 ? QStringLiteral("Use virtual vasomer")

@@ -16,14 +16,19 @@ class VasomerBasePage;
 // It marks the Records button with a green dot when a record was saved, shows
 // a record a device panel asks for, offers a restart when the interface
 // language changes, and carries two hidden switches for developers:
-// Ctrl+Home turns the simulated device on and off, and Ctrl with a right click
-// on the Settings button offers the debug mode.
+// Ctrl+Home, where the focused control has no use for it and no measurement
+// is running or waits to be saved, turns the simulated device on and off, and
+// Ctrl with a right click on the Settings button offers the debug mode.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    // Shows the window restored from the task bar, on top and active: a
+    // second start of the program asks for this instead of running beside it.
+    void bringToFront();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,13 +1,18 @@
 #include "app/shell/startup.h"
 
+#include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
+#include "app/shell/mainwindow.h"
+#include "core/apphelper.h"
 #include "core/fileutilities.h"
 #include "core/languagecontext.h"
+#include "core/singleinstance.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QStandardPaths>
@@ -84,6 +89,52 @@ QString prepare()
     const QString dataFolder = prepareDataFolder();
     installLanguage();
     return dataFolder;
+}
+
+namespace {
+
+// The refusal is the running-program check's text for this program's
+// executable; named here so that the translation tools keep its translations.
+[[maybe_unused]] const char* const AlreadyRunningTexts[] = {
+    QT_TRANSLATE_NOOP("Generic", "Vasomer уже запущено."),
+    QT_TRANSLATE_NOOP("Generic", "Vasomer.exe уже запущено."),
+};
+
+} // namespace
+
+bool claimDataFolder(SingleInstance& instance, int* exitCode)
+{
+    switch (instance.start()) {
+    case SingleInstance::Outcome::First:
+        return true;
+    case SingleInstance::Outcome::Raised:
+        *exitCode = 0;
+        return false;
+    case SingleInstance::Outcome::Refused:
+        break;
+    }
+    AppHelper::warningMessage(AppHelper::alreadyRunningText(QCoreApplication::applicationName()), QString(),
+                              QMessageBox::Warning);
+    *exitCode = 1;
+    return false;
+}
+
+int run()
+{
+    const QString dataFolder = prepare();
+    // Made first, so that it goes last: the folder stays taken until the
+    // window and the model have written what they keep.
+    SingleInstance instance(dataFolder);
+    int exitCode = 0;
+    if (!claimDataFolder(instance, &exitCode))
+        return exitCode;
+
+    const bool firstStart = !QFileInfo::exists(dataFolder + QStringLiteral("Settings.xml"));
+    VasomerModel model(dataFolder);
+    keepStartLanguage(model.getSettings(), firstStart);
+    MainWindow window;
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, &MainWindow::bringToFront);
+    return QApplication::exec();
 }
 
 void keepStartLanguage(VasomerSettings* settings, bool firstStart)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class SingleInstance;
 class VasomerSettings;
 
 // What the program does before its model and main window exist: fonts,
@@ -30,6 +31,19 @@ QString prepareDataFolder();
 // The interface language of "Settings.xml" in the current directory, else the
 // system's, installed.
 void installLanguage();
+
+// Another instance over the same data folder would keep settings of its own
+// and overwrite this one's file: this start goes on only when it takes the
+// folder. Otherwise the running instance was asked to come forward, and this
+// one ends quietly (exit code 0), or that instance does not answer and the
+// user is told that the program is already running (exit code 1). Call it
+// after installLanguage and before the model is made.
+bool claimDataFolder(SingleInstance& instance, int* exitCode);
+
+// The program after its application object: prepare, claimDataFolder, the
+// model, the main window (brought forward when a second start asks), the
+// event loop. Returns the exit code.
+int run();
 
 // On a first start the language came from the system; the settings' own
 // default is Russian and the settings file is written on every change, so

@@ -44,11 +44,11 @@ inline bool writeEdf(const QString& path, const QList<double>& pressure, const Q
     return writer.close(true);
 }
 
-// The ".exp" of a record with its results placed: marker times are set so
-// that reading the samples later does not move the markers.
-inline bool writeExp(const QString& path, const Values& values)
+// A record's results placed: a pressure other than 0 gets its marker time,
+// so that it counts as found and reading the samples later does not move the
+// marker; 0 is a pressure not found. Nothing is written (autosave is off).
+inline void setValues(VasomerExperiment& record, const Values& values)
 {
-    VasomerExperiment record(path);
     record.setAutoSave(false);
     record.setRodent(values.rodent);
     record.setComment(values.comment);
@@ -57,6 +57,13 @@ inline bool writeExp(const QString& path, const Values& values)
     record.setDBP(values.dbp);
     record.setDBPTime(values.dbp != 0 ? 1.5 : 0.0);
     record.setBPM(values.bpm);
+}
+
+// The ".exp" of a record with its results placed (setValues).
+inline bool writeExp(const QString& path, const Values& values)
+{
+    VasomerExperiment record(path);
+    setValues(record, values);
     return record.save();
 }
 

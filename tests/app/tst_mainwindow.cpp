@@ -120,19 +120,24 @@ VASOMER_SCENARIO_KIND(languageDialog, TestSupport::AppKind::Widgets)
 
 // One measurement made on the window's simulated device, on a clock the test
 // moves, as a person makes it: Turn on, Measure, the automatic stop.
-bool measureOnFirstPanel(QWidget* window, qint64& now)
+// `ms` of the simulated device's time, tick by tick.
+void runDevice(VirtualVasomerDevice* device, qint64& now, int ms)
+{
+    for (int t = 0; t < ms; t += VirtualVasomerDevice::TickIntervalMs) {
+        now += VirtualVasomerDevice::TickIntervalMs;
+        device->generate();
+    }
+}
+
+// Turns the first panel's simulated device on and starts a measurement, on a
+// clock the test moves; the device, measuring, or null.
+VirtualVasomerDevice* startMeasuringOnFirstPanel(QWidget* window, qint64& now)
 {
     VasomerDeviceView* panel = window->findChild<VasomerDeviceView*>();
     auto* device = panel ? qobject_cast<VirtualVasomerDevice*>(panel->getDevice()) : nullptr;
     if (!device)
-        return false;
+        return nullptr;
     device->setClock([&now] { return now; });
-    auto run = [&](int ms) {
-        for (int t = 0; t < ms; t += VirtualVasomerDevice::TickIntervalMs) {
-            now += VirtualVasomerDevice::TickIntervalMs;
-            device->generate();
-        }
-    };
     auto press = [panel](const char* caption) {
         // The buttons are named by their captions, in the language shown.
         auto* button = panel->findChild<QPushButton*>(QCoreApplication::translate("VasomerDeviceView", caption));
@@ -142,12 +147,20 @@ bool measureOnFirstPanel(QWidget* window, qint64& now)
         return true;
     };
     if (!press("Turn on"))
-        return false;
-    run(2000);
+        return nullptr;
+    runDevice(device, now, 2000);
     if (!press("Measure"))
+        return nullptr;
+    return device->isMeasuring() ? device : nullptr;
+}
+
+bool measureOnFirstPanel(QWidget* window, qint64& now)
+{
+    VirtualVasomerDevice* device = startMeasuringOnFirstPanel(window, now);
+    if (!device)
         return false;
     for (int t = 0; t < 120000 && device->isMeasuring(); t += 1000)
-        run(1000);
+        runDevice(device, now, 1000);
     return !device->isMeasuring();
 }
 
@@ -789,26 +802,121 @@ private slots:
         MainWindow window;
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        // Wherever the focus is: a focused combo box does not take the keys.
-        auto* combo = window.findChild<QComboBox*>();
-        QVERIFY(combo);
-        combo->setFocus();
-        QTRY_VERIFY(combo->hasFocus());
-        const int index = combo->currentIndex();
-        QTest::keyClick(combo, Qt::Key_Home, Qt::ControlModifier);
+        // A plain button has no use for the keys: they reach the window.
+        QPushButton* about = navigationButton(&window, QStringLiteral("About"));
+        QVERIFY(about);
+        about->setFocus();
+        QTRY_VERIFY(about->hasFocus());
+        QTest::keyClick(about, Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(settings()->getUseVirtualVasomer(), after);
-        QCOMPARE(combo->currentIndex(), index);
         QCOMPARE(m_model->getDevices().size() >= after, true);
         // Home alone, and other keys, change nothing.
-        QTest::keyClick(&window, Qt::Key_Home);
-        QTest::keyClick(&window, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(about, Qt::Key_Home);
+        QTest::keyClick(about, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(settings()->getUseVirtualVasomer(), after);
-        // The window's own key handler knows the switch too.
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier);
-        QApplication::sendEvent(&window, &press);
+        // With nothing focused the window has the keys.
+        QWidget* focused = QApplication::focusWidget();
+        if (focused)
+            focused->clearFocus();
+        QTest::keyClick(&window, Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(settings()->getUseVirtualVasomer(), after == 0 ? 1 : 0);
-        QApplication::sendEvent(&window, &press);
+        QTest::keyClick(&window, Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(settings()->getUseVirtualVasomer(), after);
+    }
+
+    // A control that uses Ctrl+Home keeps it: the switch does not act.
+    void virtualDeviceSwitchLeavesControlsTheirKey()
+    {
+        MainWindow window;
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* combo = window.findChild<QComboBox*>();
+        QVERIFY(combo);
+        QVERIFY(combo->count() > 1);
+        combo->setCurrentIndex(combo->count() - 1);
+        combo->setFocus();
+        QTRY_VERIFY(combo->hasFocus());
+        QTest::keyClick(combo, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(combo->currentIndex(), 0);
+        QCOMPARE(settings()->getUseVirtualVasomer(), 0);
+    }
+
+    // In the records table Ctrl+Home goes to the first row, as in any table,
+    // and leaves the simulated device alone.
+    void ctrlHomeInRecordsTable()
+    {
+        const QString folder = m_model->getRecordsFolder();
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(RecordFixtures::writeRecord(folder, QStringLiteral("2024.01.0%1-10.00.00").arg(i + 1),
+                                                {QStringLiteral("Rat %1").arg(i), {}, 120.0 + i, 80, 400}));
+        MainWindow window;
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::mouseClick(navigationButton(&window, QStringLiteral("Records")), Qt::LeftButton);
+        auto* table = pageOf<PageDatabase>(&window)->findChild<QTableView*>(QStringLiteral("recordsTable"));
+        QVERIFY(table);
+        QTRY_VERIFY(table->isVisible());
+        const QModelIndex last = table->model()->index(4, 1);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(last).center());
+        QTRY_VERIFY(table->hasFocus());
+        QCOMPARE(table->currentIndex().row(), 4);
+
+        QTest::keyClick(table, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(table->currentIndex().row(), 0);
+        QCOMPARE(settings()->getUseVirtualVasomer(), 0);
+        QVERIFY(m_model->getDevices().isEmpty());
+        QVERIFY(!RecordFixtures::readAll(m_dir->filePath(QStringLiteral("data/Settings.xml")))
+                     .contains("<UseVirtualVasomer>1</UseVirtualVasomer>"));
+    }
+
+    // While a simulated device measures, or keeps a measurement not yet
+    // saved, the switch would take it away: it does nothing.
+    void virtualDeviceSwitchWaitsForMeasurement()
+    {
+        settings()->setUseVirtualVasomer(1);
+        MainWindow window;
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        qint64 now = 1000000;
+        VirtualVasomerDevice* device = startMeasuringOnFirstPanel(&window, now);
+        QVERIFY(device);
+        auto* panel = window.findChild<VasomerDeviceView*>();
+        QPushButton* about = navigationButton(&window, QStringLiteral("About"));
+        about->setFocus();
+        QTRY_VERIFY(about->hasFocus());
+
+        QTest::keyClick(about, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(settings()->getUseVirtualVasomer(), 1);
+        QVERIFY(device->isMeasuring());
+        QCOMPARE(panel->getDevice(), device);
+
+        // Finished, analysed, not saved.
+        for (int t = 0; t < 120000 && device->isMeasuring(); t += 1000)
+            runDevice(device, now, 1000);
+        QVERIFY(!device->isMeasuring());
+        QVERIFY(panel->hasUnsavedRecord());
+        QTest::keyClick(about, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(settings()->getUseVirtualVasomer(), 1);
+        QCOMPARE(panel->getDevice(), device);
+        QVERIFY(panel->hasUnsavedRecord());
+
+        // Saved: the switch works again.
+        QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("Save")), Qt::LeftButton);
+        QVERIFY(!panel->hasUnsavedRecord());
+        QTest::keyClick(about, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(settings()->getUseVirtualVasomer(), 0);
+    }
+
+    // A second start of the program asks the running window to come forward.
+    void bringToFront()
+    {
+        MainWindow window;
+        window.showMinimized();
+        QTRY_VERIFY(window.isMinimized());
+        window.bringToFront();
+        QVERIFY(!window.isMinimized());
+        QVERIFY(window.isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(&window));
     }
 
     // Closing after a measurement whose record was not saved asks Save,

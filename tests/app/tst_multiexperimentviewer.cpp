@@ -3,6 +3,7 @@
 
 #include "app/records/multiexperimentviewer.h"
 #include "devices/vasomerexperiment.h"
+#include "recordfixtures.h"
 #include "testsupport.h"
 
 #include <QHeaderView>
@@ -40,15 +41,8 @@ class TestMultiExperimentViewer : public QObject
         for (const Triple& v : values) {
             const QString path = m_dir->filePath(QStringLiteral("2024.01.02-10.11.%1.exp").arg(m_records.size(), 2, 10, QLatin1Char('0')));
             auto record = std::make_unique<VasomerExperiment>(path);
-            record->setAutoSave(false);
-            record->setRodent(QStringLiteral("R%1").arg(m_records.size()));
-            record->setComment(QStringLiteral("c%1").arg(m_records.size()));
-            // Placed markers have a time after the start; 0 s is "not found".
-            record->setSBP(v.sbp);
-            record->setSBPTime(v.sbp != 0 ? 10.0 : 0.0);
-            record->setDBP(v.dbp);
-            record->setDBPTime(v.dbp != 0 ? 12.0 : 0.0);
-            record->setBPM(v.bpm);
+            RecordFixtures::setValues(*record, {QStringLiteral("R%1").arg(m_records.size()),
+                                                QStringLiteral("c%1").arg(m_records.size()), v.sbp, v.dbp, v.bpm});
             list.append(record.get());
             m_records.push_back(std::move(record));
         }
@@ -87,12 +81,12 @@ private slots:
             << QList<Triple>{{110.0, 70.0, 300.0}, {110.4, 70.9, 300.99}, {110.0, 70.0, 300.0}}
             << QStringList{"110.0", "110.0", "110.0", "", "110.0", "0.0", "0.0"}
             << QStringList{"300.0", "300.0", "300.0", "", "300.0", "0.0", "0.0"};
-        // A pressure not found reads "?" and stays out of the statistics; a
-        // heart rate of 0 is still counted.
+        // A pressure not found reads "?" and stays out of the statistics; so
+        // does a heart rate of 0, a pulse without beats.
         QTest::newRow("not found is ? and not counted")
             << QList<Triple>{{0.0, 0.0, 0.0}, {100.0, 60.0, 450.0}, {110.0, 0.0, 400.0}}
             << QStringList{"?", "100.0", "110.0", "", "105.0", "50.0", "7.1"}
-            << QStringList{"0.0", "450.0", "400.0", "", "283.3", "60833.3", "246.6"};
+            << QStringList{"?", "450.0", "400.0", "", "425.0", "1250.0", "35.4"};
         QTest::newRow("nothing found: no statistics")
             << QList<Triple>{{0.0, 0.0, 300.0}, {0.0, 0.0, 300.0}}
             << QStringList{"?", "?", "", "?", "?", "?"}
@@ -162,11 +156,12 @@ private slots:
         QCOMPARE(rows.size(), 1 + 3 + 3); // no blank row
         QCOMPARE(rows[0], (QList<QVariant>{"Title", "Rodent", "Comment", "SBP, mmHg", "DBP, mmHg", "Pulse, bpm"}));
         QCOMPARE(rows[1], (QList<QVariant>{records[0]->getTitle(), "R0", "c0", 123.0, 80.0, 412.0}));
-        // A pressure not found (here below 0) is an empty cell of the sheet.
+        // A value not found (here below 0) is an empty cell of the sheet.
         QVERIFY(!rows[2][3].isValid());
         QVERIFY(!rows[2][4].isValid());
-        QCOMPARE(rows[2][5].typeId(), int(QMetaType::Double));
-        QCOMPARE(rows[2][5].toDouble(), -5.0); // toward zero, not down
+        QVERIFY(!rows[2][5].isValid());
+        QCOMPARE(rows[3][5].typeId(), int(QMetaType::Double));
+        QCOMPARE(rows[3][5].toDouble(), 400.0);
         QCOMPARE(rows[4].mid(0, 3), (QList<QVariant>{QString(), QString(), "M"}));
         QCOMPARE(rows[5][2].toString(), QStringLiteral("D"));
         QCOMPARE(rows[6][2].toString(), QStringLiteral("CKO"));

@@ -395,6 +395,28 @@ private slots:
         QCOMPARE(column(t, section), descending);
     }
 
+    // A click on the Pressure header sorts by SBP and then DBP as numbers, a
+    // pressure not found last, whichever way round.
+    void sortingByPressureIsNumeric()
+    {
+        const QList<RecordFixtures::Values> values{{"a", "", 101, 70, 400}, {"b", "", 120, 80, 400},
+                                                   {"c", "", 0, 0, 0},      {"d", "", 135, 90, 400},
+                                                   {"e", "", 88, 55, 400},  {"f", "", 95, 62, 400},
+                                                   {"g", "", 0, 64, 400},   {"h", "", 120, 75, 400}};
+        for (int i = 0; i < values.size(); ++i)
+            QVERIFY(RecordFixtures::writeRecord(folder(), QStringLiteral("2024.03.0%1-08.00.00").arg(i + 1), values.at(i)));
+        auto page = shownPage();
+        QTableView* t = table(*page);
+        clickHeader(t, 3);
+        if (t->horizontalHeader()->sortIndicatorOrder() != Qt::AscendingOrder)
+            clickHeader(t, 3);
+        QCOMPARE(t->horizontalHeader()->sortIndicatorSection(), 3);
+        QCOMPARE(column(t, 3), (QStringList{"88/55", "95/62", "101/70", "120/75", "120/80", "135/90", "?/64", "?"}));
+        clickHeader(t, 3);
+        QCOMPARE(t->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(column(t, 3), (QStringList{"135/90", "120/80", "120/75", "101/70", "95/62", "88/55", "?/64", "?"}));
+    }
+
     // The sorting chosen in the header survives reloads and, through the
     // settings, the next start.
     void sortingSurvives()

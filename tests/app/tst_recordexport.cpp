@@ -188,11 +188,12 @@ private slots:
         QCOMPARE(book.cellValue(2, 4), QVariant(123.0));
         QCOMPARE(book.cellValue(5, 3), QVariant(QStringLiteral("M"))); // no blank row before the statistics
         QCOMPARE(book.cellValue(5, 1), QVariant());
-        // The third record has no SBP or DBP: empty cells, here and on its
-        // own sheet, not a pressure of 0, and no part of the statistics.
+        // The third record has no SBP, DBP or heart rate: empty cells, here
+        // and on its own sheet, not values of 0, and no part of the statistics.
         QCOMPARE(book.cellValue(4, 4), QVariant());
         QCOMPARE(book.cellValue(4, 5), QVariant());
-        QCOMPARE(book.cellValue(4, 6), QVariant(0.0)); // a heart rate of 0 is a number
+        QCOMPARE(book.cellValue(4, 6), QVariant());
+        QCOMPARE(book.cellValue(5, 6), QVariant(406.0)); // the mean of 412 and 400
         // Mean, variance and deviation of 123 and 131, worked out here.
         const double mean = (123.0 + 131.0) / 2;
         const double variance = (123 - mean) * (123 - mean) + (131 - mean) * (131 - mean);
@@ -206,7 +207,9 @@ private slots:
         QCOMPARE(book.cellValue(1, 2), QVariant());
         QCOMPARE(book.cellValue(1, 3), QVariant(QStringLiteral("mmHg")));
         QCOMPARE(book.cellValue(2, 2), QVariant());
-        QCOMPARE(book.cellValue(3, 2), QVariant(0.0));
+        QCOMPARE(book.cellValue(3, 1), QVariant(QStringLiteral("Pulse")));
+        QCOMPARE(book.cellValue(3, 2), QVariant());
+        QCOMPARE(book.cellValue(3, 3), QVariant(QStringLiteral("bpm")));
     }
 
     // Names a workbook cannot hold are made acceptable there; CSV keeps them.

@@ -114,11 +114,54 @@ private slots:
         QCOMPARE(column(model, 0).mid(2), (QStringList{"2024.01.03-09.00.00", "2024.02.01-08.00.00"}));
         QCOMPARE(mouse.row(), 1);
 
-        // By the texts, as shown.
+        // By the numbers shown: 120.4/80.6 and 120.0/81.0 both read 120/81
+        // and keep their order.
         model.sort(RecordsTableModel::PressureColumn, Qt::AscendingOrder);
         QCOMPARE(column(model, 3), (QStringList{"100/60", "120/81", "120/81", "131/86"}));
         model.sort(7, Qt::AscendingOrder); // no such column: nothing changes
         QCOMPARE(column(model, 3), (QStringList{"100/60", "120/81", "120/81", "131/86"}));
+    }
+
+    // Pressures sort as numbers, SBP first and then DBP; a value not found
+    // goes last in either direction.
+    void pressureSortsByNumbers_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("ascending") << int(Qt::AscendingOrder)
+                                   << QStringList{"88/55", "95/62", "101/70", "120/75", "120/80", "120/?", "135/90",
+                                                  "?/64", "?"};
+        QTest::newRow("descending") << int(Qt::DescendingOrder)
+                                    << QStringList{"135/90", "120/80", "120/75", "120/?", "101/70", "95/62", "88/55",
+                                                   "?/64", "?"};
+    }
+    void pressureSortsByNumbers()
+    {
+        QFETCH(int, order);
+        QFETCH(QStringList, expected);
+        const QString folder = m_dir->filePath(QStringLiteral("Pressures")) + QLatin1Char('/');
+        const QList<RecordFixtures::Values> values{{"a", "", 101, 70, 400}, {"b", "", 120, 80, 400}, {"c", "", 0, 0, 0},
+                                                   {"d", "", 135, 90, 400}, {"e", "", 88, 55, 400}, {"f", "", 95.4, 61.7, 400},
+                                                   {"g", "", 0, 64, 400}, {"h", "", 119.6, 0, 400}, {"i", "", 120.2, 75, 400}};
+        for (int i = 0; i < values.size(); ++i)
+            QVERIFY(RecordFixtures::writeRecord(folder, QStringLiteral("2024.03.0%1-08.00.00").arg(i + 1), values.at(i)));
+        RecordLibrary library;
+        RecordsTableModel model(&library);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        library.reload(folder);
+        model.sort(RecordsTableModel::PressureColumn, Qt::SortOrder(order));
+        QCOMPARE(column(model, 3), expected);
+
+        // A record that gets its result moves to its place among the numbers.
+        VasomerExperiment* found = library.findExperiment(folder + "2024.03.03-08.00.00.exp");
+        found->setSBPTime(2.0);
+        found->setSBP(99.0);
+        found->setDBPTime(2.5);
+        found->setDBP(66.0);
+        QStringList withIt = expected;
+        withIt.removeAll(QStringLiteral("?"));
+        withIt.insert(order == Qt::AscendingOrder ? 2 : 5, QStringLiteral("99/66"));
+        QCOMPARE(column(model, 3), withIt);
     }
 
     // A sorted table stays sorted when a record's values change.

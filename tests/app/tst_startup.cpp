@@ -5,7 +5,9 @@
 #include "app/model/vasomersettings.h"
 #include "app/shell/startup.h"
 #include "apptesting.h"
+#include "core/apphelper.h"
 #include "core/languagecontext.h"
+#include "core/singleinstance.h"
 #include "devices/comvasomerdiscovery.h"
 #include "testsupport.h"
 
@@ -14,7 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
@@ -61,6 +67,36 @@ VASOMER_SCENARIO_KIND(startWithModel, TestSupport::AppKind::Widgets)
     }
     return LanguageContext::currentLanguage() + QLatin1Char('|') + storedLanguage(folder + QStringLiteral("Settings.xml"));
 }
+
+// A second start of the whole program while the test holds the data folder:
+// its exit code, whether it got as far as the model, and the messages shown.
+VASOMER_SCENARIO_KIND(secondStart, TestSupport::AppKind::Widgets)
+{
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QStringList shown;
+    AppHelper::setDialogResponder([&shown](QMessageBox& box) -> QAbstractButton* {
+        shown << box.text();
+        return nullptr;
+    });
+    // A start that went on would sit in its event loop with the window up:
+    // note that it made the model, and end it there.
+    bool modelMade = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&modelMade] {
+        if (!VasomerModel::Instance())
+            return;
+        modelMade = true;
+        QCoreApplication::exit(7);
+    });
+    watch.start();
+    const int exitCode = Startup::run();
+    return QStringLiteral("exit=%1 model=%2 shown=%3").arg(exitCode).arg(int(modelMade)).arg(shown.join(QLatin1Char('|')));
+}
+
+// What the running program keeps: a pressure limit of its user's choice.
+const QByteArray RunningSettings = "<?xml version=\"1.0\"?>\n<VasomerSettings>\n    <PressureLimit>1</PressureLimit>\n"
+                                   "    <Language>en_US</Language>\n</VasomerSettings>\n";
 
 QMap<QString, QString> systemLanguage(const QString& locale)
 {
@@ -159,6 +195,60 @@ private slots:
         result = TestSupport::runScenario(QStringLiteral("startWithModel"), systemLanguage(system));
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         QCOMPARE(result.output, expected);
+    }
+
+    // The running program holds the data folder; a second start asks it to
+    // come forward and ends quietly, before it has a model that would write
+    // its own settings over the running program's.
+    void secondStartBringsTheFirstForward()
+    {
+        removeDataFolder();
+        writeSettings(RunningSettings);
+        SingleInstance running(dataFolder());
+        QCOMPARE(running.start(), SingleInstance::Outcome::First);
+        QSignalSpy raised(&running, &SingleInstance::raiseRequested);
+
+        const std::unique_ptr<QProcess> second = TestSupport::startScenario(QStringLiteral("secondStart"));
+        QSignalSpy finished(second.get(), &QProcess::finished);
+        QVERIFY(finished.wait(30000)); // the event loop runs meanwhile: the request is answered
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(QString::fromUtf8(second->readAllStandardOutput()), QStringLiteral("exit=0 model=0 shown="));
+        QCOMPARE(raised.size(), 1);
+        QCOMPARE(readAll(dataFolder() + QStringLiteral("Settings.xml")), RunningSettings);
+        QVERIFY(!QFileInfo::exists(dataFolder() + QStringLiteral("Records")));
+    }
+
+    // A running program that does not answer (hung): the second start says
+    // that the program is already running, and goes no further either.
+    void secondStartBesideHungProgramIsRefused()
+    {
+        removeDataFolder();
+        writeSettings(RunningSettings);
+        SingleInstance running(dataFolder());
+        QCOMPARE(running.start(), SingleInstance::Outcome::First);
+
+        // Waiting for the child without an event loop: this holder is hung.
+        const auto result = TestSupport::runScenario(QStringLiteral("secondStart"));
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("exit=1 model=0 shown=")
+                                    + AppHelper::alreadyRunningText(QCoreApplication::applicationName()));
+        QVERIFY(result.output.endsWith(QStringLiteral(" уже запущено.")));
+        QCOMPARE(readAll(dataFolder() + QStringLiteral("Settings.xml")), RunningSettings);
+    }
+
+    // The holder gone (its lock left behind by a crash or taken back by its
+    // end), the next start runs as usual.
+    void startAfterTheFirstHasGone()
+    {
+        removeDataFolder();
+        {
+            QVERIFY(QDir().mkpath(dataFolder()));
+            SingleInstance gone(dataFolder());
+            QCOMPARE(gone.start(), SingleInstance::Outcome::First);
+        }
+        const auto result = TestSupport::runScenario(QStringLiteral("secondStart"));
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("exit=7 model=1 shown="));
     }
 };
 

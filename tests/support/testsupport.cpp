@@ -191,9 +191,8 @@ int dispatchScenario(int argc, char** argv)
     return 0;
 }
 
-ChildResult runScenario(const QString& name, const QMap<QString, QString>& environment, int timeoutMs)
+std::unique_ptr<QProcess> startScenario(const QString& name, const QMap<QString, QString>& environment)
 {
-    ChildResult result;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(scenarioVariable), name);
     for (auto it = environment.constBegin(); it != environment.constEnd(); ++it) {
@@ -202,22 +201,29 @@ ChildResult runScenario(const QString& name, const QMap<QString, QString>& envir
         else
             env.insert(it.key(), it.value());
     }
-    QProcess process;
-    process.setProcessEnvironment(env);
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(env);
     // The absolute path: a test may have changed the current folder since argv[0] was seen.
     const QString program = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : selfPath();
-    process.start(program, {});
-    if (!process.waitForStarted(timeoutMs))
+    process->start(program, {});
+    return process;
+}
+
+ChildResult runScenario(const QString& name, const QMap<QString, QString>& environment, int timeoutMs)
+{
+    ChildResult result;
+    const std::unique_ptr<QProcess> process = startScenario(name, environment);
+    if (!process->waitForStarted(timeoutMs))
         return result;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
+    if (!process->waitForFinished(timeoutMs)) {
+        process->kill();
+        process->waitForFinished();
         return result;
     }
-    result.finished = process.exitStatus() == QProcess::NormalExit;
-    result.exitCode = process.exitCode();
-    result.output = QString::fromUtf8(process.readAllStandardOutput());
-    result.errors = QString::fromUtf8(process.readAllStandardError());
+    result.finished = process->exitStatus() == QProcess::NormalExit;
+    result.exitCode = process->exitCode();
+    result.output = QString::fromUtf8(process->readAllStandardOutput());
+    result.errors = QString::fromUtf8(process->readAllStandardError());
     return result;
 }
 

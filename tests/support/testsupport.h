@@ -6,6 +6,9 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
+
+class QProcess;
 
 // Shared helpers of the test programs.
 //
@@ -38,6 +41,12 @@ struct ChildResult
 // removes the variable.
 ChildResult runScenario(const QString& name, const QMap<QString, QString>& environment = {},
                         int timeoutMs = 60000);
+
+// Starts a registered scenario in a child process as runScenario does, without
+// waiting for it: for a child that must meet this process while both run.
+// The process is started (or has failed to start) when this returns; its
+// standard output carries what the scenario writes.
+std::unique_ptr<QProcess> startScenario(const QString& name, const QMap<QString, QString>& environment = {});
 
 // True when the C library can switch to the named locale (e.g. "ru_RU.UTF-8").
 bool localeAvailable(const QString& name);

@@ -443,6 +443,14 @@ Restart now?</translation>
         <source>false</source>
         <translation>false</translation>
     </message>
+    <message>
+        <source>Vasomer уже запущено.</source>
+        <translation>Vasomer is already running.</translation>
+    </message>
+    <message>
+        <source>Vasomer.exe уже запущено.</source>
+        <translation>Vasomer.exe is already running.</translation>
+    </message>
 </context>
 <context>
     <name>KeyValueTableWidget</name>

@@ -443,6 +443,14 @@ Restart now?</source>
         <source>false</source>
         <translation>выключено</translation>
     </message>
+    <message>
+        <source>Vasomer уже запущено.</source>
+        <translation>Vasomer уже запущено.</translation>
+    </message>
+    <message>
+        <source>Vasomer.exe уже запущено.</source>
+        <translation>Vasomer.exe уже запущено.</translation>
+    </message>
 </context>
 <context>
     <name>KeyValueTableWidget</name>

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+// How long a newcomer waits for a running instance (see SingleInstance::start).
+struct SingleInstanceLimits
+{
+    // A running instance answers a request within this; one that does not
+    // is taken for hung.
+    int answerMs = 3000;
+    // An instance that is closing (its own restart among them) gives up the
+    // folder within this.
+    int handOverMs = 20000;
+};
+
+// One running copy of the program per data folder. Two copies over the same
+// folder would each keep their own settings and overwrite the other's file, so
+// a second start must not go on beside the first.
+//
+// The sure test of "running" is a lock file in the folder (QLockFile): it goes
+// with its process, and a lock left by a process that died (a crash, a killed
+// program) is recognised as stale and taken over. The instance holding the lock
+// listens on a local socket named after the folder (this user's only), over
+// which a newcomer asks it to come forward.
+//
+// GUI thread only. start() runs a nested event loop while it waits, so that an
+// instance of the same process can answer; nothing else should be running then.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Outcome {
+        // This instance holds the folder and answers newcomers from now on.
+        First,
+        // Another instance runs and was asked to come forward: this one has
+        // nothing more to do and may end quietly.
+        Raised,
+        // Another instance holds the folder and did not answer (hung), or a
+        // closing one did not give the folder up in time.
+        Refused,
+    };
+
+    // `folder` must exist; the lock file is made in it.
+    explicit SingleInstance(const QString& folder, QObject* parent = nullptr);
+    // Gives the folder up: keep the object until everything that writes into
+    // the folder (the model, the window's pages) is gone.
+    ~SingleInstance() override;
+
+    // Takes the folder, or asks the instance holding it to come forward.
+    // Where the holder does not listen (it is closing, or has only just taken
+    // the folder) this waits for the folder, asking again now and then, up to
+    // limits.handOverMs. A lock that cannot be made at all (a folder without
+    // write access) is no sign of another instance: the result is then First
+    // without a lock. Calling it again after First returns First.
+    Outcome start(const SingleInstanceLimits& limits = SingleInstanceLimits());
+    bool isFirst() const;
+
+    // This instance is going: it stops listening, so that a newcomer waits for
+    // the folder (until this object is destroyed) instead of asking a window
+    // that is about to close. Done by itself when the application's event
+    // loop has ended; a restart starts the new instance just before that.
+    void leave();
+
+    QString lockFilePath() const;
+    QString serverName() const;
+
+signals:
+    // A newcomer asked this (first) instance to come forward.
+    void raiseRequested();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> const d;
+};
