@@ -238,6 +238,17 @@ bool localeAvailable(const QString& name)
     return true;
 }
 
+bool runsInCi()
+{
+    return qEnvironmentVariable("VASOMER_CI") == QLatin1String("1");
+}
+
+QString missingInCi(const QString& reason)
+{
+    return reason + QStringLiteral(": in CI (VASOMER_CI=1) build.sh installs what this test needs, so it fails "
+                                   "instead of skipping");
+}
+
 GoldenResult compareWithGolden(const QByteArray& actual, const QString& expectedPath)
 {
     GoldenResult result;
