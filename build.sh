@@ -260,18 +260,19 @@ case "$command" in
     test)
         export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}
         export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+        # ctest counts a program whose test functions skipped as passed:
+        # every test's whole output goes into the JUnit file, where the check
+        # finds each skip. In CI any skip fails the run; elsewhere it is named.
+        results="$PWD/$build_dir/ctest-results.xml"
+        status=0
+        ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" \
+            --output-junit "$results" --test-output-size-passed 16777216 || status=$?
         if [ "$ci" = 1 ]; then
-            # ctest counts a program whose test functions skipped as passed:
-            # every test's whole output goes into the JUnit file, and the
-            # check fails the run on any skip.
-            results="$PWD/$build_dir/ctest-results.xml"
-            status=0
-            ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" \
-                --output-junit "$results" --test-output-size-passed 16777216 || status=$?
             python3 tools/buildcheck/skipcheck.py "$results" || status=1
-            exit "$status"
+        else
+            python3 tools/buildcheck/skipcheck.py --list-only "$results" || true
         fi
-        ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs"
+        exit "$status"
         ;;
     run)
         exec "$build_dir/app/Vasomer"

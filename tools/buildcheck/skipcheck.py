@@ -10,11 +10,12 @@ not run and every QtTest function that skipped. Opt-in outputs are let be:
 their reason asks for a VASOMER_ variable ("set VASOMER_GRAB_DIR to write the
 grabs").
 
-    skipcheck.py build/ctest-results.xml
+    skipcheck.py build/ctest-results.xml               fails on a skip (CI)
+    skipcheck.py --list-only build/ctest-results.xml   only names the skips
     skipcheck.py --self-test      checks the check on a made-up run
 
-Exit codes: 0 nothing skipped, 1 something did or a test's output was cut (each
-is named), 2 the file could not be read.
+Exit codes: 0 nothing skipped (or --list-only), 1 something did or a test's
+output was cut (each is named), 2 the file could not be read.
 """
 
 import argparse
@@ -101,6 +102,7 @@ def self_test():
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("results", nargs="?")
+    parser.add_argument("--list-only", action="store_true")
     parser.add_argument("--self-test", action="store_true")
     args = parser.parse_args()
     if args.self_test:
@@ -114,7 +116,7 @@ def main():
         return 2
     for line in found:
         print(f"skipped: {line}")
-    if found:
+    if found and not args.list_only:
         print(f"FAIL: {len(found)} skip(s) in a run where nothing may skip")
         return 1
     return 0
