@@ -240,8 +240,8 @@ cmake -S . -B "$build_dir" "${generator[@]}" \
 
 # run builds the application and what it links, not the tests, fuzz replays
 # and benchmarks. Its first build is long enough to deserve a word: it took
-# about 40 minutes of one core on a fresh Debian 12, shared among the jobs.
-run_core_minutes=40
+# about 45 minutes of one core on a fresh Debian 12, shared among the jobs.
+run_core_minutes=45
 if [ "$command" = run ]; then
     if [ ! -x "$build_dir/app/Vasomer" ]; then
         cores=$(nproc 2>/dev/null || echo 1)
