@@ -103,10 +103,10 @@ missing_of() {
 # costs the tests that need it, in CI it would let them pass by skipping.
 ci_fails_else_warns() {
     if [ "$ci" = 1 ]; then
-        echo "error: $1 (in CI, VASOMER_CI=1, nothing may be missing)" >&2
+        echo "error: $1 (in CI, VASOMER_CI=1, nothing that build.sh installs may be missing)" >&2
         exit 1
     fi
-    echo "warning: $1" >&2
+    echo "warning: $1; $2" >&2
 }
 
 # A fresh desktop runs its own updates at first boot, and apt and dpkg take a
@@ -180,7 +180,7 @@ fi
 if [ ${#missing_windows[@]} -gt 0 ]; then
     echo "Installing for the Windows compile check: ${missing_windows[*]}"
     apt_get install -y --no-install-recommends "${missing_windows[@]}" \
-        || ci_fails_else_warns "the MinGW-w64 cross compiler could not be installed; the Windows compile check will skip"
+        || ci_fails_else_warns "the MinGW-w64 cross compiler could not be installed" "the Windows compile check will skip"
 fi
 
 # Locale-dependent tests need these locales; they are generated once.
@@ -197,7 +197,7 @@ if [ ${#need_locales[@]} -gt 0 ] && [ -f /etc/locale.gen ]; then
         as_root sed -i "s/^# *\(${loc} UTF-8\)/\1/" /etc/locale.gen || true
         grep -q "^${loc} UTF-8" /etc/locale.gen || echo "${loc} UTF-8" | as_root tee -a /etc/locale.gen >/dev/null || true
     done
-    as_root locale-gen >/dev/null || ci_fails_else_warns "could not generate locales; locale tests will be skipped"
+    as_root locale-gen >/dev/null || ci_fails_else_warns "could not generate locales" "locale tests will be skipped"
 fi
 
 if [ "$sanitize" = ON ]; then
