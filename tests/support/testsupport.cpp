@@ -159,6 +159,11 @@ void isolateProcess()
             qputenv("XDG_CONFIG_HOME", root + "/config");
             qputenv("XDG_CACHE_HOME", root + "/cache");
             qputenv("XDG_STATE_HOME", root + "/state");
+            // Without it Qt makes /tmp/runtime-<user>, which outlives the test.
+            const QString runtime = home.filePath(QStringLiteral("runtime"));
+            if (QDir().mkpath(runtime)
+                && QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+                qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
             qputenv("VASOMER_TEST_ISOLATED", "1");
         }
     }

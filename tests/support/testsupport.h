@@ -86,7 +86,7 @@ struct GoldenResult
 GoldenResult compareWithGolden(const QByteArray& actual, const QString& expectedPath);
 
 // Called by the main macros: gives the process a temporary HOME and XDG folders
-// and turns on the test mode of QStandardPaths, so that nothing outside a
+// (the runtime folder too) and turns on the test mode of QStandardPaths, so that nothing outside a
 // temporary folder is written.
 void isolateProcess();
 
