@@ -78,9 +78,7 @@ private slots:
         widget.setHeartRate(500);
         widget.resize(120, 30);
         const QImage image = widget.grab().toImage();
-        QDir().mkpath(ThemeTesting::snapshotFolder(QDir::tempPath()));
-        image.save(ThemeTesting::snapshotFolder(QDir::tempPath()) + QStringLiteral("/heartrate-") + theme
-                   + QStringLiteral(".png"));
+        ThemeTesting::keepSnapshot(image, QStringLiteral("heartrate-") + theme + QStringLiteral(".png"));
         // The heart's centre, inside the 24 x 24 icon on the left.
         const QColor centre = image.pixelColor(12, image.height() / 2);
         QVERIFY2(lightHeart ? centre.lightness() > 200 : centre.lightness() < 80,

@@ -277,9 +277,8 @@ VASOMER_SCENARIO_KIND(smallestWindow, TestSupport::AppKind::Widgets)
         device->generate();
     }
     QCoreApplication::processEvents();
-    if (qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR"))
-        window.grab().save(qEnvironmentVariable("VASOMER_SNAPSHOT_DIR") + QStringLiteral("/smallest-")
-                           + LanguageContext::currentLanguage() + QStringLiteral(".png"));
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("smallest-") + LanguageContext::currentLanguage()
+                                            + QStringLiteral(".png"));
     QStringList cut = smallestWindowCuts(window, panel);
 
     // The records page with a stored record open: a long title widens the
@@ -290,9 +289,8 @@ VASOMER_SCENARIO_KIND(smallestWindow, TestSupport::AppKind::Widgets)
     model.openRecord(model.getRecordsFolder() + record + QStringLiteral(".exp"));
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    if (qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR"))
-        window.grab().save(qEnvironmentVariable("VASOMER_SNAPSHOT_DIR") + QStringLiteral("/smallest-records-")
-                           + LanguageContext::currentLanguage() + QStringLiteral(".png"));
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("smallest-records-") + LanguageContext::currentLanguage()
+                                            + QStringLiteral(".png"));
     cut << smallestWindowCuts(window, nullptr);
     cut.removeDuplicates();
     return cut.join(QLatin1Char('|'));
@@ -453,9 +451,7 @@ VASOMER_SCENARIO_KIND(latinWords, TestSupport::AppKind::Widgets)
             if (!(bilingual && text == QLatin1String("OK")))
                 check(place, text);
         }
-        if (qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR"))
-            box.grab().save(qEnvironmentVariable("VASOMER_SNAPSHOT_DIR") + QStringLiteral("/dialog-%1-%2.png")
-                                                                             .arg(where, LanguageContext::currentLanguage()));
+        ThemeTesting::keepSnapshot(&box, QStringLiteral("dialog-%1-%2.png").arg(where, LanguageContext::currentLanguage()));
         return nullptr;
     });
     auto expectDialog = [&](const QString& name, const std::function<void()>& action) {

@@ -3,6 +3,7 @@
 
 #include "app/common/vasomerbasepage.h"
 #include "app/common/vasomeruicommon.h"
+#include "tests/support/testsupport.h"
 #include "tests/support/themetesting.h"
 #include "widgets/theme/stylehelper.h"
 
@@ -136,5 +137,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPageBase)
+VASOMER_TEST_WIDGETS_MAIN(TestPageBase)
 #include "tst_pagebase.moc"

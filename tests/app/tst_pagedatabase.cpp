@@ -119,8 +119,8 @@ VASOMER_SCENARIO_KIND(columnsInView, TestSupport::AppKind::Widgets)
         report << when + QLatin1Char(':') + QString::number(t->model()->columnCount()) + QStringLiteral(" columns")
                       + (hidden.isEmpty() ? QString() : QStringLiteral(", cut: ") + hidden.join(QLatin1Char(',')))
                       + (t->horizontalScrollBar()->isVisible() ? QStringLiteral(", scroll bar") : QString());
-        window.grab().save(ThemeTesting::snapshotFolder(QDir::tempPath()) + QStringLiteral("/pagedatabase-columns-")
-                           + language + QLatin1Char('-') + theme + QLatin1Char('-') + when + QStringLiteral(".png"));
+        ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-columns-") + language + QLatin1Char('-')
+                                                + theme + QLatin1Char('-') + when + QStringLiteral(".png"));
     };
     look(QStringLiteral("empty"));
     const QString folder = model.getRecordsFolder();
@@ -134,19 +134,18 @@ VASOMER_SCENARIO_KIND(columnsInView, TestSupport::AppKind::Widgets)
 
     // For the eye only: one record shown, then several, at this size and on
     // a small screen.
-    const QString snapshots = ThemeTesting::snapshotFolder(QDir::tempPath()) + QStringLiteral("/pagedatabase-");
     const QString tag = language + QLatin1Char('-') + theme;
     auto clickRow = [t](int row, Qt::KeyboardModifiers modifiers) {
         QTest::mouseClick(t->viewport(), Qt::LeftButton, modifiers, t->visualRect(t->model()->index(row, 1)).center());
         QCoreApplication::processEvents();
     };
     clickRow(1, {});
-    window.grab().save(snapshots + QStringLiteral("one-1366-") + tag + QStringLiteral(".png"));
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-one-1366-") + tag + QStringLiteral(".png"));
     window.resize(800, 600);
     QCoreApplication::processEvents();
-    window.grab().save(snapshots + QStringLiteral("one-800-") + tag + QStringLiteral(".png"));
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-one-800-") + tag + QStringLiteral(".png"));
     clickRow(3, Qt::ShiftModifier);
-    window.grab().save(snapshots + QStringLiteral("several-800-") + tag + QStringLiteral(".png"));
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-several-800-") + tag + QStringLiteral(".png"));
     return report.join(QLatin1Char('|'));
 }
 

@@ -228,8 +228,7 @@ VASOMER_SCENARIO_KIND(russianPanel, TestSupport::AppKind::Widgets)
     QTest::mouseClick(button(&panel, "Измерение"), Qt::LeftButton);
     sim.run(6000);
     QCoreApplication::processEvents();
-    if (qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR"))
-        panel.grab().save(qEnvironmentVariable("VASOMER_SNAPSHOT_DIR") + QStringLiteral("/devicepanel-ru.png"));
+    ThemeTesting::keepSnapshot(&panel, QStringLiteral("devicepanel-ru.png"));
     QStringList texts;
     for (const char* name : {"Включить", "Выключить", "Измерение", "Прервать", "Сохранить"})
         texts << (button(&panel, name) ? button(&panel, name)->text() : QStringLiteral("?"));

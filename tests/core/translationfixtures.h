@@ -1,7 +1,9 @@
 #pragma once
 
 // The translation fixtures of the core tests are compiled by lrelease during
-// the build; where it is missing, the tests that need them skip.
+// the build; where it is missing, the tests that need them skip (and fail in CI).
+
+#include "testsupport.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -12,7 +14,7 @@
     do {                               \
     } while (false)
 #else
-#define VASOMER_REQUIRE_TRANSLATIONS() QSKIP("lrelease is not available: no translation fixtures")
+#define VASOMER_REQUIRE_TRANSLATIONS() VASOMER_SKIP_MISSING("lrelease is not available: no translation fixtures")
 #endif
 
 namespace TranslationFixtures {

@@ -382,8 +382,7 @@ private slots:
 
     void sameAnswersUnderRussianLocale()
     {
-        if (!TestSupport::localeAvailable(QStringLiteral("ru_RU.UTF-8")))
-            QSKIP("ru_RU.UTF-8 is not installed");
+        VASOMER_REQUIRE_LOCALE(QStringLiteral("ru_RU.UTF-8"));
         EvaluateReference::compareDigestUnderRussianLocale(QStringLiteral("booleanDigest"), answerDigest());
     }
 };

@@ -573,8 +573,7 @@ private slots:
 
     void sameResultsUnderRussianLocale()
     {
-        if (!TestSupport::localeAvailable(QStringLiteral("ru_RU.UTF-8")))
-            QSKIP("ru_RU.UTF-8 is not installed");
+        VASOMER_REQUIRE_LOCALE(QStringLiteral("ru_RU.UTF-8"));
         EvaluateReference::compareDigestUnderRussianLocale(QStringLiteral("evaluateDigest"), calculationDigest());
     }
 };

@@ -81,7 +81,7 @@ private slots:
     void reportCarriesUnifiedDiff()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("diff")).isEmpty())
-            QSKIP("no diff program here");
+            VASOMER_SKIP_MISSING("no diff program here");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("expected.txt"));
         QVERIFY(writeFile(path, "one\ntwo\nthree\n"));

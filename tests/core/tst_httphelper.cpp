@@ -322,7 +322,7 @@ private slots:
     void tlsHandshakeFailureIsFailure()
     {
         if (!QSslSocket::supportsSsl())
-            QSKIP("no TLS backend");
+            VASOMER_SKIP_MISSING("no TLS backend (libssl3)");
         LoopbackServer server;
         QVERIFY(server.listen());
         server.mode = LoopbackServer::Mode::Babble;
@@ -343,10 +343,10 @@ private slots:
     void rejectedCertificateIsReported()
     {
         if (!QSslSocket::supportsSsl())
-            QSKIP("no TLS backend");
+            VASOMER_SKIP_MISSING("no TLS backend (libssl3)");
         const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
         if (openssl.isEmpty())
-            QSKIP("openssl is needed to make a throw-away certificate");
+            VASOMER_SKIP_MISSING("openssl is needed to make a throw-away certificate");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QProcess process;

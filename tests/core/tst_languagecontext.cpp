@@ -165,8 +165,7 @@ private slots:
         QFETCH(QString, requested);
         QFETCH(QString, chosen);
         QFETCH(QString, notNow);
-        if (!TestSupport::localeAvailable(locale))
-            QSKIP("locale not available");
+        VASOMER_REQUIRE_LOCALE(locale);
         const auto result = TestSupport::runScenario(
             QStringLiteral("chooseLanguage"),
             {{"LANG", locale}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANGUAGE", ""}, {"VASOMER_REQUEST", requested}});
@@ -216,8 +215,7 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(QString, content);
         QFETCH(QString, expected);
-        if (!TestSupport::localeAvailable(locale))
-            QSKIP("locale not available");
+        VASOMER_REQUIRE_LOCALE(locale);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Settings.xml"));
         if (!content.isEmpty()) {

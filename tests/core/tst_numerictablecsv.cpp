@@ -91,8 +91,7 @@ private slots:
     {
         QFETCH(QString, locale);
         QFETCH(QString, expected);
-        if (!TestSupport::localeAvailable(locale))
-            QSKIP("locale not installed");
+        VASOMER_REQUIRE_LOCALE(locale);
         TestFiles::compareScenarioInLocale(QStringLiteral("numericTableText"), locale, expected);
     }
 

@@ -170,8 +170,7 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QString, unknown);
         QFETCH(QString, known);
-        if (!TestSupport::localeAvailable(locale))
-            QSKIP("locale not available");
+        VASOMER_REQUIRE_LOCALE(locale);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Settings.xml"));
         if (!existing.isEmpty()) {

@@ -210,8 +210,8 @@ private slots:
     {
         QFETCH(QString, locale);
         QFETCH(QString, expected);
-        if (locale != QLatin1String("C") && !TestSupport::localeAvailable(locale))
-            QSKIP("locale not installed");
+        if (locale != QLatin1String("C"))
+            VASOMER_REQUIRE_LOCALE(locale);
         const auto result = TestSupport::runScenario(
             QStringLiteral("decimalSeparator"), {{"LC_ALL", locale}, {"LANG", locale}, {"LC_NUMERIC", ""}});
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));

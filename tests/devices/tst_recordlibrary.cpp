@@ -282,7 +282,7 @@ private slots:
         RecordLibrary::moveToTrash({expPath("2024.01.02-10.11.12"), expPath("UPPER")});
         QCOMPARE(filesIn(folder()), (QStringList{"2024.01.03-09.00.00.edf", "2024.01.03-09.00.00.exp"}));
         const QStringList trashed = filesIn(trashFolder() + "/files");
-        for (const QString& name : {"2024.01.02-10.11.12.edf", "2024.01.02-10.11.12.exp", "UPPER.EDF", "UPPER.exp"})
+        for (const QString& name : QStringList{"2024.01.02-10.11.12.edf", "2024.01.02-10.11.12.exp", "UPPER.EDF", "UPPER.exp"})
             QVERIFY2(trashed.contains(name), qPrintable(name));
     }
 

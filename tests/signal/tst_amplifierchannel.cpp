@@ -408,8 +408,7 @@ private slots:
     void textFormsIgnoreLocale()
     {
         QFETCH(QString, locale);
-        if (!TestSupport::localeAvailable(locale))
-            QSKIP("locale not installed");
+        VASOMER_REQUIRE_LOCALE(locale);
         const TestSupport::ChildResult result =
             TestSupport::runScenario("channelTextUnderLocale", {{"LC_ALL", locale}, {"LANG", locale}});
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));

@@ -159,6 +159,11 @@ void isolateProcess()
             qputenv("XDG_CONFIG_HOME", root + "/config");
             qputenv("XDG_CACHE_HOME", root + "/cache");
             qputenv("XDG_STATE_HOME", root + "/state");
+            // Without it Qt makes /tmp/runtime-<user>, which outlives the test.
+            const QString runtime = home.filePath(QStringLiteral("runtime"));
+            if (QDir().mkpath(runtime)
+                && QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+                qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
             qputenv("VASOMER_TEST_ISOLATED", "1");
         }
     }
@@ -242,6 +247,17 @@ bool localeAvailable(const QString& name)
     freelocale(probe);
 #endif
     return true;
+}
+
+bool runsInCi()
+{
+    return qEnvironmentVariable("VASOMER_CI") == QLatin1String("1");
+}
+
+QString missingInCi(const QString& reason)
+{
+    return reason + QStringLiteral(": in CI (VASOMER_CI=1) build.sh installs what this test needs, so it fails "
+                                   "instead of skipping");
 }
 
 GoldenResult compareWithGolden(const QByteArray& actual, const QString& expectedPath)

@@ -51,6 +51,37 @@ std::unique_ptr<QProcess> startScenario(const QString& name, const QMap<QString,
 // True when the C library can switch to the named locale (e.g. "ru_RU.UTF-8").
 bool localeAvailable(const QString& name);
 
+// True in a CI run, which .ci/run marks with VASOMER_CI=1: there build.sh has
+// installed every tool, locale and package the tests use, so none may be missing.
+bool runsInCi();
+
+// The failure text of a test that misses in CI what build.sh installs.
+QString missingInCi(const QString& reason);
+
+} // namespace TestSupport
+
+// Ends the test function as skipped, with `reason`, where something that
+// build.sh installs (a tool, a locale, a package) is missing on a developer's
+// machine; in CI, where it cannot be missing, the function fails instead.
+#define VASOMER_SKIP_MISSING(reason)                                                              \
+    do {                                                                                          \
+        if (TestSupport::runsInCi())                                                              \
+            QTest::qFail(qPrintable(TestSupport::missingInCi(reason)), __FILE__, __LINE__);       \
+        else                                                                                      \
+            QTest::qSkip(qPrintable(QString(reason)), __FILE__, __LINE__);                        \
+        return;                                                                                   \
+    } while (false)
+
+// Skips (fails in CI) the test function unless the C library has the locale,
+// which build.sh generates.
+#define VASOMER_REQUIRE_LOCALE(name)                                                              \
+    do {                                                                                          \
+        if (!TestSupport::localeAvailable(name))                                                  \
+            VASOMER_SKIP_MISSING(QStringLiteral("the locale %1 is not installed").arg(name));     \
+    } while (false)
+
+namespace TestSupport {
+
 // Golden files: `actual` must equal the expected file byte for byte. On a
 // mismatch the report shows where they part (byte, line, both lines with
 // control characters escaped) followed by `diff -u` when that program exists.
@@ -64,7 +95,7 @@ struct GoldenResult
 GoldenResult compareWithGolden(const QByteArray& actual, const QString& expectedPath);
 
 // Called by the main macros: gives the process a temporary HOME and XDG folders
-// and turns on the test mode of QStandardPaths, so that nothing outside a
+// (the runtime folder too) and turns on the test mode of QStandardPaths, so that nothing outside a
 // temporary folder is written.
 void isolateProcess();
 

@@ -42,6 +42,23 @@ inline QString snapshotFolder(const QString& temporary)
     return qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR") ? qEnvironmentVariable("VASOMER_SNAPSHOT_DIR") : temporary;
 }
 
+// A grab only for a person to look at: written into VASOMER_SNAPSHOT_DIR when
+// that names a folder, and not made at all otherwise.
+inline void keepSnapshot(const QImage& image, const QString& fileName)
+{
+    if (!qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR"))
+        return;
+    const QDir folder(qEnvironmentVariable("VASOMER_SNAPSHOT_DIR"));
+    folder.mkpath(QStringLiteral("."));
+    image.save(folder.filePath(fileName));
+}
+
+inline void keepSnapshot(QWidget* widget, const QString& fileName)
+{
+    if (qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR"))
+        keepSnapshot(widget->grab().toImage(), fileName);
+}
+
 // The start of a look test: the themes registered and a 15-pixel font, so
 // that what the grabs hold does not depend on the machine's font settings.
 inline void startLookTest()

@@ -729,7 +729,7 @@ void TestCharts::barChartLongNameLeftAligned()
 
 void TestCharts::themes()
 {
-    for (const QString theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+    for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
         StyleHelper::Instance()->selectTheme(theme);
         QWidget window;
         window.setObjectName(QStringLiteral("winbg"));

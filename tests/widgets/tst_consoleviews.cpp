@@ -350,7 +350,7 @@ private slots:
         GlobalConsole::setStatus(QStringLiteral("Port"), QStringLiteral("/dev/ttyACM0"));
         GlobalConsole::countAverage(QStringLiteral("Frame time"), 0.8123, 10);
         QTemporaryDir dir;
-        for (const QString theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
             StyleHelper::Instance()->selectTheme(theme);
             GlobalConsoleTotalWidget total;
             total.resize(640, 240);

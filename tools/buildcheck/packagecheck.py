@@ -15,7 +15,8 @@ The second form proves the check: it takes a package out of the list and passes
 only when the check names it as missing.
 
 Exit codes: 0 all used packages are covered, 1 some are not (each is named with
-a file that needs it), 77 the check cannot run here (no Ninja build, no dpkg).
+a file that needs it), 77 the check cannot run here (no Ninja build, no dpkg);
+in CI (VASOMER_CI=1), where build.sh provides both, 1 instead of 77.
 """
 
 import argparse
@@ -30,6 +31,9 @@ SYSTEM_PREFIXES = ("/usr/", "/lib/", "/lib64/", "/bin/", "/sbin/", "/opt/")
 
 
 def skip(reason):
+    if os.environ.get("VASOMER_CI") == "1":
+        print(f"FAIL: {reason}; in CI (VASOMER_CI=1) build.sh provides it, so the check fails instead of skipping")
+        sys.exit(1)
     print(f"SKIP: {reason}")
     sys.exit(SKIP)
 

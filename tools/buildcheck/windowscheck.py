@@ -22,7 +22,8 @@ project's version.
     windowscheck.py ... --self-test      plants faults and passes only when each is reported
 
 Exit codes: 0 clean, 1 errors found (or, with --self-test, a planted fault
-missed), 77 no cross compiler on this machine.
+missed), 77 no cross compiler on this machine; in CI (VASOMER_CI=1), where
+build.sh installs it, 1 instead of 77.
 """
 
 import argparse
@@ -397,8 +398,12 @@ def main():
 
     for tool in (args.cxx, CROSS_PREFIX + "windres", CROSS_PREFIX + "nm"):
         if shutil.which(tool) is None:
-            print(f"SKIP: {tool} is not installed (Debian's g++-mingw-w64-x86-64-posix and "
-                  "binutils-mingw-w64-x86-64); the Windows sources were not compiled")
+            missing = (f"{tool} is not installed (Debian's g++-mingw-w64-x86-64-posix and "
+                       "binutils-mingw-w64-x86-64); the Windows sources were not compiled")
+            if os.environ.get("VASOMER_CI") == "1":
+                print(f"FAIL: {missing}; in CI (VASOMER_CI=1) build.sh installs the cross compiler")
+                return 1
+            print(f"SKIP: {missing}")
             return SKIP
 
     with tempfile.TemporaryDirectory(prefix="windowscheck-") as work:

@@ -9,7 +9,12 @@ real mouse and keyboard where a person would type.
                                                               both themes and both languages
 
 Exit code 0 when the road was driven to its end, 77 when a package it needs
-is missing (ctest reports the test as skipped), 1 on a failure.
+is missing (ctest reports the test as skipped; in CI, VASOMER_CI=1, where
+build.sh installs them all, 1), 1 on a failure.
+
+Everything it starts (X server, buses, the program) lives in one temporary
+folder, home and XDG folders included, and nothing is written beside the
+sources: no compiled Python is kept.
 """
 
 import glob
@@ -19,6 +24,7 @@ import sys
 import tempfile
 import traceback
 
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktopsession as ds  # noqa: E402
 
@@ -239,12 +245,14 @@ def main():
     try:
         ds.require_packages()
     except ds.Skip as missing:
-        print("SKIP: the desktop test needs the Debian package %s, which is not installed" % missing)
+        text = "the desktop test needs the Debian package %s, which is not installed" % missing
+        if os.environ.get("VASOMER_CI") == "1":
+            print("FAIL: %s; in CI (VASOMER_CI=1) build.sh installs it" % text)
+            return 1
+        print("SKIP: " + text)
         return ds.SKIP
     with tempfile.TemporaryDirectory(prefix="vasomer-desktop-") as workdir:
-        runtime = os.path.join(workdir, "runtime")
-        os.makedirs(runtime, mode=0o700)
-        os.environ["XDG_RUNTIME_DIR"] = runtime
+        ds.private_home(os.path.join(workdir, "session"))
         desktop = ds.Desktop(workdir)
         try:
             desktop.start()

@@ -41,6 +41,26 @@ def require_packages():
         raise Skip("gir1.2-atspi-2.0")
 
 
+def private_home(folder):
+    """Gives this process, and so every program it starts from now on (the X
+    server, the buses and the services they start, such as dconf), a home,
+    XDG folders and a temporary folder inside `folder`: nothing of the
+    session reaches the real home."""
+    paths = {
+        "HOME": folder,
+        "XDG_CONFIG_HOME": os.path.join(folder, ".config"),
+        "XDG_DATA_HOME": os.path.join(folder, ".local", "share"),
+        "XDG_CACHE_HOME": os.path.join(folder, ".cache"),
+        "XDG_STATE_HOME": os.path.join(folder, ".local", "state"),
+        "XDG_RUNTIME_DIR": os.path.join(folder, "runtime"),
+        "TMPDIR": os.path.join(folder, "tmp"),
+    }
+    for name, path in paths.items():
+        os.makedirs(path, mode=0o700, exist_ok=True)
+        os.environ[name] = path
+    tempfile.tempdir = None  # re-read TMPDIR
+
+
 def wait_for(condition, timeout, what):
     """Polls `condition` until it returns something true; its value."""
     deadline = time.monotonic() + timeout

@@ -248,7 +248,7 @@ private slots:
     {
         QScreen* screen = QGuiApplication::primaryScreen();
         if (!screen)
-            QSKIP("no screen");
+            VASOMER_SKIP_MISSING("no screen (the offscreen platform of qt6-base)");
         QCOMPARE(AppHelper::activeWindowOrScreenSize(), QGuiApplication::screens().first()->availableSize());
     }
 
