@@ -8,6 +8,18 @@
 
 namespace {
 
+// The panels a question is about.
+template<typename Predicate>
+QList<VasomerDeviceView*> panelsWhere(const QList<VasomerDeviceView*>& panels, Predicate holds)
+{
+    QList<VasomerDeviceView*> result;
+    for (VasomerDeviceView* panel : panels) {
+        if (panel && holds(*panel))
+            result.append(panel);
+    }
+    return result;
+}
+
 // The devices the question is about, by the ids their panels show.
 QString deviceIds(const QList<VasomerDeviceView*>& panels)
 {
@@ -23,11 +35,8 @@ QString deviceIds(const QList<VasomerDeviceView*>& panels)
 
 bool MeasurementGuard::settleUnsaved(const QList<VasomerDeviceView*>& panels, Before moment)
 {
-    QList<VasomerDeviceView*> unsaved;
-    for (VasomerDeviceView* panel : panels) {
-        if (panel && panel->hasUnsavedRecord())
-            unsaved.append(panel);
-    }
+    const QList<VasomerDeviceView*> unsaved =
+        panelsWhere(panels, [](const VasomerDeviceView& panel) { return panel.hasUnsavedRecord(); });
     if (unsaved.isEmpty())
         return true;
 
@@ -61,11 +70,8 @@ bool MeasurementGuard::settleUnsaved(const QList<VasomerDeviceView*>& panels, Be
 
 bool MeasurementGuard::confirmStopMeasuring(const QList<VasomerDeviceView*>& panels)
 {
-    QList<VasomerDeviceView*> measuring;
-    for (VasomerDeviceView* panel : panels) {
-        if (panel && panel->isMeasuring())
-            measuring.append(panel);
-    }
+    const QList<VasomerDeviceView*> measuring =
+        panelsWhere(panels, [](const VasomerDeviceView& panel) { return panel.isMeasuring(); });
     if (measuring.isEmpty())
         return true;
     const int n = int(measuring.size());
