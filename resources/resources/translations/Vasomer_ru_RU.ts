@@ -1125,27 +1125,27 @@ Replace it?</source>
     <name>VisualScales</name>
     <message>
         <source>Scale_10</source>
-        <translation>10 c</translation>
+        <translation>10 с</translation>
     </message>
     <message>
         <source>Scale_20</source>
-        <translation>20 c</translation>
+        <translation>20 с</translation>
     </message>
     <message>
         <source>Scale_30</source>
-        <translation>30 c</translation>
+        <translation>30 с</translation>
     </message>
     <message>
         <source>Scale_60</source>
-        <translation>60 c</translation>
+        <translation>60 с</translation>
     </message>
     <message>
         <source>Scale_90</source>
-        <translation>90 c</translation>
+        <translation>90 с</translation>
     </message>
     <message>
         <source>Scale_120</source>
-        <translation>120 c</translation>
+        <translation>120 с</translation>
     </message>
 </context>
 </TS>
