@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
 #include <QScrollBar>
@@ -566,8 +567,15 @@ void SignalViewer::paintEvent(QPaintEvent*)
     if (frame.hasWindow())
         d->drawTimeGrid(painter, frame);
     // Curves go into an image the size of the plot, which clips them; it
-    // lies over the grid and the legends.
-    QImage curves(std::max(1, frame.plotWidth), std::max(1, frame.plotHeight), QImage::Format_ARGB32_Premultiplied);
+    // lies over the grid and the legends. It has the pixels of what is painted
+    // on (the screen at 150 % or 200 %, or an image the plot is rendered
+    // into): an image of the plot's logical size would be enlarged into
+    // jagged steps.
+    const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const qreal ratio = target ? target->devicePixelRatioF() : devicePixelRatioF();
+    QImage curves(std::max(1, int(std::ceil(frame.plotWidth * ratio))),
+                  std::max(1, int(std::ceil(frame.plotHeight * ratio))), QImage::Format_ARGB32_Premultiplied);
+    curves.setDevicePixelRatio(ratio);
     curves.fill(Qt::transparent);
     const QList<QRect> legendRects = frame.hasWindow() ? d->drawGraphs(painter, curves, frame) : QList<QRect>();
     painter.drawImage(0, 0, curves);

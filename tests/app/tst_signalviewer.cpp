@@ -59,6 +59,53 @@ SignalMarker vertical(QString tag, double seconds, QColor colour = Qt::green)
     return SignalMarker(tag, QStringLiteral("label"), seconds, 0, 1000, colour, 1, SignalMarker::Vertical);
 }
 
+// Of the 2 x 2 pixel blocks that a curve inks, the share that is one flat
+// colour: on a grid that starts at `shift` (0: the blocks of the logical
+// pixels at a ratio of 2, 1: blocks across their borders).
+double flatShare(const QImage& image, const QRect& area, int shift)
+{
+    const QRgb background = image.pixel(area.topLeft());
+    int inked = 0, flat = 0;
+    for (int y = area.top() + shift; y + 1 <= area.bottom(); y += 2)
+        for (int x = area.left() + shift; x + 1 <= area.right(); x += 2) {
+            const QRgb a = image.pixel(x, y), b = image.pixel(x + 1, y), c = image.pixel(x, y + 1),
+                       d = image.pixel(x + 1, y + 1);
+            if (a == background && b == background && c == background && d == background)
+                continue;
+            ++inked;
+            flat += a == b && a == c && a == d ? 1 : 0;
+        }
+    return inked ? double(flat) / inked : 1.0;
+}
+
+// A smooth curve as the screen shows it at the ratio that QT_SCALE_FACTOR
+// gives (the child's environment): the grab's ratio, then the share of flat
+// blocks along the curve on the logical pixels' grid and on the shifted one.
+VASOMER_SCENARIO_KIND(curveBlocks, TestSupport::AppKind::Widgets)
+{
+    SignalViewer viewer;
+    viewer.resize(Width, Height);
+    // Only the curve: no grid, axes, labels or frame in the plot.
+    viewer.setAxisColor(Qt::transparent);
+    viewer.setMajorGridColor(Qt::transparent);
+    viewer.setMinorGridColor(Qt::transparent);
+    QList<double> samples;
+    for (int i = 0; i < 60000; ++i) {
+        const double t = i / 1000.0;
+        samples << 50 + 35 * std::sin(2 * M_PI * t / 9) + 6 * std::sin(2 * M_PI * t / 1.3);
+    }
+    viewer.setGraph(SignalGraph(QString(), QString(), QString(), 0, 100, 1.0, QColor(0x115599), 1000.0, samples));
+    const QImage image = viewer.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const double ratio = image.devicePixelRatio();
+    const QRect plot = QRect(PlotLeft + 4, PlotTop + 4, Width - 2 * PlotLeft - 8, PlotHeight - 8);
+    const QRect area(QPoint(int(plot.left() * ratio), int(plot.top() * ratio)),
+                     QPoint(int(plot.right() * ratio), int(plot.bottom() * ratio)));
+    if (!qEnvironmentVariableIsEmpty("VASOMER_VIEWER_GRABS"))
+        image.save(qEnvironmentVariable("VASOMER_VIEWER_GRABS") + QStringLiteral("/curve-at-%1.png").arg(ratio));
+    return QStringLiteral("%1 %2 %3").arg(ratio).arg(flatShare(image, area, 0), 0, 'f', 3)
+        .arg(flatShare(image, area, 1), 0, 'f', 3);
+}
+
 } // namespace
 
 class TestSignalViewer : public QObject
@@ -633,6 +680,26 @@ private slots:
             if (!rows.isEmpty())
                 QVERIFY2(label.top() - top == rows.at(m), qPrintable(where + ": not in its row"));
         }
+    }
+
+    // At 200 % the curves are drawn in the screen's pixels, not enlarged
+    // from an image of the plot's logical size: an enlarged curve is made of
+    // flat 2 x 2 blocks on the logical pixels' grid (all of its blocks there,
+    // 6 % across their borders); a sharp one has no such grid (38 % flat on
+    // either, where the stroke's middle is solid).
+    void curvesAtTheScreensRatio()
+    {
+        const TestSupport::ChildResult child =
+            TestSupport::runScenario(QStringLiteral("curveBlocks"), {{QStringLiteral("QT_SCALE_FACTOR"), "2"}});
+        QVERIFY2(child.finished && child.exitCode == 0, qPrintable(child.errors));
+        const QStringList values = child.output.trimmed().split(QLatin1Char(' '));
+        QCOMPARE(values.size(), 3);
+        QCOMPARE(values.at(0), QStringLiteral("2"));
+        const double aligned = values.at(1).toDouble();
+        const double shifted = values.at(2).toDouble();
+        const QString shares = QStringLiteral("flat blocks: %1 on the grid, %2 across it").arg(aligned).arg(shifted);
+        QVERIFY2(aligned < 0.6, qPrintable(shares));
+        QVERIFY2(aligned < shifted + 0.1, qPrintable(shares));
     }
 
     // A gap in measured points (a value that is not a number) is not bridged.
