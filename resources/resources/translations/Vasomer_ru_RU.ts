@@ -881,6 +881,17 @@ Replace it?</source>
     </message>
 </context>
 <context>
+    <name>SignalViewer</name>
+    <message>
+        <source>Chosen marker: %1</source>
+        <translation>Выбранный маркер: %1</translation>
+    </message>
+    <message>
+        <source>Drag a marker with the mouse, or move the chosen marker with the arrow keys: one sample, with Shift %1 s, with Ctrl %2 s. Space chooses the other marker.</source>
+        <translation>Перетащите маркер мышью или двигайте выбранный маркер стрелками: на один отсчёт, с Shift на %1 с, с Ctrl на %2 с. Пробел выбирает другой маркер.</translation>
+    </message>
+</context>
+<context>
     <name>SpecialPropertyView</name>
     <message>
         <source>Open</source>
