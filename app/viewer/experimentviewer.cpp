@@ -4,11 +4,13 @@
 #include "app/model/vasomersettings.h"
 #include "app/viewer/signalviewer.h"
 #include "core/connectionhelper.h"
+#include "core/languagecontext.h"
 #include "devices/vasomerexperiment.h"
 #include "devices/vasomeronlineexperiment.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QMenu>
 #include <QPointer>
 #include <QSplitter>
@@ -32,9 +34,12 @@ struct PlotTexts
     QString pressureTitle, pressureShortTitle, ppgTitle, ppgShortTitle, pulseTitle, timeTitle;
     // The plots' names for a screen reader.
     QString pressureName, ppgName;
+    // The interface language these texts are in; empty where none was loaded.
+    QString language;
 
     PlotTexts()
     {
+        language = LanguageContext::currentLanguage();
         pressure = QCoreApplication::translate("Generic", "Pressure");
         mmHg = QCoreApplication::translate("Generic", "mmHg");
         ppg = QCoreApplication::translate("Generic", "PPG");
@@ -119,6 +124,17 @@ VasomerSettings* settings()
     return VasomerModel::Instance() ? VasomerModel::Instance()->getSettings() : nullptr;
 }
 
+// The separator of the language the plot texts are in, so that a plot's
+// numbers read like the selectors' ("ФПГ +0,6 / -0,3 В") beside it; the
+// language setting where no translation was loaded.
+QString decimalSeparator()
+{
+    if (!texts().language.isEmpty())
+        return QLocale(texts().language).decimalPoint();
+    VasomerSettings* s = settings();
+    return s && s->getLanguage() == VasomerSettings::ru_RU ? QStringLiteral(",") : QStringLiteral(".");
+}
+
 } // namespace
 
 struct ExperimentViewer::Private
@@ -183,10 +199,8 @@ ExperimentViewer::ExperimentViewer(QWidget* parent) : QWidget(parent), d(new Pri
     applyTheme();
 
     VasomerSettings* s = settings();
-    if (s && s->getLanguage() == VasomerSettings::ru_RU) {
-        d->ppgPlot->setDecimalSeparator(QStringLiteral(","));
-        d->pressurePlot->setDecimalSeparator(QStringLiteral(","));
-    }
+    d->ppgPlot->setDecimalSeparator(decimalSeparator());
+    d->pressurePlot->setDecimalSeparator(decimalSeparator());
     d->pressurePlot->setAccessibleName(texts().pressureName);
     d->ppgPlot->setAccessibleName(texts().ppgName);
 

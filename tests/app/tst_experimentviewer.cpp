@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QPaintEngine>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -145,7 +146,9 @@ private:
 };
 
 // A stored record shown in the language of the environment, as the program
-// starts in it: the texts both plots draw, one per line.
+// starts in it: the texts both plots draw, one per line. With
+// VASOMER_OTHER_SETTING set, the language setting names the other language,
+// as after a change that waits for the next start.
 VASOMER_SCENARIO_KIND(plotTexts, TestSupport::AppKind::Widgets)
 {
     QTemporaryDir dir;
@@ -153,7 +156,8 @@ VASOMER_SCENARIO_KIND(plotTexts, TestSupport::AppKind::Widgets)
     LanguageContext::setLanguage(LanguageContext::AutoDetectLanguage(QString()));
     VasomerModel model(dir.filePath(QStringLiteral("data")));
     const bool russian = LanguageContext::currentLanguage() == QLatin1String("ru_RU");
-    model.getSettings()->setLanguage(russian ? VasomerSettings::ru_RU : VasomerSettings::en_US);
+    const bool other = qEnvironmentVariableIsSet("VASOMER_OTHER_SETTING");
+    model.getSettings()->setLanguage(russian != other ? VasomerSettings::ru_RU : VasomerSettings::en_US);
     auto live = liveRecord(200.0);
     QString error;
     if (!live->saveRecord(dir.filePath(QStringLiteral("Records")), &error))
@@ -832,32 +836,46 @@ private slots:
     }
 
     // Titles, legends, marker labels and decimal separators in the program's
-    // language, which is fixed for the run: a child process each.
+    // language, which is fixed for the run: a child process each. Every
+    // number on the plots (value axes, time axis, marker and heart-rate
+    // labels) reads with the language's separator, as the selectors beside
+    // them do ("ФПГ +0,6 / -0,3 В"), also while the language setting already
+    // names the other language for the next start.
     void plotTexts_data()
     {
         QTest::addColumn<QString>("lang");
+        QTest::addColumn<bool>("otherSetting");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("absent");
-        QTest::newRow("Russian") << "ru_RU.UTF-8"
-                                 << QStringList{"Давление [мм.рт.ст.]", "Фотоплетизмограмма (ФПГ) [В]",
-                                                "Пульс [уд/мин]", "Время [с]", "Давление", "ФПГ", "Пульс",
-                                                "0,3", "-0,2", "САД", "ДАД", "уд/мин", " с"}
-                                 << QStringList{"0.3", "-0.2", "Pressure", "Time [s]"};
-        QTest::newRow("English") << "en_US.UTF-8"
-                                 << QStringList{"Pressure [mmHg]", "Photoplethysmogram (PPG) [V]", "Pulse [bpm]",
-                                                "Time [s]", "Pressure", "PPG", "Pulse", "0.3", "-0.2", "SBP",
-                                                "DBP", "bpm", " s"}
-                                 << QStringList{"0,3", "-0,2", " c", " с"};
+        QTest::addColumn<QString>("wrongNumber");
+        const QStringList russian{"Давление [мм.рт.ст.]", "Фотоплетизмограмма (ФПГ) [В]", "Пульс [уд/мин]",
+                                  "Время [с]", "Давление", "ФПГ", "Пульс", "0,3", "-0,2", "САД", "ДАД", "уд/мин",
+                                  " с"};
+        const QStringList english{"Pressure [mmHg]", "Photoplethysmogram (PPG) [V]", "Pulse [bpm]", "Time [s]",
+                                  "Pressure", "PPG", "Pulse", "0.3", "-0.2", "SBP", "DBP", "bpm", " s"};
+        QTest::newRow("Russian") << "ru_RU.UTF-8" << false << russian
+                                 << QStringList{"0.3", "-0.2", "Pressure", "Time [s]"} << "\\d\\.\\d";
+        QTest::newRow("Russian, English set for the next start")
+            << "ru_RU.UTF-8" << true << russian << QStringList{"0.3", "-0.2", "Pressure"} << "\\d\\.\\d";
+        QTest::newRow("English") << "en_US.UTF-8" << false << english << QStringList{"0,3", "-0,2", " c", " с"}
+                                 << "\\d,\\d";
+        QTest::newRow("English, Russian set for the next start")
+            << "en_US.UTF-8" << true << english << QStringList{"0,3", "-0,2", " с"} << "\\d,\\d";
     }
     void plotTexts()
     {
         QFETCH(QString, lang);
+        QFETCH(bool, otherSetting);
         QFETCH(QStringList, shown);
         QFETCH(QStringList, absent);
-        const TestSupport::ChildResult child = TestSupport::runScenario(
-            QStringLiteral("plotTexts"),
-            {{QStringLiteral("LANG"), lang}, {QStringLiteral("LC_ALL"), QString()},
-             {QStringLiteral("LC_MESSAGES"), QString()}, {QStringLiteral("LANGUAGE"), QString()}});
+        QFETCH(QString, wrongNumber);
+        QMap<QString, QString> environment{{QStringLiteral("LANG"), lang},
+                                           {QStringLiteral("LC_ALL"), QString()},
+                                           {QStringLiteral("LC_MESSAGES"), QString()},
+                                           {QStringLiteral("LANGUAGE"), QString()}};
+        if (otherSetting)
+            environment.insert(QStringLiteral("VASOMER_OTHER_SETTING"), QStringLiteral("1"));
+        const TestSupport::ChildResult child = TestSupport::runScenario(QStringLiteral("plotTexts"), environment);
         QVERIFY2(child.finished && child.exitCode == 0, qPrintable(child.errors));
         const QStringList texts = child.output.split(QLatin1Char('\n'));
         const QString all = texts.join(QStringLiteral(" | "));
@@ -865,6 +883,11 @@ private slots:
             QVERIFY2(texts.contains(text) || all.contains(text), qPrintable(text + QStringLiteral(" not in ") + all));
         for (const QString& text : absent)
             QVERIFY2(!all.contains(text), qPrintable(text + QStringLiteral(" in ") + all));
+        QVERIFY2(!all.contains(QRegularExpression(wrongNumber)), qPrintable(all));
+        // The marker and heart-rate labels: whole numbers with their units.
+        const QString unit = lang.startsWith(QLatin1String("ru")) ? QStringLiteral("мм.рт.ст.") : QStringLiteral("mmHg");
+        QVERIFY2(all.contains(QRegularExpression(QStringLiteral("\\d+ ") + QRegularExpression::escape(unit))),
+                 qPrintable(all));
     }
 
     // A splitter moved in one viewer moves it in every other viewer, and the
