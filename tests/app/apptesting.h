@@ -55,6 +55,16 @@ inline void chooseMenuEntry(int downs, QStringList* entries = nullptr)
     timer->start();
 }
 
+// Shows the window and makes it the active one, as the window a person
+// works in: the focus and the keys reach its widgets. False when it never
+// became active.
+inline bool showActive(QWidget* window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window);
+}
+
 // A key that goes down and comes up, with the auto-repeated releases and
 // presses in between that holding it down sends.
 inline void holdKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats = 0)

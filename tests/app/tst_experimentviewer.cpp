@@ -221,9 +221,7 @@ VASOMER_SCENARIO_KIND(viewerGrabs, TestSupport::AppKind::Widgets)
             viewer.resize(view.size);
             viewer.setExperiment(view.record);
             if (view.focused) {
-                viewer.show();
-                QApplication::setActiveWindow(&viewer);
-                if (!QTest::qWaitForWindowActive(&viewer))
+                if (!AppTesting::showActive(&viewer))
                     return QStringLiteral("not active");
                 auto* ppg = viewer.findChild<SignalViewer*>(QStringLiteral("ppgPlot"));
                 ppg->setFocus(Qt::TabFocusReason);
@@ -725,9 +723,7 @@ private slots:
         const QString path = record->getFilepath();
         ExperimentViewer viewer;
         viewer.resize(1320, 700);
-        viewer.show();
-        QApplication::setActiveWindow(&viewer);
-        QVERIFY(QTest::qWaitForWindowActive(&viewer));
+        QVERIFY(AppTesting::showActive(&viewer));
         viewer.setExperiment(record.get());
         auto* plot = viewer.findChild<SignalViewer*>(QStringLiteral("ppgPlot"));
         plot->grab();
@@ -781,9 +777,7 @@ private slots:
         layout->addWidget(viewer);
         layout->addWidget(after);
         window.resize(1000, 800);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(AppTesting::showActive(&window));
         auto record = storedRecord(200.0, 100.0); // long enough for the scroll bar
         viewer->setExperiment(record.get());
         after->setObjectName(QStringLiteral("after"));
@@ -811,9 +805,7 @@ private slots:
         auto record = storedRecord(200.0);
         ExperimentViewer viewer;
         viewer.resize(1320, 700);
-        viewer.show();
-        QApplication::setActiveWindow(&viewer);
-        QVERIFY(QTest::qWaitForWindowActive(&viewer));
+        QVERIFY(AppTesting::showActive(&viewer));
         viewer.setExperiment(record.get());
         auto* plot = viewer.findChild<SignalViewer*>(QStringLiteral("ppgPlot"));
         const QColor background =

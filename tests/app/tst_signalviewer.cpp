@@ -77,9 +77,7 @@ struct FocusedPlot
     }
     bool show()
     {
-        window.show();
-        QApplication::setActiveWindow(&window);
-        if (!QTest::qWaitForWindowActive(&window))
+        if (!AppTesting::showActive(&window))
             return false;
         plot->setFocus(Qt::OtherFocusReason);
         plot->grab(); // the geometry of the last paint
