@@ -14,6 +14,10 @@
 // (a dense beat, tall spans in every column) and the three curves of a device
 // panel (pressure, pulse and infrared). Then the whole viewer widget with the
 // three curves against the fair floor of its curves.
+// Each is run at a device pixel ratio of 1 and of 2 (a screen at 200 %): at 2
+// the program reduces and inks per device column of an image with twice the
+// pixels each way, and the floors stroke their reductions of the same device
+// columns into the same image, so the goals hold at both ratios.
 // With VASOMER_BENCH_IMAGES set to a folder, the last image of each way is
 // saved there as curves-<set>-<way>.png. Each benchmark repeats five times; the goals compare the medians of the
 // CPU time (the drawing is single-threaded; on a shared machine the wall
@@ -81,14 +85,16 @@ QList<Curve> curvesOf(int set)
     return set == Three ? all : QList<Curve>{all.at(set)};
 }
 
-SignalCurveGeometry geometryOf(const Curve& curve)
+// In logical pixels; scaled by the ratio, in the device pixels of an image of
+// that ratio.
+SignalCurveGeometry geometryOf(const Curve& curve, int ratio = 1)
 {
     SignalCurveGeometry g;
-    g.plotWidth = Width;
-    g.plotHeight = Height;
-    g.pixelsPerSample = double(Width) / Samples;
+    g.plotWidth = Width * ratio;
+    g.plotHeight = Height * ratio;
+    g.pixelsPerSample = double(Width) * ratio / Samples;
     g.minimum = curve.minimum;
-    g.pixelsPerUnit = Height / (curve.maximum - curve.minimum);
+    g.pixelsPerUnit = Height * ratio / (curve.maximum - curve.minimum);
     return g;
 }
 
@@ -167,7 +173,16 @@ void BM_Curves(benchmark::State& state)
 {
     const QList<Curve> curves = curvesOf(int(state.range(0)));
     const auto method = Method(state.range(1));
-    QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    const int ratio = int(state.range(2));
+    QImage image(Width * ratio, Height * ratio, QImage::Format_ARGB32_Premultiplied);
+    // The program and the per-sample drawing are given the plot's logical
+    // geometry and the image's ratio, as the plot gives them; the floors
+    // reduce to the image's device columns and stroke there: the segments
+    // with the pen as wide as it shows, the polyline with QPainter's cheap
+    // 1-px line (a wider polyline through tall columns is stroked with
+    // joins, some thousand times slower).
+    if (method == Program || method == PerSample)
+        image.setDevicePixelRatio(ratio);
     for (auto _ : state) {
         image.fill(Qt::transparent);
         QPainter painter;
@@ -176,23 +191,25 @@ void BM_Curves(benchmark::State& state)
             painter.setRenderHint(QPainter::Antialiasing, true);
         }
         for (const Curve& curve : curves) {
-            const SignalCurveGeometry g = geometryOf(curve);
+            const SignalCurveGeometry logical = geometryOf(curve);
+            const SignalCurveGeometry device = geometryOf(curve, ratio);
             const QPen pen(curve.colour, method == PolylineFloor ? 1 : 2);
+            const QPen devicePen(curve.colour, method == PolylineFloor ? 1 : 2 * ratio);
             switch (method) {
             case Program:
-                SignalCurve::drawDecimated(image, pen, curve.samples, g);
+                SignalCurve::drawDecimated(image, pen, curve.samples, logical);
                 break;
             case PerSample:
                 painter.setPen(pen);
-                SignalCurve::drawPerSample(painter, curve.samples, g);
+                SignalCurve::drawPerSample(painter, curve.samples, logical);
                 break;
             case SegmentFloor:
-                painter.setPen(pen);
-                strokeReduction(painter, reduce(curve.samples, g), false);
+                painter.setPen(devicePen);
+                strokeReduction(painter, reduce(curve.samples, device), false);
                 break;
             case PolylineFloor:
-                painter.setPen(pen);
-                strokeReduction(painter, reduce(curve.samples, g), true);
+                painter.setPen(devicePen);
+                strokeReduction(painter, reduce(curve.samples, device), true);
                 break;
             }
         }
@@ -203,19 +220,25 @@ void BM_Curves(benchmark::State& state)
     // To see that every way draws the same curves: the last image of each.
     const QString folder = qEnvironmentVariable("VASOMER_BENCH_IMAGES");
     if (!folder.isEmpty())
-        image.save(QStringLiteral("%1/curves-%2-%3.png").arg(folder).arg(state.range(0)).arg(state.range(1)));
+        image.save(QStringLiteral("%1/curves-%2-%3-x%4.png")
+                       .arg(folder)
+                       .arg(state.range(0))
+                       .arg(state.range(1))
+                       .arg(ratio));
 }
-// {curve set, method}
+// {curve set, method, device pixel ratio}
 BENCHMARK(BM_Curves)
-    ->ArgsProduct({{Pressure, Pulse, Three}, {Program, PerSample, SegmentFloor, PolylineFloor}})
+    ->ArgsProduct({{Pressure, Pulse, Three}, {Program, PerSample, SegmentFloor, PolylineFloor}, {1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 // The widget as a device panel paints it: grid, axes, legends and the three
-// curves of a 120-s window.
+// curves of a 120-s window, on a screen at the given ratio (an image of that
+// ratio, whose pixels the plot draws its curves in).
 void BM_SignalViewerPaint(benchmark::State& state)
 {
+    const int ratio = int(state.range(0));
     SignalViewer viewer;
     viewer.resize(Width + 120, Height + 62);
     viewer.setVisibleSeconds(120);
@@ -224,36 +247,48 @@ void BM_SignalViewerPaint(benchmark::State& state)
         graphs << SignalGraph(QStringLiteral("Curve"), QString(), QStringLiteral("Curve"), curve.minimum,
                               curve.maximum, 1.0, curve.colour, 1000.0, curve.samples);
     viewer.setData(graphs, {});
-    QImage image(viewer.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(viewer.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     for (auto _ : state) {
         image.fill(Qt::transparent);
         viewer.render(&image);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_SignalViewerPaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SignalViewerPaint)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
-std::string run(int set, Method method)
+std::string run(int set, Method method, int ratio)
 {
-    return "BM_Curves/" + std::to_string(set) + "/" + std::to_string(int(method));
+    return "BM_Curves/" + std::to_string(set) + "/" + std::to_string(int(method)) + "/" + std::to_string(ratio);
 }
 
 std::vector<Bench::Goal> goals()
 {
     const char* names[] = {"pressure", "pulse", "three curves"};
     std::vector<Bench::Goal> goals;
-    for (int set : {Pressure, Pulse, Three}) {
-        const std::string name = names[set];
-        goals.push_back(Bench::Goal::ratio(name + ": program / QPainter reduced segments", run(set, Program),
-                                           run(set, SegmentFloor), 1.5, Bench::Goal::CpuTime));
-        goals.push_back(Bench::Goal::ratio(name + ": program / QPainter 1-px polyline", run(set, Program),
-                                           run(set, PolylineFloor), 2.0, Bench::Goal::CpuTime));
-        goals.push_back(Bench::Goal::ratio(name + ": program / segment per sample", run(set, Program),
-                                           run(set, PerSample), 0.25, Bench::Goal::CpuTime));
+    for (int ratio : {1, 2}) {
+        // The names at ratio 1 stay as they were, so that runs compare.
+        const std::string at = ratio == 1 ? std::string() : " at ratio " + std::to_string(ratio);
+        for (int set : {Pressure, Pulse, Three}) {
+            const std::string name = names[set] + at;
+            goals.push_back(Bench::Goal::ratio(name + ": program / QPainter reduced segments",
+                                               run(set, Program, ratio), run(set, SegmentFloor, ratio), 1.5,
+                                               Bench::Goal::CpuTime));
+            goals.push_back(Bench::Goal::ratio(name + ": program / QPainter 1-px polyline", run(set, Program, ratio),
+                                               run(set, PolylineFloor, ratio), 2.0, Bench::Goal::CpuTime));
+            goals.push_back(Bench::Goal::ratio(name + ": program / segment per sample", run(set, Program, ratio),
+                                               run(set, PerSample, ratio), 0.25, Bench::Goal::CpuTime));
+        }
+        // The widget draws its grid, axes, legends and tick texts besides the curves.
+        goals.push_back(Bench::Goal::ratio("viewer widget" + at + " / QPainter reduced segments of its curves",
+                                           "BM_SignalViewerPaint/" + std::to_string(ratio),
+                                           run(Three, SegmentFloor, ratio), 2.0, Bench::Goal::CpuTime));
     }
-    // The widget draws its grid, axes, legends and tick texts besides the curves.
-    goals.push_back(Bench::Goal::ratio("viewer widget / QPainter reduced segments of its curves",
-                                       "BM_SignalViewerPaint", run(Three, SegmentFloor), 2.0, Bench::Goal::CpuTime));
     return goals;
 }
 

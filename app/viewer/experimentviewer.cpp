@@ -4,11 +4,13 @@
 #include "app/model/vasomersettings.h"
 #include "app/viewer/signalviewer.h"
 #include "core/connectionhelper.h"
+#include "core/languagecontext.h"
 #include "devices/vasomerexperiment.h"
 #include "devices/vasomeronlineexperiment.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QMenu>
 #include <QPointer>
 #include <QSplitter>
@@ -30,9 +32,14 @@ struct PlotTexts
 {
     QString pressure, mmHg, ppg, photoplethysmogram, bpm, pulse, volt, second, time, sbp, dbp;
     QString pressureTitle, pressureShortTitle, ppgTitle, ppgShortTitle, pulseTitle, timeTitle;
+    // The plots' names for a screen reader.
+    QString pressureName, ppgName;
+    // The interface language these texts are in; empty where none was loaded.
+    QString language;
 
     PlotTexts()
     {
+        language = LanguageContext::currentLanguage();
         pressure = QCoreApplication::translate("Generic", "Pressure");
         mmHg = QCoreApplication::translate("Generic", "mmHg");
         ppg = QCoreApplication::translate("Generic", "PPG");
@@ -50,6 +57,8 @@ struct PlotTexts
         ppgShortTitle = ppg + QStringLiteral(" [") + volt + QStringLiteral("]");
         pulseTitle = pulse + QStringLiteral(" [") + bpm + QStringLiteral("]");
         timeTitle = time + QStringLiteral(" [") + second + QStringLiteral("]");
+        pressureName = pressure;
+        ppgName = photoplethysmogram + QStringLiteral(" (") + ppg + QStringLiteral(")");
     }
 };
 
@@ -72,6 +81,13 @@ bool isDark()
 QColor markerColor()
 {
     return isDark() ? QColor(0xCCCCCC) : QColor(Qt::black);
+}
+
+// The plots' focus frame: 3:1 or more against the theme's background (light
+// 6.4:1 on white, dark 7.6:1 on #222222), apart from the curve colours.
+QColor focusColor()
+{
+    return isDark() ? QColor(0x8AB4F8) : QColor(0x1A5FB4);
 }
 
 // A marker that holds no result reads "?", as the records table shows it.
@@ -106,6 +122,17 @@ QList<QPointF> heartRateCurve(const QList<QPointF>& points, double samplingRate)
 VasomerSettings* settings()
 {
     return VasomerModel::Instance() ? VasomerModel::Instance()->getSettings() : nullptr;
+}
+
+// The separator of the language the plot texts are in, so that a plot's
+// numbers read like the selectors' ("ФПГ +0,6 / -0,3 В") beside it; the
+// language setting where no translation was loaded.
+QString decimalSeparator()
+{
+    if (!texts().language.isEmpty())
+        return QLocale(texts().language).decimalPoint();
+    VasomerSettings* s = settings();
+    return s && s->getLanguage() == VasomerSettings::ru_RU ? QStringLiteral(",") : QStringLiteral(".");
 }
 
 } // namespace
@@ -161,6 +188,7 @@ ExperimentViewer::ExperimentViewer(QWidget* parent) : QWidget(parent), d(new Pri
             plot->setMinorGridColor(dark ? QColor(0x333333) : QColor(0xDDDDDD));
             plot->setBackgroundColor(
                 StyleHelper::ThemeColor(QStringLiteral("--z-bg"), dark ? QColor(0x222222) : QColor(Qt::white)));
+            plot->setFocusColor(focusColor());
         }
     };
     if (StyleHelper::Instance())
@@ -171,10 +199,10 @@ ExperimentViewer::ExperimentViewer(QWidget* parent) : QWidget(parent), d(new Pri
     applyTheme();
 
     VasomerSettings* s = settings();
-    if (s && s->getLanguage() == VasomerSettings::ru_RU) {
-        d->ppgPlot->setDecimalSeparator(QStringLiteral(","));
-        d->pressurePlot->setDecimalSeparator(QStringLiteral(","));
-    }
+    d->ppgPlot->setDecimalSeparator(decimalSeparator());
+    d->pressurePlot->setDecimalSeparator(decimalSeparator());
+    d->pressurePlot->setAccessibleName(texts().pressureName);
+    d->ppgPlot->setAccessibleName(texts().ppgName);
 
     d->splitter->addWidget(d->pressurePlot);
     d->splitter->addWidget(d->ppgPlot);
@@ -308,6 +336,13 @@ VasomerExperiment* ExperimentViewer::getExperiment() const
     return d->record;
 }
 
+QString ExperimentViewer::resultsText(double sbp, double sbpTime, double dbp, double dbpTime, double bpm)
+{
+    const QString rate = bpm > 0 && std::isfinite(bpm) ? QString::number(bpm, 'f', 0) : QStringLiteral("?");
+    return pressureLabel(texts().sbp, sbpTime, sbp) + QStringLiteral(", ") + pressureLabel(texts().dbp, dbpTime, dbp)
+        + QStringLiteral(", ") + rate + QLatin1Char(' ') + texts().bpm;
+}
+
 void ExperimentViewer::updateGraphics()
 {
     const PlotTexts& t = texts();
@@ -331,6 +366,7 @@ void ExperimentViewer::updateGraphics()
     double top = pmax;
     VasomerExperiment* record = d->record;
     bool stored = false;
+    QString summary;
     if (record) {
         stored = !record->getFilepath().isEmpty();
         d->ppgPlot->setStoredMode(stored);
@@ -344,6 +380,7 @@ void ExperimentViewer::updateGraphics()
         const double dbp = record->getDBP();
         const double sbpTime = record->getSBPTime();
         const double dbpTime = record->getDBPTime();
+        summary = resultsText(sbp, sbpTime, dbp, dbpTime, bpm);
         if (!qobject_cast<VasomerOnlineExperiment*>(record)) {
             double m = 0.0;
             for (double v : std::as_const(pressure))
@@ -381,4 +418,6 @@ void ExperimentViewer::updateGraphics()
     // the plot alone would return it to the start on every redraw.
     if (stored && keptOffset > 0)
         d->ppgPlot->setOffsetSeconds(keptOffset);
+    d->pressurePlot->setSummary(summary);
+    d->ppgPlot->setSummary(summary);
 }

@@ -22,6 +22,11 @@ public:
     void setExperiment(VasomerExperiment* record);
     VasomerExperiment* getExperiment() const;
 
+    // A record's results in words, as both plots give them to a screen
+    // reader: "SBP 117 mmHg, DBP 69 mmHg, 500 bpm", with "?" for a pressure
+    // or heart rate that was not found ("SBP ? mmHg").
+    static QString resultsText(double sbp, double sbpTime, double dbp, double dbpTime, double bpm);
+
 protected slots:
     void updateGraphics();
 

@@ -69,7 +69,13 @@ void SignalCurve::drawPerSample(QPainter& painter, const QList<double>& samples,
 void SignalCurve::drawDecimated(QImage& image, const QPen& pen, const QList<double>& samples,
                                 const SignalCurveGeometry& g)
 {
-    if (!(g.pixelsPerSample > 0.0 && g.pixelsPerSample <= MaxPixelsPerSample)
+    // The reduction works in the image's own pixels: at a ratio of 2 each
+    // logical column is two device columns, each reduced on its own.
+    const double ratio = image.devicePixelRatio();
+    const double pixelsPerSample = g.pixelsPerSample * ratio;
+    const double plotWidth = g.plotWidth * ratio;
+    auto deviceRow = [&](double value) { return rowOf(g, value) * ratio; };
+    if (!(pixelsPerSample > 0.0 && pixelsPerSample <= MaxPixelsPerSample)
         || image.format() != QImage::Format_ARGB32_Premultiplied) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, true);
@@ -84,7 +90,7 @@ void SignalCurve::drawDecimated(QImage& image, const QPen& pen, const QList<doub
 
     // The stroke is modelled as the curve widened by half the pen in x and y
     // (what a square-capped pen leaves of hundreds of sub-pixel segments).
-    const double half = std::max(0.5, pen.widthF() / 2.0);
+    const double half = std::max(0.5, pen.widthF() * ratio / 2.0);
     const int reach = int(std::ceil(half * BinsPerPixel));
     const int width = image.width();
     const int height = image.height();
@@ -110,8 +116,8 @@ void SignalCurve::drawDecimated(QImage& image, const QPen& pen, const QList<doub
     };
     // Like the per-sample drawing, the curve ends with the first sample at or
     // beyond the plot width.
-    const qsizetype last = firstPlus(std::ceil(g.plotWidth / g.pixelsPerSample));
-    const double samplesPerBin = 1.0 / (g.pixelsPerSample * BinsPerPixel);
+    const qsizetype last = firstPlus(std::ceil(plotWidth / pixelsPerSample));
+    const double samplesPerBin = 1.0 / (pixelsPerSample * BinsPerPixel);
     qsizetype i = first;
     int previousBin = 0;
     for (int bin = 0; bin < binCount && i <= last; ++bin) {
@@ -121,9 +127,9 @@ void SignalCurve::drawDecimated(QImage& image, const QPen& pen, const QList<doub
         if (i > first) {
             // The segment from the previous bin's last sample: where it crosses
             // a bin edge, the curve belongs to the bins on both sides.
-            const double x0 = (i - 1 - first) * g.pixelsPerSample;
-            const double y0 = rowOf(g, data[i - 1]);
-            const double slope = (rowOf(g, data[i]) - y0) / g.pixelsPerSample;
+            const double x0 = (i - 1 - first) * pixelsPerSample;
+            const double y0 = deviceRow(data[i - 1]);
+            const double slope = (deviceRow(data[i]) - y0) / pixelsPerSample;
             for (int edge = previousBin + 1; edge <= bin; ++edge) {
                 const double y = y0 + slope * (double(edge) / BinsPerPixel - x0);
                 include(edge - 1, y);
@@ -136,8 +142,8 @@ void SignalCurve::drawDecimated(QImage& image, const QPen& pen, const QList<doub
             lowest = std::min(lowest, data[k]);
             highest = std::max(highest, data[k]);
         }
-        include(bin, rowOf(g, lowest));
-        include(bin, rowOf(g, highest));
+        include(bin, deviceRow(lowest));
+        include(bin, deviceRow(highest));
         i = end;
         previousBin = bin;
     }
@@ -146,6 +152,29 @@ void SignalCurve::drawDecimated(QImage& image, const QPen& pen, const QList<doub
     // within half a pen of the curve, horizontally and vertically: a sub-column
     // is inked from the lowest to the highest row of the curve within half a
     // pen of its centre, widened by half a pen, with antialiased ends.
+    //
+    // The lowest and highest row within each sub-column's reach come from
+    // the running extremes from the start and from the end of blocks as long
+    // as a window (van Herk and Gil-Werman): a window costs two look-ups
+    // however wide the pen, which a scaled screen's pen makes twice as wide.
+    // The bins are padded by the reach on both sides, so that the window of
+    // the centre c starts at the padded bin c.
+    const int span = 2 * reach;
+    const int padded = binCount + 2 * reach;
+    std::vector<float> lowToHere(padded), lowFromHere(padded), highToHere(padded), highFromHere(padded);
+    auto lowAt = [&](int p) { return p >= reach && p < reach + binCount ? low[p - reach] : Empty; };
+    auto highAt = [&](int p) { return p >= reach && p < reach + binCount ? high[p - reach] : -Empty; };
+    for (int p = 0; p < padded; ++p) {
+        const bool blockStart = p % span == 0;
+        lowToHere[p] = blockStart ? lowAt(p) : std::min(lowToHere[p - 1], lowAt(p));
+        highToHere[p] = blockStart ? highAt(p) : std::max(highToHere[p - 1], highAt(p));
+    }
+    for (int p = padded - 1; p >= 0; --p) {
+        const bool blockEnd = p == padded - 1 || (p + 1) % span == 0;
+        lowFromHere[p] = blockEnd ? lowAt(p) : std::min(lowFromHere[p + 1], lowAt(p));
+        highFromHere[p] = blockEnd ? highAt(p) : std::max(highFromHere[p + 1], highAt(p));
+    }
+
     const QRgb colour = qPremultiply(pen.color().rgba());
     const bool opaque = qAlpha(colour) == 255;
     uchar* bits = image.bits();
@@ -156,12 +185,9 @@ void SignalCurve::drawDecimated(QImage& image, const QPen& pen, const QList<doub
         float solidTop = -Empty, solidBottom = Empty; // inked in every sub-column
         for (int s = 0; s < SubColumns; ++s) {
             const int centre = column * BinsPerPixel + 2 * s + 1; // a bin edge
-            float l = Empty, h = -Empty;
-            for (int b = std::max(0, centre - reach), last = std::min(binCount - 1, centre + reach - 1); b <= last;
-                 ++b) {
-                l = std::min(l, low[b]);
-                h = std::max(h, high[b]);
-            }
+            // Bins centre - reach to centre + reach - 1, padded.
+            const float l = std::min(lowFromHere[centre], lowToHere[centre + span - 1]);
+            const float h = std::max(highFromHere[centre], highToHere[centre + span - 1]);
             if (l > h) {
                 top[s] = Empty;
                 bottom[s] = -Empty;

@@ -36,6 +36,11 @@ void drawPerSample(QPainter& painter, const QList<double>& samples, const Signal
 // the inked rows stay within 2 pixels of drawPerSample's. Where samples are
 // sparser there is nothing to reduce and the curve is stroked per sample.
 // `image` must be Format_ARGB32_Premultiplied (the plot's curve image);
-// another format is stroked per sample.
+// another format is stroked per sample. The geometry is in logical pixels;
+// an image with a device pixel ratio above 1 (a scaled screen) is reduced
+// and inked per device pixel column. There the per-sample pen is as many
+// device pixels wider and its overlapping antialiased ink spreads further
+// sideways, so the 2-pixel promise holds in device pixels against the rows
+// of the same device column or one less than a logical pixel away.
 void drawDecimated(QImage& image, const QPen& pen, const QList<double>& samples, const SignalCurveGeometry& geometry);
 } // namespace SignalCurve

@@ -3,10 +3,13 @@
 #include "markerlabellayout.h"
 #include "signalcurve.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
 #include <QScrollBar>
@@ -71,6 +74,11 @@ constexpr int LevelLabelLegendGap = 6;
 // The pointers at both ends of a vertical marker's line.
 constexpr int PointerHalfWidth = 5;
 constexpr int PointerLength = 8;
+
+// The focus frame runs along the widget's edge, clear of the plot's texts;
+// the chosen marker's label gets a thinner one while the plot has the focus.
+constexpr int FocusFrameWidth = 2;
+constexpr int ChosenLabelFrameWidth = 1;
 
 QPen markerPen(const SignalMarker& marker)
 {
@@ -208,8 +216,14 @@ struct SignalViewer::Private
     bool storedMode = false;
     QScrollBar* scrollBar = nullptr;
     QString draggedTag;
+    // The dragged tag moves by keys: the mouse leaves it alone, and the
+    // arrow key's release ends it.
+    bool keyMove = false;
     QColor backgroundColor;
+    QColor focusColor;
     QList<QRect> labelRects;
+    QString summary;
+    QString chosenTag;
 
     // A marker whose line was drawn: at its column (vertical) or row
     // (horizontal).
@@ -227,6 +241,7 @@ struct SignalViewer::Private
         QRectF rect;
         QTextOption option;
         const QString* text = nullptr;
+        const SignalMarker* marker = nullptr;
     };
 
     // The steps of a painting, in their order; the painter's origin is the
@@ -245,8 +260,13 @@ struct SignalViewer::Private
                                          const QList<QRect>& legendRects) const;
     MarkerLabel placeLevelLabel(QPainter& painter, const SignalFrame& frame, const QList<DrawnMarker>& drawn,
                                 int index, const QList<QRect>& legendRects, const QList<QRect>& taken) const;
+    // framedTag: the label of the marker with this tag gets a frame.
     void drawMarkerLabels(QPainter& painter, const SignalFrame& frame, const QList<MarkerLabel>& labels,
-                          const QColor& plate);
+                          const QColor& plate, const QString& framedTag, const QColor& frameColor);
+    QColor focusFrameColor(const SignalViewer* self) const
+    {
+        return focusColor.isValid() ? focusColor : self->palette().color(QPalette::Highlight);
+    }
 
     int scrollMaximum() const
     {
@@ -275,6 +295,108 @@ struct SignalViewer::Private
         self->setContentsMargins(0, 0, 0, shown ? ScrollBarHeight : 0);
     }
 
+    // The vertical markers with a tag: those the mouse and the keys move.
+    QList<const SignalMarker*> movableMarkers() const
+    {
+        QList<const SignalMarker*> movable;
+        for (const SignalMarker& marker : markers)
+            if (marker.kind == SignalMarker::Vertical && !marker.tag.isEmpty())
+                movable << &marker;
+        return movable;
+    }
+
+    // The chosen tag while a marker has it, else the first movable one's.
+    QString chosen() const
+    {
+        const auto movable = movableMarkers();
+        for (const SignalMarker* marker : movable)
+            if (marker->tag == chosenTag)
+                return chosenTag;
+        return movable.isEmpty() ? QString() : movable.first()->tag;
+    }
+
+    // The time between two samples of the densest curve; 0 without samples.
+    double sampleSeconds() const
+    {
+        double rate = 0.0;
+        for (const SignalGraph& graph : graphs)
+            if (!graph.samples.isEmpty())
+                rate = std::max(rate, graph.samplingRate);
+        return rate > 0.0 ? 1.0 / rate : 0.0;
+    }
+
+    // Puts the first marker with the tag at a time and reports it; the
+    // receiver may rewrite the label and replace the plot's data meanwhile.
+    bool moveMarker(SignalViewer* self, const QString& tag, double seconds)
+    {
+        auto byTag = [&](const SignalMarker& marker) { return marker.tag == tag; };
+        auto found = std::find_if(markers.begin(), markers.end(), byTag);
+        if (found == markers.end())
+            return false;
+        found->position = seconds;
+        QString text = found->text;
+        emit self->markerUpdated(tag, seconds, text);
+        found = std::find_if(markers.begin(), markers.end(), byTag);
+        if (found != markers.end())
+            found->text = text;
+        self->update();
+        return true;
+    }
+
+    // A drag or key move that is under way ends and says so.
+    void endMove(SignalViewer* self)
+    {
+        if (draggedTag.isEmpty())
+            return;
+        draggedTag.clear();
+        keyMove = false;
+        self->setCursor(Qt::ArrowCursor);
+        emit self->markerMoveStopped();
+    }
+
+    // The window moves by its 5-s steps until the time lies in it.
+    void scrollTo(SignalViewer* self, double seconds)
+    {
+        if (visibleSeconds <= 0.0)
+            return;
+        if (seconds < offsetSeconds)
+            self->setOffsetSeconds(seconds);
+        else if (seconds >= offsetSeconds + visibleSeconds)
+            self->setOffsetSeconds(seconds - visibleSeconds + WindowStep);
+    }
+
+    // The description and the keyboard help follow the markers; assistive
+    // technology hears of a changed description.
+    void updateAccessibleTexts(SignalViewer* self)
+    {
+        const QString tag = chosen();
+        QString description = summary;
+        if (!tag.isEmpty()) {
+            const auto movable = movableMarkers();
+            const auto marker = std::find_if(movable.begin(), movable.end(),
+                                             [&](const SignalMarker* m) { return m->tag == tag; });
+            const QString chosenText = SignalViewer::tr("Chosen marker: %1").arg((*marker)->text);
+            description = description.isEmpty() ? chosenText : description + QStringLiteral(". ") + chosenText;
+        }
+        if (self->accessibleDescription() != description)
+            self->setAccessibleDescription(description);
+        const QString help = tag.isEmpty() ? QString() : keyboardHelp();
+        if (self->toolTip() != help) {
+            self->setToolTip(help);
+            self->setWhatsThis(help);
+        }
+    }
+
+    QString keyboardHelp() const
+    {
+        auto seconds = [&](double value) {
+            return QString::number(value).replace(QLatin1Char('.'), decimalSeparator);
+        };
+        return SignalViewer::tr("Drag a marker with the mouse, or move the chosen marker with the arrow keys: one "
+                                "sample, with Shift %1 s, with Ctrl %2 s. Space chooses the other marker.")
+            .arg(seconds(LargeStep), seconds(CoarseStep));
+    }
+
     QString markerAt(int x) const
     {
         for (const SignalMarker& marker : markers) {
@@ -295,6 +417,8 @@ SignalViewer::SignalViewer(QWidget* parent) : QWidget(parent), d(new Private)
     d->minorGridPen = QPen(QColor(0xDDDDDD));
     d->minorGridPen.setDashPattern({1, 1});
     installEventFilter(this);
+    // Tab and a click: the arrow keys move the markers of a focused plot.
+    setFocusPolicy(Qt::StrongFocus);
 
     d->scrollBar = new QScrollBar(Qt::Horizontal, this);
     d->scrollBar->setObjectName(QStringLiteral("scrollWithButtons"));
@@ -332,6 +456,7 @@ void SignalViewer::setData(QList<SignalGraph> graphs, QList<SignalMarker> marker
     else
         setOffsetSeconds(std::trunc(std::trunc(std::ceil(d->totalSeconds / WindowStep + 1)) * WindowStep -
                                     d->visibleSeconds));
+    d->updateAccessibleTexts(this);
     update();
 }
 
@@ -387,6 +512,7 @@ void SignalViewer::setTitle(QString title)
 void SignalViewer::setDecimalSeparator(QString separator)
 {
     d->decimalSeparator = separator;
+    d->updateAccessibleTexts(this); // the keyboard help's numbers
 }
 
 void SignalViewer::setTimeAxisOnTop()
@@ -432,6 +558,23 @@ void SignalViewer::setBackgroundColor(QColor color)
     update();
 }
 
+void SignalViewer::setFocusColor(QColor color)
+{
+    d->focusColor = color;
+    update();
+}
+
+void SignalViewer::setSummary(QString summary)
+{
+    d->summary = summary;
+    d->updateAccessibleTexts(this);
+}
+
+QString SignalViewer::chosenMarker() const
+{
+    return d->chosen();
+}
+
 QList<QRect> SignalViewer::markerLabelRects() const
 {
     return d->labelRects;
@@ -467,14 +610,9 @@ bool SignalViewer::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     // A drag ends however the button comes up: over the plot, in a context
     // menu that took the release, or in another window. Left open, the next
-    // press would carry the old marker along.
-    auto endDrag = [this] {
-        if (d->draggedTag.isEmpty())
-            return;
-        d->draggedTag.clear();
-        setCursor(Qt::ArrowCursor);
-        emit markerMoveStopped();
-    };
+    // press would carry the old marker along. A key move ends with its
+    // plot's focus as well.
+    auto endDrag = [this] { d->endMove(this); };
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -492,11 +630,12 @@ bool SignalViewer::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseButtonRelease:
         d->draggedTag.clear();
+        d->keyMove = false;
         setCursor(Qt::ArrowCursor);
         emit markerMoveStopped();
         break;
     case QEvent::MouseMove: {
-        if (d->draggedTag.isEmpty())
+        if (d->draggedTag.isEmpty() || d->keyMove)
             break;
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (!(mouse->buttons() & Qt::LeftButton)) {
@@ -511,19 +650,7 @@ bool SignalViewer::eventFilter(QObject* watched, QEvent* event)
         // Beyond the data the pressure reads 0 and the marker would lose its value.
         seconds = std::clamp(seconds, 0.0, d->lastSampleSeconds);
         const QString tag = d->draggedTag;
-        auto found = std::find_if(d->markers.begin(), d->markers.end(),
-                                  [&](const SignalMarker& marker) { return marker.tag == tag; });
-        if (found == d->markers.end())
-            break;
-        found->position = seconds;
-        QString text = found->text;
-        // The receiver may replace the markers (setData) while it runs.
-        emit markerUpdated(tag, seconds, text);
-        found = std::find_if(d->markers.begin(), d->markers.end(),
-                             [&](const SignalMarker& marker) { return marker.tag == tag; });
-        if (found != d->markers.end())
-            found->text = text;
-        update();
+        d->moveMarker(this, tag, seconds);
         break;
     }
     case QEvent::ContextMenu:
@@ -540,6 +667,76 @@ bool SignalViewer::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return false;
+}
+
+void SignalViewer::keyPressEvent(QKeyEvent* event)
+{
+    const QString tag = d->chosen();
+    if (event->key() == Qt::Key_Space && !tag.isEmpty()) {
+        event->accept();
+        if (event->isAutoRepeat())
+            return; // one choice per press
+        d->endMove(this);
+        const auto movable = d->movableMarkers();
+        int at = 0;
+        while (movable.at(at)->tag != tag)
+            ++at;
+        // The next marker with another tag: two with the same tag move as one.
+        for (int k = 1; k <= movable.size(); ++k) {
+            const QString next = movable.at((at + k) % movable.size())->tag;
+            if (next != tag) {
+                d->chosenTag = next;
+                break;
+            }
+        }
+        d->updateAccessibleTexts(this);
+        update();
+        return;
+    }
+    const int direction = event->key() == Qt::Key_Right ? 1 : event->key() == Qt::Key_Left ? -1 : 0;
+    const double sample = d->sampleSeconds();
+    if (direction == 0 || tag.isEmpty() || sample <= 0.0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!d->draggedTag.isEmpty() && !d->keyMove)
+        return; // the mouse holds a marker
+    const SignalMarker* marker = nullptr;
+    for (const SignalMarker* m : d->movableMarkers())
+        if (m->tag == tag && !marker)
+            marker = m;
+    const double steps = event->modifiers() & Qt::ControlModifier ? std::round(CoarseStep / sample)
+        : event->modifiers() & Qt::ShiftModifier                  ? std::round(LargeStep / sample)
+                                                                  : 1.0;
+    // Steps count from the sample the marker stands on, or from the next one
+    // in the key's direction where a drag left it between two.
+    const double at = marker->position / sample;
+    const double nearest = std::round(at);
+    const double from = std::abs(at - nearest) <= 1e-6 ? nearest : (direction > 0 ? std::floor(at) : std::ceil(at));
+    const double seconds = std::clamp((from + direction * steps) * sample, 0.0, d->lastSampleSeconds);
+    if (seconds == marker->position)
+        return; // at the edge of the data: nothing moves, nothing is reported
+    if (d->draggedTag.isEmpty()) {
+        d->draggedTag = tag;
+        d->keyMove = true;
+        emit markerMoveStarted();
+    }
+    if (!d->moveMarker(this, tag, seconds))
+        return;
+    d->scrollTo(this, seconds);
+}
+
+void SignalViewer::keyReleaseEvent(QKeyEvent* event)
+{
+    const bool arrow = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
+    if (!arrow || event->isAutoRepeat()) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (d->keyMove)
+        d->endMove(this);
 }
 
 void SignalViewer::resizeEvent(QResizeEvent* event)
@@ -566,8 +763,15 @@ void SignalViewer::paintEvent(QPaintEvent*)
     if (frame.hasWindow())
         d->drawTimeGrid(painter, frame);
     // Curves go into an image the size of the plot, which clips them; it
-    // lies over the grid and the legends.
-    QImage curves(std::max(1, frame.plotWidth), std::max(1, frame.plotHeight), QImage::Format_ARGB32_Premultiplied);
+    // lies over the grid and the legends. It has the pixels of what is painted
+    // on (the screen at 150 % or 200 %, or an image the plot is rendered
+    // into): an image of the plot's logical size would be enlarged into
+    // jagged steps.
+    const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const qreal ratio = target ? target->devicePixelRatioF() : devicePixelRatioF();
+    QImage curves(std::max(1, int(std::ceil(frame.plotWidth * ratio))),
+                  std::max(1, int(std::ceil(frame.plotHeight * ratio))), QImage::Format_ARGB32_Premultiplied);
+    curves.setDevicePixelRatio(ratio);
     curves.fill(Qt::transparent);
     const QList<QRect> legendRects = frame.hasWindow() ? d->drawGraphs(painter, curves, frame) : QList<QRect>();
     painter.drawImage(0, 0, curves);
@@ -575,11 +779,20 @@ void SignalViewer::paintEvent(QPaintEvent*)
     const auto drawn = d->drawMarkerLines(painter, frame);
     const auto labels = d->placeMarkerLabels(painter, frame, drawn, legendRects);
     const QColor plate = d->backgroundColor.isValid() ? d->backgroundColor : palette().color(backgroundRole());
-    d->drawMarkerLabels(painter, frame, labels, plate);
+    const QColor focus = d->focusFrameColor(this);
+    d->drawMarkerLabels(painter, frame, labels, plate, hasFocus() ? d->chosen() : QString(), focus);
 
     painter.setPen(d->axisPen);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(0, 0, frame.plotWidth, frame.plotHeight);
+
+    if (hasFocus()) {
+        painter.translate(-SignalFrame::SideMargin, -frame.top);
+        painter.setOpacity(1.0);
+        painter.setPen(QPen(focus, FocusFrameWidth));
+        const qreal inset = FocusFrameWidth / 2.0;
+        painter.drawRect(QRectF(inset, inset, width() - FocusFrameWidth, frame.drawingHeight - FocusFrameWidth));
+    }
 }
 
 void SignalViewer::Private::drawTitle(QPainter& painter, const SignalFrame& frame) const
@@ -852,7 +1065,7 @@ SignalViewer::Private::placeMarkerLabels(QPainter& painter, const SignalFrame& f
         const QRect& box = boxes.at(k);
         if (!box.isNull())
             labels[indices.at(k)] = {box, textArea.translated(box.topLeft()), QTextOption(),
-                                     &drawn.at(indices.at(k)).marker->text};
+                                     &drawn.at(indices.at(k)).marker->text, drawn.at(indices.at(k)).marker};
     }
     return labels;
 }
@@ -895,7 +1108,7 @@ SignalViewer::Private::MarkerLabel SignalViewer::Private::placeLevelLabel(QPaint
     MarkerLabel first;
     for (const QRectF& rect : places) {
         const QRect box = painter.boundingRect(rect, marker.text, marker.textOption).toAlignedRect();
-        const MarkerLabel label{box, rect, marker.textOption, &marker.text};
+        const MarkerLabel label{box, rect, marker.textOption, &marker.text, &marker};
         if (fits(box))
             return label;
         if (!first.text)
@@ -907,9 +1120,11 @@ SignalViewer::Private::MarkerLabel SignalViewer::Private::placeLevelLabel(QPaint
 // Each label on a plate of the background colour, so that no curve or grid
 // line runs through its digits.
 void SignalViewer::Private::drawMarkerLabels(QPainter& painter, const SignalFrame& frame,
-                                             const QList<MarkerLabel>& labels, const QColor& plate)
+                                             const QList<MarkerLabel>& labels, const QColor& plate,
+                                             const QString& framedTag, const QColor& frameColor)
 {
     labelRects.clear();
+    bool framed = false;
     for (const MarkerLabel& label : labels) {
         if (!label.text)
             continue;
@@ -917,5 +1132,15 @@ void SignalViewer::Private::drawMarkerLabels(QPainter& painter, const SignalFram
         painter.setPen(axisPen);
         painter.drawText(label.rect, *label.text, label.option);
         labelRects << label.box.translated(SignalFrame::SideMargin, frame.top);
+        // Only the first marker with the tag moves, so only its label is framed.
+        if (!framed && !framedTag.isEmpty() && label.marker->kind == SignalMarker::Vertical
+            && label.marker->tag == framedTag) {
+            framed = true;
+            painter.save();
+            painter.setPen(QPen(frameColor, ChosenLabelFrameWidth));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(label.box.adjusted(-2, -1, 2, 0));
+            painter.restore();
+        }
     }
 }

@@ -124,10 +124,25 @@ struct SignalValueScale
 // Sampled signals against time in a window of fixed length, scrolled in 5-s
 // steps, with grid, value axes, legend and markers. Vertical markers with a tag
 // can be dragged; the plot reports the drag and leaves storing it to its owner.
+//
+// The plot takes the focus (Tab or a click) and shows it with a frame. While
+// it has the focus, the arrow keys move the chosen vertical marker: Left and
+// Right by one sample, with Shift by LargeStep seconds, with Ctrl by
+// CoarseStep seconds; Space chooses the next marker. A key move is reported
+// as a drag is: markerMoveStarted when the key goes down, markerUpdated at
+// every step (auto-repeat included), markerMoveStopped when the key comes up,
+// and the window scrolls to keep the marker in sight. A key that would not
+// move the marker (at the data's edge) reports nothing.
 class SignalViewer : public QWidget
 {
     Q_OBJECT
 public:
+    // With Shift: about one beat at a rodent's 300 to 600 bpm, so that the
+    // marker steps from beat to beat, where SBP and DBP are read.
+    static constexpr double LargeStep = 0.1;
+    // With Ctrl: across a window of 10 to 120 s in a few dozen presses.
+    static constexpr double CoarseStep = 1.0;
+
     explicit SignalViewer(QWidget* parent = nullptr);
     ~SignalViewer() override;
 
@@ -152,6 +167,17 @@ public:
     // curve or grid line runs through their digits; invalid: the palette's.
     void setBackgroundColor(QColor color);
 
+    // The focus frame and the frame around the chosen marker's label while
+    // the plot has the focus; invalid: the palette's highlight colour. The
+    // owner gives one that stands out from the background in its theme.
+    void setFocusColor(QColor color);
+    // What the plot shows, in words (its results): its accessible
+    // description, followed by the marker the arrow keys move when it has
+    // one. A change is announced to assistive technology.
+    void setSummary(QString summary);
+    // The tag of the marker the arrow keys move; empty without a movable one.
+    QString chosenMarker() const;
+
     // Where the marker labels' texts were drawn by the last paint, in widget
     // coordinates, in marker order.
     QList<QRect> markerLabelRects() const;
@@ -169,7 +195,8 @@ signals:
     // may replace the plot's data meanwhile.
     void markerUpdated(QString markerTag, double posSeconds, QString& text);
     // On every release, and whenever a drag ends without one reaching the
-    // plot (a context menu, a hidden or deactivated window).
+    // plot (a context menu, a hidden or deactivated window); after a key
+    // move, when its key comes up or the plot loses the focus.
     void markerMoveStopped();
     void offsetSecondsChanged(int offset);
 
@@ -177,6 +204,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     struct Private;

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -52,6 +53,30 @@ inline void chooseMenuEntry(int downs, QStringList* entries = nullptr)
         QTest::keyClick(menu, Qt::Key_Return);
     });
     timer->start();
+}
+
+// Shows the window and makes it the active one, as the window a person
+// works in: the focus and the keys reach its widgets. False when it never
+// became active.
+inline bool showActive(QWidget* window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window);
+}
+
+// A key that goes down and comes up, with the auto-repeated releases and
+// presses in between that holding it down sends.
+inline void holdKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats = 0)
+{
+    QTest::keyPress(widget, key, modifiers);
+    for (int i = 0; i < repeats; ++i) {
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, QString(), true);
+        QApplication::sendEvent(widget, &release);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), true);
+        QApplication::sendEvent(widget, &press);
+    }
+    QTest::keyRelease(widget, key, modifiers);
 }
 
 // A right click as X11 delivers it: the press reaches the widget, then the

@@ -14,16 +14,20 @@
 #include "themetesting.h"
 #include "widgets/theme/stylehelper.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QMenu>
 #include <QPaintEngine>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <cmath>
@@ -34,6 +38,7 @@ namespace {
 
 using AppTesting::chooseMenuEntry;
 using AppTesting::contextMenuAsX11;
+using AppTesting::holdKey;
 using AppTesting::rightClick;
 
 std::unique_ptr<VasomerOnlineExperiment> liveRecord(double startPressure, double seconds = 20.0)
@@ -141,7 +146,9 @@ private:
 };
 
 // A stored record shown in the language of the environment, as the program
-// starts in it: the texts both plots draw, one per line.
+// starts in it: the texts both plots draw, one per line. With
+// VASOMER_OTHER_SETTING set, the language setting names the other language,
+// as after a change that waits for the next start.
 VASOMER_SCENARIO_KIND(plotTexts, TestSupport::AppKind::Widgets)
 {
     QTemporaryDir dir;
@@ -149,7 +156,8 @@ VASOMER_SCENARIO_KIND(plotTexts, TestSupport::AppKind::Widgets)
     LanguageContext::setLanguage(LanguageContext::AutoDetectLanguage(QString()));
     VasomerModel model(dir.filePath(QStringLiteral("data")));
     const bool russian = LanguageContext::currentLanguage() == QLatin1String("ru_RU");
-    model.getSettings()->setLanguage(russian ? VasomerSettings::ru_RU : VasomerSettings::en_US);
+    const bool other = qEnvironmentVariableIsSet("VASOMER_OTHER_SETTING");
+    model.getSettings()->setLanguage(russian != other ? VasomerSettings::ru_RU : VasomerSettings::en_US);
     auto live = liveRecord(200.0);
     QString error;
     if (!live->saveRecord(dir.filePath(QStringLiteral("Records")), &error))
@@ -171,7 +179,9 @@ VASOMER_SCENARIO_KIND(plotTexts, TestSupport::AppKind::Widgets)
 }
 
 // Stored, live and small viewers in both themes, saved as PNG files: a
-// stored record with its markers 2.5 s apart, as a person often leaves them.
+// stored record with its markers 2.5 s apart, as a person often leaves them,
+// also with its PPG plot focused and DBP chosen. Drawn at the screen's ratio
+// (QT_SCALE_FACTOR), as the screen shows them.
 VASOMER_SCENARIO_KIND(viewerGrabs, TestSupport::AppKind::Widgets)
 {
     QTemporaryDir dir;
@@ -201,14 +211,26 @@ VASOMER_SCENARIO_KIND(viewerGrabs, TestSupport::AppKind::Widgets)
             const char* name;
             VasomerExperiment* record;
             QSize size;
-        } views[] = {{"stored", &stored, QSize(1300, 760)}, {"live-small", running.get(), QSize(660, 300)},
-                     {"stored-small", &stored, QSize(660, 300)}};
+            bool focused;
+        } views[] = {{"stored", &stored, QSize(1300, 760), false},
+                     {"live-small", running.get(), QSize(660, 300), false},
+                     {"stored-small", &stored, QSize(660, 300), false},
+                     {"stored-focused", &stored, QSize(1300, 760), true}};
         for (const auto& view : views) {
             ExperimentViewer viewer;
             viewer.resize(view.size);
             viewer.setExperiment(view.record);
+            if (view.focused) {
+                if (!AppTesting::showActive(&viewer))
+                    return QStringLiteral("not active");
+                auto* ppg = viewer.findChild<SignalViewer*>(QStringLiteral("ppgPlot"));
+                ppg->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(ppg, Qt::Key_Space);
+            }
             // On the theme's panel background, as a page shows it.
-            QImage image(viewer.size(), QImage::Format_ARGB32);
+            const qreal ratio = viewer.devicePixelRatioF();
+            QImage image(viewer.size() * ratio, QImage::Format_ARGB32);
+            image.setDevicePixelRatio(ratio);
             image.fill(StyleHelper::ThemeColor(QStringLiteral("--z-bg"),
                                                theme == StyleHelper::Dark ? QColor(0x222222) : QColor(Qt::white)));
             viewer.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
@@ -619,33 +641,233 @@ private slots:
         viewer.setExperiment(nullptr);
     }
 
+    // The results in words, "?" for what was not found, the units kept.
+    void resultsText_data()
+    {
+        QTest::addColumn<double>("sbp");
+        QTest::addColumn<double>("sbpTime");
+        QTest::addColumn<double>("dbp");
+        QTest::addColumn<double>("dbpTime");
+        QTest::addColumn<double>("bpm");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("all found") << 117.4 << 6.0 << 68.6 << 9.0 << 499.6 << "SBP 117 mmHg, DBP 69 mmHg, 500 bpm";
+        QTest::newRow("DBP not found") << 117.4 << 6.0 << 0.0 << 0.0 << 412.0 << "SBP 117 mmHg, DBP ? mmHg, 412 bpm";
+        QTest::newRow("noise at 0 s") << 0.000225 << 0.0 << 0.000225 << 0.0 << 0.0
+                                      << "SBP ? mmHg, DBP ? mmHg, ? bpm";
+        QTest::newRow("a live record just reset") << -1.0 << -1.0 << -1.0 << -1.0 << 0.0
+                                                  << "SBP ? mmHg, DBP ? mmHg, ? bpm";
+    }
+    void resultsText()
+    {
+        QFETCH(double, sbp);
+        QFETCH(double, sbpTime);
+        QFETCH(double, dbp);
+        QFETCH(double, dbpTime);
+        QFETCH(double, bpm);
+        QFETCH(QString, text);
+        QCOMPARE(ExperimentViewer::resultsText(sbp, sbpTime, dbp, dbpTime, bpm), text);
+    }
+
+    // After a measurement (a live record just analysed) and for a stored
+    // record, both plots carry a name and the results, and follow a change.
+    void accessibleResults_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("after a measurement") << false;
+        QTest::newRow("stored record") << true;
+    }
+    void accessibleResults()
+    {
+        QFETCH(bool, stored);
+        std::unique_ptr<VasomerExperiment> record;
+        if (stored)
+            record = storedRecord(200.0);
+        else
+            record = liveRecord(200.0);
+        QVERIFY(record->isSBPFound() && record->isDBPFound() && record->getBPM() > 0);
+        ExperimentViewer viewer;
+        viewer.resize(1320, 700);
+        viewer.setExperiment(record.get());
+        auto* pressurePlot = viewer.findChild<SignalViewer*>(QStringLiteral("pressurePlot"));
+        auto* ppgPlot = viewer.findChild<SignalViewer*>(QStringLiteral("ppgPlot"));
+        QAccessibleInterface* pressure = QAccessible::queryAccessibleInterface(pressurePlot);
+        QAccessibleInterface* ppg = QAccessible::queryAccessibleInterface(ppgPlot);
+        QVERIFY(pressure && ppg);
+        auto results = [&] {
+            return QStringLiteral("SBP %1 mmHg, DBP %2 mmHg, %3 bpm")
+                .arg(std::round(record->getSBP())).arg(std::round(record->getDBP())).arg(std::round(record->getBPM()));
+        };
+        QCOMPARE(pressure->text(QAccessible::Name), QStringLiteral("Pressure"));
+        QCOMPARE(ppg->text(QAccessible::Name), QStringLiteral("Photoplethysmogram (PPG)"));
+        QCOMPARE(pressure->text(QAccessible::Description), results());
+        QCOMPARE(ppg->text(QAccessible::Description), results() + QStringLiteral(". Chosen marker: SBP %1 mmHg")
+                                                                       .arg(std::round(record->getSBP())));
+        QVERIFY(pressure->state().focusable && ppg->state().focusable);
+        QVERIFY(ppg->text(QAccessible::Help).contains(QStringLiteral("arrow keys")));
+
+        // A result placed anew is told at once.
+        record->setDBPAtTime(record->getDBPTime() + 1.0);
+        QCOMPARE(pressure->text(QAccessible::Description), results());
+        QVERIFY(ppg->text(QAccessible::Description).startsWith(results()));
+        viewer.setExperiment(nullptr);
+        QCOMPARE(pressure->text(QAccessible::Description), QString());
+    }
+
+    // Keys on the focused PPG plot move SBP as a drag does: the record
+    // follows at every step, its ".exp" is written once when the key comes
+    // up, and not at all by a key that moves nothing.
+    void keysMoveSBP()
+    {
+        auto record = storedRecord(200.0);
+        QVERIFY(record->isSBPFound());
+        const QString path = record->getFilepath();
+        ExperimentViewer viewer;
+        viewer.resize(1320, 700);
+        QVERIFY(AppTesting::showActive(&viewer));
+        viewer.setExperiment(record.get());
+        auto* plot = viewer.findChild<SignalViewer*>(QStringLiteral("ppgPlot"));
+        plot->grab();
+        // A click away from the markers gives the plot the focus and moves nothing.
+        QSignalSpy saved(record.get(), &ZRSettings::saved);
+        QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(plot->width() - 100, plot->height() / 2));
+        QVERIFY(plot->hasFocus());
+        QCOMPARE(plot->chosenMarker(), QStringLiteral("sbp"));
+        QCOMPARE(saved.count(), 0);
+
+        const double rate = record->getSamplingRate();
+        const double start = std::round(record->getSBPTime() * rate);
+        QTest::keyPress(plot, Qt::Key_Right);
+        QCOMPARE(record->getSBPTime(), (start + 1) / rate);
+        QCOMPARE(record->getSBP(), record->getPressureAt((start + 1) / rate));
+        QCOMPARE(saved.count(), 0); // not while the key is down
+        QTest::keyRelease(plot, Qt::Key_Right);
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(markersOnDisk(path), markersOf(record.get()));
+
+        // Held with Shift: 0.1 s a step, written once.
+        holdKey(plot, Qt::Key_Right, Qt::ShiftModifier, 2);
+        QCOMPARE(record->getSBPTime(), (start + 1 + 300) / rate);
+        QCOMPARE(record->getSBP(), record->getPressureAt(record->getSBPTime()));
+        QCOMPARE(saved.count(), 2);
+        QCOMPARE(markersOnDisk(path), markersOf(record.get()));
+        QVERIFY(plot->hasFocus());
+
+        // At the last sample Right moves nothing and writes nothing.
+        const double last = (record->getPulse().size() - 1) / rate;
+        record->setSBPAtTime(last);
+        saved.clear();
+        const QByteArray before = AppTesting::readAll(path);
+        holdKey(plot, Qt::Key_Right, Qt::NoModifier, 2);
+        holdKey(plot, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(record->getSBPTime(), last);
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(AppTesting::readAll(path), before);
+        viewer.setExperiment(nullptr);
+    }
+
+    // Tab reaches the pressure plot, then the PPG plot, then goes on.
+    void tabReachesBothPlots()
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* before = new QLineEdit;
+        auto* viewer = new ExperimentViewer;
+        auto* after = new QLineEdit;
+        layout->addWidget(before);
+        layout->addWidget(viewer);
+        layout->addWidget(after);
+        window.resize(1000, 800);
+        QVERIFY(AppTesting::showActive(&window));
+        auto record = storedRecord(200.0, 100.0); // long enough for the scroll bar
+        viewer->setExperiment(record.get());
+        after->setObjectName(QStringLiteral("after"));
+        before->setFocus(Qt::OtherFocusReason);
+        QStringList stops;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            stops << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(stops, (QStringList{"pressurePlot", "ppgPlot", "after"}));
+        viewer->setExperiment(nullptr);
+    }
+
+    // The focus frame stands out from the plot's background at 3:1 or more
+    // in both themes.
+    void focusFrameContrast_data()
+    {
+        ThemeTesting::addThemeRows();
+    }
+    void focusFrameContrast()
+    {
+        QFETCH(QString, theme);
+        const bool dark = theme == QLatin1String("dark");
+        settings()->setColorTheme(dark ? StyleHelper::Dark : StyleHelper::Light);
+        auto record = storedRecord(200.0);
+        ExperimentViewer viewer;
+        viewer.resize(1320, 700);
+        QVERIFY(AppTesting::showActive(&viewer));
+        viewer.setExperiment(record.get());
+        auto* plot = viewer.findChild<SignalViewer*>(QStringLiteral("ppgPlot"));
+        const QColor background =
+            StyleHelper::ThemeColor(QStringLiteral("--z-bg"), dark ? QColor(0x222222) : QColor(Qt::white));
+        auto edge = [&] {
+            QImage image(plot->size(), QImage::Format_ARGB32);
+            image.fill(background);
+            plot->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            return QColor(image.pixel(plot->width() / 2, 0));
+        };
+        const QColor without = edge();
+        plot->setFocus(Qt::TabFocusReason);
+        QVERIFY(plot->hasFocus());
+        const QColor with = edge();
+        QVERIFY2(ThemeTesting::contrast(with, without) >= 3.0,
+                 qPrintable(QStringLiteral("%1 on %2: %3").arg(with.name(), without.name())
+                                .arg(ThemeTesting::contrast(with, without))));
+        QCOMPARE(without, background);
+        viewer.setExperiment(nullptr);
+    }
+
     // Titles, legends, marker labels and decimal separators in the program's
-    // language, which is fixed for the run: a child process each.
+    // language, which is fixed for the run: a child process each. Every
+    // number on the plots (value axes, time axis, marker and heart-rate
+    // labels) reads with the language's separator, as the selectors beside
+    // them do ("ФПГ +0,6 / -0,3 В"), also while the language setting already
+    // names the other language for the next start.
     void plotTexts_data()
     {
         QTest::addColumn<QString>("lang");
+        QTest::addColumn<bool>("otherSetting");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("absent");
-        QTest::newRow("Russian") << "ru_RU.UTF-8"
-                                 << QStringList{"Давление [мм.рт.ст.]", "Фотоплетизмограмма (ФПГ) [В]",
-                                                "Пульс [уд/мин]", "Время [с]", "Давление", "ФПГ", "Пульс",
-                                                "0,3", "-0,2", "САД", "ДАД", "уд/мин", " с"}
-                                 << QStringList{"0.3", "-0.2", "Pressure", "Time [s]"};
-        QTest::newRow("English") << "en_US.UTF-8"
-                                 << QStringList{"Pressure [mmHg]", "Photoplethysmogram (PPG) [V]", "Pulse [bpm]",
-                                                "Time [s]", "Pressure", "PPG", "Pulse", "0.3", "-0.2", "SBP",
-                                                "DBP", "bpm", " s"}
-                                 << QStringList{"0,3", "-0,2", " c", " с"};
+        QTest::addColumn<QString>("wrongNumber");
+        const QStringList russian{"Давление [мм.рт.ст.]", "Фотоплетизмограмма (ФПГ) [В]", "Пульс [уд/мин]",
+                                  "Время [с]", "Давление", "ФПГ", "Пульс", "0,3", "-0,2", "САД", "ДАД", "уд/мин",
+                                  " с"};
+        const QStringList english{"Pressure [mmHg]", "Photoplethysmogram (PPG) [V]", "Pulse [bpm]", "Time [s]",
+                                  "Pressure", "PPG", "Pulse", "0.3", "-0.2", "SBP", "DBP", "bpm", " s"};
+        QTest::newRow("Russian") << "ru_RU.UTF-8" << false << russian
+                                 << QStringList{"0.3", "-0.2", "Pressure", "Time [s]"} << "\\d\\.\\d";
+        QTest::newRow("Russian, English set for the next start")
+            << "ru_RU.UTF-8" << true << russian << QStringList{"0.3", "-0.2", "Pressure"} << "\\d\\.\\d";
+        QTest::newRow("English") << "en_US.UTF-8" << false << english << QStringList{"0,3", "-0,2", " c", " с"}
+                                 << "\\d,\\d";
+        QTest::newRow("English, Russian set for the next start")
+            << "en_US.UTF-8" << true << english << QStringList{"0,3", "-0,2", " с"} << "\\d,\\d";
     }
     void plotTexts()
     {
         QFETCH(QString, lang);
+        QFETCH(bool, otherSetting);
         QFETCH(QStringList, shown);
         QFETCH(QStringList, absent);
-        const TestSupport::ChildResult child = TestSupport::runScenario(
-            QStringLiteral("plotTexts"),
-            {{QStringLiteral("LANG"), lang}, {QStringLiteral("LC_ALL"), QString()},
-             {QStringLiteral("LC_MESSAGES"), QString()}, {QStringLiteral("LANGUAGE"), QString()}});
+        QFETCH(QString, wrongNumber);
+        QMap<QString, QString> environment{{QStringLiteral("LANG"), lang},
+                                           {QStringLiteral("LC_ALL"), QString()},
+                                           {QStringLiteral("LC_MESSAGES"), QString()},
+                                           {QStringLiteral("LANGUAGE"), QString()}};
+        if (otherSetting)
+            environment.insert(QStringLiteral("VASOMER_OTHER_SETTING"), QStringLiteral("1"));
+        const TestSupport::ChildResult child = TestSupport::runScenario(QStringLiteral("plotTexts"), environment);
         QVERIFY2(child.finished && child.exitCode == 0, qPrintable(child.errors));
         const QStringList texts = child.output.split(QLatin1Char('\n'));
         const QString all = texts.join(QStringLiteral(" | "));
@@ -653,6 +875,11 @@ private slots:
             QVERIFY2(texts.contains(text) || all.contains(text), qPrintable(text + QStringLiteral(" not in ") + all));
         for (const QString& text : absent)
             QVERIFY2(!all.contains(text), qPrintable(text + QStringLiteral(" in ") + all));
+        QVERIFY2(!all.contains(QRegularExpression(wrongNumber)), qPrintable(all));
+        // The marker and heart-rate labels: whole numbers with their units.
+        const QString unit = lang.startsWith(QLatin1String("ru")) ? QStringLiteral("мм.рт.ст.") : QStringLiteral("mmHg");
+        QVERIFY2(all.contains(QRegularExpression(QStringLiteral("\\d+ ") + QRegularExpression::escape(unit))),
+                 qPrintable(all));
     }
 
     // A splitter moved in one viewer moves it in every other viewer, and the
@@ -711,7 +938,7 @@ private slots:
              {QStringLiteral("LC_MESSAGES"), QString()}, {QStringLiteral("LANGUAGE"), QString()},
              {QStringLiteral("VASOMER_SNAPSHOT_DIR"), ThemeTesting::snapshotFolder(m_dir->path())}});
         QVERIFY2(child.finished && child.exitCode == 0, qPrintable(child.errors));
-        QCOMPARE(child.output.trimmed(), QStringLiteral("6 saved"));
+        QCOMPARE(child.output.trimmed(), QStringLiteral("8 saved"));
     }
 };
 

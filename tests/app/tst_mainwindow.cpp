@@ -362,10 +362,11 @@ VASOMER_SCENARIO_KIND(latinWords, TestSupport::AppKind::Widgets)
     if (!QTest::qWaitForWindowExposed(&window))
         return QStringLiteral("not exposed");
 
-    // Names, units and numbers the program keeps in Latin letters.
+    // Names, units and numbers the program keeps in Latin letters, and the
+    // names of keys as their caps read (the plots' keyboard help).
     static const QRegularExpression kept(QStringLiteral(
         "Vasomer|vasomer\\.example\\.org[^ ]*|mailto:|[A-Za-z.]+@[A-Za-z.]+|built on|API|https?://[^ ]*|"
-        "\\bID\\b|\\bEN\\b|V[0-9]+|EMU[0-9]*"));
+        "\\bID\\b|\\bEN\\b|V[0-9]+|EMU[0-9]*|\\bShift\\b|\\bCtrl\\b"));
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
     // The paths and file names the dialogs quote are the user's, not the

@@ -3,11 +3,14 @@
 
 #include "app/shell/startup.h"
 #include "app/viewer/signalviewer.h"
+#include "apptesting.h"
 #include "testsupport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -33,13 +36,13 @@ bool near(QColor a, QColor b, int tolerance = 60)
         && a.alpha() > 200;
 }
 
-int countColour(const QImage& image, QColor colour, QRect area)
+int countColour(const QImage& image, QColor colour, QRect area, int tolerance = 60)
 {
     int n = 0;
     area = area.intersected(image.rect());
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            n += near(image.pixelColor(x, y), colour) ? 1 : 0;
+            n += near(image.pixelColor(x, y), colour, tolerance) ? 1 : 0;
     return n;
 }
 
@@ -57,6 +60,78 @@ SignalGraph seconds(double length, double value = 0.0)
 SignalMarker vertical(QString tag, double seconds, QColor colour = Qt::green)
 {
     return SignalMarker(tag, QStringLiteral("label"), seconds, 0, 1000, colour, 1, SignalMarker::Vertical);
+}
+
+// A plot in a window with a line edit before it, shown and active, so that
+// the focus moves as a person moves it.
+struct FocusedPlot
+{
+    QWidget window;
+    QLineEdit* before = new QLineEdit(&window);
+    SignalViewer* plot = new SignalViewer(&window);
+
+    FocusedPlot()
+    {
+        window.resize(Width, Height + 30);
+        plot->setGeometry(0, 30, Width, Height);
+    }
+    bool show()
+    {
+        if (!AppTesting::showActive(&window))
+            return false;
+        plot->setFocus(Qt::OtherFocusReason);
+        plot->grab(); // the geometry of the last paint
+        return plot->hasFocus();
+    }
+};
+
+using AppTesting::holdKey;
+
+// Of the 2 x 2 pixel blocks that a curve inks, the share that is one flat
+// colour: on a grid that starts at `shift` (0: the blocks of the logical
+// pixels at a ratio of 2, 1: blocks across their borders).
+double flatShare(const QImage& image, const QRect& area, int shift)
+{
+    const QRgb background = image.pixel(area.topLeft());
+    int inked = 0, flat = 0;
+    for (int y = area.top() + shift; y + 1 <= area.bottom(); y += 2)
+        for (int x = area.left() + shift; x + 1 <= area.right(); x += 2) {
+            const QRgb a = image.pixel(x, y), b = image.pixel(x + 1, y), c = image.pixel(x, y + 1),
+                       d = image.pixel(x + 1, y + 1);
+            if (a == background && b == background && c == background && d == background)
+                continue;
+            ++inked;
+            flat += a == b && a == c && a == d ? 1 : 0;
+        }
+    return inked ? double(flat) / inked : 1.0;
+}
+
+// A smooth curve as the screen shows it at the ratio that QT_SCALE_FACTOR
+// gives (the child's environment): the grab's ratio, then the share of flat
+// blocks along the curve on the logical pixels' grid and on the shifted one.
+VASOMER_SCENARIO_KIND(curveBlocks, TestSupport::AppKind::Widgets)
+{
+    SignalViewer viewer;
+    viewer.resize(Width, Height);
+    // Only the curve: no grid, axes, labels or frame in the plot.
+    viewer.setAxisColor(Qt::transparent);
+    viewer.setMajorGridColor(Qt::transparent);
+    viewer.setMinorGridColor(Qt::transparent);
+    QList<double> samples;
+    for (int i = 0; i < 60000; ++i) {
+        const double t = i / 1000.0;
+        samples << 50 + 35 * std::sin(2 * M_PI * t / 9) + 6 * std::sin(2 * M_PI * t / 1.3);
+    }
+    viewer.setGraph(SignalGraph(QString(), QString(), QString(), 0, 100, 1.0, QColor(0x115599), 1000.0, samples));
+    const QImage image = viewer.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const double ratio = image.devicePixelRatio();
+    const QRect plot = QRect(PlotLeft + 4, PlotTop + 4, Width - 2 * PlotLeft - 8, PlotHeight - 8);
+    const QRect area(QPoint(int(plot.left() * ratio), int(plot.top() * ratio)),
+                     QPoint(int(plot.right() * ratio), int(plot.bottom() * ratio)));
+    if (!qEnvironmentVariableIsEmpty("VASOMER_VIEWER_GRABS"))
+        image.save(qEnvironmentVariable("VASOMER_VIEWER_GRABS") + QStringLiteral("/curve-at-%1.png").arg(ratio));
+    return QStringLiteral("%1 %2 %3").arg(ratio).arg(flatShare(image, area, 0), 0, 'f', 3)
+        .arg(flatShare(image, area, 1), 0, 'f', 3);
 }
 
 } // namespace
@@ -633,6 +708,250 @@ private slots:
             if (!rows.isEmpty())
                 QVERIFY2(label.top() - top == rows.at(m), qPrintable(where + ": not in its row"));
         }
+    }
+
+    // A focused plot moves its chosen marker with the arrow keys as a drag
+    // moves it: started when the key goes down, one update per step, stopped
+    // when it comes up. Steps count in samples (1 ms here) from the sample
+    // the marker stands on, or from the next one where a drag left it
+    // between two; Space chooses the other marker.
+    void keysMoveTheChosenMarker_data()
+    {
+        QTest::addColumn<double>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("other");
+        QTest::addColumn<double>("to");
+        const int right = Qt::Key_Right;
+        const int left = Qt::Key_Left;
+        const int shift = Qt::ShiftModifier;
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("Right: one sample") << 10.0 << right << 0 << false << 10.001;
+        QTest::newRow("Left: one sample") << 10.0 << left << 0 << false << 9.999;
+        QTest::newRow("Shift+Right: 0.1 s") << 10.0 << right << shift << false << 10.1;
+        QTest::newRow("Shift+Left: 0.1 s") << 10.0 << left << shift << false << 9.9;
+        QTest::newRow("Ctrl+Right: 1 s") << 10.0 << right << ctrl << false << 11.0;
+        QTest::newRow("Ctrl+Left: 1 s") << 10.0 << left << ctrl << false << 9.0;
+        QTest::newRow("between samples, Right") << 10.0004 << right << 0 << false << 10.001;
+        QTest::newRow("between samples, Left") << 10.0004 << left << 0 << false << 10.0;
+        QTest::newRow("Space, then Right: the other marker") << 10.0 << right << 0 << true << 12.001;
+        QTest::newRow("held near the end") << 29.95 << right << shift << false << 29.999;
+    }
+    void keysMoveTheChosenMarker()
+    {
+        QFETCH(double, from);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, other);
+        QFETCH(double, to);
+        FocusedPlot focused;
+        SignalViewer* plot = focused.plot;
+        plot->setData({seconds(30)}, {vertical(QStringLiteral("sbp"), from), vertical(QStringLiteral("dbp"), 12.0)});
+        QVERIFY(focused.show());
+        QCOMPARE(plot->chosenMarker(), QStringLiteral("sbp"));
+        if (other) {
+            QTest::keyClick(plot, Qt::Key_Space);
+            QCOMPARE(plot->chosenMarker(), QStringLiteral("dbp"));
+        }
+        QSignalSpy started(plot, &SignalViewer::markerMoveStarted);
+        QSignalSpy updated(plot, &SignalViewer::markerUpdated);
+        QSignalSpy stopped(plot, &SignalViewer::markerMoveStopped);
+        QTest::keyPress(plot, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(updated.count(), 1);
+        QCOMPARE(updated.at(0).at(0).toString(), other ? QStringLiteral("dbp") : QStringLiteral("sbp"));
+        QCOMPARE(updated.at(0).at(1).toDouble(), to);
+        QCOMPARE(stopped.count(), 0); // the key is still down
+        QTest::keyRelease(plot, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(stopped.count(), 1);
+        QCOMPARE(started.count(), 1);
+        QVERIFY(plot->hasFocus()); // the arrows did not move the focus
+    }
+
+    // Holding the key down moves the marker at every repeat and ends the move
+    // once, when the key comes up; a mouse drag meanwhile is not disturbed.
+    void heldKeyIsOneMove()
+    {
+        FocusedPlot focused;
+        SignalViewer* plot = focused.plot;
+        plot->setData({seconds(30)}, {vertical(QStringLiteral("sbp"), 10.0)});
+        QVERIFY(focused.show());
+        QSignalSpy started(plot, &SignalViewer::markerMoveStarted);
+        QSignalSpy updated(plot, &SignalViewer::markerUpdated);
+        QSignalSpy stopped(plot, &SignalViewer::markerMoveStopped);
+        holdKey(plot, Qt::Key_Right, Qt::NoModifier, 4);
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(updated.count(), 5);
+        QCOMPARE(updated.last().at(1).toDouble(), 10.005);
+        QCOMPARE(stopped.count(), 1);
+    }
+
+    // A key that cannot move the marker (at the edge of the data, or no
+    // marker to move) reports nothing, so the owner writes nothing.
+    void keysThatMoveNothingReportNothing_data()
+    {
+        QTest::addColumn<double>("at");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("marker");
+        QTest::newRow("last sample, Right") << 29.999 << int(Qt::Key_Right) << true;
+        QTest::newRow("first sample, Left") << 0.0 << int(Qt::Key_Left) << true;
+        QTest::newRow("no marker") << 10.0 << int(Qt::Key_Right) << false;
+        QTest::newRow("Up") << 10.0 << int(Qt::Key_Up) << true;
+    }
+    void keysThatMoveNothingReportNothing()
+    {
+        QFETCH(double, at);
+        QFETCH(int, key);
+        QFETCH(bool, marker);
+        FocusedPlot focused;
+        SignalViewer* plot = focused.plot;
+        SignalMarker level(QStringLiteral("bpm"), QStringLiteral("500 bpm"), 500, 0, 1000, Qt::black);
+        plot->setData({seconds(30)}, marker ? QList<SignalMarker>{level, vertical(QStringLiteral("sbp"), at)}
+                                            : QList<SignalMarker>{level});
+        QVERIFY(focused.show());
+        QSignalSpy started(plot, &SignalViewer::markerMoveStarted);
+        QSignalSpy updated(plot, &SignalViewer::markerUpdated);
+        QSignalSpy stopped(plot, &SignalViewer::markerMoveStopped);
+        holdKey(plot, Qt::Key(key), Qt::NoModifier, 2);
+        holdKey(plot, Qt::Key(key), Qt::ShiftModifier);
+        QCOMPARE(started.count(), 0);
+        QCOMPARE(updated.count(), 0);
+        QCOMPARE(stopped.count(), 0);
+        QCOMPARE(plot->chosenMarker(), marker ? QStringLiteral("sbp") : QString());
+    }
+
+    // A marker moved by keys past the window's edge takes the window along,
+    // by the window's 5-s steps.
+    void keysScrollTheMarkerIntoView()
+    {
+        FocusedPlot focused;
+        SignalViewer* plot = focused.plot;
+        plot->setScrollBarEnabled(true);
+        plot->setStoredMode(true);
+        plot->setData({seconds(100)}, {vertical(QStringLiteral("sbp"), 59.5)});
+        QVERIFY(focused.show());
+        QSignalSpy offsets(plot, &SignalViewer::offsetSecondsChanged);
+        holdKey(plot, Qt::Key_Right, Qt::ShiftModifier, 3); // 59.9 s: still in the window
+        QCOMPARE(offsets.count(), 0);
+        holdKey(plot, Qt::Key_Right, Qt::ShiftModifier); // 60.0 s: past its end
+        QCOMPARE(offsets.count(), 1);
+        QCOMPARE(offsets.last().at(0).toInt(), 5);
+
+        plot->setData({seconds(100)}, {vertical(QStringLiteral("sbp"), 40.0)});
+        plot->setOffsetSeconds(40); // 40 to 100 s
+        offsets.clear();
+        QTest::keyClick(plot, Qt::Key_Right); // 40.001 s: in the window
+        QCOMPARE(offsets.count(), 0);
+        QTest::keyClick(plot, Qt::Key_Left, Qt::ShiftModifier); // 39.901 s: before it
+        QCOMPARE(offsets.count(), 1);
+        QCOMPARE(offsets.last().at(0).toInt(), 35);
+    }
+
+    // Tab comes into the plot and goes on out of it; the arrows stay inside.
+    void tabPassesThrough()
+    {
+        FocusedPlot focused;
+        auto* after = new QLineEdit(&focused.window);
+        after->setGeometry(0, Height + 30, 100, 20);
+        focused.plot->setData({seconds(30)}, {vertical(QStringLiteral("sbp"), 10.0)});
+        QVERIFY(focused.show());
+        focused.before->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(focused.before, Qt::Key_Tab);
+        QVERIFY(focused.plot->hasFocus());
+        QTest::keyClick(focused.plot, Qt::Key_Tab);
+        QVERIFY(after->hasFocus());
+        QTest::keyClick(after, Qt::Key_Backtab);
+        QVERIFY(focused.plot->hasFocus());
+        // A click gives it the focus too.
+        focused.before->setFocus(Qt::OtherFocusReason);
+        QTest::mouseClick(focused.plot, Qt::LeftButton, {}, QPoint(PlotLeft + 900, 100));
+        QVERIFY(focused.plot->hasFocus());
+    }
+
+    // The focus shows as a frame along the widget's edge in the owner's
+    // colour, and the chosen marker's label gets one too; without the focus
+    // neither is drawn.
+    void focusFrame()
+    {
+        FocusedPlot focused;
+        SignalViewer* plot = focused.plot;
+        const QColor frame(0x1A5FB4);
+        plot->setFocusColor(frame);
+        SignalMarker sbp = vertical(QStringLiteral("sbp"), 10.0, Qt::gray);
+        SignalMarker dbp = vertical(QStringLiteral("dbp"), 40.0, Qt::gray);
+        plot->setData({seconds(60)}, {sbp, dbp});
+        QVERIFY(focused.show());
+        auto framePixels = [&](const QRect& area) { return countColour(grabOf(*plot), frame, area, 20); };
+        const QRect top(0, 0, Width, 2), left(0, 0, 2, Height), right(Width - 2, 0, 2, Height);
+        QVERIFY(framePixels(top) >= Width - 4);
+        QVERIFY(framePixels(left) >= 2 * (Height - 4));
+        QVERIFY(framePixels(right) >= 2 * (Height - 4));
+        const QList<QRect> labels = plot->markerLabelRects();
+        QCOMPARE(labels.size(), 2);
+        QVERIFY(framePixels(labels.at(0).adjusted(-3, -2, 3, 2)) > labels.at(0).width());
+        QCOMPARE(framePixels(labels.at(1).adjusted(-3, -2, 3, 2)), 0);
+        QTest::keyClick(plot, Qt::Key_Space);
+        QCOMPARE(framePixels(labels.at(0).adjusted(-3, -2, 3, 2)), 0);
+        QVERIFY(framePixels(labels.at(1).adjusted(-3, -2, 3, 2)) > labels.at(1).width());
+        focused.before->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(framePixels(QRect(0, 0, Width, Height)), 0);
+    }
+
+    // What the plot gives a screen reader: the owner's summary and the
+    // marker the keys move (a changed description is announced by Qt's
+    // setter; the desktop road hears it on the accessibility bus); the
+    // keyboard in its help and tooltip while it has a marker to move.
+    void accessibleTexts()
+    {
+        FocusedPlot focused;
+        SignalViewer* plot = focused.plot;
+        plot->setAccessibleName(QStringLiteral("Photoplethysmogram (PPG)"));
+        SignalMarker sbp = vertical(QStringLiteral("sbp"), 10.0);
+        sbp.text = QStringLiteral("SBP 117 mmHg");
+        SignalMarker dbp = vertical(QStringLiteral("dbp"), 12.0);
+        dbp.text = QStringLiteral("DBP 69 mmHg");
+        plot->setData({seconds(30)}, {sbp, dbp});
+        QVERIFY(focused.show());
+        plot->setSummary(QStringLiteral("SBP 117 mmHg, DBP 69 mmHg, 500 bpm"));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(plot);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Photoplethysmogram (PPG)"));
+        QCOMPARE(accessible->text(QAccessible::Description),
+                 QStringLiteral("SBP 117 mmHg, DBP 69 mmHg, 500 bpm. Chosen marker: SBP 117 mmHg"));
+        QVERIFY(accessible->state().focusable);
+        QVERIFY(accessible->state().focused);
+        QTest::keyClick(plot, Qt::Key_Space);
+        QCOMPARE(accessible->text(QAccessible::Description),
+                 QStringLiteral("SBP 117 mmHg, DBP 69 mmHg, 500 bpm. Chosen marker: DBP 69 mmHg"));
+        QVERIFY(plot->toolTip().contains(QStringLiteral("Shift")));
+        QVERIFY(plot->toolTip().contains(QStringLiteral("0.1 s")));
+        QCOMPARE(accessible->text(QAccessible::Help), plot->toolTip());
+        plot->setDecimalSeparator(QStringLiteral(","));
+        QVERIFY(plot->toolTip().contains(QStringLiteral("0,1 s")));
+        // Nothing to move: no keyboard help.
+        plot->setData({seconds(30)}, {});
+        QCOMPARE(plot->toolTip(), QString());
+        QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("SBP 117 mmHg, DBP 69 mmHg, 500 bpm"));
+    }
+
+    // At 200 % the curves are drawn in the screen's pixels, not enlarged
+    // from an image of the plot's logical size: an enlarged curve is made of
+    // flat 2 x 2 blocks on the logical pixels' grid (all of its blocks there,
+    // 6 % across their borders); a sharp one has no such grid (38 % flat on
+    // either, where the stroke's middle is solid).
+    void curvesAtTheScreensRatio()
+    {
+        const TestSupport::ChildResult child =
+            TestSupport::runScenario(QStringLiteral("curveBlocks"), {{QStringLiteral("QT_SCALE_FACTOR"), "2"}});
+        QVERIFY2(child.finished && child.exitCode == 0, qPrintable(child.errors));
+        const QStringList values = child.output.trimmed().split(QLatin1Char(' '));
+        QCOMPARE(values.size(), 3);
+        QCOMPARE(values.at(0), QStringLiteral("2"));
+        const double aligned = values.at(1).toDouble();
+        const double shifted = values.at(2).toDouble();
+        const QString shares = QStringLiteral("flat blocks: %1 on the grid, %2 across it").arg(aligned).arg(shifted);
+        QVERIFY2(aligned < 0.6, qPrintable(shares));
+        QVERIFY2(aligned < shifted + 0.1, qPrintable(shares));
     }
 
     // A gap in measured points (a value that is not a number) is not bridged.

@@ -170,22 +170,7 @@ void click(QWidget* panel, const char* name)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
-// Relative luminance and contrast ratio as WCAG defines them.
-double luminance(const QColor& colour)
-{
-    auto channel = [](double value) {
-        value /= 255.0;
-        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) + 0.0722 * channel(colour.blue());
-}
-
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using ThemeTesting::contrast;
 
 // The contrast of a text with its background in a grab: the background is the
 // area's most frequent colour, the text the pixel farthest from it (the stems

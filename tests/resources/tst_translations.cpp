@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 // The two compiled-in translations. Every text that lupdate finds in the code
 // must have a finished translation in both translation sources (run the
 // update_translations target and translate what it adds), and the compiled
@@ -163,6 +165,46 @@ private slots:
         }
     }
 
+    // A Russian text is written in Cyrillic letters: no word mixes in Latin
+    // ones, and no word is typed in the Latin letters that look like Cyrillic
+    // ones ("10 c" for "10 с") unless the source text has that word too (a
+    // name such as "OK").
+    void russianWordsAreCyrillic()
+    {
+        static const QRegularExpression word(QStringLiteral("\\p{L}+"));
+        static const QString latinTwins = QStringLiteral("aceopxyABCEHKMOPTXY");
+        auto isLatin = [](QChar c) { return c.script() == QChar::Script_Latin; };
+        auto isCyrillic = [](QChar c) { return c.script() == QChar::Script_Cyrillic; };
+        QStringList faults;
+        int russian = 0;
+        for (const QString& path : tsFiles()) {
+            const TsFile ts = readTs(path);
+            QVERIFY2(ts.error.isEmpty(), qPrintable(ts.error));
+            if (!ts.language.startsWith(QLatin1String("ru")))
+                continue;
+            for (const Message& m : ts.messages) {
+                if (!active(m))
+                    continue;
+                ++russian;
+                QSet<QString> sourceWords;
+                for (auto it = word.globalMatch(m.source); it.hasNext();)
+                    sourceWords.insert(it.next().captured());
+                for (auto it = word.globalMatch(m.translation); it.hasNext();) {
+                    const QString w = it.next().captured();
+                    const bool mixed = std::any_of(w.begin(), w.end(), isLatin)
+                        && std::any_of(w.begin(), w.end(), isCyrillic);
+                    const bool lookAlike = std::all_of(w.begin(), w.end(), [&](QChar c) { return latinTwins.contains(c); })
+                        && !sourceWords.contains(w);
+                    if (mixed || lookAlike)
+                        faults << QStringLiteral("%1: \"%2\" -> \"%3\": %4").arg(m.context, m.source, m.translation, w);
+                }
+            }
+        }
+        QVERIFY(russian > 0);
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("Latin letters in Russian words:\n  ")
+                                              + faults.join(QStringLiteral("\n  "))));
+    }
+
     void compiledLanguages()
     {
         QStringList languages = LanguageContext::availableLanguages();
@@ -179,6 +221,9 @@ private slots:
         QTest::newRow("generic unit") << "Generic" << "mmHg" << "mmHg" << "мм.рт.ст.";
         QTest::newRow("generic marked") << "Generic" << "Cancel" << "Cancel" << "Отмена";
         QTest::newRow("class context") << "BaseVasomerDevice" << "Connected" << "Connected" << "Подключен";
+        // The time scale's unit is the Cyrillic letter, as on the plots' time axis.
+        QTest::newRow("time scale") << "VisualScales" << "Scale_60" << "60 s" << QStringLiteral("60 \u0441");
+        QTest::newRow("time unit") << "Generic" << "s" << "s" << QStringLiteral("\u0441");
     }
 
     void compiledTexts()

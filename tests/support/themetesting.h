@@ -17,6 +17,9 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ThemeTesting {
 
 inline void registerThemes()
@@ -100,6 +103,23 @@ inline int countNear(const QImage& image, const QRect& area, const QColor& colou
         }
     }
     return count;
+}
+
+// Relative luminance and contrast ratio as WCAG defines them.
+inline double luminance(const QColor& colour)
+{
+    auto channel = [](double value) {
+        value /= 255.0;
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) + 0.0722 * channel(colour.blue());
+}
+
+inline double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The look scenarios run in a child process, since language and theme are

@@ -880,6 +880,17 @@ Replace it?</translation>
     </message>
 </context>
 <context>
+    <name>SignalViewer</name>
+    <message>
+        <source>Chosen marker: %1</source>
+        <translation>Chosen marker: %1</translation>
+    </message>
+    <message>
+        <source>Drag a marker with the mouse, or move the chosen marker with the arrow keys: one sample, with Shift %1 s, with Ctrl %2 s. Space chooses the other marker.</source>
+        <translation>Drag a marker with the mouse, or move the chosen marker with the arrow keys: one sample, with Shift %1 s, with Ctrl %2 s. Space chooses the other marker.</translation>
+    </message>
+</context>
+<context>
     <name>SpecialPropertyView</name>
     <message>
         <source>Open</source>

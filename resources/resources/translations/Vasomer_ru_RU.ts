@@ -889,6 +889,17 @@ Replace it?</source>
     </message>
 </context>
 <context>
+    <name>SignalViewer</name>
+    <message>
+        <source>Chosen marker: %1</source>
+        <translation>Выбранный маркер: %1</translation>
+    </message>
+    <message>
+        <source>Drag a marker with the mouse, or move the chosen marker with the arrow keys: one sample, with Shift %1 s, with Ctrl %2 s. Space chooses the other marker.</source>
+        <translation>Перетащите маркер мышью или двигайте выбранный маркер стрелками: на один отсчёт, с Shift на %1 с, с Ctrl на %2 с. Пробел выбирает другой маркер.</translation>
+    </message>
+</context>
+<context>
     <name>SpecialPropertyView</name>
     <message>
         <source>Open</source>
@@ -1133,27 +1144,27 @@ Replace it?</source>
     <name>VisualScales</name>
     <message>
         <source>Scale_10</source>
-        <translation>10 c</translation>
+        <translation>10 с</translation>
     </message>
     <message>
         <source>Scale_20</source>
-        <translation>20 c</translation>
+        <translation>20 с</translation>
     </message>
     <message>
         <source>Scale_30</source>
-        <translation>30 c</translation>
+        <translation>30 с</translation>
     </message>
     <message>
         <source>Scale_60</source>
-        <translation>60 c</translation>
+        <translation>60 с</translation>
     </message>
     <message>
         <source>Scale_90</source>
-        <translation>90 c</translation>
+        <translation>90 с</translation>
     </message>
     <message>
         <source>Scale_120</source>
-        <translation>120 c</translation>
+        <translation>120 с</translation>
     </message>
 </context>
 </TS>

@@ -19,6 +19,7 @@ sources: no compiled Python is kept.
 
 import glob
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -29,6 +30,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktopsession as ds  # noqa: E402
 
 RODENT = "Rat 7"
+PPG_PLOT = "Photoplethysmogram (PPG)"
+RESULTS = re.compile(r"^SBP (\d+) mmHg, DBP (\d+) mmHg, (\d+) bpm")
 
 
 def settings_xml(language="en_US", theme="Light", virtual=1):
@@ -120,6 +123,8 @@ def road(desktop, executable, workdir):
         ui.press(turn_on)
         measure = ui.find("push button", "Measure")
         ds.wait_for(lambda: ui.enabled(measure), 20, "Measure to become available")
+        # What a screen reader is told of the plots' descriptions from now on.
+        descriptions = ui.listen("object:property-change:accessible-description")
         ui.press(measure)
         ui.find("push button", "Abort", timeout=20)
 
@@ -128,6 +133,7 @@ def road(desktop, executable, workdir):
         rates = []
 
         def stopped():
+            ui.pump()
             for label in ui.find_all("label"):
                 words = label.get_name().split()
                 if len(words) == 2 and words[1].lower() == "bpm" and words[0].isdigit():
@@ -138,6 +144,22 @@ def road(desktop, executable, workdir):
         check(rates, "no heart rate was shown")
         bpm = rates[-1]
         check(180 <= bpm <= 900, "heart rate %d shown" % bpm)
+
+        # A screen reader finds the results on the named plots, with their
+        # units, and was told when they came; the plots take the focus.
+        ppg = ui.find(None, PPG_PLOT)
+        pressure = ui.find(None, "Pressure")
+        for plot in (ppg, pressure):
+            check(RESULTS.match(plot.get_description() or ""),
+                  "%s describes %r" % (plot.get_name(), plot.get_description()))
+            check(plot.get_state_set().contains(ui.Atspi.StateType.FOCUSABLE), "%s takes no focus" % plot.get_name())
+        check(ppg.get_description().startswith(pressure.get_description()), "the plots disagree")
+
+        def told():
+            ui.pump()
+            return any(name == PPG_PLOT and RESULTS.match(detail or "") for name, detail in descriptions)
+
+        ds.wait_for(told, 10, "the results announced on the PPG plot")
         save = ui.find("push button", "Save")
         check(ui.enabled(save), "Save is not available after the measurement")
         desktop.screenshot(os.path.join(workdir, "measured.png"))
@@ -187,6 +209,7 @@ def road(desktop, executable, workdir):
                     "the green dot to go")
         ui.find("table cell", RODENT, timeout=20)
         ds.wait_for(lambda: not ui.find_all("label", "No data"), 10, "the record viewer")
+        shown_results = ui.find(None, PPG_PLOT).get_description() or ""
         desktop.screenshot(os.path.join(workdir, "records.png"))
         # The pressure column lies beyond the table's visible part.
         table = ui.find("table")
@@ -211,6 +234,8 @@ def road(desktop, executable, workdir):
     shown = "%d/%d" % (round(sbp), round(dbp))
     check(any(shown in text for text in table_text),
           "SBP/DBP %s is not shown in the records table %s" % (shown, table_text))
+    check(shown_results.startswith("SBP %d mmHg, DBP %d mmHg, " % (round(sbp), round(dbp))),
+          "the records page's PPG plot describes %r for SBP %s, DBP %s" % (shown_results, sbp, dbp))
     with open(os.path.join(run.data, "Settings.xml"), encoding="utf-8") as file:
         settings = file.read()
     check("<Language>en_US</Language>" in settings, "Settings.xml lost its language")

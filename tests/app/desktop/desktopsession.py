@@ -276,3 +276,27 @@ class Accessible:
 
     def extents(self, node):
         return node.get_extents(self.Atspi.CoordType.SCREEN)
+
+    def listen(self, event_type):
+        """Keeps (name, description) of the source of each event of the type
+        from now on, as they read when the event is delivered, in the list it
+        returns; events are delivered while pump() runs."""
+        heard = []
+
+        def keep(event):
+            try:
+                heard.append((event.source.get_name(), event.source.get_description()))
+            except Exception:
+                heard.append((None, None))
+
+        listener = self.Atspi.EventListener.new(keep)
+        listener.register(event_type)
+        self._listeners = getattr(self, "_listeners", []) + [listener]
+        return heard
+
+    def pump(self):
+        """Delivers the accessibility events that have arrived."""
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
