@@ -536,6 +536,7 @@ VASOMER_SCENARIO_KIND(latinWords, TestSupport::AppKind::Widgets)
     expectDialog(QStringLiteral("language change"), [&] {
         language->setFocus();
         QTest::keyClick(language, language->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(language, Qt::Key_Return);
     });
     bilingual = false;
 

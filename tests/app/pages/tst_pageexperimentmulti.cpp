@@ -403,8 +403,29 @@ private slots:
         QComboBox* limits = host.selector(0);
         QVERIFY(limits);
         limits->setFocus();
+        // Steps through the entries only show them: no limit goes out on the
+        // way, neither into the settings nor to a device.
+        const VasomerSettings::PressureLimits before = settings()->getPressureLimit();
+        QList<QPair<double, double>> sent;
+        for (BaseVasomerDevice* device : m_model->getDevices())
+            sent.append({device->highLimit(), device->lowLimit()});
+        QSignalSpy changes(settings(), &VasomerSettings::changedPressureLimit);
+        QTest::keyClick(limits, Qt::Key_Up);
+        QTest::keyClick(limits, Qt::Key_Down);
+        QTest::keyClick(limits, Qt::Key_Down);
         QTest::keyClick(limits, Qt::Key_End);
+        QCOMPARE(limits->currentIndex(), limits->count() - 1);
+        TestSupport::drainPostedEvents();
+        QCOMPARE(settings()->getPressureLimit(), before);
+        QCOMPARE(changes.count(), 0);
+        for (int i = 0; i < sent.size(); ++i) {
+            QCOMPARE(m_model->getDevices().at(i)->highLimit(), sent.at(i).first);
+            QCOMPARE(m_model->getDevices().at(i)->lowLimit(), sent.at(i).second);
+        }
+        // Return chooses the entry shown, once.
+        QTest::keyClick(limits, Qt::Key_Return);
         QCOMPARE(settings()->getPressureLimit(), VasomerSettings::Pressure_100_25);
+        QCOMPARE(changes.count(), 1);
         for (BaseVasomerDevice* device : m_model->getDevices()) {
             QCOMPARE(device->highLimit(), 100.0);
             QCOMPARE(device->lowLimit(), 25.0);
@@ -435,10 +456,12 @@ private slots:
         auto span = [](SignalViewer* plot) { return plot->secondsAt(plot->width() - 1) - plot->secondsAt(80); };
         // The plots take the window at their next painting.
         QTest::keyClick(time, Qt::Key_Home);
+        QTest::keyClick(time, Qt::Key_Return);
         QCOMPARE(settings()->getVisualScale(), VasomerSettings::Scale_10);
         for (SignalViewer* plot : plots)
             QTRY_VERIFY2(span(plot) < 15.0 && span(plot) > 5.0, qPrintable(QString::number(span(plot))));
         QTest::keyClick(time, Qt::Key_End);
+        QTest::keyClick(time, Qt::Key_Return);
         QCOMPARE(settings()->getVisualScale(), VasomerSettings::Scale_120);
         for (SignalViewer* plot : plots)
             QTRY_VERIFY2(span(plot) > 60.0, qPrintable(QString::number(span(plot))));
@@ -447,6 +470,7 @@ private slots:
         QVERIFY(ppg);
         ppg->setFocus();
         QTest::keyClick(ppg, Qt::Key_End);
+        QTest::keyClick(ppg, Qt::Key_Return);
         QCOMPARE(settings()->getPulseAxisLimit(), VasomerSettings::PulseAxis_0_200_m100);
     }
 

@@ -237,7 +237,9 @@ private slots:
         QCOMPARE(header->objectName(), QStringLiteral("propertyHeaderLabel"));
         QVERIFY(!rowShown(list, QStringLiteral("Accent")));
         auto* combo = qobject_cast<QComboBox*>(list.getWidgetInfo(QStringLiteral("ColorTheme")).editor->getEditor());
-        combo->setCurrentIndex(1); // as a person choosing "Dark"
+        // As a person chooses "Dark": a step to it, then Return.
+        QTest::keyClick(combo, Qt::Key_Down);
+        QTest::keyClick(combo, Qt::Key_Return);
         QCOMPARE(settings.getColorTheme(), PageSettings::Dark);
         QVERIFY(rowShown(list, QStringLiteral("Accent")));
     }
