@@ -703,6 +703,31 @@ private slots:
         QVERIFY(navigationButton(&window, QStringLiteral("Experiment"))->isChecked());
     }
 
+    // Showing a page moves no focus: Space on a navigation button leaves the
+    // focus on it, also where the page brings selectors into the top panel
+    // (Experiment) or opens on a remembered record with its own (Records).
+    void pageSwitchKeepsTheFocus()
+    {
+        const QString folder = m_model->getRecordsFolder();
+        QVERIFY(RecordFixtures::writeRecord(folder, QStringLiteral("kept"), {QStringLiteral("Rat 1"), {}, 120, 80, 400}));
+        settings()->setLastExperimentPath(folder + QStringLiteral("kept.exp"));
+        MainWindow window;
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        for (const char* title : {"Settings", "Experiment", "Records", "About", "Experiment"}) {
+            QPushButton* button = navigationButton(&window, QString::fromLatin1(title));
+            button->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(button->hasFocus());
+            QTest::keyClick(button, Qt::Key_Space);
+            QVERIFY2(button->isChecked(), title);
+            TestSupport::drainPostedEvents();
+            QVERIFY2(QApplication::focusWidget() == button,
+                     qPrintable(QStringLiteral("%1: the focus went to %2").arg(QLatin1String(title),
+                         QApplication::focusWidget() ? QString::fromLatin1(QApplication::focusWidget()->metaObject()->className())
+                                                     : QStringLiteral("nothing"))));
+        }
+        QCOMPARE(pageOf<PageDatabase>(&window)->selectedPaths(), QStringList{folder + QStringLiteral("kept.exp")});
+    }
+
     void greenDot()
     {
         MainWindow window;

@@ -23,6 +23,7 @@
 #include "themetesting.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -454,6 +455,34 @@ private slots:
             clickCell(t, r, 1, Qt::ControlModifier);
         QCOMPARE(views(*page)->currentIndex(), 0);
         QVERIFY(several->getExperiments().isEmpty());
+    }
+
+    // Down goes from record to record: showing a record's viewer (and its
+    // scale selectors) leaves the focus in the table, so no key reaches a
+    // selector and no setting changes on the way.
+    void arrowsWalkTheRecords()
+    {
+        fourRecords();
+        settings()->setLastExperimentPath(expPath("2024.01.03-09.00.00"));
+        auto page = shownPage();
+        QTableView* t = table(*page);
+        // The page opened on the remembered record; the focus is not in its viewer.
+        QCOMPARE(views(*page)->currentWidget()->objectName(), QStringLiteral("viewerFrame"));
+        TestSupport::drainPostedEvents();
+        QVERIFY(!qobject_cast<QComboBox*>(QApplication::focusWidget()));
+
+        const VasomerSettings::PulseAxisLimits ppg = settings()->getPulseAxisLimit();
+        const VasomerSettings::VisualScales time = settings()->getVisualScale();
+        clickCell(t, 0, 1);
+        for (int row = 1; row < 4; ++row) {
+            TestSupport::drainPostedEvents();
+            QCOMPARE(QApplication::focusWidget(), t);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QCOMPARE(page->selectedPaths(), QStringList{expPath(cell(t, row, 0).data().toString())});
+        }
+        TestSupport::drainPostedEvents();
+        QCOMPARE(settings()->getPulseAxisLimit(), ppg);
+        QCOMPARE(settings()->getVisualScale(), time);
     }
 
     void lastRecordComesBack()

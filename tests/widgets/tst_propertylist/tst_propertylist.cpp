@@ -407,17 +407,22 @@ private slots:
 
     void autoFocusOnShow_data()
     {
+        QTest::addColumn<bool>("set");
         QTest::addColumn<bool>("autoFocus");
-        QTest::newRow("on") << true;
-        QTest::newRow("off") << false;
+        QTest::newRow("on") << true << true;
+        QTest::newRow("off") << true << false;
+        // Showing a list never moves the focus unless asked to.
+        QTest::newRow("not set") << false << false;
     }
 
     void autoFocusOnShow()
     {
+        QFETCH(bool, set);
         QFETCH(bool, autoFocus);
         PageSettings settings;
         PropertyListControl list(&settings, QStringLiteral("Alpha"), PropertyListControl::ViewSingleCategory);
-        list.setAutoFocus(autoFocus);
+        if (set)
+            list.setAutoFocus(autoFocus);
         list.show();
         QVERIFY(QTest::qWaitForWindowActive(&list));
         QWidget* first = list.getWidgetInfo(0).editor->getEditor();
