@@ -253,6 +253,9 @@ struct PageDatabase::Private
         // never take a row out of the selection (the rest of the row would
         // bring it back).
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        // The arrows move within the table; Tab leaves it, and so keeps a
+        // selection of several rows for the buttons that act on it.
+        table->setTabKeyNavigation(false);
         table->setContextMenuPolicy(Qt::CustomContextMenu);
         table->verticalHeader()->hide();
         QHeaderView* header = table->horizontalHeader();
@@ -388,6 +391,13 @@ PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(std::ma
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(d->splitter);
     d->fitTableWidth();
+
+    // Tab follows the reading order: the table's tools, the table, then the
+    // view beside it, its tools before its content (so the Export of several
+    // records comes right after the table that chose them). Set once all are
+    // in one window.
+    QWidget::setTabOrder(reloadButton, d->table);
+    QWidget::setTabOrder(exportOne, exportSeveral);
 
     // The records are read when the page is first shown: the experiment page
     // comes first, and a lab's folder holds thousands of records.

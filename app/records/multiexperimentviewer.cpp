@@ -63,6 +63,9 @@ MultiExperimentViewer::MultiExperimentViewer(QWidget* parent) : QWidget(parent)
     m_table->setObjectName(QStringLiteral("multiRecordTable"));
     m_table->setSortingEnabled(false);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control (the records' Export) instead of
+    // through the cells.
+    m_table->setTabKeyNavigation(false);
     layout->addWidget(m_table);
 }
 

@@ -43,6 +43,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -483,6 +484,77 @@ private slots:
         TestSupport::drainPostedEvents();
         QCOMPARE(settings()->getPulseAxisLimit(), ppg);
         QCOMPARE(settings()->getVisualScale(), time);
+    }
+
+    // Keyboard only: Tab into the table, Down and Shift+Down choose three
+    // records, Tab leaves the table with the three still chosen and reaches
+    // their Export, which Space presses; Shift+Tab goes back the other way.
+    void severalRecordsExportedByKeyboard()
+    {
+        fourRecords();
+        const QString target = m_dir->filePath("keys.xlsx");
+        AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
+            *selected = "Full data (*.xlsx)";
+            return target;
+        });
+        auto page = shownPage();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QTableView* t = table(*page);
+        QStringList passed;
+        auto name = [](QWidget* widget) {
+            return widget ? QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(':')
+                              + widget->objectName() + QLatin1Char(':') + widget->accessibleName()
+                          : QStringLiteral("none");
+        };
+        // Tab until `wanted` has the focus, at most `limit` times.
+        auto tabTo = [&](QWidget* wanted, Qt::KeyboardModifiers modifiers = {}, int limit = 12) {
+            for (int i = 0; i < limit && QApplication::focusWidget() != wanted; ++i) {
+                QWidget* from = QApplication::focusWidget() ? QApplication::focusWidget() : page.get();
+                QTest::keyClick(from, Qt::Key_Tab, modifiers);
+                passed << name(QApplication::focusWidget());
+            }
+            return QApplication::focusWidget() == wanted;
+        };
+        QVERIFY2(tabTo(t), qPrintable(passed.join(QStringLiteral(" > "))));
+        QTest::keyClick(t, Qt::Key_Down);
+        QTest::keyClick(t, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(t, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(page->selectedPaths().size(), 3);
+        QCOMPARE(views(*page)->currentWidget()->objectName(), QStringLiteral("multiFrame"));
+
+        // Tab leaves the table at once; the arrows stay inside it.
+        passed.clear();
+        QTest::keyClick(t, Qt::Key_Tab);
+        passed << name(QApplication::focusWidget());
+        QVERIFY2(QApplication::focusWidget() != t && !t->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(passed.join(QStringLiteral(" > "))));
+        QCOMPARE(page->selectedPaths().size(), 3);
+        // The next control in reading order: the chosen records' Export.
+        QPushButton* exportSeveral = button(*page, "exportSeveralButton");
+        QCOMPARE(QApplication::focusWidget(), exportSeveral);
+        QTest::keyClick(exportSeveral, Qt::Key_Space);
+        XLSXDocument book;
+        QVERIFY(book.load(target));
+        QCOMPARE(book.sheetNames().size(), 4); // the summary and the three records
+
+        // The several-records table below is a single Tab stop too.
+        auto* several = page->findChild<QTableWidget*>(QStringLiteral("multiRecordTable"));
+        QVERIFY(several);
+        QTest::keyClick(exportSeveral, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), several);
+        QTest::keyClick(several, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != several && !several->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), several);
+        QTest::keyClick(several, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), exportSeveral);
+
+        // Shift+Tab walks back into the table and out of it on the other side.
+        passed.clear();
+        QVERIFY2(tabTo(t, Qt::ShiftModifier), qPrintable(passed.join(QStringLiteral(" > "))));
+        QTest::keyClick(t, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), button(*page, "reloadButton"));
+        QCOMPARE(page->selectedPaths().size(), 3);
     }
 
     void lastRecordComesBack()
