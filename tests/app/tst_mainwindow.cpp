@@ -745,6 +745,57 @@ private slots:
         QVERIFY(navigationButton(&window, QStringLiteral("Records"))->isChecked());
     }
 
+    // The language box asks about the restart when a language is chosen, not
+    // when a step on the closed box passes over it: a person or a screen
+    // reader can go through the entries first.
+    void languageAsksWhenChosen()
+    {
+        MainWindow window;
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::mouseClick(navigationButton(&window, QStringLiteral("Settings")), Qt::LeftButton);
+        QComboBox* language = nullptr;
+        for (QComboBox* combo : window.findChildren<QComboBox*>()) {
+            const bool languages = combo->findText(QStringLiteral("en_US")) >= 0 || combo->findText(QStringLiteral("EN")) >= 0;
+            if (combo->isVisible() && languages)
+                language = combo;
+        }
+        QVERIFY(language);
+        int asked = 0;
+        AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
+            ++asked;
+            for (QAbstractButton* button : box.buttons())
+                if (button->text().startsWith(QLatin1String("Cancel")))
+                    return button;
+            return nullptr;
+        });
+        const VasomerSettings::VasomerLanguage before = settings()->getLanguage();
+        const int start = language->currentIndex();
+        const Qt::Key step = start == 0 ? Qt::Key_Down : Qt::Key_Up;
+        const Qt::Key back = start == 0 ? Qt::Key_Up : Qt::Key_Down;
+        language->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(language->hasFocus());
+
+        QTest::keyClick(language, step);
+        QTest::keyClick(language, back);
+        QTest::keyClick(language, step);
+        TestSupport::drainPostedEvents();
+        QCOMPARE(asked, 0);
+        QCOMPARE(settings()->getLanguage(), before);
+
+        // Return chooses: asked once; Cancel puts the language back.
+        QTest::keyClick(language, Qt::Key_Return);
+        QCOMPARE(asked, 1);
+        QCOMPARE(settings()->getLanguage(), before);
+        QTRY_COMPARE(language->currentIndex(), start);
+
+        // Leaving the box with a step not yet chosen chooses it.
+        QTest::keyClick(language, step);
+        QTest::keyClick(language, Qt::Key_Tab);
+        QTRY_COMPARE(asked, 2);
+        QCOMPARE(settings()->getLanguage(), before);
+        AppHelper::setDialogResponder({});
+    }
+
     // A device panel asks to show the record it saved.
     void openRecord()
     {
