@@ -15,6 +15,7 @@
 #include "devices/recordlibrary.h"
 #include "devices/vasomerexperiment.h"
 #include "widgets/controls/iconwidget.h"
+#include "widgets/properties/basepropertyview.h"
 #include "widgets/properties/propertylistcontrol.h"
 #include "widgets/theme/stylehelper.h"
 
@@ -133,6 +134,9 @@ void addSelector(QHBoxLayout* layout, VasomerSettings* s, const QString& propert
     selector->showHeaders(false);
     selector->setCursor(Qt::PointingHandCursor);
     selector->setToolTip(toolTip);
+    // Without a header on screen, the tooltip says what the box chooses.
+    if (BasePropertyView* view = selector->getWidgetInfo(0).editor)
+        view->setEditorAccessibleText(toolTip, QString());
     layout->addWidget(selector);
 }
 

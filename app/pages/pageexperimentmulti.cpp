@@ -45,6 +45,11 @@ IconWidget* addSelector(QBoxLayout* layout, QWidget* selector, const QString& ic
     selector->setCursor(Qt::PointingHandCursor);
     icon->setToolTip(tooltip);
     selector->setToolTip(tooltip);
+    // Without a header on screen, the tooltip says what the box chooses.
+    if (auto* list = qobject_cast<BasePropertyListWidget*>(selector)) {
+        if (BasePropertyView* view = list->getWidgetInfo(0).editor)
+            view->setEditorAccessibleText(tooltip, QString());
+    }
     return icon;
 }
 

@@ -22,6 +22,7 @@
 #include "testsupport.h"
 #include "themetesting.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -555,6 +556,29 @@ private slots:
         QTest::keyClick(t, Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), button(*page, "reloadButton"));
         QCOMPARE(page->selectedPaths().size(), 3);
+    }
+
+    // The viewer's scale selectors say what they choose, as on the
+    // experiment page; the several-records table has a name.
+    void viewsNamedForAssistiveTechnology()
+    {
+        fourRecords();
+        auto page = shownPage();
+        QTableView* t = table(*page);
+        clickCell(t, 0, 1);
+        const QList<QComboBox*> boxes = page->findChild<QWidget*>(QStringLiteral("viewerFrame"))->findChildren<QComboBox*>();
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes.at(0)->accessibleName(), QStringLiteral("Horizontal scale"));
+        QCOMPARE(boxes.at(1)->accessibleName(), QStringLiteral("Vertical scale"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(boxes.at(1))->text(QAccessible::Description),
+                 QStringLiteral("Vertical scale"));
+
+        clickCell(t, 2, 1, Qt::ShiftModifier);
+        auto* several = page->findChild<QTableWidget*>(QStringLiteral("multiRecordTable"));
+        QVERIFY(several && several->isVisible());
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(several);
+        QCOMPARE(told->role(), QAccessible::Table);
+        QCOMPARE(told->text(QAccessible::Name), QStringLiteral("Summary"));
     }
 
     void lastRecordComesBack()

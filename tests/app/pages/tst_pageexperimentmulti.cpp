@@ -20,6 +20,7 @@
 #include "themetesting.h"
 #include "tools/deviceemulator/vasomeremulator.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
@@ -438,6 +439,24 @@ private slots:
         QCOMPARE(emulator.lowLimit(), 25);
         click(host.button(QStringLiteral("abortAll")));
         QTRY_VERIFY(!emulator.isMeasuring());
+    }
+
+    // Assistive technology says what each header selector chooses (its
+    // tooltip), not only the entry it shows: as its name, and as its
+    // description where the platform names a combo box by its entry.
+    void selectorsSayWhatTheyChoose()
+    {
+        Host host;
+        host.show();
+        const QStringList tooltips = {"Pressure limits", "Horizontal scale", "Vertical scale"};
+        for (int i = 0; i < tooltips.size(); ++i) {
+            QComboBox* box = host.selector(i);
+            QVERIFY(box);
+            QCOMPARE(box->accessibleName(), tooltips.at(i));
+            QAccessibleInterface* told = QAccessible::queryAccessibleInterface(box);
+            QCOMPARE(told->text(QAccessible::Description), tooltips.at(i));
+            QCOMPARE(told->text(QAccessible::Value), box->currentText());
+        }
     }
 
     // The scale selectors reach the plots of every panel.

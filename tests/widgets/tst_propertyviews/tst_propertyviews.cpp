@@ -258,6 +258,7 @@ private slots:
     void suffixAndPrefixForms_data();
     void suffixAndPrefixForms();
     void defaultButtonToolTipAndPresence();
+    void defaultButtonBySpace();
 
     void buildingWritesNothing_data();
     void buildingWritesNothing();
@@ -374,7 +375,9 @@ void TestPropertyViews::defaultButtonToolTipAndPresence()
     QVERIFY(count);
     QCOMPARE(count->toolTip(), QStringLiteral("Reset to '1 pcs'"));
     QVERIFY(count->isCheckable());
-    QCOMPARE(count->focusPolicy(), Qt::ClickFocus);
+    // Reached by Tab, and named by its tooltip.
+    QCOMPARE(count->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(count->accessibleName(), count->toolTip());
     QCOMPARE(defaultButtonOf(view(QStringLiteral("Limits")))->toolTip(),
              QStringLiteral("Reset to 'from QPointF(2, 5) mm Hg'"));
 
@@ -392,6 +395,31 @@ void TestPropertyViews::defaultButtonToolTipAndPresence()
 }
 
 // --- behaviour every view shares ------------------------------------------------
+
+// The marker works from the keyboard; a press while the value is the default
+// already leaves it unchecked, as it was.
+void TestPropertyViews::defaultButtonBySpace()
+{
+    BasePropertyView* count = view(QStringLiteral("Count"));
+    QVERIFY(QTest::qWaitForWindowActive(count));
+    QPushButton* marker = defaultButtonOf(count);
+    QVERIFY(marker);
+    marker->setFocus();
+    QTRY_VERIFY(marker->hasFocus());
+    QSignalSpy spy(settings.get(), &AbstractSettings::propertyChanged);
+    QTest::keyClick(marker, Qt::Key_Space);
+    TestSupport::drainPostedEvents();
+    QVERIFY(!marker->isChecked());
+    QCOMPARE(spy.count(), 0);
+
+    settings->setCount(3);
+    QTRY_VERIFY(marker->isChecked());
+    QTest::keyClick(marker, Qt::Key_Space);
+    QCOMPARE(settings->getCount(), 1);
+    TestSupport::drainPostedEvents();
+    QVERIFY(!marker->isChecked());
+    QCOMPARE(shownValue(count, QStringLiteral("Count")), QVariant(1));
+}
 
 void TestPropertyViews::buildingWritesNothing_data()
 {
