@@ -796,6 +796,71 @@ private slots:
         AppHelper::setDialogResponder({});
     }
 
+    // The four page switches are page tabs for assistive technology, the
+    // current one checked and selected; their press action shows the page.
+    void navigationButtonsArePageTabs()
+    {
+        MainWindow window;
+        const QStringList titles = {"Experiment", "Records", "Settings", "About"};
+        for (const QString& target : titles) {
+            QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(navigationButton(&window, target));
+            QVERIFY(tab);
+            QVERIFY(tab->actionInterface());
+            QCOMPARE(tab->actionInterface()->actionNames().value(0), QAccessibleActionInterface::pressAction());
+            tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            for (const QString& title : titles) {
+                QAccessibleInterface* each = QAccessible::queryAccessibleInterface(navigationButton(&window, title));
+                QCOMPARE(each->role(), QAccessible::PageTab);
+                QCOMPARE(each->text(QAccessible::Name), title);
+                const QAccessible::State state = each->state();
+                QVERIFY(state.checkable);
+                QCOMPARE(bool(state.checked), title == target);
+                QCOMPARE(bool(state.selected), title == target);
+            }
+            QCOMPARE(window.findChild<QStackedLayout*>()->currentWidget()->metaObject()->className(),
+                     QByteArray(target == QLatin1String("Experiment") ? "PageExperimentMulti"
+                                : target == QLatin1String("Records")  ? "PageDatabase"
+                                : target == QLatin1String("Settings") ? "PageSettings"
+                                                                      : "PageAboutApp"));
+        }
+    }
+
+    // The green dot is a mark, not a control: Tab passes it by, and the
+    // Records button tells of it while it shows.
+    void greenDotIsToldNotTabbed()
+    {
+        MainWindow window;
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QPushButton* dot = nullptr;
+        for (QPushButton* button : window.findChildren<QPushButton*>())
+            if (button->toolTip() == QLatin1String("New experiment in database"))
+                dot = button;
+        QVERIFY(dot);
+        QPushButton* records = navigationButton(&window, QStringLiteral("Records"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(records)->text(QAccessible::Description), QString());
+        emit pageOf<PageExperimentMulti>(&window)->newRecordSaved();
+        QVERIFY(dot->isVisible());
+        QCOMPARE(QAccessible::queryAccessibleInterface(dot)->text(QAccessible::Name),
+                 QStringLiteral("New experiment in database"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(records)->text(QAccessible::Description),
+                 QStringLiteral("New experiment in database"));
+
+        QPushButton* experiment = navigationButton(&window, QStringLiteral("Experiment"));
+        experiment->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(experiment->hasFocus());
+        QList<QWidget*> met;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            met << QApplication::focusWidget();
+        }
+        QCOMPARE(met, (QList<QWidget*>{records, navigationButton(&window, QStringLiteral("Settings")),
+                                        navigationButton(&window, QStringLiteral("About"))}));
+        records->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(records, Qt::Key_Space);
+        QVERIFY(!dot->isVisible());
+        QCOMPARE(QAccessible::queryAccessibleInterface(records)->text(QAccessible::Description), QString());
+    }
+
     // A device panel asks to show the record it saved.
     void openRecord()
     {
