@@ -515,9 +515,14 @@ void VasomerDeviceView::manageButtons()
 
     if (d->device) {
         d->description = d->device->getTooltip();
+        // The rich table is for the mouse; assistive technology would read
+        // its markup, so it gets the same lines as plain text.
+        const QString plain = d->device->getPlainDescription();
         for (QWidget* widget : {static_cast<QWidget*>(d->idLabel), static_cast<QWidget*>(d->found),
-                                static_cast<QWidget*>(d->notFound)})
+                                static_cast<QWidget*>(d->notFound)}) {
             widget->setToolTip(d->description);
+            widget->setAccessibleDescription(plain);
+        }
         emit tooltipUpdated();
     }
     updateCaptions();

@@ -20,6 +20,7 @@
 #include "themetesting.h"
 #include "tools/deviceemulator/vasomeremulator.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
@@ -330,6 +331,16 @@ private slots:
         QVERIFY(!tooltips.isEmpty());
         QCOMPARE(panel->getDescription(), sim.device->getTooltip());
         QCOMPARE(panel->findChild<QWidget*>(QStringLiteral("deviceFound"))->toolTip(), sim.device->getTooltip());
+        // The rich tooltip is for the mouse; assistive technology gets plain
+        // lines and the indicator's own name.
+        for (const char* name : {"deviceFound", "deviceNotFound", "deviceId"}) {
+            QAccessibleInterface* told = QAccessible::queryAccessibleInterface(panel->findChild<QWidget*>(QLatin1String(name)));
+            QCOMPARE(told->text(QAccessible::Description), sim.device->getPlainDescription());
+            QVERIFY2(!told->text(QAccessible::Description).contains(QLatin1Char('<')), name);
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(panel->findChild<QWidget*>(QStringLiteral("deviceFound")))
+                     ->text(QAccessible::Name),
+                 QStringLiteral("Vasomer device found"));
         QVERIFY(!panel->measure());
         QVERIFY(!panel->turnOff());
 
