@@ -5,6 +5,19 @@
 
 namespace {
 
+// A caption without its mnemonic marks: "&Records" is "Records", "&&" is "&".
+QString withoutMnemonic(const QString& caption)
+{
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        text.append(caption.at(i));
+    }
+    return text;
+}
+
 class PageTabAccessible : public QAccessibleWidget
 {
 public:
@@ -31,7 +44,7 @@ public:
     {
         QString text = QAccessibleWidget::text(which);
         if (which == QAccessible::Name && text.isEmpty()) {
-            text = button()->text();
+            text = withoutMnemonic(button()->text());
             if (text.isEmpty())
                 text = button()->toolTip();
         }
