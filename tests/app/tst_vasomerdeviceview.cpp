@@ -317,6 +317,52 @@ private slots:
     // The buttons and indicators in every device state, on the simulated
     // device (the states it can be in) and on a device whose port vanished
     // while it was still marked started or measuring.
+    // Driven by Space alone: each button that makes way hands the focus to
+    // the one taking its place (Turn on and Turn off, Measure and Abort,
+    // Save and the saved record's button), so the next key acts there and
+    // not on whatever follows in the Tab order (an editor, a selector).
+    void focusStaysInPlaceByKeyboard()
+    {
+        Simulation sim;
+        auto panel = shownPanel(sim.device.get());
+        QVERIFY(QTest::qWaitForWindowActive(panel.get()));
+        auto press = [](QPushButton* pressed) {
+            QVERIFY(pressed->hasFocus());
+            QTest::keyClick(pressed, Qt::Key_Space);
+        };
+        QPushButton* turnOn = button(panel.get(), "Turn on");
+        turnOn->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(turnOn->hasFocus());
+        press(turnOn);
+        QVERIFY(sim.device->isStarted());
+        QCOMPARE(QApplication::focusWidget(), button(panel.get(), "Turn off"));
+        press(button(panel.get(), "Turn off"));
+        QVERIFY(!sim.device->isStarted());
+        QCOMPARE(QApplication::focusWidget(), turnOn);
+        press(turnOn);
+
+        QPushButton* measure = button(panel.get(), "Measure");
+        measure->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(measure->hasFocus());
+        press(measure);
+        QVERIFY(sim.device->isMeasuring());
+        QCOMPARE(QApplication::focusWidget(), button(panel.get(), "Abort"));
+        sim.run(3000);
+        press(button(panel.get(), "Abort"));
+        QVERIFY(!sim.device->isMeasuring());
+        // Measure takes Abort's place; where the device stopped as well, it
+        // cannot be pressed, and the focus goes to the first action that can.
+        QCOMPARE(QApplication::focusWidget(), sim.device->isStarted() ? measure : turnOn);
+
+        QPushButton* save = button(panel.get(), "Save");
+        QVERIFY(save->isVisible());
+        save->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(save->hasFocus());
+        press(save);
+        QVERIFY(!save->isVisible());
+        QCOMPARE(QApplication::focusWidget(), recordButton(panel.get()));
+    }
+
     void stateTable()
     {
         Simulation sim;
