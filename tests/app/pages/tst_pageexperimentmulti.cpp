@@ -21,6 +21,7 @@
 #include "tools/deviceemulator/vasomeremulator.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
@@ -439,6 +440,33 @@ private slots:
         QCOMPARE(emulator.lowLimit(), 25);
         click(host.button(QStringLiteral("abortAll")));
         QTRY_VERIFY(!emulator.isMeasuring());
+    }
+
+    // A relayout (a device comes or goes, a setting changes) takes the panels
+    // out and back: the focus inside one comes back to the same control, and
+    // never lands in a header selector on the way.
+    void relayoutKeepsTheFocus()
+    {
+        Host host;
+        host.resize(1400, 800);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        openSimulated(2);
+        QTRY_COMPARE(shownPanels(host.page).size(), 2);
+        QPushButton* turnOn = shownPanels(host.page).at(1)->findChild<QPushButton*>(QStringLiteral("Turn on"));
+        QVERIFY(turnOn);
+        turnOn->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(turnOn->hasFocus());
+        QList<QWidget*> visited;
+        const QMetaObject::Connection watch = QObject::connect(
+            qApp, &QApplication::focusChanged, &host, [&visited](QWidget*, QWidget* now) { visited << now; });
+        settings()->setShowDisconnectedDevices(!settings()->getShowDisconnectedDevices());
+        openSimulated(3);
+        QTRY_COMPARE(shownPanels(host.page).size(), 3);
+        QObject::disconnect(watch);
+        QCOMPARE(QApplication::focusWidget(), turnOn);
+        for (QWidget* widget : std::as_const(visited))
+            QVERIFY2(!qobject_cast<QComboBox*>(widget), "the focus passed through a selector");
     }
 
     // Assistive technology says what each header selector chooses (its
