@@ -178,6 +178,10 @@ MainWindow::MainWindow(QWidget* parent)
     setCurrentPage(d->experiment);
 
     setMinimumSize(800, 600);
+    // The window starts with the focus on the first page switch. Left to
+    // itself it would give it to the first Tab stop of its chain, the
+    // experiment page's pressure-limit selector, made before the switches.
+    d->navigationButtons.first()->setFocus(Qt::OtherFocusReason);
 
     VasomerSettings* settings = appSettings();
     if (settings)

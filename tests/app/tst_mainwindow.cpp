@@ -713,6 +713,9 @@ private slots:
         settings()->setLastExperimentPath(folder + QStringLiteral("kept.exp"));
         MainWindow window;
         QVERIFY(QTest::qWaitForWindowActive(&window));
+        // The window opens with the focus on the first page switch: the first
+        // Tab stop of its chain would be the pressure-limit selector.
+        QCOMPARE(QApplication::focusWidget(), navigationButton(&window, QStringLiteral("Experiment")));
         for (const char* title : {"Settings", "Experiment", "Records", "About", "Experiment"}) {
             QPushButton* button = navigationButton(&window, QString::fromLatin1(title));
             button->setFocus(Qt::TabFocusReason);
