@@ -16,7 +16,6 @@
 #include "widgets/theme/stylehelper.h"
 
 #include <QContextMenuEvent>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDateTimeEdit>
