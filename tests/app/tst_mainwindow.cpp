@@ -55,6 +55,19 @@ QPushButton* navigationButton(QWidget* window, const QString& title)
     return window->findChild<QPushButton*>(title);
 }
 
+// The settings page's language selector, where it shows; its entries are
+// the two languages ("en_US" where no translation is installed).
+QComboBox* languageBox(QWidget* window)
+{
+    QComboBox* language = nullptr;
+    for (QComboBox* combo : window->findChildren<QComboBox*>()) {
+        const bool languages = combo->findText(QStringLiteral("en_US")) >= 0 || combo->findText(QStringLiteral("EN")) >= 0;
+        if (combo->isVisible() && languages)
+            language = combo;
+    }
+    return language;
+}
+
 template <typename Page>
 Page* pageOf(QWidget* window)
 {
@@ -524,12 +537,7 @@ VASOMER_SCENARIO_KIND(latinWords, TestSupport::AppKind::Widgets)
     // The language change, chosen on the settings page and cancelled.
     QTest::mouseClick(settingsButton, Qt::LeftButton);
     QCoreApplication::processEvents();
-    QComboBox* language = nullptr;
-    for (QComboBox* combo : window.findChildren<QComboBox*>()) {
-        const bool languages = combo->findText(QStringLiteral("en_US")) >= 0 || combo->findText(QStringLiteral("EN")) >= 0;
-        if (combo->isVisible() && languages)
-            language = combo;
-    }
+    QComboBox* language = languageBox(&window);
     if (!language)
         return QStringLiteral("no language selector");
     bilingual = true;
@@ -756,12 +764,7 @@ private slots:
         MainWindow window;
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTest::mouseClick(navigationButton(&window, QStringLiteral("Settings")), Qt::LeftButton);
-        QComboBox* language = nullptr;
-        for (QComboBox* combo : window.findChildren<QComboBox*>()) {
-            const bool languages = combo->findText(QStringLiteral("en_US")) >= 0 || combo->findText(QStringLiteral("EN")) >= 0;
-            if (combo->isVisible() && languages)
-                language = combo;
-        }
+        QComboBox* language = languageBox(&window);
         QVERIFY(language);
         int asked = 0;
         AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
@@ -1171,13 +1174,7 @@ private slots:
         window.resize(1366, 768);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::mouseClick(navigationButton(&window, QStringLiteral("Settings")), Qt::LeftButton);
-        QComboBox* language = nullptr;
-        for (QComboBox* combo : window.findChildren<QComboBox*>()) {
-            // Its entries: the two languages ("en_US" where no translation is installed).
-            const bool languages = combo->findText(QStringLiteral("en_US")) >= 0 || combo->findText(QStringLiteral("EN")) >= 0;
-            if (combo->isVisible() && languages)
-                language = combo;
-        }
+        QComboBox* language = languageBox(&window);
         QVERIFY(language);
         language->showPopup();
         QAbstractItemView* view = language->view();

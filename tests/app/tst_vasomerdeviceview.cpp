@@ -330,9 +330,12 @@ private slots:
             QVERIFY(pressed->hasFocus());
             QTest::keyClick(pressed, Qt::Key_Space);
         };
+        auto focusOn = [](QPushButton* target) {
+            target->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(target->hasFocus());
+        };
         QPushButton* turnOn = button(panel.get(), "Turn on");
-        turnOn->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(turnOn->hasFocus());
+        focusOn(turnOn);
         press(turnOn);
         QVERIFY(sim.device->isStarted());
         QCOMPARE(QApplication::focusWidget(), button(panel.get(), "Turn off"));
@@ -342,8 +345,7 @@ private slots:
         press(turnOn);
 
         QPushButton* measure = button(panel.get(), "Measure");
-        measure->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(measure->hasFocus());
+        focusOn(measure);
         press(measure);
         QVERIFY(sim.device->isMeasuring());
         QCOMPARE(QApplication::focusWidget(), button(panel.get(), "Abort"));
@@ -356,8 +358,7 @@ private slots:
 
         QPushButton* save = button(panel.get(), "Save");
         QVERIFY(save->isVisible());
-        save->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(save->hasFocus());
+        focusOn(save);
         press(save);
         QVERIFY(!save->isVisible());
         QCOMPARE(QApplication::focusWidget(), recordButton(panel.get()));
