@@ -80,7 +80,7 @@ QString BaseVasomerDevice::getSN() const
     return d->sn;
 }
 
-QString BaseVasomerDevice::getTooltip() const
+BaseVasomerDevice::InfoList BaseVasomerDevice::describedPairs() const
 {
     static const QString idWord = tr("ID");
     static const QString stateWord = tr("State");
@@ -101,13 +101,25 @@ QString BaseVasomerDevice::getTooltip() const
     put(stateWord, isConnected() ? connectedWord : disconnectedWord);
     for (const auto& pair : getInfo())
         put(pair.first, pair.second);
+    return pairs;
+}
 
+QString BaseVasomerDevice::getTooltip() const
+{
     QString html = QStringLiteral("<table>");
-    for (const auto& pair : pairs)
+    for (const auto& pair : describedPairs())
         html += QStringLiteral("<tr><td>") + pair.first + QStringLiteral(":</td><td>") + pair.second
                 + QStringLiteral("</td></tr>");
     html += QStringLiteral("</table>");
     return html;
+}
+
+QString BaseVasomerDevice::getPlainDescription() const
+{
+    QStringList lines;
+    for (const auto& pair : describedPairs())
+        lines.append(pair.first + QStringLiteral(": ") + pair.second);
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool BaseVasomerDevice::isStarted() const

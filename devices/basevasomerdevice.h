@@ -29,7 +29,10 @@ public:
     // device and never change under the caller, so keeping them is cheap.
     QList<QList<double>> getHistory() const;
     QString getSN() const;
+    // Id, state and the subclass's information: as an HTML table for a
+    // tooltip, and as plain lines ("Key: value") for assistive technology.
     QString getTooltip() const;
+    QString getPlainDescription() const;
     bool isStarted() const;
     bool isMeasuring() const;
 
@@ -89,6 +92,9 @@ protected:
     bool applyCalibrationPoints(float x0, float y0, float x1, float y1);
 
 private:
+    // What the tooltip and the plain description list, in this order.
+    InfoList describedPairs() const;
+
     struct Private;
     std::unique_ptr<Private> const d;
 };

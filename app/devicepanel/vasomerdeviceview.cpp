@@ -37,6 +37,17 @@
 
 namespace {
 
+// Two controls that take turns in one place: when the one with the focus
+// makes way, the focus goes to the one that takes its place instead of along
+// the Tab order, where the next key could start something else.
+void showInstead(QWidget* shown, QWidget* hidden)
+{
+    shown->show();
+    if (hidden->hasFocus() && shown->isVisible() && shown->isEnabled())
+        shown->setFocus(Qt::OtherFocusReason);
+    hidden->hide();
+}
+
 // The captions that follow the panel's width. Their sources are Russian; the
 // English forms come from the compiled-in translations. Translated once per
 // run: the interface language changes only with a restart.
@@ -498,6 +509,17 @@ void VasomerDeviceView::manageButtons()
 
     d->found->setVisible(connected);
     d->notFound->setVisible(!connected);
+    // An action button with the focus that goes or is disabled would pass
+    // the focus along the Tab order, where the next key could act on
+    // something else: the focus stays among the actions (see below).
+    const QList<QPushButton*> actions{d->turnOn, d->turnOff, d->measure, d->abort};
+    QPushButton* focused = nullptr;
+    for (QPushButton* action : actions) {
+        if (action->hasFocus())
+            focused = action;
+    }
+    if (focused)
+        focused->clearFocus();
     d->turnOn->setVisible(!started);
     d->turnOn->setEnabled(connected);
     d->turnOff->setVisible(started);
@@ -506,6 +528,8 @@ void VasomerDeviceView::manageButtons()
     d->measure->setEnabled(connected && started);
     d->abort->setVisible(measuring);
     d->abort->setEnabled(connected);
+    if (focused)
+        keepActionFocus(focused);
     d->save->setVisible(hasData);
     for (QWidget* widget : std::as_const(d->editable))
         widget->setEnabled(true);
@@ -515,12 +539,33 @@ void VasomerDeviceView::manageButtons()
 
     if (d->device) {
         d->description = d->device->getTooltip();
+        // The rich table is for the mouse; assistive technology would read
+        // its markup, so it gets the same lines as plain text.
+        const QString plain = d->device->getPlainDescription();
         for (QWidget* widget : {static_cast<QWidget*>(d->idLabel), static_cast<QWidget*>(d->found),
-                                static_cast<QWidget*>(d->notFound)})
+                                static_cast<QWidget*>(d->notFound)}) {
             widget->setToolTip(d->description);
+            widget->setAccessibleDescription(plain);
+        }
         emit tooltipUpdated();
     }
     updateCaptions();
+}
+
+void VasomerDeviceView::keepActionFocus(QPushButton* lost)
+{
+    auto canTake = [](QWidget* button) { return button->isVisible() && button->isEnabled(); };
+    QPushButton* partner = lost == d->turnOn ? d->turnOff
+                         : lost == d->turnOff ? d->turnOn
+                         : lost == d->measure ? d->abort
+                                              : d->measure;
+    QList<QPushButton*> candidates{lost, partner, d->turnOn, d->turnOff, d->measure, d->abort};
+    for (QPushButton* candidate : candidates) {
+        if (canTake(candidate)) {
+            candidate->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void VasomerDeviceView::resizeEvent(QResizeEvent*)
@@ -612,17 +657,18 @@ bool VasomerDeviceView::saveLiveRecord()
                                   QMessageBox::Warning);
     } else {
         setUnsaved(false);
-        for (QWidget* widget : std::as_const(d->editable))
-            widget->setEnabled(false);
         const QString tooltip =
             QCoreApplication::translate("Generic", "Open") + QLatin1Char(' ') + d->recordButton->text();
         d->recordButton->setToolTip(tooltip);
         d->recordButton->setAccessibleName(tooltip);
-        d->recordButton->show();
         d->recordButton->setFlat(false);
         d->recordButton->setEnabled(true);
         d->recordButton->setObjectName(tooltip);
-        d->save->hide();
+        // The record's button takes Save's place, and its focus: Save
+        // disabled with the focus would pass it along the Tab order.
+        showInstead(d->recordButton, d->save);
+        for (QWidget* widget : std::as_const(d->editable))
+            widget->setEnabled(false);
         emit newRecordSaved();
     }
     updateCaptions();

@@ -76,6 +76,10 @@ private:
     QPushButton* createButton(const QString& caption, const QString& tooltip, const QString& iconPath,
                               int minimumWidth);
     void updateCaptions();
+    // Gives the focus that `lost` held back among the action buttons: to
+    // `lost` itself while it can take it, else to the button that took its
+    // place, else to the first that can.
+    void keepActionFocus(QPushButton* lost);
     void updateIdAndSN();
     void updateRecordButton();
     bool saveLiveRecord();

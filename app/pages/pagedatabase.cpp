@@ -16,6 +16,7 @@
 #include "devices/recordlibrary.h"
 #include "devices/vasomerexperiment.h"
 #include "widgets/controls/iconwidget.h"
+#include "widgets/properties/basepropertyview.h"
 #include "widgets/properties/propertylistcontrol.h"
 #include "widgets/theme/stylehelper.h"
 
@@ -134,9 +135,9 @@ void addSelector(QHBoxLayout* layout, VasomerSettings* s, const QString& propert
     selector->showHeaders(false);
     selector->setCursor(Qt::PointingHandCursor);
     selector->setToolTip(toolTip);
-    // Showing the viewer (a click on a record) must leave the focus in the
-    // table, where keys such as Ctrl+Home are meant for it.
-    selector->setAutoFocus(false);
+    // Without a header on screen, the tooltip says what the box chooses.
+    if (BasePropertyView* view = selector->getWidgetInfo(0).editor)
+        view->setEditorAccessibleText(toolTip, QString());
     layout->addWidget(selector);
 }
 
@@ -257,6 +258,9 @@ struct PageDatabase::Private
         // never take a row out of the selection (the rest of the row would
         // bring it back).
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        // The arrows move within the table; Tab leaves it, and so keeps a
+        // selection of several rows for the buttons that act on it.
+        table->setTabKeyNavigation(false);
         table->setContextMenuPolicy(Qt::CustomContextMenu);
         table->verticalHeader()->hide();
         QHeaderView* header = table->horizontalHeader();
@@ -392,6 +396,13 @@ PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(std::ma
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(d->splitter);
     d->fitTableWidth();
+
+    // Tab follows the reading order: the table's tools, the table, then the
+    // view beside it, its tools before its content (so the Export of several
+    // records comes right after the table that chose them). Set once all are
+    // in one window.
+    QWidget::setTabOrder(reloadButton, d->table);
+    QWidget::setTabOrder(exportOne, exportSeveral);
 
     // The records are read when the page is first shown: the experiment page
     // comes first, and a lab's folder holds thousands of records.

@@ -12,6 +12,7 @@
 #include "widgets/properties/propertylistcontrol.h"
 #include "widgets/theme/stylehelper.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -45,6 +46,11 @@ IconWidget* addSelector(QBoxLayout* layout, QWidget* selector, const QString& ic
     selector->setCursor(Qt::PointingHandCursor);
     icon->setToolTip(tooltip);
     selector->setToolTip(tooltip);
+    // Without a header on screen, the tooltip says what the box chooses.
+    if (auto* list = qobject_cast<BasePropertyListWidget*>(selector)) {
+        if (BasePropertyView* view = list->getWidgetInfo(0).editor)
+            view->setEditorAccessibleText(tooltip, QString());
+    }
     return icon;
 }
 
@@ -54,9 +60,6 @@ PropertyListControl* makeSelector(VasomerSettings* settings, const char* propert
                                              PropertyListControl::ViewSingleProperty);
     selector->showDefaultButtons(false);
     selector->showHeaders(false);
-    // Showing the page leaves the focus where it was: a selector that took
-    // it would take keys meant for the window, Ctrl+Home among them.
-    selector->setAutoFocus(false);
     // The row's margin for a default button that is never shown would only
     // take room from the top panel.
     if (BasePropertyView* view = selector->getWidgetInfo(0).editor)
@@ -130,6 +133,9 @@ struct PageExperimentMulti::Private
     // is remembered apart from the relayouts.
     QPointer<VasomerDeviceView> frontPanel;
     bool relayingOut = false;
+    // A control of a panel that had the focus when a relayout took the
+    // panels out, until it can take it back.
+    QPointer<QWidget> heldFocus;
 
     QList<VasomerDeviceView*> livePanels() const
     {
@@ -448,12 +454,27 @@ void PageExperimentMulti::relayout()
     const bool showDisconnected = settings && settings->getShowDisconnectedDevices();
     const VasomerSettings::VasomerViewMode mode = settings ? settings->getViewMode() : VasomerSettings::View_Grid;
 
+    const QList<VasomerDeviceView*> panels = d->livePanels();
+    // Every panel leaves the layout for a moment. A focused control inside
+    // one would pass the focus along the Tab order (into a header selector,
+    // where the next arrow key changes a setting): it lets go of it here and
+    // takes it back when it is shown and enabled again, at this relayout or,
+    // while nothing else took the focus meanwhile, at a later one (a device
+    // that reopens leaves for a moment).
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && std::any_of(panels.begin(), panels.end(),
+                               [&](VasomerDeviceView* panel) { return panel->isAncestorOf(focused); })) {
+        d->heldFocus = focused;
+        focused->clearFocus();
+    } else if (focused) {
+        d->heldFocus = nullptr;
+    }
+
     d->relayingOut = true;
     d->tabs->clear();
     d->tabHolder->hide();
 
     QMap<QString, VasomerDeviceView*> listed;
-    const QList<VasomerDeviceView*> panels = d->livePanels();
     for (VasomerDeviceView* panel : panels) {
         panel->hide();
         panel->setParent(nullptr);
@@ -531,6 +552,10 @@ void PageExperimentMulti::relayout()
         panel->setAppendSN(n > 1);
 
     updateAllDeviceButtons();
+    if (d->heldFocus && d->heldFocus->isVisible() && d->heldFocus->isEnabled()) {
+        d->heldFocus->setFocus(Qt::OtherFocusReason);
+        d->heldFocus = nullptr;
+    }
 }
 
 void PageExperimentMulti::updateAllDeviceButtons()

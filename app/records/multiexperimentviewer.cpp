@@ -25,6 +25,11 @@ MultiExperimentViewer::MultiExperimentViewer(QWidget* parent) : QWidget(parent)
     m_table->setObjectName(QStringLiteral("multiRecordTable"));
     m_table->setSortingEnabled(false);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The same content as the export's summary sheet, and named so.
+    m_table->setAccessibleName(QCoreApplication::translate("PageDatabase", "Summary"));
+    // Tab goes on to the next control (the records' Export) instead of
+    // through the cells.
+    m_table->setTabKeyNavigation(false);
     layout->addWidget(m_table);
 }
 

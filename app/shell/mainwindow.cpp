@@ -14,6 +14,7 @@
 #include "core/languagecontext.h"
 #include "devices/basevasomerdevice.h"
 #include "widgets/about/newversionnotice.h"
+#include "widgets/controls/pagetabbutton.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QCloseEvent>
@@ -108,6 +109,14 @@ struct MainWindow::Private
     bool changingLanguage = false;
     // Closing was agreed to before a restart; the closing itself asks no more.
     bool closeAgreed = false;
+
+    void markNewRecord(bool mark)
+    {
+        greenDot->setVisible(mark);
+        // The dot takes no focus; whoever reaches the Records button by Tab
+        // hears it there.
+        recordsButton->setAccessibleDescription(mark ? greenDot->accessibleName() : QString());
+    }
 };
 
 MainWindow::MainWindow(QWidget* parent)
@@ -142,13 +151,15 @@ MainWindow::MainWindow(QWidget* parent)
     d->greenDot->setStyleSheet(QStringLiteral("QPushButton { border-radius: 5px; background: #3C0; border: 0 }"));
     d->greenDot->setToolTip(tr("New experiment in database"));
     d->greenDot->setAccessibleName(tr("New experiment in database"));
+    // A mark, not a control: pressing it does nothing, so Tab passes it by.
+    d->greenDot->setFocusPolicy(Qt::NoFocus);
     d->greenDot->hide();
 
     d->connections << connect(d->experiment, &PageExperimentMulti::newRecordSaved, this, [this] {
         // A records page not built yet reads the folder when it is.
         if (d->records)
             d->records->setNeedsReload();
-        d->greenDot->show();
+        d->markNewRecord(true);
     });
 
     addPage(d->experiment, nullptr, true);
@@ -164,7 +175,7 @@ MainWindow::MainWindow(QWidget* parent)
                                                   false, [central] { return new PageSettings(central); });
     addDeferredPage(PageAboutApp::pageTitle(), PageAboutApp::pageIcon(), nullptr, false,
                     [central] { return new PageAboutApp(central); });
-    d->connections << connect(d->recordsButton, &QPushButton::clicked, d->greenDot, &QWidget::hide);
+    d->connections << connect(d->recordsButton, &QPushButton::clicked, this, [this] { d->markNewRecord(false); });
 
     settingsButton->installEventFilter(
         new ControlContextMenuFilter(settingsButton, [this](const QPoint& position) { offerDebugMode(position); }));
@@ -180,6 +191,10 @@ MainWindow::MainWindow(QWidget* parent)
     setCurrentPage(d->experiment);
 
     setMinimumSize(800, 600);
+    // The window starts with the focus on the first page switch. Left to
+    // itself it would give it to the first Tab stop of its chain, the
+    // experiment page's pressure-limit selector, made before the switches.
+    d->navigationButtons.first()->setFocus(Qt::OtherFocusReason);
 
     VasomerSettings* settings = appSettings();
     if (settings)
@@ -238,8 +253,7 @@ VasomerBasePage* MainWindow::pageAt(int index)
 QPushButton* MainWindow::addNavigation(const QString& title, const QString& iconPath, QWidget* extra,
                                        bool withCaption)
 {
-    auto* button = new QPushButton;
-    button->setCheckable(true);
+    auto* button = new PageTabButton;
     button->setObjectName(title);
     // The button shows its caption through a label of its own; assistive
     // technology and the tests find it by this name.
@@ -292,7 +306,7 @@ QPushButton* MainWindow::addNavigation(const QString& title, const QString& icon
             if (VasomerBasePage* target = pageAt(index))
                 setCurrentPage(target);
             if (button == d->recordsButton)
-                d->greenDot->hide();
+                d->markNewRecord(false);
         } else if (!checked && current) {
             button->setChecked(true);
         }

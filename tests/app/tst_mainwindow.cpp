@@ -55,6 +55,19 @@ QPushButton* navigationButton(QWidget* window, const QString& title)
     return window->findChild<QPushButton*>(title);
 }
 
+// The settings page's language selector, where it shows; its entries are
+// the two languages ("en_US" where no translation is installed).
+QComboBox* languageBox(QWidget* window)
+{
+    QComboBox* language = nullptr;
+    for (QComboBox* combo : window->findChildren<QComboBox*>()) {
+        const bool languages = combo->findText(QStringLiteral("en_US")) >= 0 || combo->findText(QStringLiteral("EN")) >= 0;
+        if (combo->isVisible() && languages)
+            language = combo;
+    }
+    return language;
+}
+
 template <typename Page>
 Page* pageOf(QWidget* window)
 {
@@ -534,18 +547,14 @@ VASOMER_SCENARIO_KIND(latinWords, TestSupport::AppKind::Widgets)
     // The language change, chosen on the settings page and cancelled.
     QTest::mouseClick(settingsButton, Qt::LeftButton);
     QCoreApplication::processEvents();
-    QComboBox* language = nullptr;
-    for (QComboBox* combo : window.findChildren<QComboBox*>()) {
-        const bool languages = combo->findText(QStringLiteral("en_US")) >= 0 || combo->findText(QStringLiteral("EN")) >= 0;
-        if (combo->isVisible() && languages)
-            language = combo;
-    }
+    QComboBox* language = languageBox(&window);
     if (!language)
         return QStringLiteral("no language selector");
     bilingual = true;
     expectDialog(QStringLiteral("language change"), [&] {
         language->setFocus();
         QTest::keyClick(language, language->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(language, Qt::Key_Return);
     });
     bilingual = false;
 
@@ -712,6 +721,34 @@ private slots:
         QVERIFY(navigationButton(&window, QStringLiteral("Experiment"))->isChecked());
     }
 
+    // Showing a page moves no focus: Space on a navigation button leaves the
+    // focus on it, also where the page brings selectors into the top panel
+    // (Experiment) or opens on a remembered record with its own (Records).
+    void pageSwitchKeepsTheFocus()
+    {
+        const QString folder = m_model->getRecordsFolder();
+        QVERIFY(RecordFixtures::writeRecord(folder, QStringLiteral("kept"), {QStringLiteral("Rat 1"), {}, 120, 80, 400}));
+        settings()->setLastExperimentPath(folder + QStringLiteral("kept.exp"));
+        MainWindow window;
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // The window opens with the focus on the first page switch: the first
+        // Tab stop of its chain would be the pressure-limit selector.
+        QCOMPARE(QApplication::focusWidget(), navigationButton(&window, QStringLiteral("Experiment")));
+        for (const char* title : {"Settings", "Experiment", "Records", "About", "Experiment"}) {
+            QPushButton* button = navigationButton(&window, QString::fromLatin1(title));
+            button->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(button->hasFocus());
+            QTest::keyClick(button, Qt::Key_Space);
+            QVERIFY2(button->isChecked(), title);
+            TestSupport::drainPostedEvents();
+            QVERIFY2(QApplication::focusWidget() == button,
+                     qPrintable(QStringLiteral("%1: the focus went to %2").arg(QLatin1String(title),
+                         QApplication::focusWidget() ? QString::fromLatin1(QApplication::focusWidget()->metaObject()->className())
+                                                     : QStringLiteral("nothing"))));
+        }
+        QCOMPARE(pageOf<PageDatabase>(&window)->selectedPaths(), QStringList{folder + QStringLiteral("kept.exp")});
+    }
+
     void greenDot()
     {
         MainWindow window;
@@ -727,6 +764,117 @@ private slots:
         QTest::mouseClick(navigationButton(&window, QStringLiteral("Records")), Qt::LeftButton);
         QVERIFY(!dot->isVisible());
         QVERIFY(navigationButton(&window, QStringLiteral("Records"))->isChecked());
+    }
+
+    // The language box asks about the restart when a language is chosen, not
+    // when a step on the closed box passes over it: a person or a screen
+    // reader can go through the entries first.
+    void languageAsksWhenChosen()
+    {
+        MainWindow window;
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::mouseClick(navigationButton(&window, QStringLiteral("Settings")), Qt::LeftButton);
+        QComboBox* language = languageBox(&window);
+        QVERIFY(language);
+        int asked = 0;
+        AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
+            ++asked;
+            for (QAbstractButton* button : box.buttons())
+                if (button->text().startsWith(QLatin1String("Cancel")))
+                    return button;
+            return nullptr;
+        });
+        const VasomerSettings::VasomerLanguage before = settings()->getLanguage();
+        const int start = language->currentIndex();
+        const Qt::Key step = start == 0 ? Qt::Key_Down : Qt::Key_Up;
+        const Qt::Key back = start == 0 ? Qt::Key_Up : Qt::Key_Down;
+        language->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(language->hasFocus());
+
+        QTest::keyClick(language, step);
+        QTest::keyClick(language, back);
+        QTest::keyClick(language, step);
+        TestSupport::drainPostedEvents();
+        QCOMPARE(asked, 0);
+        QCOMPARE(settings()->getLanguage(), before);
+
+        // Return chooses: asked once; Cancel puts the language back.
+        QTest::keyClick(language, Qt::Key_Return);
+        QCOMPARE(asked, 1);
+        QCOMPARE(settings()->getLanguage(), before);
+        QTRY_COMPARE(language->currentIndex(), start);
+
+        // Leaving the box with a step not yet chosen chooses it.
+        QTest::keyClick(language, step);
+        QTest::keyClick(language, Qt::Key_Tab);
+        QTRY_COMPARE(asked, 2);
+        QCOMPARE(settings()->getLanguage(), before);
+        AppHelper::setDialogResponder({});
+    }
+
+    // The four page switches are page tabs for assistive technology, the
+    // current one checked and selected; their press action shows the page.
+    void navigationButtonsArePageTabs()
+    {
+        MainWindow window;
+        const QStringList titles = {"Experiment", "Records", "Settings", "About"};
+        for (const QString& target : titles) {
+            QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(navigationButton(&window, target));
+            QVERIFY(tab);
+            QVERIFY(tab->actionInterface());
+            QCOMPARE(tab->actionInterface()->actionNames().value(0), QAccessibleActionInterface::pressAction());
+            tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            for (const QString& title : titles) {
+                QAccessibleInterface* each = QAccessible::queryAccessibleInterface(navigationButton(&window, title));
+                QCOMPARE(each->role(), QAccessible::PageTab);
+                QCOMPARE(each->text(QAccessible::Name), title);
+                const QAccessible::State state = each->state();
+                QVERIFY(state.checkable);
+                QCOMPARE(bool(state.checked), title == target);
+                QCOMPARE(bool(state.selected), title == target);
+            }
+            QCOMPARE(window.findChild<QStackedLayout*>()->currentWidget()->metaObject()->className(),
+                     QByteArray(target == QLatin1String("Experiment") ? "PageExperimentMulti"
+                                : target == QLatin1String("Records")  ? "PageDatabase"
+                                : target == QLatin1String("Settings") ? "PageSettings"
+                                                                      : "PageAboutApp"));
+        }
+    }
+
+    // The green dot is a mark, not a control: Tab passes it by, and the
+    // Records button tells of it while it shows.
+    void greenDotIsToldNotTabbed()
+    {
+        MainWindow window;
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QPushButton* dot = nullptr;
+        for (QPushButton* button : window.findChildren<QPushButton*>())
+            if (button->toolTip() == QLatin1String("New experiment in database"))
+                dot = button;
+        QVERIFY(dot);
+        QPushButton* records = navigationButton(&window, QStringLiteral("Records"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(records)->text(QAccessible::Description), QString());
+        emit pageOf<PageExperimentMulti>(&window)->newRecordSaved();
+        QVERIFY(dot->isVisible());
+        QCOMPARE(QAccessible::queryAccessibleInterface(dot)->text(QAccessible::Name),
+                 QStringLiteral("New experiment in database"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(records)->text(QAccessible::Description),
+                 QStringLiteral("New experiment in database"));
+
+        QPushButton* experiment = navigationButton(&window, QStringLiteral("Experiment"));
+        experiment->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(experiment->hasFocus());
+        QList<QWidget*> met;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            met << QApplication::focusWidget();
+        }
+        QCOMPARE(met, (QList<QWidget*>{records, navigationButton(&window, QStringLiteral("Settings")),
+                                        navigationButton(&window, QStringLiteral("About"))}));
+        records->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(records, Qt::Key_Space);
+        QVERIFY(!dot->isVisible());
+        QCOMPARE(QAccessible::queryAccessibleInterface(records)->text(QAccessible::Description), QString());
     }
 
     // A device panel asks to show the record it saved.
@@ -1131,13 +1279,7 @@ private slots:
         window.resize(1366, 768);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::mouseClick(navigationButton(&window, QStringLiteral("Settings")), Qt::LeftButton);
-        QComboBox* language = nullptr;
-        for (QComboBox* combo : window.findChildren<QComboBox*>()) {
-            // Its entries: the two languages ("en_US" where no translation is installed).
-            const bool languages = combo->findText(QStringLiteral("en_US")) >= 0 || combo->findText(QStringLiteral("EN")) >= 0;
-            if (combo->isVisible() && languages)
-                language = combo;
-        }
+        QComboBox* language = languageBox(&window);
         QVERIFY(language);
         language->showPopup();
         QAbstractItemView* view = language->view();

@@ -12,6 +12,8 @@
 #include "widgets/properties/propertylistcontrol.h"
 #include "widgets/theme/stylehelper.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -37,6 +39,14 @@ QStringList shownSettings(PropertyListControl* list)
     }
     names.sort();
     return names;
+}
+
+// The label that names a row: the header itself, or the label beside its icon.
+QLabel* headerLabel(const BasePropertyListWidget::PropertyWidgetInfo& info)
+{
+    if (auto* label = qobject_cast<QLabel*>(info.header))
+        return label;
+    return info.header ? info.header->findChild<QLabel*>(QStringLiteral("propertyHeaderLabel")) : nullptr;
 }
 
 QCheckBox* checkBoxOf(PropertyListControl* list, const QString& name)
@@ -125,6 +135,67 @@ private slots:
         QCheckBox* again = checkBoxOf(list, QStringLiteral("StartFullscreen"));
         settings()->setStartFullscreen(true);
         QTRY_VERIFY(again->isChecked());
+    }
+
+    // Each editor of the settings page is tied to its row's label: the
+    // label's buddy, named by it for assistive technology (a choice box,
+    // which some platforms name by the entry it shows, is described by it
+    // too). Tab goes from row to row, each set-default marker right after
+    // its editor, and Space on a marker sets the default.
+    void settingsPageByKeyboardAndScreenReader()
+    {
+        settings()->setExportBehavior(VasomerSettings::OnExport_DoNothing);
+        PageSettings page;
+        page.resize(900, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto* list = page.findChild<PropertyListControl*>();
+        QVERIFY(list);
+
+        QStringList untold;
+        QList<QWidget*> stops;
+        QPushButton* exportMarker = nullptr;
+        for (int position = 0;; ++position) {
+            const BasePropertyListWidget::PropertyWidgetInfo info = list->getWidgetInfo(position);
+            if (info.name.isEmpty())
+                break;
+            if (!info.editor->isVisibleTo(list))
+                continue;
+            QLabel* label = headerLabel(info);
+            QWidget* editor = info.editor->getEditor();
+            QVERIFY2(label && editor, qPrintable(info.name));
+            QCOMPARE(label->buddy(), editor);
+            QAccessibleInterface* told = QAccessible::queryAccessibleInterface(editor);
+            QVERIFY(told);
+            if (editor->accessibleName() != label->text() || !(told->text(QAccessible::Name) + told->text(QAccessible::Description)).contains(label->text()))
+                untold << info.name + QStringLiteral(": ") + told->text(QAccessible::Name) + QStringLiteral(" / ")
+                              + told->text(QAccessible::Description);
+            stops << editor;
+            if (QPushButton* marker = info.editor->getDefaultButton()) {
+                QCOMPARE(QAccessible::queryAccessibleInterface(marker)->text(QAccessible::Name), marker->toolTip());
+                stops << marker;
+                if (info.name == QLatin1String("ExportBehavior"))
+                    exportMarker = marker;
+            }
+        }
+        QVERIFY2(untold.isEmpty(), qPrintable(untold.join(QStringLiteral("; "))));
+        QVERIFY(exportMarker);
+
+        // Tab, from the first editor on, meets every editor and marker in turn.
+        stops.first()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), stops.first());
+        for (int i = 1; i < stops.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), stops.at(i));
+            if (stops.at(i) == exportMarker)
+                break;
+        }
+        QCOMPARE(QApplication::focusWidget(), exportMarker);
+        QVERIFY(exportMarker->isChecked());
+        QTest::keyClick(exportMarker, Qt::Key_Space);
+        QCOMPARE(settings()->getExportBehavior(), VasomerSettings::OnExport_OpenFile);
+        QTRY_VERIFY(!exportMarker->isChecked());
+        QVERIFY(readAll(settings()->getFilepath()).contains("<ExportBehavior>OnExport_OpenFile</ExportBehavior>"));
     }
 
     void aboutPage()

@@ -22,7 +22,9 @@
 #include "testsupport.h"
 #include "themetesting.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -42,6 +44,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -475,6 +478,128 @@ private slots:
             clickCell(t, r, 1, Qt::ControlModifier);
         QCOMPARE(views(*page)->currentIndex(), 0);
         QVERIFY(several->getExperiments().isEmpty());
+    }
+
+    // Down goes from record to record: showing a record's viewer (and its
+    // scale selectors) leaves the focus in the table, so no key reaches a
+    // selector and no setting changes on the way.
+    void arrowsWalkTheRecords()
+    {
+        fourRecords();
+        settings()->setLastExperimentPath(expPath("2024.01.03-09.00.00"));
+        auto page = shownPage();
+        QTableView* t = table(*page);
+        // The page opened on the remembered record; the focus is not in its viewer.
+        QCOMPARE(views(*page)->currentWidget()->objectName(), QStringLiteral("viewerFrame"));
+        TestSupport::drainPostedEvents();
+        QVERIFY(!qobject_cast<QComboBox*>(QApplication::focusWidget()));
+
+        const VasomerSettings::PulseAxisLimits ppg = settings()->getPulseAxisLimit();
+        const VasomerSettings::VisualScales time = settings()->getVisualScale();
+        clickCell(t, 0, 1);
+        for (int row = 1; row < 4; ++row) {
+            TestSupport::drainPostedEvents();
+            QCOMPARE(QApplication::focusWidget(), t);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QCOMPARE(page->selectedPaths(), QStringList{expPath(cell(t, row, 0).data().toString())});
+        }
+        TestSupport::drainPostedEvents();
+        QCOMPARE(settings()->getPulseAxisLimit(), ppg);
+        QCOMPARE(settings()->getVisualScale(), time);
+    }
+
+    // Keyboard only: Tab into the table, Down and Shift+Down choose three
+    // records, Tab leaves the table with the three still chosen and reaches
+    // their Export, which Space presses; Shift+Tab goes back the other way.
+    void severalRecordsExportedByKeyboard()
+    {
+        fourRecords();
+        const QString target = m_dir->filePath("keys.xlsx");
+        AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
+            *selected = "Full data (*.xlsx)";
+            return target;
+        });
+        auto page = shownPage();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QTableView* t = table(*page);
+        QStringList passed;
+        auto name = [](QWidget* widget) {
+            return widget ? QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(':')
+                              + widget->objectName() + QLatin1Char(':') + widget->accessibleName()
+                          : QStringLiteral("none");
+        };
+        // Tab until `wanted` has the focus, at most `limit` times.
+        auto tabTo = [&](QWidget* wanted, Qt::KeyboardModifiers modifiers = {}, int limit = 12) {
+            for (int i = 0; i < limit && QApplication::focusWidget() != wanted; ++i) {
+                QWidget* from = QApplication::focusWidget() ? QApplication::focusWidget() : page.get();
+                QTest::keyClick(from, Qt::Key_Tab, modifiers);
+                passed << name(QApplication::focusWidget());
+            }
+            return QApplication::focusWidget() == wanted;
+        };
+        QVERIFY2(tabTo(t), qPrintable(passed.join(QStringLiteral(" > "))));
+        QTest::keyClick(t, Qt::Key_Down);
+        QTest::keyClick(t, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(t, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(page->selectedPaths().size(), 3);
+        QCOMPARE(views(*page)->currentWidget()->objectName(), QStringLiteral("multiFrame"));
+
+        // Tab leaves the table at once; the arrows stay inside it.
+        passed.clear();
+        QTest::keyClick(t, Qt::Key_Tab);
+        passed << name(QApplication::focusWidget());
+        QVERIFY2(QApplication::focusWidget() != t && !t->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(passed.join(QStringLiteral(" > "))));
+        QCOMPARE(page->selectedPaths().size(), 3);
+        // The next control in reading order: the chosen records' Export.
+        QPushButton* exportSeveral = button(*page, "exportSeveralButton");
+        QCOMPARE(QApplication::focusWidget(), exportSeveral);
+        QTest::keyClick(exportSeveral, Qt::Key_Space);
+        XLSXDocument book;
+        QVERIFY(book.load(target));
+        QCOMPARE(book.sheetNames().size(), 4); // the summary and the three records
+
+        // The several-records table below is a single Tab stop too.
+        auto* several = page->findChild<QTableWidget*>(QStringLiteral("multiRecordTable"));
+        QVERIFY(several);
+        QTest::keyClick(exportSeveral, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), several);
+        QTest::keyClick(several, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != several && !several->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), several);
+        QTest::keyClick(several, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), exportSeveral);
+
+        // Shift+Tab walks back into the table and out of it on the other side.
+        passed.clear();
+        QVERIFY2(tabTo(t, Qt::ShiftModifier), qPrintable(passed.join(QStringLiteral(" > "))));
+        QTest::keyClick(t, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), button(*page, "reloadButton"));
+        QCOMPARE(page->selectedPaths().size(), 3);
+    }
+
+    // The viewer's scale selectors say what they choose, as on the
+    // experiment page; the several-records table has a name.
+    void viewsNamedForAssistiveTechnology()
+    {
+        fourRecords();
+        auto page = shownPage();
+        QTableView* t = table(*page);
+        clickCell(t, 0, 1);
+        const QList<QComboBox*> boxes = page->findChild<QWidget*>(QStringLiteral("viewerFrame"))->findChildren<QComboBox*>();
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes.at(0)->accessibleName(), QStringLiteral("Horizontal scale"));
+        QCOMPARE(boxes.at(1)->accessibleName(), QStringLiteral("Vertical scale"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(boxes.at(1))->text(QAccessible::Description),
+                 QStringLiteral("Vertical scale"));
+
+        clickCell(t, 2, 1, Qt::ShiftModifier);
+        auto* several = page->findChild<QTableWidget*>(QStringLiteral("multiRecordTable"));
+        QVERIFY(several && several->isVisible());
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(several);
+        QCOMPARE(told->role(), QAccessible::Table);
+        QCOMPARE(told->text(QAccessible::Name), QStringLiteral("Summary"));
     }
 
     void lastRecordComesBack()

@@ -20,6 +20,7 @@
 #include "themetesting.h"
 #include "tools/deviceemulator/vasomeremulator.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
@@ -300,6 +301,53 @@ private slots:
     // The buttons and indicators in every device state, on the simulated
     // device (the states it can be in) and on a device whose port vanished
     // while it was still marked started or measuring.
+    // Driven by Space alone: each button that makes way hands the focus to
+    // the one taking its place (Turn on and Turn off, Measure and Abort,
+    // Save and the saved record's button), so the next key acts there and
+    // not on whatever follows in the Tab order (an editor, a selector).
+    void focusStaysInPlaceByKeyboard()
+    {
+        Simulation sim;
+        auto panel = shownPanel(sim.device.get());
+        QVERIFY(QTest::qWaitForWindowActive(panel.get()));
+        auto press = [](QPushButton* pressed) {
+            QVERIFY(pressed->hasFocus());
+            QTest::keyClick(pressed, Qt::Key_Space);
+        };
+        auto focusOn = [](QPushButton* target) {
+            target->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(target->hasFocus());
+        };
+        QPushButton* turnOn = button(panel.get(), "Turn on");
+        focusOn(turnOn);
+        press(turnOn);
+        QVERIFY(sim.device->isStarted());
+        QCOMPARE(QApplication::focusWidget(), button(panel.get(), "Turn off"));
+        press(button(panel.get(), "Turn off"));
+        QVERIFY(!sim.device->isStarted());
+        QCOMPARE(QApplication::focusWidget(), turnOn);
+        press(turnOn);
+
+        QPushButton* measure = button(panel.get(), "Measure");
+        focusOn(measure);
+        press(measure);
+        QVERIFY(sim.device->isMeasuring());
+        QCOMPARE(QApplication::focusWidget(), button(panel.get(), "Abort"));
+        sim.run(3000);
+        press(button(panel.get(), "Abort"));
+        QVERIFY(!sim.device->isMeasuring());
+        // Measure takes Abort's place; where the device stopped as well, it
+        // cannot be pressed, and the focus goes to the first action that can.
+        QCOMPARE(QApplication::focusWidget(), sim.device->isStarted() ? measure : turnOn);
+
+        QPushButton* save = button(panel.get(), "Save");
+        QVERIFY(save->isVisible());
+        focusOn(save);
+        press(save);
+        QVERIFY(!save->isVisible());
+        QCOMPARE(QApplication::focusWidget(), recordButton(panel.get()));
+    }
+
     void stateTable()
     {
         Simulation sim;
@@ -314,6 +362,16 @@ private slots:
         QVERIFY(!tooltips.isEmpty());
         QCOMPARE(panel->getDescription(), sim.device->getTooltip());
         QCOMPARE(panel->findChild<QWidget*>(QStringLiteral("deviceFound"))->toolTip(), sim.device->getTooltip());
+        // The rich tooltip is for the mouse; assistive technology gets plain
+        // lines and the indicator's own name.
+        for (const char* name : {"deviceFound", "deviceNotFound", "deviceId"}) {
+            QAccessibleInterface* told = QAccessible::queryAccessibleInterface(panel->findChild<QWidget*>(QLatin1String(name)));
+            QCOMPARE(told->text(QAccessible::Description), sim.device->getPlainDescription());
+            QVERIFY2(!told->text(QAccessible::Description).contains(QLatin1Char('<')), name);
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(panel->findChild<QWidget*>(QStringLiteral("deviceFound")))
+                     ->text(QAccessible::Name),
+                 QStringLiteral("Vasomer device found"));
         QVERIFY(!panel->measure());
         QVERIFY(!panel->turnOff());
 

@@ -118,6 +118,8 @@ private slots:
         QCOMPARE(device.getTooltip(), QStringLiteral("<table><tr><td>ID:</td><td>X</td></tr>"
                                                      "<tr><td>State:</td><td>Connected</td></tr>"
                                                      "<tr><td>Port:</td><td>COM3</td></tr></table>"));
+        // The same lines without markup, for assistive technology.
+        QCOMPARE(device.getPlainDescription(), QStringLiteral("ID: X\nState: Connected\nPort: COM3"));
     }
 
     void pressureLimitsAreOrdered()

@@ -1,14 +1,17 @@
-// Push buttons, the double-click button, the round toggle and the two-icon
-// button factories, driven with the mouse and the keyboard.
+// Push buttons, the double-click button, the round toggle, the two-icon
+// button factories and the page tab button, driven with the mouse, the
+// keyboard and assistive technology.
 
 #include "testsupport.h"
 #include "themetesting.h"
 
+#include "widgets/controls/pagetabbutton.h"
 #include "widgets/controls/roundtoggle.h"
 #include "widgets/controls/zpushbutton.h"
 #include "widgets/helpers/mediahelper.h"
 #include "widgets/theme/stylehelper.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -100,6 +103,8 @@ private slots:
 
     void doubleIconButton();
     void toggleButton();
+
+    void pageTabButtonForAssistiveTechnology();
 };
 
 void TestButtons::initTestCase()
@@ -538,6 +543,48 @@ void TestButtons::toggleButton()
 
     std::unique_ptr<QPushButton> flat(ZPushButton::ToggleButton(kCheck, kClose, true));
     QVERIFY(flat->isFlat());
+}
+
+// A page switch is told as a page tab, not as the check box a checkable
+// button is: named by its accessible name, text or tooltip, checked and
+// selected while checked, pressed by its first action, and not when disabled.
+void TestButtons::pageTabButtonForAssistiveTechnology()
+{
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* named = new PageTabButton;
+    named->setAccessibleName(QStringLiteral("Records"));
+    named->setToolTip(QStringLiteral("ignored"));
+    auto* captioned = new PageTabButton;
+    captioned->setText(QStringLiteral("&Settings && more"));
+    auto* tipped = new PageTabButton;
+    tipped->setToolTip(QStringLiteral("About"));
+    for (PageTabButton* button : {named, captioned, tipped})
+        layout->addWidget(button);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(QAccessible::queryAccessibleInterface(named)->text(QAccessible::Name), QStringLiteral("Records"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(captioned)->text(QAccessible::Name), QStringLiteral("Settings & more"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(tipped)->text(QAccessible::Name), QStringLiteral("About"));
+
+    QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(named);
+    QCOMPARE(tab->role(), QAccessible::PageTab);
+    QVERIFY(named->isCheckable());
+    QVERIFY(tab->state().checkable);
+    QVERIFY(!tab->state().checked && !tab->state().selected);
+    QSignalSpy clicks(named, &QAbstractButton::clicked);
+    QAccessibleActionInterface* actions = tab->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames().value(0), QAccessibleActionInterface::pressAction());
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(clicks.count(), 1);
+    QVERIFY(named->isChecked());
+    QVERIFY(tab->state().checked && tab->state().selected);
+
+    named->setEnabled(false);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(clicks.count(), 1);
 }
 
 VASOMER_TEST_WIDGETS_MAIN(TestButtons)

@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -216,11 +217,17 @@ int BasePropertyListWidget::addPropertyToLayout(AbstractMetaDescription* descrip
     }
 
     const QString tip = description->hints.value(QStringLiteral("Description"));
+    QString translatedTip;
     if (!tip.isEmpty()) {
-        const QString translated = QCoreApplication::translate("Generic", tip.toUtf8().constData());
-        label->setToolTip(translated);
-        view->setToolTip(translated);
+        translatedTip = QCoreApplication::translate("Generic", tip.toUtf8().constData());
+        label->setToolTip(translatedTip);
+        view->setToolTip(translatedTip);
     }
+    // Assistive technology says what the row's header says, wherever the
+    // header is shown or not.
+    view->setEditorAccessibleText(label->text(), translatedTip);
+    if (QWidget* editor = view->getEditor())
+        label->setBuddy(editor);
     if (description->readOnly)
         view->setEnabled(false);
 
@@ -305,6 +312,8 @@ bool BasePropertyListWidget::checkVisibility(const QString& boundName, const QSt
 void BasePropertyListWidget::reorderTabOrder()
 {
     QList<QWidget*> editors;
+    // Each row's editor, then its set-default marker where that is shown.
+    QList<QWidget*> chain;
     for (const PropertyWidgetInfo& info : std::as_const(rows)) {
         if (!info.editor || !info.editor->isVisibleTo(this))
             continue;
@@ -314,9 +323,13 @@ void BasePropertyListWidget::reorderTabOrder()
         if (editor->focusPolicy() == Qt::ClickFocus)
             editor->setFocusPolicy(Qt::StrongFocus);
         editors.append(editor);
+        chain.append(editor);
+        QWidget* marker = info.editor->getDefaultButton();
+        if (marker && marker->isVisibleTo(this))
+            chain.append(marker);
     }
-    for (int i = 1; i < editors.size(); ++i)
-        QWidget::setTabOrder(editors.at(i - 1), editors.at(i));
+    for (int i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
     if (!editors.isEmpty() && autoFocus)
         editors.first()->setFocus(Qt::OtherFocusReason);
 }

@@ -65,6 +65,9 @@ public:
     void showDefaultButtons(bool visible);
     virtual void setEditorsEnabled(bool enabled);
 
+    // Off by default: showing the list never moves the focus into it (a
+    // person pressing keys elsewhere would find them changing a setting).
+    // When set, the first editor takes the focus at each show.
     void setAutoFocus(bool autoFocus);
     // The focus moves after the current event has been handled.
     void setFocusAt(int position);
@@ -93,5 +96,5 @@ protected:
     QList<PropertyWidgetInfo> rows;
     ConnectionHelper connections;
     PropertyCategoryIndex* index = nullptr;
-    bool autoFocus = true;
+    bool autoFocus = false;
 };

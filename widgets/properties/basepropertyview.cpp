@@ -2,6 +2,7 @@
 
 #include "core/metadescription.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMetaEnum>
@@ -47,15 +48,23 @@ BasePropertyView::BasePropertyView(AbstractMetaDescription* description, QWidget
         defaultButton = new QPushButton(this);
         defaultButton->setFixedSize(10, 10);
         defaultButton->setCheckable(true);
-        defaultButton->setFocusPolicy(Qt::ClickFocus);
+        // Reached by Tab and pressed by Space like any button.
+        defaultButton->setFocusPolicy(Qt::StrongFocus);
         defaultButton->setToolTip(tr("Set default to") + QStringLiteral(" '")
                                   + translatedSuffixOrPrefix(description->prefix) + defaultDisplayText(description)
                                   + translatedSuffixOrPrefix(description->suffix) + QStringLiteral("'"));
         defaultButton->setAccessibleName(defaultButton->toolTip());
         editingLayout->addWidget(defaultButton, 100, Qt::AlignLeft);
         connect(defaultButton, &QPushButton::clicked, this, [this] {
-            if (this->description)
-                this->description->setDefault();
+            if (!this->description)
+                return;
+            const QVariant before = this->description->getValue();
+            this->description->setDefault();
+            // A press toggles the marker. A default that was there already
+            // changes nothing, so no change comes back to set the marker
+            // right: it is put back here.
+            if (this->description->getValue() == before)
+                defaultButton->setChecked(false);
         });
     }
 
@@ -95,9 +104,33 @@ void BasePropertyView::showDefaultButton(bool show)
         defaultButton->setVisible(show);
 }
 
+QPushButton* BasePropertyView::getDefaultButton() const
+{
+    return defaultButton;
+}
+
 QHBoxLayout* BasePropertyView::getEditingLayout() const
 {
     return editingLayout;
+}
+
+void BasePropertyView::setEditorAccessibleText(const QString& name, const QString& description)
+{
+    QWidget* editor = getEditor();
+    if (!editor)
+        return;
+    QList<QWidget*> named{editor};
+    if (editor->focusPolicy() == Qt::NoFocus) {
+        for (QWidget* part : editor->findChildren<QWidget*>()) {
+            if (part->focusPolicy() != Qt::NoFocus && part->accessibleName().isEmpty())
+                named.append(part);
+        }
+    }
+    for (QWidget* widget : std::as_const(named)) {
+        widget->setAccessibleName(name);
+        const bool choice = qobject_cast<QComboBox*>(widget) != nullptr;
+        widget->setAccessibleDescription(description.isEmpty() && choice ? name : description);
+    }
 }
 
 AbstractMetaDescription* BasePropertyView::metaDescription() const

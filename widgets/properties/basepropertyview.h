@@ -34,7 +34,15 @@ public:
     virtual void down();
 
     void showDefaultButton(bool show);
+    // The set-default marker, or null when the property shows no default.
+    QPushButton* getDefaultButton() const;
     QHBoxLayout* getEditingLayout() const;
+    // Names the editor for assistive technology: `name` as its accessible
+    // name, `description` as its description. A compound editor passes them
+    // on to its parts that take the focus and have no name of their own. A
+    // choice box without a description is described by its name: some
+    // platforms (AT-SPI) name a combo box by the entry it shows.
+    void setEditorAccessibleText(const QString& name, const QString& description);
     // The description, or null once it has been destroyed.
     AbstractMetaDescription* metaDescription() const;
 

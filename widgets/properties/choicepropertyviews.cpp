@@ -7,11 +7,102 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMetaEnum>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+
+ChoiceComboBox::ChoiceComboBox(QWidget* parent)
+    : QComboBox(parent)
+{
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_stepping)
+            m_pending = true;
+    });
+    // The box emits it for its key steps too (inside keyPressEvent); outside
+    // of them it is a pick from the open list or a turn of the wheel.
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (m_stepping)
+            return;
+        m_pending = false;
+        emit choiceMade(index);
+    });
+}
+
+void ChoiceComboBox::showChoice(int index)
+{
+    // The value the steps started from comes back late when it was written
+    // just before them (its refresh is queued): the steps stay.
+    if (m_pending && index == m_beforeSteps)
+        return;
+    {
+        const QSignalBlocker blocker(this);
+        setCurrentIndex(index);
+    }
+    m_pending = false;
+}
+
+bool ChoiceComboBox::hasPendingStep() const
+{
+    return m_pending;
+}
+
+void ChoiceComboBox::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (m_pending && plain) {
+        switch (event->key()) {
+        case Qt::Key_Enter:
+        case Qt::Key_Return:
+            event->accept();
+            choose();
+            return;
+        case Qt::Key_Escape:
+            event->accept();
+            m_pending = false;
+            showChoice(m_beforeSteps);
+            return;
+        default:
+            break;
+        }
+    }
+    const int before = currentIndex();
+    const bool wasPending = m_pending;
+    {
+        const QScopedValueRollback<bool> stepping(m_stepping, true);
+        QComboBox::keyPressEvent(event);
+    }
+    if (m_pending && !wasPending)
+        m_beforeSteps = before;
+}
+
+void ChoiceComboBox::focusOutEvent(QFocusEvent* event)
+{
+    QComboBox::focusOutEvent(event);
+    // Opening its own list takes the focus for a while: that is no leaving.
+    if (!m_pending || event->reason() == Qt::PopupFocusReason)
+        return;
+    // Once the focus has settled: a choice may open a dialog.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_pending)
+                choose();
+        },
+        Qt::QueuedConnection);
+}
+
+void ChoiceComboBox::choose()
+{
+    m_pending = false;
+    emit choiceMade(currentIndex());
+}
+
+// ---------------------------------------------------------------------------
 
 BoolPropertyView::BoolPropertyView(AbstractMetaDescription* description, QWidget* parent)
     : BasePropertyView(description, parent)
@@ -61,7 +152,7 @@ EnumPropertyView::EnumPropertyView(AbstractMetaDescription* description, QWidget
     const QMetaEnum meta = description->enumerator();
     // Made in its place: a combo box moved to a new parent is styled again
     // with its popup, which the first such move makes.
-    editor = new QComboBox(this);
+    editor = new ChoiceComboBox(this);
     auto* metaDescription = qobject_cast<MetaDescription*>(description);
     for (int i = 0; i < meta.keyCount(); ++i) {
         const char* key = meta.key(i);
@@ -77,7 +168,10 @@ EnumPropertyView::EnumPropertyView(AbstractMetaDescription* description, QWidget
             editor->setItemIcon(i, StyleHelper::ColoredIcon(icon, QStringLiteral("#FFF"), QStringLiteral("#303030")));
     }
     editor->setCurrentIndex(meta.keyCount() > 0 ? meta.keyCount() - 1 : 0);
-    connect(editor, &QComboBox::currentIndexChanged, this, [this](int index) {
+    // A choice, not each step through the entries: a step may pass over a
+    // value that acts at once (a cuff limit sent to the devices, a language
+    // that asks for a restart).
+    connect(editor, &ChoiceComboBox::choiceMade, this, [this](int index) {
         if (!this->description || index < 0)
             return;
         // The enum is read again: the description knows it, the view does not keep it.
@@ -124,12 +218,14 @@ void EnumPropertyView::metaValueChanged(QVariant value)
     const QMetaEnum meta = description->enumerator();
     const int number = value.toInt();
     if (editor) {
+        // Keys that share a value: the last of them is shown.
+        int shown = -1;
         for (int i = 0; i < meta.keyCount() && i < editor->count(); ++i) {
-            if (meta.value(i) == number && editor->currentIndex() != i) {
-                const QSignalBlocker blocker(editor);
-                editor->setCurrentIndex(i);
-            }
+            if (meta.value(i) == number)
+                shown = i;
         }
+        if (shown >= 0 && (editor->currentIndex() != shown || editor->hasPendingStep()))
+            editor->showChoice(shown);
     }
     bool known = false;
     const int defaultValue = meta.keyToValue(description->defaultText.toLatin1().constData(), &known);
@@ -144,7 +240,7 @@ EnumStringListPropertyView::EnumStringListPropertyView(AbstractMetaDescription* 
     positionMode = description->typeName != QLatin1String("QString");
     // Made in its place: a combo box moved to a new parent is styled again
     // with its popup, which the first such move makes.
-    editor = new QComboBox(this);
+    editor = new ChoiceComboBox(this);
     editor->setView(new QListView());
     const QStringList strings = description->enumKeys;
     for (int i = 0; i < strings.size(); ++i)
@@ -162,12 +258,13 @@ EnumStringListPropertyView::EnumStringListPropertyView(AbstractMetaDescription* 
     }
     editor->setCurrentIndex(initial);
 
+    // A choice counts, not each step through the entries (as for enumerations).
     if (positionMode) {
-        connect(editor, &QComboBox::currentIndexChanged, this, [this](int index) { writeValue(index); });
+        connect(editor, &ChoiceComboBox::choiceMade, this, [this](int index) { writeValue(index); });
     } else {
         // The untranslated string is stored, so that the stored value matches
         // the list whatever the interface language.
-        connect(editor, &QComboBox::currentIndexChanged, this, [this](int index) {
+        connect(editor, &ChoiceComboBox::choiceMade, this, [this](int index) {
             if (!this->description || index < 0 || index >= this->description->enumKeys.size())
                 return;
             writeValue(this->description->enumKeys.at(index));
@@ -193,20 +290,16 @@ void EnumStringListPropertyView::metaValueChanged(QVariant value)
         return;
     if (positionMode) {
         const int position = value.toInt();
-        if (editor && position >= -1 && position < editor->count()) {
-            const QSignalBlocker blocker(editor);
-            editor->setCurrentIndex(position);
-        }
+        if (editor && position >= -1 && position < editor->count())
+            editor->showChoice(position);
         if (description->hasDefault)
             setDefaultButtonChecked(position == description->defaultText.toInt(nullptr, 10));
         return;
     }
     const QString text = value.toString();
     const int position = description->enumKeys.indexOf(text);
-    if (editor && position >= 0 && position < editor->count()) {
-        const QSignalBlocker blocker(editor);
-        editor->setCurrentIndex(position);
-    }
+    if (editor && position >= 0 && position < editor->count())
+        editor->showChoice(position);
     if (description->hasDefault)
         setDefaultButtonChecked(text == description->defaultText);
 }

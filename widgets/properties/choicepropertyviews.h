@@ -2,8 +2,9 @@
 
 #include "widgets/properties/basepropertyview.h"
 
+#include <QComboBox>
+
 class QCheckBox;
-class QComboBox;
 
 // Bool properties: a check box without text. It shares the base's meta-object.
 class BoolPropertyView : public BasePropertyView
@@ -19,6 +20,43 @@ protected:
 
 private:
     QCheckBox* editor = nullptr;
+};
+
+// A combo box whose choice counts when it is made, not at each step. The
+// arrow, page, Home/End and letter keys on the closed box only move the entry
+// it shows, so that a person or a screen reader can go through the entries;
+// the entry shown is chosen by Enter or Return, by the focus leaving the box
+// (other than into its own list), or at once by picking an entry from the open
+// list. Escape brings back the entry shown before the steps. A turn of the
+// mouse wheel over the box chooses at once: it has no later moment of choice.
+//
+// choiceMade is emitted for each choice, also of the entry chosen before;
+// showChoice (for values that come from elsewhere) emits nothing and drops
+// steps not yet chosen.
+class ChoiceComboBox : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit ChoiceComboBox(QWidget* parent = nullptr);
+
+    void showChoice(int index);
+    // Whether the entry shown was reached by steps and is not chosen yet.
+    bool hasPendingStep() const;
+
+signals:
+    void choiceMade(int index);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void choose();
+
+    bool m_stepping = false;
+    bool m_pending = false;
+    int m_beforeSteps = -1;
 };
 
 // Enumerations: one item per key of the meta enum, the key translated in the
@@ -41,7 +79,7 @@ protected slots:
     void metaValueChanged(QVariant value) override;
 
 private:
-    QComboBox* editor = nullptr;
+    ChoiceComboBox* editor = nullptr;
     bool m_delegateSet = false;
 };
 
@@ -61,6 +99,6 @@ protected slots:
     void metaValueChanged(QVariant value) override;
 
 private:
-    QComboBox* editor = nullptr;
+    ChoiceComboBox* editor = nullptr;
     bool positionMode = true;
 };

@@ -93,16 +93,16 @@ class Run:
         if not self.log.closed:
             self.log.close()
 
-    # The navigation buttons are checkable: AT-SPI shows them as check boxes.
-    # They open the top panel, before the current page's header widgets.
+    # The navigation buttons are page tabs, the current one checked. They
+    # open the top panel, before the current page's header widgets.
     def navigation_buttons(self):
-        buttons = [node for node in self.ui.find_all("check box") if self.ui.extents(node).y < 40]
+        buttons = [node for node in self.ui.find_all("page tab") if self.ui.extents(node).y < 40]
         return sorted(buttons, key=lambda node: self.ui.extents(node).x)[:4]
 
     def navigate(self, name):
         ui = self.ui
-        ui.press(ui.find("check box", name))
-        ds.wait_for(lambda: ui.checked(ui.find("check box", name)), 10, "page %s" % name)
+        ui.press(ui.find("page tab", name))
+        ds.wait_for(lambda: ui.checked(ui.find("page tab", name)), 10, "page %s" % name)
 
 
 def check(condition, message):
@@ -117,7 +117,7 @@ def road(desktop, executable, workdir):
         # The experiment page is current after start-up.
         check([node.get_name() for node in run.navigation_buttons()] == ["Experiment", "Records", "Settings", "About"],
               "navigation buttons")
-        check(ui.checked(ui.find("check box", "Experiment")), "the experiment page is not current")
+        check(ui.checked(ui.find("page tab", "Experiment")), "the experiment page is not current")
 
         turn_on = ui.find("push button", "Turn on", timeout=30)
         ui.press(turn_on)
@@ -204,7 +204,7 @@ def road(desktop, executable, workdir):
                                            if (node.get_description() or "").startswith("Open ")), None),
                              10, "the saved record's button")
         ui.press(opener)
-        ds.wait_for(lambda: ui.checked(ui.find("check box", "Records")), 10, "the records page")
+        ds.wait_for(lambda: ui.checked(ui.find("page tab", "Records")), 10, "the records page")
         ds.wait_for(lambda: not ui.find_all("push button", "New experiment in database"), 10,
                     "the green dot to go")
         ui.find("table cell", RODENT, timeout=20)

@@ -20,6 +20,8 @@
 #include "themetesting.h"
 #include "tools/deviceemulator/vasomeremulator.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
@@ -403,8 +405,29 @@ private slots:
         QComboBox* limits = host.selector(0);
         QVERIFY(limits);
         limits->setFocus();
+        // Steps through the entries only show them: no limit goes out on the
+        // way, neither into the settings nor to a device.
+        const VasomerSettings::PressureLimits before = settings()->getPressureLimit();
+        QList<QPair<double, double>> sent;
+        for (BaseVasomerDevice* device : m_model->getDevices())
+            sent.append({device->highLimit(), device->lowLimit()});
+        QSignalSpy changes(settings(), &VasomerSettings::changedPressureLimit);
+        QTest::keyClick(limits, Qt::Key_Up);
+        QTest::keyClick(limits, Qt::Key_Down);
+        QTest::keyClick(limits, Qt::Key_Down);
         QTest::keyClick(limits, Qt::Key_End);
+        QCOMPARE(limits->currentIndex(), limits->count() - 1);
+        TestSupport::drainPostedEvents();
+        QCOMPARE(settings()->getPressureLimit(), before);
+        QCOMPARE(changes.count(), 0);
+        for (int i = 0; i < sent.size(); ++i) {
+            QCOMPARE(m_model->getDevices().at(i)->highLimit(), sent.at(i).first);
+            QCOMPARE(m_model->getDevices().at(i)->lowLimit(), sent.at(i).second);
+        }
+        // Return chooses the entry shown, once.
+        QTest::keyClick(limits, Qt::Key_Return);
         QCOMPARE(settings()->getPressureLimit(), VasomerSettings::Pressure_100_25);
+        QCOMPARE(changes.count(), 1);
         for (BaseVasomerDevice* device : m_model->getDevices()) {
             QCOMPARE(device->highLimit(), 100.0);
             QCOMPARE(device->lowLimit(), 25.0);
@@ -417,6 +440,51 @@ private slots:
         QCOMPARE(emulator.lowLimit(), 25);
         click(host.button(QStringLiteral("abortAll")));
         QTRY_VERIFY(!emulator.isMeasuring());
+    }
+
+    // A relayout (a device comes or goes, a setting changes) takes the panels
+    // out and back: the focus inside one comes back to the same control, and
+    // never lands in a header selector on the way.
+    void relayoutKeepsTheFocus()
+    {
+        Host host;
+        host.resize(1400, 800);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        openSimulated(2);
+        QTRY_COMPARE(shownPanels(host.page).size(), 2);
+        QPushButton* turnOn = shownPanels(host.page).at(1)->findChild<QPushButton*>(QStringLiteral("Turn on"));
+        QVERIFY(turnOn);
+        turnOn->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(turnOn->hasFocus());
+        QList<QWidget*> visited;
+        const QMetaObject::Connection watch = QObject::connect(
+            qApp, &QApplication::focusChanged, &host, [&visited](QWidget*, QWidget* now) { visited << now; });
+        settings()->setShowDisconnectedDevices(!settings()->getShowDisconnectedDevices());
+        openSimulated(3);
+        QTRY_COMPARE(shownPanels(host.page).size(), 3);
+        QObject::disconnect(watch);
+        QCOMPARE(QApplication::focusWidget(), turnOn);
+        for (QWidget* widget : std::as_const(visited))
+            QVERIFY2(!qobject_cast<QComboBox*>(widget), "the focus passed through a selector");
+    }
+
+    // Assistive technology says what each header selector chooses (its
+    // tooltip), not only the entry it shows: as its name, and as its
+    // description where the platform names a combo box by its entry.
+    void selectorsSayWhatTheyChoose()
+    {
+        Host host;
+        host.show();
+        const QStringList tooltips = {"Pressure limits", "Horizontal scale", "Vertical scale"};
+        for (int i = 0; i < tooltips.size(); ++i) {
+            QComboBox* box = host.selector(i);
+            QVERIFY(box);
+            QCOMPARE(box->accessibleName(), tooltips.at(i));
+            QAccessibleInterface* told = QAccessible::queryAccessibleInterface(box);
+            QCOMPARE(told->text(QAccessible::Description), tooltips.at(i));
+            QCOMPARE(told->text(QAccessible::Value), box->currentText());
+        }
     }
 
     // The scale selectors reach the plots of every panel.
@@ -435,10 +503,12 @@ private slots:
         auto span = [](SignalViewer* plot) { return plot->secondsAt(plot->width() - 1) - plot->secondsAt(80); };
         // The plots take the window at their next painting.
         QTest::keyClick(time, Qt::Key_Home);
+        QTest::keyClick(time, Qt::Key_Return);
         QCOMPARE(settings()->getVisualScale(), VasomerSettings::Scale_10);
         for (SignalViewer* plot : plots)
             QTRY_VERIFY2(span(plot) < 15.0 && span(plot) > 5.0, qPrintable(QString::number(span(plot))));
         QTest::keyClick(time, Qt::Key_End);
+        QTest::keyClick(time, Qt::Key_Return);
         QCOMPARE(settings()->getVisualScale(), VasomerSettings::Scale_120);
         for (SignalViewer* plot : plots)
             QTRY_VERIFY2(span(plot) > 60.0, qPrintable(QString::number(span(plot))));
@@ -447,6 +517,7 @@ private slots:
         QVERIFY(ppg);
         ppg->setFocus();
         QTest::keyClick(ppg, Qt::Key_End);
+        QTest::keyClick(ppg, Qt::Key_Return);
         QCOMPARE(settings()->getPulseAxisLimit(), VasomerSettings::PulseAxis_0_200_m100);
     }
 

@@ -237,7 +237,9 @@ private slots:
         QCOMPARE(header->objectName(), QStringLiteral("propertyHeaderLabel"));
         QVERIFY(!rowShown(list, QStringLiteral("Accent")));
         auto* combo = qobject_cast<QComboBox*>(list.getWidgetInfo(QStringLiteral("ColorTheme")).editor->getEditor());
-        combo->setCurrentIndex(1); // as a person choosing "Dark"
+        // As a person chooses "Dark": a step to it, then Return.
+        QTest::keyClick(combo, Qt::Key_Down);
+        QTest::keyClick(combo, Qt::Key_Return);
         QCOMPARE(settings.getColorTheme(), PageSettings::Dark);
         QVERIFY(rowShown(list, QStringLiteral("Accent")));
     }
@@ -405,17 +407,22 @@ private slots:
 
     void autoFocusOnShow_data()
     {
+        QTest::addColumn<bool>("set");
         QTest::addColumn<bool>("autoFocus");
-        QTest::newRow("on") << true;
-        QTest::newRow("off") << false;
+        QTest::newRow("on") << true << true;
+        QTest::newRow("off") << true << false;
+        // Showing a list never moves the focus unless asked to.
+        QTest::newRow("not set") << false << false;
     }
 
     void autoFocusOnShow()
     {
+        QFETCH(bool, set);
         QFETCH(bool, autoFocus);
         PageSettings settings;
         PropertyListControl list(&settings, QStringLiteral("Alpha"), PropertyListControl::ViewSingleCategory);
-        list.setAutoFocus(autoFocus);
+        if (set)
+            list.setAutoFocus(autoFocus);
         list.show();
         QVERIFY(QTest::qWaitForWindowActive(&list));
         QWidget* first = list.getWidgetInfo(0).editor->getEditor();

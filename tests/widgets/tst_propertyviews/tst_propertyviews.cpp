@@ -11,6 +11,7 @@
 #include "widgets/properties/textpropertyviews.h"
 #include "widgets/theme/stylehelper.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -178,10 +179,13 @@ QVariant shownValue(BasePropertyView* view, const QString& name)
 void userEdit(BasePropertyView* view, const QString& name)
 {
     QWidget* editor = view->getEditor();
-    if (name == QLatin1String("Count") || name == QLatin1String("Ratio") || name == QLatin1String("Mode")
-        || name == QLatin1String("Choice") || name == QLatin1String("ChoiceIndex")) {
+    if (name == QLatin1String("Count") || name == QLatin1String("Ratio")) {
+        QTest::keyClick(editor, Qt::Key_Up);
+    } else if (name == QLatin1String("Mode") || name == QLatin1String("Choice") || name == QLatin1String("ChoiceIndex")) {
+        // A choice: a step to the entry, then Return.
         const bool down = name == QLatin1String("Choice") || name == QLatin1String("ChoiceIndex");
         QTest::keyClick(editor, down ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(editor, Qt::Key_Return);
     } else if (name == QLatin1String("Limits") || name == QLatin1String("Cell")) {
         QTest::keyClick(pairOf(view).at(0), Qt::Key_Up);
     } else if (name == QLatin1String("Level")) {
@@ -254,6 +258,7 @@ private slots:
     void suffixAndPrefixForms_data();
     void suffixAndPrefixForms();
     void defaultButtonToolTipAndPresence();
+    void defaultButtonBySpace();
 
     void buildingWritesNothing_data();
     void buildingWritesNothing();
@@ -284,6 +289,8 @@ private slots:
     void enumIconSizeAndMissingIcon();
     void stringListChoiceOutsideListHasNoItem();
     void stringChoiceStoresUntranslatedText();
+    void choiceCountsWhenMade_data();
+    void choiceCountsWhenMade();
 
     void stretchAndLabelEditors();
     void labelWidensWhileTyping();
@@ -368,7 +375,9 @@ void TestPropertyViews::defaultButtonToolTipAndPresence()
     QVERIFY(count);
     QCOMPARE(count->toolTip(), QStringLiteral("Reset to '1 pcs'"));
     QVERIFY(count->isCheckable());
-    QCOMPARE(count->focusPolicy(), Qt::ClickFocus);
+    // Reached by Tab, and named by its tooltip.
+    QCOMPARE(count->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(count->accessibleName(), count->toolTip());
     QCOMPARE(defaultButtonOf(view(QStringLiteral("Limits")))->toolTip(),
              QStringLiteral("Reset to 'from QPointF(2, 5) mm Hg'"));
 
@@ -386,6 +395,31 @@ void TestPropertyViews::defaultButtonToolTipAndPresence()
 }
 
 // --- behaviour every view shares ------------------------------------------------
+
+// The marker works from the keyboard; a press while the value is the default
+// already leaves it unchecked, as it was.
+void TestPropertyViews::defaultButtonBySpace()
+{
+    BasePropertyView* count = view(QStringLiteral("Count"));
+    QVERIFY(QTest::qWaitForWindowActive(count));
+    QPushButton* marker = defaultButtonOf(count);
+    QVERIFY(marker);
+    marker->setFocus();
+    QTRY_VERIFY(marker->hasFocus());
+    QSignalSpy spy(settings.get(), &AbstractSettings::propertyChanged);
+    QTest::keyClick(marker, Qt::Key_Space);
+    TestSupport::drainPostedEvents();
+    QVERIFY(!marker->isChecked());
+    QCOMPARE(spy.count(), 0);
+
+    settings->setCount(3);
+    QTRY_VERIFY(marker->isChecked());
+    QTest::keyClick(marker, Qt::Key_Space);
+    QCOMPARE(settings->getCount(), 1);
+    TestSupport::drainPostedEvents();
+    QVERIFY(!marker->isChecked());
+    QCOMPARE(shownValue(count, QStringLiteral("Count")), QVariant(1));
+}
 
 void TestPropertyViews::buildingWritesNothing_data()
 {
@@ -842,7 +876,98 @@ void TestPropertyViews::stringChoiceStoresUntranslatedText()
     auto* combo = qobject_cast<QComboBox*>(view(QStringLiteral("Choice"))->getEditor());
     QCOMPARE(combo->itemText(2), QStringLiteral("\u0413\u0430\u043C\u043C\u0430"));
     QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Return);
     QTRY_COMPARE(settings->getChoice(), QStringLiteral("Gamma"));
+}
+
+void TestPropertyViews::choiceCountsWhenMade_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("chosen");
+    const QStringList ways = {"steps only", "return", "keypad enter", "tab away", "escape then tab away",
+                              "open list", "wheel"};
+    for (const char* name : {"Mode", "Choice", "ChoiceIndex"}) {
+        for (const QString& how : ways) {
+            const bool chosen = how != QLatin1String("steps only") && !how.startsWith(QLatin1String("escape"));
+            QTest::addRow("%s, %s", name, qPrintable(how)) << QString::fromLatin1(name) << how << chosen;
+        }
+    }
+}
+
+// Steps through a choice box's entries only show them: the value is written
+// when the choice is made (Return, Enter, leaving the box, an entry picked
+// from the open list, a wheel turn), and Escape takes the steps back.
+void TestPropertyViews::choiceCountsWhenMade()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, how);
+    QFETCH(bool, chosen);
+    settings = std::make_unique<ViewSettings>();
+    auto* host = new QWidget;
+    views.append(host);
+    auto* row = new QHBoxLayout(host);
+    BasePropertyView* choice = makeView(*settings, name);
+    row->addWidget(choice);
+    auto* next = new QLineEdit;
+    row->addWidget(next);
+    host->show();
+    QVERIFY(QTest::qWaitForWindowActive(host));
+    auto* combo = qobject_cast<QComboBox*>(choice->getEditor());
+    QVERIFY(combo);
+    combo->setFocus();
+    QTRY_VERIFY(combo->hasFocus());
+
+    // Mode starts on its second entry, the others on an earlier one.
+    const bool up = name == QLatin1String("Mode");
+    const int start = combo->currentIndex();
+    const int target = start + (up ? -1 : 1);
+    const QVariant before = comparable(settings->getValue(name));
+    const QVariant after = name == QLatin1String("Mode") ? QVariant(int(ViewSettings::View_Grid))
+                         : name == QLatin1String("Choice") ? QVariant(QStringLiteral("Gamma"))
+                                                           : QVariant(1);
+    QSignalSpy spy(settings.get(), &AbstractSettings::propertyChanged);
+    const Qt::Key step = up ? Qt::Key_Up : Qt::Key_Down;
+    const Qt::Key back = up ? Qt::Key_Down : Qt::Key_Up;
+
+    if (how == QLatin1String("open list")) {
+        combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        QTRY_VERIFY(list->isVisible());
+        QTest::keyClick(list, step);
+        TestSupport::drainPostedEvents();
+        QCOMPARE(comparable(settings->getValue(name)), before);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!list->isVisible());
+    } else if (how == QLatin1String("wheel")) {
+        const QPoint centre = combo->rect().center();
+        QWheelEvent wheel(centre, combo->mapToGlobal(centre), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(combo, &wheel);
+    } else {
+        // Back and forth over the entries, ending one away from the start.
+        QTest::keyClick(combo, step);
+        QTest::keyClick(combo, back);
+        QTest::keyClick(combo, step);
+        QCOMPARE(combo->currentIndex(), target);
+        TestSupport::drainPostedEvents();
+        QCOMPARE(comparable(settings->getValue(name)), before);
+        QCOMPARE(spy.count(), 0);
+        if (how == QLatin1String("return"))
+            QTest::keyClick(combo, Qt::Key_Return);
+        else if (how == QLatin1String("keypad enter"))
+            QTest::keyClick(combo, Qt::Key_Enter, Qt::KeypadModifier);
+        else if (how.startsWith(QLatin1String("escape")))
+            QTest::keyClick(combo, Qt::Key_Escape);
+        if (how.endsWith(QLatin1String("tab away"))) {
+            QTest::keyClick(combo, Qt::Key_Tab);
+            QTRY_VERIFY(next->hasFocus());
+        }
+    }
+    TestSupport::drainPostedEvents();
+    QCOMPARE(comparable(settings->getValue(name)), chosen ? after : before);
+    QCOMPARE(changesOf(spy, name), chosen ? 1 : 0);
+    QCOMPARE(combo->currentIndex(), how == QLatin1String("steps only") || chosen ? target : start);
 }
 
 // --- text ----------------------------------------------------------------------

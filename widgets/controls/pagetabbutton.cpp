@@ -1,0 +1,99 @@
+#include "widgets/controls/pagetabbutton.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace {
+
+// A caption without its mnemonic marks: "&Records" is "Records", "&&" is "&".
+QString withoutMnemonic(const QString& caption)
+{
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        text.append(caption.at(i));
+    }
+    return text;
+}
+
+class PageTabAccessible : public QAccessibleWidget
+{
+public:
+    explicit PageTabAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::PageTab)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        const bool current = button()->isChecked();
+        state.checkable = true;
+        state.checked = current;
+        state.selectable = true;
+        state.selected = current;
+        state.pressed = button()->isDown();
+        return state;
+    }
+
+    // A button whose caption is a label of its own has no text: its
+    // accessible name, else its text, else its tooltip names it.
+    QString text(QAccessible::Text which) const override
+    {
+        QString text = QAccessibleWidget::text(which);
+        if (which == QAccessible::Name && text.isEmpty()) {
+            text = withoutMnemonic(button()->text());
+            if (text.isEmpty())
+                text = button()->toolTip();
+        }
+        return text;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (button()->isEnabled())
+            button()->click();
+    }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+QAccessibleInterface* pageTabFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(PageTabButton::staticMetaObject.className()) && object && object->isWidgetType())
+        return new PageTabAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+PageTabButton::PageTabButton(QWidget* parent)
+    : QPushButton(parent)
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(pageTabFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    setCheckable(true);
+    // The button announces its checked state itself; a page tab is followed
+    // by its selected state as well.
+    connect(this, &QAbstractButton::toggled, this, [this] {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    });
+}
