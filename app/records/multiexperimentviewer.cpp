@@ -1,5 +1,6 @@
 #include "app/records/multiexperimentviewer.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QVBoxLayout>
