@@ -416,13 +416,11 @@ SignalViewer::SignalViewer(QWidget* parent) : QWidget(parent), d(new Private)
     d->majorGridPen.setDashPattern({4, 2});
     d->minorGridPen = QPen(QColor(0xDDDDDD));
     d->minorGridPen.setDashPattern({1, 1});
-    installEventFilter(this);
     // Tab and a click: the arrow keys move the markers of a focused plot.
     setFocusPolicy(Qt::StrongFocus);
 
     d->scrollBar = new QScrollBar(Qt::Horizontal, this);
     d->scrollBar->setObjectName(QStringLiteral("scrollWithButtons"));
-    d->scrollBar->setRange(0, 100);
     connect(d->scrollBar, &QScrollBar::valueChanged, this,
             [this](int value) { setOffsetSeconds(value * WindowStep); });
     resizeEvent(nullptr);
@@ -443,14 +441,11 @@ void SignalViewer::setData(QList<SignalGraph> graphs, QList<SignalMarker> marker
         if (!graph.samples.isEmpty())
             d->lastSampleSeconds = std::max(d->lastSampleSeconds, (graph.samples.size() - 1) / graph.samplingRate);
     }
+    d->layoutScrollBar(this);
     {
         const QSignalBlocker blocker(d->scrollBar);
-        d->scrollBar->setRange(0, d->scrollMaximum());
-        d->scrollBar->setSingleStep(1);
-        d->scrollBar->setPageStep(1);
         d->scrollBar->setValue(0);
     }
-    d->layoutScrollBar(this);
     if (d->storedMode || d->totalSeconds <= d->visibleSeconds)
         setOffsetSeconds(0.0);
     else
@@ -469,11 +464,9 @@ void SignalViewer::setVisibleSeconds(double seconds)
 {
     d->visibleSeconds = seconds;
     if (d->scrollBar) {
-        d->scrollBar->setRange(0, d->scrollMaximum());
-        d->scrollBar->setSingleStep(1);
-        d->scrollBar->setPageStep(1);
-        d->scrollBar->setValue(0);
         d->layoutScrollBar(this);
+        // A new scale starts at the beginning of the data.
+        setOffsetSeconds(0.0);
     }
     update();
 }
@@ -604,69 +597,71 @@ QString SignalViewer::valueLabel(double value, bool small, const QString& decima
     return text;
 }
 
-bool SignalViewer::eventFilter(QObject* watched, QEvent* event)
+void SignalViewer::mousePressEvent(QMouseEvent* event)
 {
-    if (watched != this)
-        return QWidget::eventFilter(watched, event);
+    // Only the left button drags: a right press opens the context menu,
+    // which takes the release, and a marker near it must stay put.
+    const QString hit = event->button() == Qt::LeftButton ? d->markerAt(event->position().toPoint().x()) : QString();
+    d->endMove(this);
+    if (!hit.isEmpty()) {
+        d->draggedTag = hit;
+        setCursor(Qt::SizeHorCursor);
+        emit markerMoveStarted();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void SignalViewer::mouseReleaseEvent(QMouseEvent* event)
+{
+    d->draggedTag.clear();
+    d->keyMove = false;
+    setCursor(Qt::ArrowCursor);
+    emit markerMoveStopped();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void SignalViewer::mouseMoveEvent(QMouseEvent* event)
+{
+    QWidget::mouseMoveEvent(event);
+    if (d->draggedTag.isEmpty() || d->keyMove)
+        return;
+    if (!(event->buttons() & Qt::LeftButton)) {
+        d->endMove(this); // the release went elsewhere
+        return;
+    }
+    if (d->pixelsPerSecond <= 0.0)
+        return;
+    const int mouseX = event->position().toPoint().x();
+    const double x = std::clamp<double>(mouseX - d->leftMargin, 0.0, std::max(0, width() - 2 * d->leftMargin));
+    double seconds = x / d->pixelsPerSecond + d->offsetSeconds;
+    // Beyond the data the pressure reads 0 and the marker would lose its value.
+    seconds = std::clamp(seconds, 0.0, d->lastSampleSeconds);
+    const QString tag = d->draggedTag;
+    d->moveMarker(this, tag, seconds);
+}
+
+bool SignalViewer::event(QEvent* event)
+{
     // A drag ends however the button comes up: over the plot, in a context
     // menu that took the release, or in another window. Left open, the next
     // press would carry the old marker along. A key move ends with its
-    // plot's focus as well.
-    auto endDrag = [this] { d->endMove(this); };
+    // plot's focus as well. The context menu is the owner's (a custom menu
+    // never reaches contextMenuEvent), hence here and not in the handlers.
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        // Only the left button drags: a right press opens the context menu,
-        // which takes the release, and a marker near it must stay put.
-        const QString hit = mouse->button() == Qt::LeftButton ? d->markerAt(mouse->position().toPoint().x())
-                                                               : QString();
-        endDrag();
-        if (!hit.isEmpty()) {
-            d->draggedTag = hit;
-            setCursor(Qt::SizeHorCursor);
-            emit markerMoveStarted();
-        }
-        break;
-    }
-    case QEvent::MouseButtonRelease:
-        d->draggedTag.clear();
-        d->keyMove = false;
-        setCursor(Qt::ArrowCursor);
-        emit markerMoveStopped();
-        break;
-    case QEvent::MouseMove: {
-        if (d->draggedTag.isEmpty() || d->keyMove)
-            break;
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!(mouse->buttons() & Qt::LeftButton)) {
-            endDrag(); // the release went elsewhere
-            break;
-        }
-        if (d->pixelsPerSecond <= 0.0)
-            break;
-        const int mouseX = mouse->position().toPoint().x();
-        const double x = std::clamp<double>(mouseX - d->leftMargin, 0.0, std::max(0, width() - 2 * d->leftMargin));
-        double seconds = x / d->pixelsPerSecond + d->offsetSeconds;
-        // Beyond the data the pressure reads 0 and the marker would lose its value.
-        seconds = std::clamp(seconds, 0.0, d->lastSampleSeconds);
-        const QString tag = d->draggedTag;
-        d->moveMarker(this, tag, seconds);
-        break;
-    }
     case QEvent::ContextMenu:
     case QEvent::Hide:
     case QEvent::WindowDeactivate:
     case QEvent::FocusOut:
-        endDrag();
+        d->endMove(this);
         break;
     case QEvent::EnabledChange:
         if (!isEnabled())
-            endDrag();
+            d->endMove(this);
         break;
     default:
         break;
     }
-    return false;
+    return QWidget::event(event);
 }
 
 void SignalViewer::keyPressEvent(QKeyEvent* event)
