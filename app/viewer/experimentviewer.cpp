@@ -180,19 +180,8 @@ ExperimentViewer::ExperimentViewer(QWidget* parent) : QWidget(parent), d(new Pri
     d->ppgPlot->setMinimumHeight(100);
     d->ppgPlot->setScrollBarEnabled(true);
 
-    auto applyTheme = [this] {
-        const bool dark = isDark();
-        for (SignalViewer* plot : {d->pressurePlot, d->ppgPlot}) {
-            plot->setAxisColor(dark ? QColor(0xCCCCCC) : QColor(0x000002));
-            plot->setMajorGridColor(dark ? QColor(0x555555) : QColor(0xAAAAAA));
-            plot->setMinorGridColor(dark ? QColor(0x333333) : QColor(0xDDDDDD));
-            plot->setBackgroundColor(
-                StyleHelper::ThemeColor(QStringLiteral("--z-bg"), dark ? QColor(0x222222) : QColor(Qt::white)));
-            plot->setFocusColor(focusColor());
-        }
-    };
     if (StyleHelper::Instance())
-        d->ownConnections << connect(StyleHelper::Instance(), &StyleHelper::changed, this, [this, applyTheme] {
+        d->ownConnections << connect(StyleHelper::Instance(), &StyleHelper::changed, this, [this] {
             applyTheme();
             updateGraphics(); // the marker colour follows the theme too
         });
@@ -207,43 +196,13 @@ ExperimentViewer::ExperimentViewer(QWidget* parent) : QWidget(parent), d(new Pri
     d->splitter->addWidget(d->pressurePlot);
     d->splitter->addWidget(d->ppgPlot);
     d->ppgPlot->setContextMenuPolicy(Qt::CustomContextMenu);
-    d->ownConnections << connect(d->ppgPlot, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (!d->record || d->ppgPlot->getTotalSeconds() < 2.0)
-            return;
-        const double t = d->ppgPlot->secondsAt(pos.x());
-        const QString colour = isDark() ? QStringLiteral("#FFF") : QStringLiteral("#303030");
-        const QIcon markerIcon = StyleHelper::ColoredIcon(QStringLiteral(":/icons/label_outline.svg"), colour, colour);
-        QMenu menu(this);
-        connect(menu.addAction(markerIcon, tr("Place SBP marker here")), &QAction::triggered, this, [this, t] {
-            if (d->record)
-                d->record->setSBPAtTime(t);
-        });
-        connect(menu.addAction(markerIcon, tr("Place DBP marker here")), &QAction::triggered, this, [this, t] {
-            if (d->record)
-                d->record->setDBPAtTime(t);
-        });
-        menu.addSeparator();
-        connect(menu.addAction(StyleHelper::ColoredIcon(QStringLiteral(":/resources/images/calculate.svg"), colour,
-                                                        colour),
-                               tr("Recalculate experiment")),
-                &QAction::triggered, this, [this] {
-                    if (d->record)
-                        d->record->recalculate(true);
-                });
-        menu.exec(d->ppgPlot->mapToGlobal(pos));
-    });
+    d->ownConnections << connect(d->ppgPlot, &QWidget::customContextMenuRequested, this,
+                                 &ExperimentViewer::showPlotMenu);
 
     d->applySplitterRatio(s);
     if (s) {
-        d->ownConnections << connect(d->splitter, &QSplitter::splitterMoved, this, [this] {
-            VasomerSettings* s = settings();
-            const QList<int> sizes = d->splitter->sizes();
-            if (!s || sizes.size() != 2 || sizes[0] + sizes[1] <= 0)
-                return;
-            const double ratio = double(sizes[0]) / double(sizes[0] + sizes[1]);
-            // The setter announces the change and saves "Settings.xml".
-            s->setPressurePPGSplitterRatio(ratio);
-        });
+        d->ownConnections << connect(d->splitter, &QSplitter::splitterMoved, this,
+                                     &ExperimentViewer::storeSplitterRatio);
         d->ownConnections << connect(s, &VasomerSettings::changedPressurePPGSplitterRatio, this,
                                      [this] { d->applySplitterRatio(settings()); });
     }
@@ -256,51 +215,108 @@ ExperimentViewer::ExperimentViewer(QWidget* parent) : QWidget(parent), d(new Pri
                                      &ExperimentViewer::updateGraphics);
     }
 
-    d->ownConnections << connect(d->ppgPlot, &SignalViewer::markerMoveStarted, this, [this] {
-        if (!d->record)
-            return;
-        d->dragging = true;
-        d->markersBeforeDrag = markerValues(d->record);
-        d->record->setAutoSave(false);
-    });
-    d->ownConnections << connect(d->ppgPlot, &SignalViewer::markerMoveStopped, this, [this] {
-        // Every release ends here, also a plain click: only a marker that
-        // moved writes, once, when it is let go.
-        if (!d->record || !d->dragging)
-            return;
-        d->dragging = false;
-        d->record->setAutoSave(true);
-        if (markerValues(d->record) != d->markersBeforeDrag)
-            d->record->save();
-    });
+    d->ownConnections << connect(d->ppgPlot, &SignalViewer::markerMoveStarted, this,
+                                 &ExperimentViewer::beginMarkerMove);
+    d->ownConnections << connect(d->ppgPlot, &SignalViewer::markerMoveStopped, this,
+                                 &ExperimentViewer::endMarkerMove);
     d->ownConnections << connect(d->ppgPlot, &SignalViewer::offsetSecondsChanged, this, [this](int offset) {
         d->offset = offset;
         d->pressurePlot->setOffsetSeconds(offset);
     });
-    d->ownConnections << connect(d->ppgPlot, &SignalViewer::markerUpdated, this,
-                                 [this](QString tag, double seconds, QString& text) {
-                                     VasomerExperiment* record = d->record;
-                                     if (!record)
-                                         return;
-                                     // A marker at 0 s is one that was not found:
-                                     // dragged to the very start it stays on the
-                                     // first sample after it.
-                                     const double rate = record->getSamplingRate();
-                                     if (seconds <= 0 && rate > 0)
-                                         seconds = 1.0 / rate;
-                                     const double p = record->getPressureAt(seconds);
-                                     if (tag == QLatin1String("sbp")) {
-                                         record->setSBPTime(seconds);
-                                         record->setSBP(p);
-                                         text = pressureLabel(texts().sbp, seconds, p);
-                                     } else if (tag == QLatin1String("dbp")) {
-                                         record->setDBPTime(seconds);
-                                         record->setDBP(p);
-                                         text = pressureLabel(texts().dbp, seconds, p);
-                                     }
-                                 });
+    d->ownConnections << connect(d->ppgPlot, &SignalViewer::markerUpdated, this, &ExperimentViewer::moveMarker);
 
     updateGraphics();
+}
+
+void ExperimentViewer::applyTheme()
+{
+    const bool dark = isDark();
+    for (SignalViewer* plot : {d->pressurePlot, d->ppgPlot}) {
+        plot->setAxisColor(dark ? QColor(0xCCCCCC) : QColor(0x000002));
+        plot->setMajorGridColor(dark ? QColor(0x555555) : QColor(0xAAAAAA));
+        plot->setMinorGridColor(dark ? QColor(0x333333) : QColor(0xDDDDDD));
+        plot->setBackgroundColor(
+            StyleHelper::ThemeColor(QStringLiteral("--z-bg"), dark ? QColor(0x222222) : QColor(Qt::white)));
+        plot->setFocusColor(focusColor());
+    }
+}
+
+void ExperimentViewer::showPlotMenu(const QPoint& pos)
+{
+    if (!d->record || d->ppgPlot->getTotalSeconds() < 2.0)
+        return;
+    const double t = d->ppgPlot->secondsAt(pos.x());
+    const QString colour = isDark() ? QStringLiteral("#FFF") : QStringLiteral("#303030");
+    const QIcon markerIcon = StyleHelper::ColoredIcon(QStringLiteral(":/icons/label_outline.svg"), colour, colour);
+    QMenu menu(this);
+    connect(menu.addAction(markerIcon, tr("Place SBP marker here")), &QAction::triggered, this, [this, t] {
+        if (d->record)
+            d->record->setSBPAtTime(t);
+    });
+    connect(menu.addAction(markerIcon, tr("Place DBP marker here")), &QAction::triggered, this, [this, t] {
+        if (d->record)
+            d->record->setDBPAtTime(t);
+    });
+    menu.addSeparator();
+    connect(menu.addAction(StyleHelper::ColoredIcon(QStringLiteral(":/resources/images/calculate.svg"), colour,
+                                                    colour),
+                           tr("Recalculate experiment")),
+            &QAction::triggered, this, [this] {
+                if (d->record)
+                    d->record->recalculate(true);
+            });
+    menu.exec(d->ppgPlot->mapToGlobal(pos));
+}
+
+void ExperimentViewer::storeSplitterRatio()
+{
+    VasomerSettings* s = settings();
+    const QList<int> sizes = d->splitter->sizes();
+    if (!s || sizes.size() != 2 || sizes[0] + sizes[1] <= 0)
+        return;
+    const double ratio = double(sizes[0]) / double(sizes[0] + sizes[1]);
+    // The setter announces the change and saves "Settings.xml".
+    s->setPressurePPGSplitterRatio(ratio);
+}
+
+void ExperimentViewer::beginMarkerMove()
+{
+    if (!d->record)
+        return;
+    d->dragging = true;
+    d->markersBeforeDrag = markerValues(d->record);
+    d->record->setAutoSave(false);
+}
+
+void ExperimentViewer::endMarkerMove()
+{
+    // Every release ends here, also a plain click: only a marker that moved
+    // writes, once, when it is let go.
+    if (!d->record || !d->dragging)
+        return;
+    d->dragging = false;
+    d->record->setAutoSave(true);
+    if (markerValues(d->record) != d->markersBeforeDrag)
+        d->record->save();
+}
+
+void ExperimentViewer::moveMarker(const QString& tag, double seconds, QString& text)
+{
+    VasomerExperiment* record = d->record;
+    if (!record)
+        return;
+    // A marker at 0 s is one that was not found: dragged to the very start
+    // it stays on the first sample after it.
+    const double rate = record->getSamplingRate();
+    if (seconds <= 0 && rate > 0)
+        seconds = 1.0 / rate;
+    if (tag == QLatin1String("sbp")) {
+        record->setSBPAtTime(seconds);
+        text = pressureLabel(texts().sbp, record->getSBPTime(), record->getSBP());
+    } else if (tag == QLatin1String("dbp")) {
+        record->setDBPAtTime(seconds);
+        text = pressureLabel(texts().dbp, record->getDBPTime(), record->getDBP());
+    }
 }
 
 ExperimentViewer::~ExperimentViewer()

@@ -31,6 +31,14 @@ protected slots:
     void updateGraphics();
 
 private:
+    void applyTheme();
+    void showPlotMenu(const QPoint& pos);
+    void storeSplitterRatio();
+    // A drag holds the record's saving back until the marker is let go.
+    void beginMarkerMove();
+    void endMarkerMove();
+    void moveMarker(const QString& tag, double seconds, QString& text);
+
     struct Private;
     std::unique_ptr<Private> const d;
 };
