@@ -94,6 +94,12 @@ VasomerSettings* VasomerModel::getSettings() const
     return d->settings;
 }
 
+VasomerSettings* VasomerModel::currentSettings()
+{
+    VasomerModel* model = Instance();
+    return model ? model->getSettings() : nullptr;
+}
+
 QList<BaseVasomerDevice*> VasomerModel::getDevices() const
 {
     return d->devices;

@@ -36,6 +36,9 @@ public:
     static bool saveRawData;
 
     VasomerSettings* getSettings() const;
+    // The settings of this run's model; null while there is no model (a view
+    // built alone in a test).
+    static VasomerSettings* currentSettings();
     QList<BaseVasomerDevice*> getDevices() const;
     QString getRecordsFolder() const;
 

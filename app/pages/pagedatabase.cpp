@@ -57,11 +57,6 @@ constexpr int ColumnCount = RecordsTableModel::ColumnCount;
 constexpr int MinimumTableWidth = 200;
 constexpr int MinimumSectionWidth = 70;
 
-VasomerSettings* settings()
-{
-    return VasomerModel::Instance() ? VasomerModel::Instance()->getSettings() : nullptr;
-}
-
 QString recordsFolder()
 {
     return VasomerModel::Instance() ? VasomerModel::Instance()->getRecordsFolder() : QString();
@@ -276,7 +271,7 @@ struct PageDatabase::Private
 
 PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(std::make_unique<Private>())
 {
-    VasomerSettings* s = settings();
+    VasomerSettings* s = VasomerModel::currentSettings();
 
     d->buildTable(this);
     d->ownConnections << connect(d->table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -385,7 +380,7 @@ PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(std::ma
     d->splitter->setSizes({int(std::trunc(first)), 1000});
     d->ownConnections << connect(d->splitter, &QSplitter::splitterMoved, this, [this] {
         const QList<int> sizes = d->splitter->sizes();
-        if (VasomerSettings* s = settings(); s && sizes.size() == 2 && sizes[1] > 0)
+        if (VasomerSettings* s = VasomerModel::currentSettings(); s && sizes.size() == 2 && sizes[1] > 0)
             s->setDatabaseSplitterRatio(double(sizes[0]) / double(sizes[1]));
     });
     // Laid out again after the splitter has shared out a new width.
@@ -413,7 +408,7 @@ PageDatabase::~PageDatabase()
 {
     // A page never shown never read its sorting from the settings: its
     // header's would overwrite the user's.
-    if (VasomerSettings* s = settings(); s && d->table && !d->firstReload) {
+    if (VasomerSettings* s = VasomerModel::currentSettings(); s && d->table && !d->firstReload) {
         const QHeaderView* header = d->table->horizontalHeader();
         s->setSortingColumn(header->sortIndicatorSection());
         s->setSortingOrder(header->sortIndicatorOrder());
@@ -514,7 +509,7 @@ void PageDatabase::reload()
     d->needsReload = false;
     d->viewer->setExperiment(nullptr);
     d->multiViewer->setExperiments({});
-    VasomerSettings* s = settings();
+    VasomerSettings* s = VasomerModel::currentSettings();
     const QString folder = recordsFolder();
     // Once, before the folder is first listed: a save cut short by a crash
     // or a power cut leaves files that are no records, or a record's ".exp"
@@ -588,7 +583,7 @@ void PageDatabase::manageSelection()
         d->multiViewer->setExperiments(shown);
         d->stack->setCurrentWidget(d->multiFrame);
     }
-    if (VasomerSettings* s = settings())
+    if (VasomerSettings* s = VasomerModel::currentSettings())
         s->setLastExperimentPath(shownPath);
 }
 
@@ -619,7 +614,7 @@ void PageDatabase::removeExperiments(QStringList paths)
 
 void PageDatabase::importRecords()
 {
-    VasomerSettings* s = settings();
+    VasomerSettings* s = VasomerModel::currentSettings();
     QString start = s ? s->getLastImportFolder() : QString();
     if (start.isEmpty())
         start = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
@@ -654,7 +649,7 @@ void PageDatabase::exportRecords(bool single)
     if (records.isEmpty())
         return;
 
-    VasomerSettings* s = settings();
+    VasomerSettings* s = VasomerModel::currentSettings();
     QString folder = s ? s->getLastExportFolder() : QString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = recordsFolder();

@@ -31,12 +31,6 @@
 
 namespace {
 
-VasomerSettings* appSettings()
-{
-    VasomerModel* model = VasomerModel::Instance();
-    return model ? model->getSettings() : nullptr;
-}
-
 // Each selector is preceded by a small grey picture carrying its tooltip.
 IconWidget* addSelector(QBoxLayout* layout, QWidget* selector, const QString& iconPath, const QString& tooltip)
 {
@@ -207,7 +201,7 @@ PageExperimentMulti::PageExperimentMulti(QWidget* parent)
     pageGrid->setRowStretch(1, 100);
 
     connectControls();
-    if (VasomerSettings* settings = appSettings()) {
+    if (VasomerSettings* settings = VasomerModel::currentSettings()) {
         settings->setShowSuggestions(d->suggestionsSwitch->isChecked());
         // Only hidden when off: a show here would polish the column before
         // the page is in its window (see SuggestionsWidget).
@@ -252,7 +246,7 @@ void PageExperimentMulti::buildDeviceArea()
 // main window takes them; it is never shown itself.
 QWidget* PageExperimentMulti::buildTopBar()
 {
-    VasomerSettings* settings = appSettings();
+    VasomerSettings* settings = VasomerModel::currentSettings();
     auto* topBar = new QWidget;
     topBar->setMinimumSize(32, 32);
     topBar->setContentsMargins(0, 0, 0, 0);
@@ -450,7 +444,7 @@ void PageExperimentMulti::scanDevices()
 void PageExperimentMulti::relayout()
 {
     d->layoutConnections.clear();
-    VasomerSettings* settings = appSettings();
+    VasomerSettings* settings = VasomerModel::currentSettings();
     const bool showDisconnected = settings && settings->getShowDisconnectedDevices();
     const VasomerSettings::VasomerViewMode mode = settings ? settings->getViewMode() : VasomerSettings::View_Grid;
 
@@ -610,22 +604,22 @@ void PageExperimentMulti::abortAllDevices()
 
 void PageExperimentMulti::showInGrid()
 {
-    if (VasomerSettings* settings = appSettings())
+    if (VasomerSettings* settings = VasomerModel::currentSettings())
         settings->setViewMode(VasomerSettings::View_Grid);
     // A click on the switch already on would leave both off.
-    d->syncViewSwitches(appSettings() ? appSettings()->getViewMode() : VasomerSettings::View_Grid);
+    d->syncViewSwitches(VasomerModel::currentSettings() ? VasomerModel::currentSettings()->getViewMode() : VasomerSettings::View_Grid);
 }
 
 void PageExperimentMulti::showInTabs()
 {
-    if (VasomerSettings* settings = appSettings())
+    if (VasomerSettings* settings = VasomerModel::currentSettings())
         settings->setViewMode(VasomerSettings::View_Tabs);
-    d->syncViewSwitches(appSettings() ? appSettings()->getViewMode() : VasomerSettings::View_Grid);
+    d->syncViewSwitches(VasomerModel::currentSettings() ? VasomerModel::currentSettings()->getViewMode() : VasomerSettings::View_Grid);
 }
 
 void PageExperimentMulti::showSuggestions(bool shown)
 {
-    if (VasomerSettings* settings = appSettings())
+    if (VasomerSettings* settings = VasomerModel::currentSettings())
         settings->setShowSuggestions(shown);
     d->suggestions->setVisible(shown);
 }

@@ -38,12 +38,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcMainWindow, "vasomer.mainwindow")
 
-VasomerSettings* appSettings()
-{
-    VasomerModel* model = VasomerModel::Instance();
-    return model ? model->getSettings() : nullptr;
-}
-
 // Ctrl with a right click on a button: the only way into the debug mode.
 class ControlContextMenuFilter : public QObject
 {
@@ -196,7 +190,7 @@ MainWindow::MainWindow(QWidget* parent)
     // experiment page's pressure-limit selector, made before the switches.
     d->navigationButtons.first()->setFocus(Qt::OtherFocusReason);
 
-    VasomerSettings* settings = appSettings();
+    VasomerSettings* settings = VasomerModel::currentSettings();
     if (settings)
         d->connections << connect(settings, &VasomerSettings::changedLanguage, this, [this] { changeLanguage(); });
 
@@ -379,7 +373,7 @@ bool MainWindow::mayClose()
 
 void MainWindow::toggleVirtualDevice()
 {
-    VasomerSettings* settings = appSettings();
+    VasomerSettings* settings = VasomerModel::currentSettings();
     // Switching closes or adds simulated devices: not while a measurement is
     // running or waits to be saved.
     if (!settings || holdsMeasurement(d->experiment->devicePanels()))
@@ -392,7 +386,7 @@ void MainWindow::toggleVirtualDevice()
 
 void MainWindow::changeLanguage()
 {
-    VasomerSettings* settings = appSettings();
+    VasomerSettings* settings = VasomerModel::currentSettings();
     if (d->changingLanguage || !settings)
         return;
     d->changingLanguage = true;
@@ -441,7 +435,7 @@ void MainWindow::changeLanguage()
 
 void MainWindow::openRecord(const QString& path)
 {
-    VasomerSettings* settings = appSettings();
+    VasomerSettings* settings = VasomerModel::currentSettings();
     if (!settings || !QFileInfo::exists(path))
         return;
     settings->setLastExperimentPath(path);
@@ -458,7 +452,7 @@ void MainWindow::offerDebugMode(const QPoint& position)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction* action = menu->addAction(QCoreApplication::translate("Generic", "DebugMode"));
     connect(action, &QAction::triggered, this, [] {
-        if (VasomerSettings* settings = appSettings())
+        if (VasomerSettings* settings = VasomerModel::currentSettings())
             settings->setDebugMode(true);
     });
     menu->popup(position);

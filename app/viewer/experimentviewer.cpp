@@ -119,11 +119,6 @@ QList<QPointF> heartRateCurve(const QList<QPointF>& points, double samplingRate)
     return curve;
 }
 
-VasomerSettings* settings()
-{
-    return VasomerModel::Instance() ? VasomerModel::Instance()->getSettings() : nullptr;
-}
-
 // The separator of the language the plot texts are in, so that a plot's
 // numbers read like the selectors' ("ФПГ +0,6 / -0,3 В") beside it; the
 // language setting where no translation was loaded.
@@ -131,7 +126,7 @@ QString decimalSeparator()
 {
     if (!texts().language.isEmpty())
         return QLocale(texts().language).decimalPoint();
-    VasomerSettings* s = settings();
+    VasomerSettings* s = VasomerModel::currentSettings();
     return s && s->getLanguage() == VasomerSettings::ru_RU ? QStringLiteral(",") : QStringLiteral(".");
 }
 
@@ -187,7 +182,7 @@ ExperimentViewer::ExperimentViewer(QWidget* parent) : QWidget(parent), d(new Pri
         });
     applyTheme();
 
-    VasomerSettings* s = settings();
+    VasomerSettings* s = VasomerModel::currentSettings();
     d->ppgPlot->setDecimalSeparator(decimalSeparator());
     d->pressurePlot->setDecimalSeparator(decimalSeparator());
     d->pressurePlot->setAccessibleName(texts().pressureName);
@@ -204,7 +199,7 @@ ExperimentViewer::ExperimentViewer(QWidget* parent) : QWidget(parent), d(new Pri
         d->ownConnections << connect(d->splitter, &QSplitter::splitterMoved, this,
                                      &ExperimentViewer::storeSplitterRatio);
         d->ownConnections << connect(s, &VasomerSettings::changedPressurePPGSplitterRatio, this,
-                                     [this] { d->applySplitterRatio(settings()); });
+                                     [this] { d->applySplitterRatio(VasomerModel::currentSettings()); });
     }
     layout->addWidget(d->splitter);
     if (s) {
@@ -270,7 +265,7 @@ void ExperimentViewer::showPlotMenu(const QPoint& pos)
 
 void ExperimentViewer::storeSplitterRatio()
 {
-    VasomerSettings* s = settings();
+    VasomerSettings* s = VasomerModel::currentSettings();
     const QList<int> sizes = d->splitter->sizes();
     if (!s || sizes.size() != 2 || sizes[0] + sizes[1] <= 0)
         return;
@@ -362,7 +357,7 @@ QString ExperimentViewer::resultsText(double sbp, double sbpTime, double dbp, do
 void ExperimentViewer::updateGraphics()
 {
     const PlotTexts& t = texts();
-    VasomerSettings* s = settings();
+    VasomerSettings* s = VasomerModel::currentSettings();
     const double visible = s ? double(s->getVisualScale()) : 60.0;
     d->pressurePlot->setVisibleSeconds(visible);
     d->ppgPlot->setVisibleSeconds(visible);
