@@ -7,6 +7,7 @@
 #include "app/model/vasomermodel.h"
 #include "core/apphelper.h"
 #include "core/filedialogs.h"
+#include "testfiles.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -204,20 +205,8 @@ inline void stopModel(std::unique_ptr<QTemporaryDir>& dir, std::unique_ptr<Vasom
     dir.reset();
 }
 
-inline QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Writes `bytes` as the whole file, making its folder first.
-inline void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
+using TestFiles::readAll;
+using TestFiles::writeFile;
 
 // Answers for the records page's save and import dialogs, in the shapes its
 // tests read best; both go through the one file-dialog hook, each for its own

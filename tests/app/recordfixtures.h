@@ -6,6 +6,7 @@
 
 #include "devices/vasomerexperiment.h"
 #include "signal/edfwriter.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,11 +83,7 @@ inline bool writeRecord(const QString& folder, const QString& base, const Values
            && writeExp(folder + QLatin1Char('/') + base + QStringLiteral(".exp"), values);
 }
 
-inline QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using TestFiles::readAll;
 
 // What a person brings to import, in `folder`: the records
 // "2024.01.02-10.11.12.345" (rodent "Imported"), "2024.05.05-05.05.05"

@@ -19,6 +19,7 @@
 #include "devices/vasomeronlineexperiment.h"
 #include "devices/virtualvasomerdevice.h"
 #include "recordfixtures.h"
+#include "testfiles.h"
 #include "testsupport.h"
 #include "themetesting.h"
 
@@ -58,6 +59,8 @@ using AppTesting::MessageLog;
 using AppTesting::rightClick;
 using RecordFixtures::Values;
 
+using TestFiles::filesIn;
+
 namespace {
 
 // Takes the desktop's "open this" requests for file URLs.
@@ -69,11 +72,6 @@ public:
 public slots:
     void open(const QUrl& url) { urls.append(url); }
 };
-
-QStringList filesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files, QDir::Name);
-}
 
 // The real main window at 1366 x 768 in the language and theme of the
 // environment, the records page shown with default settings: first over an

@@ -96,7 +96,7 @@ private slots:
                                   "    <UseVirtualVasomer>2</UseVirtualVasomer>\n"
                                   "    <SaveRawData>true</SaveRawData>\n"
                                   "</VasomerSettings>\n";
-        writeFile(dataFolder() + QStringLiteral("/Settings.xml"), stored);
+        QVERIFY(writeFile(dataFolder() + QStringLiteral("/Settings.xml"), stored));
         VasomerModel::saveRawData = false;
 
         auto model = std::make_unique<VasomerModel>(dataFolder());
@@ -164,7 +164,7 @@ private slots:
         const QStringList present = {"2026-12-14 10-00-00.exp", "2026-12-14 10-00-00.edf", "notes.txt",
                                      "2026-12-14 10-00-00.edf.QxWpzT.part", "2026-12-14 10-00-00.exp.aBcDeF"};
         for (const QString& name : present)
-            writeFile(records + name, "x");
+            QVERIFY(writeFile(records + name, "x"));
         VasomerModel model(dataFolder());
         QStringList expected = present;
         expected.sort();

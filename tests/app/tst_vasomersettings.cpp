@@ -484,7 +484,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QStringList, loaded);
 
-        writeFile(path(), content);
+        QVERIFY(writeFile(path(), content));
         VasomerSettings settings(path());
         QSignalSpy saved(&settings, &ZRSettings::saved);
         settings.reload();

@@ -8,16 +8,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
-namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
+using TestFiles::writeFile;
 
 #ifdef Q_OS_LINUX
 // A save far smaller than Qt's write buffer on a full disk: its bytes would

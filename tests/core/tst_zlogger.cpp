@@ -1,4 +1,5 @@
 #include "core/zlogger.h"
+#include "testfiles.h"
 #include "testsupport.h"
 
 #include <QDate>
@@ -17,19 +18,14 @@
 // case runs in a child process of its own, writing into the folder named by
 // VASOMER_LOG_DIR.
 
+using TestFiles::filesIn;
+using TestFiles::readText;
+
 namespace {
 
 QString logDir()
 {
     return qEnvironmentVariable("VASOMER_LOG_DIR");
-}
-
-QString readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("<cannot read %1>").arg(path);
-    return QString::fromUtf8(file.readAll());
 }
 
 // Replaces each line's time stamp by "<t>".
@@ -43,11 +39,6 @@ QString withoutTimes(QString text)
 QString today()
 {
     return QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"));
-}
-
-QStringList filesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
 QStringList s_warnings;
@@ -68,7 +59,7 @@ VASOMER_SCENARIO(lineFormat)
     ZLogger logger(path);
     logger.log(QStringLiteral("Ready"), QStringLiteral("INFO"));
     logger.log(QStringLiteral("Bye"));
-    return withoutTimes(readAll(path));
+    return withoutTimes(readText(path));
 }
 
 VASOMER_SCENARIO(firstWriteFixesFile)
@@ -82,7 +73,7 @@ VASOMER_SCENARIO(firstWriteFixesFile)
     const QStringList files = filesIn(logDir());
     if (files != QStringList{QStringLiteral("run_") + date + QStringLiteral(".log")})
         return QStringLiteral("files: ") + files.join(QLatin1Char(','));
-    return withoutTimes(readAll(logDir() + QStringLiteral("/run_") + date + QStringLiteral(".log")));
+    return withoutTimes(readText(logDir() + QStringLiteral("/run_") + date + QStringLiteral(".log")));
 }
 
 VASOMER_SCENARIO(emptyPrefixUsesCurrentFolder)
@@ -94,7 +85,7 @@ VASOMER_SCENARIO(emptyPrefixUsesCurrentFolder)
     const QStringList files = filesIn(logDir());
     if (files != QStringList{date + QStringLiteral(".log")})
         return QStringLiteral("files: ") + files.join(QLatin1Char(','));
-    return withoutTimes(readAll(logDir() + QLatin1Char('/') + date + QStringLiteral(".log")));
+    return withoutTimes(readText(logDir() + QLatin1Char('/') + date + QStringLiteral(".log")));
 }
 
 VASOMER_SCENARIO(missingFolderIsCreated)
@@ -103,7 +94,7 @@ VASOMER_SCENARIO(missingFolderIsCreated)
     if (ZLogger::loggerPath() != logDir() + QStringLiteral("/a/b/"))
         return QStringLiteral("prefix not kept");
     ZLogger::Log(QStringLiteral("deep"), false);
-    return withoutTimes(readAll(logDir() + QStringLiteral("/a/b/") + today() + QStringLiteral(".log")));
+    return withoutTimes(readText(logDir() + QStringLiteral("/a/b/") + today() + QStringLiteral(".log")));
 }
 
 VASOMER_SCENARIO(standardPath)
@@ -119,7 +110,7 @@ VASOMER_SCENARIO(standardPath)
         return QStringLiteral("path: ") + logger.filePath();
     QDir(documents).removeRecursively(); // as on a system without the folder
     logger.log(QStringLiteral("standard"));
-    return withoutTimes(readAll(logger.filePath()));
+    return withoutTimes(readText(logger.filePath()));
 }
 
 VASOMER_SCENARIO(unwritableFileWarns)
@@ -148,7 +139,7 @@ VASOMER_SCENARIO(threadsWriteWholeLines)
     for (auto& thread : threads)
         thread->wait();
 
-    const QStringList lines = readAll(path).split(QStringLiteral("\r\n"));
+    const QStringList lines = readText(path).split(QStringLiteral("\r\n"));
     const QRegularExpression pattern(QRegularExpression::anchoredPattern(
         QStringLiteral("\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\tT(\\d)\\t(\\d+) x{300}")));
     QList<int> next(threadCount, 0);

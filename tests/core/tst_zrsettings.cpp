@@ -417,7 +417,7 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("components.xml"));
-        writeFile(path, "old");
+        QVERIFY(writeFile(path, "old"));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Settings element TestSettings")));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Settings not saved to")));
         QVERIFY(!ComponentWriter::saveListFromString(list, path));

@@ -9,6 +9,7 @@
 #include "devices/vasomeronlineexperiment.h"
 #include "devices/virtualvasomerdevice.h"
 #include "analysedpressure.h"
+#include "testfiles.h"
 #include "testsupport.h"
 #include "tools/deviceemulator/vasomeremulator.h"
 
@@ -19,6 +20,8 @@
 
 #include <cmath>
 #include <memory>
+
+using TestFiles::readAll;
 
 namespace {
 
@@ -34,12 +37,6 @@ void wire(BaseVasomerDevice* device, VasomerOnlineExperiment* record)
                      [device, record] { record->setData(device->getHistory()); });
     QObject::connect(device, &BaseVasomerDevice::adcData, record, &VasomerOnlineExperiment::addRawData);
     QObject::connect(device, &BaseVasomerDevice::stoppedMeasuring, record, [record] { record->finish(); });
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Saves the record and loads the pair back as the records page would: the
@@ -67,8 +64,8 @@ void saveAndCompare(VasomerOnlineExperiment* record, const QString& folder)
 
     const QString exp = record->getFilepath();
     const QString edf = VasomerExperiment::edfPathFor(exp);
-    const QByteArray expBytes = fileBytes(exp);
-    const QByteArray edfBytes = fileBytes(edf);
+    const QByteArray expBytes = readAll(exp);
+    const QByteArray edfBytes = readAll(edf);
     VasomerExperiment stored(exp);
     QVERIFY(stored.reload());
     QCOMPARE(stored.getSBP(), sbp);
@@ -90,8 +87,8 @@ void saveAndCompare(VasomerOnlineExperiment* record, const QString& folder)
     QCOMPARE(stored.getPulseAmplitudePoints(), amplitudes);
     QCOMPARE(stored.getPressureText(), record->getPressureText());
     QCOMPARE(stored.getExportData(false), record->getExportData(false));
-    QCOMPARE(fileBytes(exp), expBytes);
-    QCOMPARE(fileBytes(edf), edfBytes);
+    QCOMPARE(readAll(exp), expBytes);
+    QCOMPARE(readAll(edf), edfBytes);
 }
 
 } // namespace
@@ -204,14 +201,14 @@ private slots:
         QVERIFY2(record.saveRecord(folder(), &error), qPrintable(error));
         QVERIFY(record.isFinished());
         QVERIFY(record.getBPM() > 0);
-        const QByteArray expBytes = fileBytes(record.getFilepath());
+        const QByteArray expBytes = readAll(record.getFilepath());
         VasomerExperiment stored(record.getFilepath());
         QVERIFY(stored.reload());
         QCOMPARE(stored.getPulse(), record.getPulse());
         QCOMPARE(stored.getBPM(), record.getBPM());
         QCOMPARE(stored.getSBPTime(), record.getSBPTime());
         QCOMPARE(stored.getDBPTime(), record.getDBPTime());
-        QCOMPARE(fileBytes(record.getFilepath()), expBytes);
+        QCOMPARE(readAll(record.getFilepath()), expBytes);
     }
 
     void serialDevice_data()

@@ -1,5 +1,6 @@
 #include "devices/recordfolder.h"
 #include "signal/edfwriter.h"
+#include "testfiles.h"
 #include "testsupport.h"
 #include "tests/signal/edfbytes.h"
 
@@ -7,17 +8,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using TestFiles::Entries;
+using TestFiles::filesIn;
+
 namespace {
 
 bool touch(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
-}
-
-QStringList filesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace
@@ -101,10 +100,10 @@ private slots:
         remaining << QStringLiteral("t.xlsx") << QStringLiteral("t.csv") << QStringLiteral("r.exp.ZzYyXx")
                   << QStringLiteral("sub");
         remaining.sort();
-        QStringList present = filesIn(dir.path());
+        QStringList present = filesIn(dir.path(), Entries::FilesAndFolders);
         present.sort();
         QCOMPARE(present, remaining);
-        QCOMPARE(filesIn(dir.filePath(QStringLiteral("sub"))),
+        QCOMPARE(filesIn(dir.filePath(QStringLiteral("sub")), Entries::FilesAndFolders),
                  (QStringList{QStringLiteral("r.exp"), QStringLiteral("r.exp.AbCdEf")}));
 
         QVERIFY(RecordFolder::removeSaveLeftovers(dir.path()).isEmpty());
@@ -150,7 +149,7 @@ private slots:
         handled.sort();
         QCOMPARE(handled, (QStringList{"UP.exp.ZxCvBn.part", "again.exp.PoIuYt.part", "cut.exp.ZxCvBn.part",
                                        "listed.exp.MnBvCx", "new.exp.QwErTy.part", "new.exp.QwErTy.part.AbCdEf"}));
-        QCOMPARE(filesIn(dir.path()), (QStringList{"UP.EDF", "UP.exp", "again.edf", "again.exp", "cut.edf", "cut.exp",
+        QCOMPARE(filesIn(dir.path(), Entries::FilesAndFolders), (QStringList{"UP.EDF", "UP.exp", "again.edf", "again.exp", "cut.edf", "cut.exp",
                                                    "listed.edf", "mine.exp.AbCd.part", "mine.exp.notes.part"}));
         QFile completed(dir.filePath(QStringLiteral("cut.exp")));
         QVERIFY(completed.open(QIODevice::ReadOnly));

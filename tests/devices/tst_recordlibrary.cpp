@@ -4,6 +4,7 @@
 
 #include "devices/recordlibrary.h"
 #include "devices/vasomerexperiment.h"
+#include "testfiles.h"
 #include "testsupport.h"
 #include "tests/app/recordfixtures.h"
 
@@ -18,12 +19,9 @@
 
 using RecordFixtures::Values;
 
-namespace {
+using TestFiles::filesIn;
 
-QStringList filesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files, QDir::Name);
-}
+namespace {
 
 bool writeText(const QString& path, const QByteArray& text)
 {

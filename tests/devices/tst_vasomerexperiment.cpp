@@ -2,6 +2,7 @@
 #include "devices/vasomeronlineexperiment.h"
 #include "signal/edfwriter.h"
 #include "syntheticcuff.h"
+#include "testfiles.h"
 #include "testsupport.h"
 #include "tests/signal/edfbytes.h"
 
@@ -15,13 +16,9 @@
 #include <cmath>
 #include <memory>
 
-namespace {
+using TestFiles::readAll;
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+namespace {
 
 // An ".edf" written straight through the writer, as another program or an
 // older version might have left it. Samples are handed over negated, since
@@ -112,7 +109,7 @@ private slots:
         VasomerExperiment record(path);
         record.setSBP(131.25);
         QVERIFY(QFile::exists(path));
-        QVERIFY(readFile(path).contains("<SBP>131.25</SBP>"));
+        QVERIFY(readAll(path).contains("<SBP>131.25</SBP>"));
 
         QFile::remove(path);
         QSignalSpy sbp(&record, &VasomerExperiment::changedSBP);
@@ -125,7 +122,7 @@ private slots:
         record.resetRodent();
         QCOMPARE(rodent.size(), 1);
         QCOMPARE(rodent.first().first().toString(), QString());
-        const QByteArray xml = readFile(path);
+        const QByteArray xml = readAll(path);
         QVERIFY(xml.startsWith("<?xml version=\"1.0\"?>"));
         QVERIFY(xml.contains("<VasomerExperiment>"));
         const QList<QByteArray> order{"<Rodent", "<Comment", "<SBP>", "<SBPTime", "<DBP>", "<DBPTime", "<BPM", "<SN"};
@@ -270,7 +267,7 @@ private slots:
         const QString base = folder() + record->getRecordName();
         QCOMPARE(record->getFilepath(), base + ".exp");
         QVERIFY(record->getAutoSave());
-        const QByteArray xml = readFile(base + ".exp");
+        const QByteArray xml = readAll(base + ".exp");
         QVERIFY(xml.contains("<VasomerOnlineExperiment>"));
         QVERIFY(xml.contains("<Rodent>Rat 12</Rodent>"));
         QVERIFY(xml.contains("<SBPTime>7.4567</SBPTime>"));
@@ -388,7 +385,7 @@ private slots:
             VasomerExperiment fresh(exp); // as the listing makes a missing ".exp"
             fresh.save();
         }
-        const QByteArray before = readFile(exp);
+        const QByteArray before = readAll(exp);
         VasomerExperiment record(exp);
         QVERIFY(record.reload());
         QCOMPARE(record.getSBPTime(), 0.0);
@@ -399,7 +396,7 @@ private slots:
         QVERIFY(std::fabs(record.getDBP() - 120.0) <= 0.25);
         // Reading is no change of the record: the ".exp" stays as it was
         // until the user changes something.
-        QCOMPARE(readFile(exp), before);
+        QCOMPARE(readAll(exp), before);
         record.setRodent(QStringLiteral("R1"));
         VasomerExperiment reread(exp);
         reread.reload();

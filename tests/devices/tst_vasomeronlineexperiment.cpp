@@ -3,7 +3,7 @@
 #include "devices/vasomerprotocol.h"
 #include "syntheticcuff.h"
 #include "testsupport.h"
-#include "tests/core/testfiles.h"
+#include "testfiles.h"
 #include "tests/signal/edfbytes.h"
 
 #include "core/texthelper.h"
@@ -15,6 +15,9 @@
 
 #include <cmath>
 #include <memory>
+
+using TestFiles::Entries;
+using TestFiles::filesIn;
 
 namespace {
 
@@ -28,15 +31,10 @@ QList<double> pulseOf(qsizetype n)
     return curve.pulse();
 }
 
-QStringList filesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-}
-
 // The folder's file names, the record's own name shown as "R".
 QString namesIn(const QString& folder, const QString& recordName)
 {
-    return filesIn(folder).join(QLatin1Char(',')).replace(recordName, QStringLiteral("R"));
+    return filesIn(folder, Entries::FilesAndFolders).join(QLatin1Char(',')).replace(recordName, QStringLiteral("R"));
 }
 
 } // namespace
@@ -154,7 +152,7 @@ private slots:
         QVERIFY(record->getPressure().isEmpty());
         QVERIFY(record->getHeartRatePoints().isEmpty());
         QVERIFY(record->getRawData().isEmpty());
-        QVERIFY(filesIn(folder()).isEmpty()); // nothing written
+        QVERIFY(filesIn(folder(), Entries::FilesAndFolders).isEmpty()); // nothing written
     }
 
     void setDataTakesTheHistoryWithoutCopying()
@@ -256,7 +254,7 @@ private slots:
         QVERIFY(!record.saveRecord(folder(), &text));
         QCOMPARE(text, error);
         QVERIFY(!record.saveRecord(folder())); // no error target: still false
-        QVERIFY(filesIn(folder()).isEmpty());
+        QVERIFY(filesIn(folder(), Entries::FilesAndFolders).isEmpty());
         QCOMPARE(record.getFilepath(), QString());
     }
 
@@ -392,14 +390,14 @@ private slots:
         record->setAppendSNToName(true);
         QString error;
         QVERIFY2(record->saveRecord(folder(), &error), qPrintable(error));
-        const QStringList files = filesIn(folder());
+        const QStringList files = filesIn(folder(), Entries::FilesAndFolders);
         QCOMPARE(files.size(), 2);
         for (const QString& name : files) {
             QVERIFY(QFileInfo(folder() + name).isFile());
             QVERIFY(!name.contains('/') && !name.contains('\\') && !name.contains(':'));
         }
         QCOMPARE(QFileInfo(record->getFilepath()).absolutePath(), QDir(folder()).absolutePath());
-        QCOMPARE(filesIn(m_dir->path()), QStringList{"Records"}); // nothing beside the folder
+        QCOMPARE(filesIn(m_dir->path(), Entries::FilesAndFolders), QStringList{"Records"}); // nothing beside the folder
 
         VasomerExperiment stored(record->getFilepath());
         stored.reload();
@@ -417,7 +415,7 @@ private slots:
         QVERIFY(!record->saveRecord(folder(), &error));
         QVERIFY(error.startsWith(QStringLiteral("Cannot open")));
         QVERIFY(error.endsWith(QStringLiteral(".exp\" for record")));
-        QVERIFY(filesIn(folder()).isEmpty());
+        QVERIFY(filesIn(folder(), Entries::FilesAndFolders).isEmpty());
         QCOMPARE(record->getPressure().size(), 2000);
     }
 
@@ -440,7 +438,7 @@ private slots:
         VasomerExperiment again(saved);
         again.reload();
         QCOMPARE(again.getRodent(), QStringLiteral("late name"));
-        QCOMPARE(filesIn(folder()).size(), 2);
+        QCOMPARE(filesIn(folder(), Entries::FilesAndFolders).size(), 2);
     }
 
     void rawChannelsAreSavedAsCounts()

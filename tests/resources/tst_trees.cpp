@@ -1,3 +1,4 @@
+#include "testfiles.h"
 #include "testsupport.h"
 #include "tests/resources/resourcenames.h"
 
@@ -15,6 +16,8 @@
 // way it should be, and every drawing renders; the icons are monochrome, so
 // that a dark theme can show them in another colour by rewriting their text.
 
+using TestFiles::readAll;
+
 namespace {
 
 QStringList filesBelow(const QString& root)
@@ -25,12 +28,6 @@ QStringList filesBelow(const QString& root)
         found.append(it.next());
     found.sort();
     return found;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The dark theme's recolouring: the root element gets the new colour as its

@@ -3,6 +3,7 @@
 // case runs in a child with XDG_CONFIG_HOME (or HOME) set to a temporary
 // folder.
 
+#include "testfiles.h"
 #include "testsupport.h"
 
 #include "core/platformautostart.h"
@@ -14,6 +15,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+using TestFiles::readText;
 
 namespace {
 
@@ -34,12 +37,6 @@ QString makeProgram(const QString& folder, const QString& name)
 QString entryPath(const QString& name)
 {
     return Platform::autostartFolder() + QLatin1Char('/') + name + QStringLiteral(".desktop");
-}
-
-QString readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<none>");
 }
 
 // The program an Exec line starts, read by the desktop-entry rules
@@ -93,7 +90,7 @@ VASOMER_SCENARIO(enableAndDisable)
     report << QStringLiteral("before=%1 valid=%2").arg(yes(helper.isInAutoRun()), yes(helper.isValid()));
     const bool enabled = helper.setInAutorun(true);
     report << QStringLiteral("enable=%1 in=%2").arg(yes(enabled), yes(helper.isInAutoRun()));
-    const QString text = readAll(entryPath(QStringLiteral("Vasomer")));
+    const QString text = readText(entryPath(QStringLiteral("Vasomer")));
     report << QStringLiteral("starts=%1").arg(yes(execProgram(text) == path));
     if (execProgram(text) != path)
         report << execProgram(text) << path;

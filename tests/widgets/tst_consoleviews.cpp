@@ -2,6 +2,7 @@
 // (copy, select, clear, save), saving to files, and the status and average
 // grids. Set VASOMER_SNAPSHOT_DIR to keep the rendered PNG files.
 
+#include "testfiles.h"
 #include "testsupport.h"
 #include "themetesting.h"
 
@@ -31,6 +32,8 @@
 
 #include <memory>
 #include <vector>
+
+using TestFiles::readText;
 
 namespace {
 
@@ -62,12 +65,6 @@ void chooseFromMenu(GlobalConsoleWidget& view, const QString& text)
     });
     emit view.customContextMenuRequested(QPoint(5, 5));
     QVERIFY(chosen);
-}
-
-QString readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<unreadable>");
 }
 
 } // namespace
@@ -228,15 +225,15 @@ private slots:
         });
         chooseFromMenu(view, QStringLiteral("Save to file"));
         QCOMPARE(asked, QStringLiteral("Save to file|*.txt|txt"));
-        QCOMPARE(readAll(path), QStringLiteral("één twee\r\n"));
+        QCOMPARE(readText(path), QStringLiteral("één twee\r\n"));
         // The second save extends the file.
         QVERIFY(view.saveToFile(path));
-        QCOMPARE(readAll(path), QStringLiteral("één twee\r\néén twee\r\n"));
+        QCOMPARE(readText(path), QStringLiteral("één twee\r\néén twee\r\n"));
 
         // A cancelled dialog saves nothing.
         FileDialogs::setHook([](const FileDialogs::Request&) { return QStringList(); });
         chooseFromMenu(view, QStringLiteral("Save to file"));
-        QCOMPARE(readAll(path), QStringLiteral("één twee\r\néén twee\r\n"));
+        QCOMPARE(readText(path), QStringLiteral("één twee\r\néén twee\r\n"));
     }
 
     void failedSaveIsReported()
@@ -267,7 +264,7 @@ private slots:
             QVERIFY(!view.saveToFile(locked));
         }
         QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-        QCOMPARE(readAll(locked), QStringLiteral("old\r\n"));
+        QCOMPARE(readText(locked), QStringLiteral("old\r\n"));
     }
 
     void quickSaveGoesToDocuments()
@@ -287,7 +284,7 @@ private slots:
         chooseFromMenu(view, QStringLiteral("Quick save to file (Documents)"));
         const QStringList saved = QDir(documents).entryList({QStringLiteral("*.txt")}, QDir::Files);
         QCOMPARE(saved.size(), 1);
-        QCOMPARE(readAll(QDir(documents).filePath(saved.first())), QStringLiteral("quick\r\n"));
+        QCOMPARE(readText(QDir(documents).filePath(saved.first())), QStringLiteral("quick\r\n"));
     }
 
     void closingSignals()

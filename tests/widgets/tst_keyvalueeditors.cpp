@@ -2,6 +2,7 @@
 // text file of alternating lines, KeyValueWidget over a KeyValueFile, and the
 // in-memory MultilineKeyValueTable.
 
+#include "testfiles.h"
 #include "testsupport.h"
 
 #include "core/apphelper.h"
@@ -22,23 +23,13 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+using TestFiles::readAll;
+using TestFiles::writeFile;
+
 namespace {
 
 using Map = QMap<QString, QString>;
 using Rows = QList<QStringList>;
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // The platform's line end, as the table writes its text file.
 QByteArray lines(const QStringList& texts)
@@ -164,7 +155,7 @@ private slots:
     void tableLoadsSortedAndSavesOnClosing()
     {
         const QString path = freshPath();
-        writeFile(path, "b\n2\na\n1\n");
+        QVERIFY(writeFile(path, "b\n2\na\n1\n"));
         {
             KeyValueTableWidget widget(path, true);
             auto* table = widget.findChild<QTableWidget*>();
@@ -172,9 +163,9 @@ private slots:
             QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("Key/Name"));
             QCOMPARE(table->horizontalHeaderItem(1)->text(), QStringLiteral("Value"));
             QCOMPARE(widget.pairs(), (Map{{"a", "1"}, {"b", "2"}}));
-            QCOMPARE(readFile(path), QByteArray("b\n2\na\n1\n"));
+            QCOMPARE(readAll(path), QByteArray("b\n2\na\n1\n"));
         }
-        QCOMPARE(readFile(path), lines({"a", "1", "b", "2"}));
+        QCOMPARE(readAll(path), lines({"a", "1", "b", "2"}));
     }
 
     void tableReadsOddFiles_data()
@@ -194,7 +185,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(Map, pairs);
         const QString path = freshPath();
-        writeFile(path, bytes);
+        QVERIFY(writeFile(path, bytes));
         KeyValueTableWidget widget(path, false);
         QCOMPARE(widget.pairs(), pairs);
         QCOMPARE(widget.findChild<QTableWidget*>()->rowCount(), int(pairs.size()) + 1);
@@ -213,7 +204,7 @@ private slots:
     void tableEdits()
     {
         const QString path = freshPath();
-        writeFile(path, "a\n1\nb\n2\n");
+        QVERIFY(writeFile(path, "a\n1\nb\n2\n"));
         KeyValueTableWidget widget(path, false);
         auto* table = widget.findChild<QTableWidget*>();
         widget.show();
@@ -224,18 +215,18 @@ private slots:
         // A key typed into the empty last row adds the pair and a new empty row.
         editCell(table, 2, 0, QStringLiteral("c"));
         QCOMPARE(tableCells(table), (Rows{{"a", "1"}, {"b", "2"}, {"c", ""}, {"", ""}}));
-        QCOMPARE(readFile(path), lines({"a", "1", "b", "2", "c", ""}));
+        QCOMPARE(readAll(path), lines({"a", "1", "b", "2", "c", ""}));
         QVERIFY(changed.count() >= 1);
 
         int before = int(changed.count());
         editCell(table, 2, 1, QStringLiteral("3"));
-        QCOMPARE(readFile(path), lines({"a", "1", "b", "2", "c", "3"}));
+        QCOMPARE(readAll(path), lines({"a", "1", "b", "2", "c", "3"}));
         QVERIFY(changed.count() > before);
 
         // Editing a key renames its entry.
         editCell(table, 0, 0, QStringLiteral("z"));
         QCOMPARE(widget.pairs(), (Map{{"b", "2"}, {"c", "3"}, {"z", "1"}}));
-        QCOMPARE(readFile(path), lines({"b", "2", "c", "3", "z", "1"}));
+        QCOMPARE(readAll(path), lines({"b", "2", "c", "3", "z", "1"}));
 
         // A key another row holds is refused: the cell shows its key again and
         // neither value is touched.
@@ -250,7 +241,7 @@ private slots:
         QCOMPARE(m_messages.size(), 2);
         QCOMPARE(table->item(3, 0)->text(), QString());
         QCOMPARE(table->rowCount(), 4);
-        QCOMPARE(readFile(path), lines({"b", "2", "c", "3", "z", "1"}));
+        QCOMPARE(readAll(path), lines({"b", "2", "c", "3", "z", "1"}));
 
         // The value then still belongs to its row's key.
         editCell(table, 0, 1, QStringLiteral("11"));
@@ -267,7 +258,7 @@ private slots:
     void tableDeleteKey()
     {
         const QString path = freshPath();
-        writeFile(path, "a\n1\nb\n2\n");
+        QVERIFY(writeFile(path, "a\n1\nb\n2\n"));
         KeyValueTableWidget widget(path, false);
         auto* table = widget.findChild<QTableWidget*>();
         widget.show();
@@ -279,7 +270,7 @@ private slots:
         table->setCurrentCell(1, 1);
         QTest::keyClick(table, Qt::Key_Delete);
         QCOMPARE(table->item(1, 1)->text(), QString());
-        QCOMPARE(readFile(path), lines({"a", "1", "b", ""}));
+        QCOMPARE(readAll(path), lines({"a", "1", "b", ""}));
         QCOMPARE(changed.count(), 2); // the cell change and the key press
 
         // Delete on a key removes the row; the file follows at the next edit.
@@ -287,10 +278,10 @@ private slots:
         QTest::keyClick(table, Qt::Key_Delete);
         QCOMPARE(tableCells(table), (Rows{{"b", ""}, {"", ""}}));
         QCOMPARE(widget.pairs(), (Map{{"b", ""}}));
-        QCOMPARE(readFile(path), lines({"a", "1", "b", ""}));
+        QCOMPARE(readAll(path), lines({"a", "1", "b", ""}));
         QCOMPARE(changed.count(), 3);
         editCell(table, 0, 1, QStringLiteral("5"));
-        QCOMPARE(readFile(path), lines({"b", "5"}));
+        QCOMPARE(readAll(path), lines({"b", "5"}));
 
         // Other keys the table leaves alone end with dataChanged as well.
         const int before = int(changed.count());
@@ -306,11 +297,11 @@ private slots:
     void tableLineBreaksCannotSplitPairs()
     {
         const QString path = freshPath();
-        writeFile(path, "a\n1\n");
+        QVERIFY(writeFile(path, "a\n1\n"));
         KeyValueTableWidget widget(path, false);
         auto* table = widget.findChild<QTableWidget*>();
         table->item(0, 1)->setText(QStringLiteral("two\nlines"));
-        QCOMPARE(readFile(path), lines({"a", "two lines"}));
+        QCOMPARE(readAll(path), lines({"a", "two lines"}));
         KeyValueTableWidget reread(path, false);
         QCOMPARE(reread.pairs(), (Map{{"a", "two lines"}}));
     }

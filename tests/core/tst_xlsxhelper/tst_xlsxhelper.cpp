@@ -1,7 +1,7 @@
 #include "core/xlsxdocument.h"
 #include "core/xlsxhelper.h"
 #include "rawxlsx.h"
-#include "tests/core/testfiles.h"
+#include "testfiles.h"
 #include "testsupport.h"
 
 #include <QDirIterator>

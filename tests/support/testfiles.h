@@ -1,14 +1,19 @@
 #pragma once
 
-// File helpers shared by the core tests: whole-file reads and writes, the
-// test data folder, a file size limit that acts like a full disk, and running
-// a scenario under another locale.
+// File helpers shared by every layer's tests: whole-file reads and writes,
+// the files of a folder, the test data folder, a file size limit that acts
+// like a full disk, and running a scenario under another locale. A helper
+// that fails says which file and why, so that a comparison failing after it
+// is not the first word on the matter.
 
 #include "testsupport.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 
 #ifdef Q_OS_LINUX
@@ -26,17 +31,51 @@
 
 namespace TestFiles {
 
-// Empty when the file cannot be read.
+// The whole file; empty when it cannot be read, with a warning that names
+// the file and the reason.
 inline QByteArray readAll(const QString& path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("cannot read %s: %s", qPrintable(path), qPrintable(file.errorString()));
+        return QByteArray();
+    }
+    return file.readAll();
 }
 
-inline bool writeFile(const QString& path, const QByteArray& bytes)
+// The whole file as UTF-8 text.
+inline QString readText(const QString& path)
 {
+    return QString::fromUtf8(readAll(path));
+}
+
+// Writes `bytes` as the whole file, making its folder first. False, with a
+// warning that names the file and the reason, when that fails.
+[[nodiscard]] inline bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        qWarning("cannot write %s: its folder cannot be made", qPrintable(path));
+        return false;
+    }
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
+        || !file.flush()) {
+        qWarning("cannot write %s: %s", qPrintable(path), qPrintable(file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+enum class Entries { Files, FilesAndFolders };
+
+// The names in `folder`, sorted by name: its files, or its files and
+// folders.
+inline QStringList filesIn(const QString& folder, Entries entries = Entries::Files)
+{
+    const QDir::Filters filters =
+        entries == Entries::Files ? QDir::Filters(QDir::Files) : QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot;
+    return QDir(folder).entryList(filters, QDir::Name);
 }
 
 #ifdef VASOMER_TEST_DATA_DIR
