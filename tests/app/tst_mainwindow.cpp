@@ -19,6 +19,7 @@
 #include "recordfixtures.h"
 #include "tests/support/themetesting.h"
 #include "testsupport.h"
+#include "tests/devices/simulatedclock.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -131,26 +132,15 @@ VASOMER_SCENARIO_KIND(languageDialog, TestSupport::AppKind::Widgets)
         .join(QLatin1Char('#'));
 }
 
-// One measurement made on the window's simulated device, on a clock the test
-// moves, as a person makes it: Turn on, Measure, the automatic stop.
-// `ms` of the simulated device's time, tick by tick.
-void runDevice(VirtualVasomerDevice* device, qint64& now, int ms)
-{
-    for (int t = 0; t < ms; t += VirtualVasomerDevice::TickIntervalMs) {
-        now += VirtualVasomerDevice::TickIntervalMs;
-        device->generate();
-    }
-}
-
 // Turns the first panel's simulated device on and starts a measurement, on a
 // clock the test moves; the device, measuring, or null.
-VirtualVasomerDevice* startMeasuringOnFirstPanel(QWidget* window, qint64& now)
+VirtualVasomerDevice* startMeasuringOnFirstPanel(QWidget* window, SimulatedClock& time)
 {
     VasomerDeviceView* panel = window->findChild<VasomerDeviceView*>();
     auto* device = panel ? qobject_cast<VirtualVasomerDevice*>(panel->getDevice()) : nullptr;
     if (!device)
         return nullptr;
-    device->setClock([&now] { return now; });
+    device->setClock(time.clock());
     auto press = [panel](const char* caption) {
         // The buttons are named by their captions, in the language shown.
         auto* button = panel->findChild<QPushButton*>(QCoreApplication::translate("VasomerDeviceView", caption));
@@ -161,20 +151,18 @@ VirtualVasomerDevice* startMeasuringOnFirstPanel(QWidget* window, qint64& now)
     };
     if (!press("Turn on"))
         return nullptr;
-    runDevice(device, now, 2000);
+    time.run({device}, 2000);
     if (!press("Measure"))
         return nullptr;
     return device->isMeasuring() ? device : nullptr;
 }
 
-bool measureOnFirstPanel(QWidget* window, qint64& now)
+// One measurement made on the window's simulated device, on a clock the test
+// moves, as a person makes it: Turn on, Measure, the automatic stop.
+bool measureOnFirstPanel(QWidget* window, SimulatedClock& time)
 {
-    VirtualVasomerDevice* device = startMeasuringOnFirstPanel(window, now);
-    if (!device)
-        return false;
-    for (int t = 0; t < 120000 && device->isMeasuring(); t += 1000)
-        runDevice(device, now, 1000);
-    return !device->isMeasuring();
+    VirtualVasomerDevice* device = startMeasuringOnFirstPanel(window, time);
+    return device && time.runUntilStopped(device, 120000);
 }
 
 // A language change answered with a restart while a finished measurement is
@@ -192,8 +180,8 @@ VASOMER_SCENARIO_KIND(restartWithUnsaved, TestSupport::AppKind::Widgets)
     model.getSettings()->setUseVirtualVasomer(1);
     MainWindow window;
     window.show();
-    qint64 now = 1000000;
-    if (!measureOnFirstPanel(&window, now))
+    SimulatedClock time;
+    if (!measureOnFirstPanel(&window, time))
         return QStringLiteral("no measurement");
 
     const QString unsavedAnswer = qEnvironmentVariable("VASOMER_ANSWER");
@@ -282,13 +270,10 @@ VASOMER_SCENARIO_KIND(smallestWindow, TestSupport::AppKind::Widgets)
     auto* device = panel ? qobject_cast<VirtualVasomerDevice*>(panel->getDevice()) : nullptr;
     if (!device)
         return QStringLiteral("no device");
-    qint64 now = 1000000;
-    device->setClock([&now] { return now; });
+    SimulatedClock time;
+    device->setClock(time.clock());
     panel->turnOn();
-    for (int t = 0; t < 4000; t += VirtualVasomerDevice::TickIntervalMs) {
-        now += VirtualVasomerDevice::TickIntervalMs;
-        device->generate();
-    }
+    time.run({device}, 4000);
     QCoreApplication::processEvents();
     ThemeTesting::keepSnapshot(&window, QStringLiteral("smallest-") + LanguageContext::currentLanguage()
                                             + QStringLiteral(".png"));
@@ -562,8 +547,8 @@ VASOMER_SCENARIO_KIND(latinWords, TestSupport::AppKind::Widgets)
     // that cannot be written (its folder replaced by a file), and closing.
     QTest::mouseClick(experimentButton, Qt::LeftButton);
     QCoreApplication::processEvents();
-    qint64 now = 1000000;
-    if (!measureOnFirstPanel(&window, now))
+    SimulatedClock time;
+    if (!measureOnFirstPanel(&window, time))
         return QStringLiteral("no measurement");
     QCoreApplication::processEvents();
     checkVisible(QStringLiteral("measured"));
@@ -1022,8 +1007,8 @@ private slots:
         MainWindow window;
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        qint64 now = 1000000;
-        VirtualVasomerDevice* device = startMeasuringOnFirstPanel(&window, now);
+        SimulatedClock time;
+        VirtualVasomerDevice* device = startMeasuringOnFirstPanel(&window, time);
         QVERIFY(device);
         auto* panel = window.findChild<VasomerDeviceView*>();
         QPushButton* about = navigationButton(&window, QStringLiteral("About"));
@@ -1036,8 +1021,7 @@ private slots:
         QCOMPARE(panel->getDevice(), device);
 
         // Finished, analysed, not saved.
-        for (int t = 0; t < 120000 && device->isMeasuring(); t += 1000)
-            runDevice(device, now, 1000);
+        time.runUntilStopped(device, 120000);
         QVERIFY(!device->isMeasuring());
         QVERIFY(panel->hasUnsavedRecord());
         QTest::keyClick(about, Qt::Key_Home, Qt::ControlModifier);
@@ -1085,8 +1069,8 @@ private slots:
         QFETCH(int, records);
         settings()->setUseVirtualVasomer(1);
         MainWindow window;
-        qint64 now = 1000000;
-        QVERIFY(measureOnFirstPanel(&window, now));
+        SimulatedClock time;
+        QVERIFY(measureOnFirstPanel(&window, time));
 
         QStringList asked;
         AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
@@ -1134,12 +1118,12 @@ private slots:
         QFETCH(QString, done);
         settings()->setUseVirtualVasomer(devices);
         MainWindow window;
-        qint64 now = 1000000;
+        SimulatedClock time;
         auto* panel = window.findChild<VasomerDeviceView*>();
         if (done == QLatin1String("Turn on")) {
             QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("Turn on")), Qt::LeftButton);
         } else if (!done.isEmpty()) {
-            QVERIFY(measureOnFirstPanel(&window, now));
+            QVERIFY(measureOnFirstPanel(&window, time));
             QVERIFY(panel->hasUnsavedRecord());
             QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("Save")), Qt::LeftButton);
             QVERIFY(!panel->hasUnsavedRecord());

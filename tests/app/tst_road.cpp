@@ -22,6 +22,7 @@
 #include "tests/support/themetesting.h"
 #include "analysedpressure.h"
 #include "testsupport.h"
+#include "tests/devices/simulatedclock.h"
 #include "tools/deviceemulator/vasomeremulator.h"
 
 #include <QAbstractButton>
@@ -245,24 +246,14 @@ private slots:
         VasomerModel model(dataFolder());
         auto* device = qobject_cast<VirtualVasomerDevice*>(model.getDevices().value(0));
         QVERIFY(device);
-        qint64 now = 1000000;
-        QRandomGenerator64 random(42);
-        device->setClock([&now] { return now; });
-        device->setRandomSource([&random] { return random.generateDouble(); });
+        SimulatedClock time;
+        time.attach(device);
         MainWindow window;
         const Told told{device->systolicPressure(), device->diastolicPressure(), device->heartRate()};
         // Ticks of the device's generator, with the event loop run once a
         // simulated second so that the window paints as it would.
         drive(window, model, false, told, [&](const std::function<bool()>& condition, int ms) {
-            for (int t = 0; t < ms; t += VirtualVasomerDevice::TickIntervalMs) {
-                if (condition())
-                    return true;
-                now += VirtualVasomerDevice::TickIntervalMs;
-                device->generate();
-                if ((t / VirtualVasomerDevice::TickIntervalMs) % 20 == 19)
-                    QCoreApplication::processEvents();
-            }
-            return condition();
+            return time.run({device}, ms, [] { QCoreApplication::processEvents(); }, condition);
         });
     }
 

@@ -11,6 +11,7 @@
 #include "analysedpressure.h"
 #include "testfiles.h"
 #include "testsupport.h"
+#include "tests/devices/simulatedclock.h"
 #include "tools/deviceemulator/vasomeremulator.h"
 
 #include <QFile>
@@ -136,10 +137,8 @@ private slots:
         QFETCH(double, high);
         QFETCH(double, low);
         VirtualVasomerDevice device;
-        qint64 now = 100000;
-        QRandomGenerator64 random(seed);
-        device.setClock([&now] { return now; });
-        device.setRandomSource([&random] { return random.generateDouble(); });
+        SimulatedClock time(seed, 100000);
+        time.attach(&device);
         device.setPressureLimits(low, high);
         VasomerOnlineExperiment record;
         wire(&device, &record);
@@ -148,18 +147,12 @@ private slots:
         QSignalSpy heartRate(&record, &VasomerOnlineExperiment::pulseCalculated);
         record.reset(); // "Turn on"
         device.start();
-        for (int tick = 0; tick < 100; ++tick) {
-            now += VirtualVasomerDevice::TickIntervalMs;
-            device.generate();
-        }
+        time.run({&device}, 100 * VirtualVasomerDevice::TickIntervalMs);
         QVERIFY(!record.getPressure().isEmpty());
 
         record.reset(); // "Measure"
         device.startMeasuring();
-        for (int tick = 0; tick < 2000 && device.isMeasuring(); ++tick) {
-            now += VirtualVasomerDevice::TickIntervalMs;
-            device.generate();
-        }
+        time.runUntilStopped(&device, 2000 * VirtualVasomerDevice::TickIntervalMs);
         QCOMPARE(stoppedMeasuring.size(), 1);
         QVERIFY(!device.isStarted());
         QVERIFY(!heartRate.isEmpty());
@@ -183,18 +176,13 @@ private slots:
     void streamedOnly()
     {
         VirtualVasomerDevice device;
-        qint64 now = 100000;
-        QRandomGenerator64 random(3);
-        device.setClock([&now] { return now; });
-        device.setRandomSource([&random] { return random.generateDouble(); });
+        SimulatedClock time(3, 100000);
+        time.attach(&device);
         VasomerOnlineExperiment record;
         wire(&device, &record);
         record.reset();
         device.start();
-        for (int tick = 0; tick < 200; ++tick) {
-            now += VirtualVasomerDevice::TickIntervalMs;
-            device.generate();
-        }
+        time.run({&device}, 200 * VirtualVasomerDevice::TickIntervalMs);
         device.stop();
         QVERIFY(!record.isFinished());
         QString error;

@@ -6,6 +6,7 @@
 #include "devices/vasomeronlineexperiment.h"
 #include "devices/virtualvasomerdevice.h"
 #include "testsupport.h"
+#include "tests/devices/simulatedclock.h"
 
 #include <QRandomGenerator64>
 
@@ -29,14 +30,12 @@ struct Outcome
 Outcome measure(double high, double low, quint64 seed, qint64 limitMs)
 {
     VirtualVasomerDevice device;
-    QRandomGenerator64 random(seed);
-    qint64 now = 1000000;
-    device.setClock([&now] { return now; });
-    device.setRandomSource([&random] { return random.generateDouble(); });
+    SimulatedClock time(seed);
+    time.attach(&device);
     device.setPressureLimits(low, high);
 
     VasomerOnlineExperiment record;
-    record.setClock([&now] { return now; });
+    record.setClock(time.clock());
     record.setSamplingRate(device.getSamplingRate());
     QObject::connect(&device, &BaseVasomerDevice::pressurePulseData, &record,
                      [&device, &record] { record.setData(device.getHistory()); });
@@ -44,21 +43,15 @@ Outcome measure(double high, double low, quint64 seed, qint64 limitMs)
 
     // "Turn on", a few seconds of idle pulse, then "Measure".
     device.start();
-    for (int tick = 0; tick < 60; ++tick) {
-        now += VirtualVasomerDevice::TickIntervalMs;
-        device.generate();
-    }
+    time.run({&device}, 60 * VirtualVasomerDevice::TickIntervalMs);
     record.reset();
     device.startMeasuring();
-    const qint64 begin = now;
-    while (device.isMeasuring() && now - begin < limitMs) {
-        now += VirtualVasomerDevice::TickIntervalMs;
-        device.generate();
-    }
+    const qint64 begin = time.now();
+    time.runUntilStopped(&device, int(limitMs));
 
     Outcome outcome;
     outcome.stopped = !device.isMeasuring();
-    outcome.seconds = double(now - begin) / 1000.0;
+    outcome.seconds = double(time.now() - begin) / 1000.0;
     outcome.sbp = record.getSBP();
     outcome.sbpTime = record.getSBPTime();
     outcome.dbp = record.getDBP();

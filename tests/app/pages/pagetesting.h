@@ -10,6 +10,7 @@
 #include "devices/basevasomerdevice.h"
 #include "devices/vasomeronlineexperiment.h"
 #include "devices/virtualvasomerdevice.h"
+#include "tests/devices/simulatedclock.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QComboBox>
@@ -96,19 +97,16 @@ inline void click(QPushButton* button)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// The model's simulated devices on a clock that only the test moves, with
-// noise from a seeded generator: a measurement runs in simulated time, as
-// fast as the machine allows, and alike on every run. The devices' own timers
-// still tick on the event loop, but find no time passed.
+// The model's simulated devices on a test's clock (see SimulatedClock),
+// those there now and those made later. The clock outlives this object, as
+// the model may.
 class SimulatedTime
 {
 public:
-    explicit SimulatedTime(VasomerModel* model)
-        : m_model(model)
+    explicit SimulatedTime(VasomerModel* model) : m_model(model)
     {
-        auto state = m_state;
-        model->setSimulationClock([state] { return state->now; },
-                                  [state] { return state->random.generateDouble(); });
+        auto time = m_time;
+        model->setSimulationClock([time] { return time->now(); }, [time] { return time->nextRandom(); });
     }
 
     // Every simulated device's ticks for `ms` of simulated time, in the order
@@ -116,13 +114,13 @@ public:
     // once a simulated second, as the event loop would; timers are not run.
     void run(int ms)
     {
-        for (int t = 0; t < ms; t += VirtualVasomerDevice::TickIntervalMs) {
-            m_state->now += VirtualVasomerDevice::TickIntervalMs;
+        for (int t = 0; t < ms; t += 1000) {
+            QList<VirtualVasomerDevice*> devices;
             for (BaseVasomerDevice* device : m_model->getDevices())
                 if (auto* simulated = qobject_cast<VirtualVasomerDevice*>(device))
-                    simulated->generate();
-            if ((t / VirtualVasomerDevice::TickIntervalMs) % 20 == 19)
-                QCoreApplication::sendPostedEvents();
+                    devices << simulated;
+            m_time->run(devices, std::min(1000, ms - t));
+            QCoreApplication::sendPostedEvents();
         }
         QCoreApplication::sendPostedEvents();
     }
@@ -137,13 +135,8 @@ public:
     }
 
 private:
-    struct State
-    {
-        qint64 now = 1000000;
-        QRandomGenerator64 random{42};
-    };
     VasomerModel* m_model;
-    std::shared_ptr<State> m_state = std::make_shared<State>();
+    std::shared_ptr<::SimulatedClock> m_time = std::make_shared<::SimulatedClock>();
 };
 
 // Runs the layout requests that a change posted, as the event loop would
