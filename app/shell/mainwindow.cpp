@@ -322,9 +322,11 @@ void MainWindow::setCurrentPage(VasomerBasePage* page)
     d->currentPage = page;
 
     d->stack->setCurrentWidget(page);
-    const QString title = page->title();
-    for (QPushButton* button : std::as_const(d->navigationButtons))
-        button->setChecked(button->objectName() == title);
+    // The button beside the page is checked, found by the page itself: its
+    // object name is only the page's title, which a language could give to
+    // two pages alike.
+    for (int i = 0; i < d->navigationButtons.size(); ++i)
+        d->navigationButtons.at(i)->setChecked(d->pages.at(i).page == page);
 
     for (QWidget* widget : page->getHeaderWidgets()) {
         if (!widget)

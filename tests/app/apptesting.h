@@ -7,6 +7,7 @@
 #include "app/model/vasomermodel.h"
 #include "core/apphelper.h"
 #include "core/filedialogs.h"
+#include "devices/rawdumpfolder.h"
 #include "testfiles.h"
 
 #include <QApplication>
@@ -186,12 +187,16 @@ inline void answerMessages(MessageLog* log)
 }
 
 // The application model over a fresh temporary data folder, as most tests of
-// the window, its pages and panels start.
+// the window, its pages and panels start; the devices' raw dumps go into the
+// same temporary folder.
 inline bool startModel(std::unique_ptr<QTemporaryDir>& dir, std::unique_ptr<VasomerModel>& model)
 {
     dir = std::make_unique<QTemporaryDir>();
-    if (!dir->isValid())
+    if (!dir->isValid()) {
+        qWarning("cannot make a temporary folder: %s", qPrintable(dir->errorString()));
         return false;
+    }
+    RawDumpFolder::setOverride(dir->filePath(QStringLiteral("dump")));
     model = std::make_unique<VasomerModel>(dir->filePath(QStringLiteral("data")));
     return true;
 }
@@ -202,6 +207,7 @@ inline void stopModel(std::unique_ptr<QTemporaryDir>& dir, std::unique_ptr<Vasom
 {
     model.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    RawDumpFolder::setOverride(QString());
     dir.reset();
 }
 

@@ -289,9 +289,7 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_model = std::make_unique<VasomerModel>(m_dir->filePath(QStringLiteral("data")));
+        QVERIFY(AppTesting::startModel(m_dir, m_model));
         settings()->setColorTheme(StyleHelper::Light);
         settings()->setExportBehavior(VasomerSettings::OnExport_DoNothing);
         m_urls.urls.clear();
@@ -304,8 +302,7 @@ private slots:
         AppHelper::setDialogResponder({});
         AppTesting::answerSaveDialogs({});
         AppTesting::answerOpenFilesDialogs({});
-        m_model.reset();
-        m_dir.reset();
+        AppTesting::stopModel(m_dir, m_model);
     }
 
     void titleAndIcon()

@@ -12,10 +12,10 @@
 #include "core/apphelper.h"
 #include "devices/comvasomerdevice.h"
 #include "devices/comvasomerdiscovery.h"
-#include "devices/rawdumpfolder.h"
 #include "devices/vasomeronlineexperiment.h"
 #include "devices/virtualvasomerdevice.h"
 #include "pagetesting.h"
+#include "tests/app/apptesting.h"
 #include "testsupport.h"
 #include "themetesting.h"
 #include "tools/deviceemulator/vasomeremulator.h"
@@ -69,22 +69,16 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        RawDumpFolder::setOverride(m_dir->filePath(QStringLiteral("dump")));
         m_ports.clear();
         ComVasomerDiscovery::setDefaultPortLister([this] { return m_ports; });
-        m_model = std::make_unique<VasomerModel>(m_dir->filePath(QStringLiteral("data")));
+        QVERIFY(AppTesting::startModel(m_dir, m_model));
         settings()->setColorTheme(StyleHelper::Light);
     }
 
     void cleanup()
     {
-        m_model.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        AppTesting::stopModel(m_dir, m_model);
         ComVasomerDiscovery::setDefaultPortLister({});
-        RawDumpFolder::setOverride(QString());
-        m_dir.reset();
     }
 
     void relayout_data()

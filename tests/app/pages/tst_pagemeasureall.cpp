@@ -4,8 +4,8 @@
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
 #include "devices/comvasomerdiscovery.h"
-#include "devices/rawdumpfolder.h"
 #include "pagetesting.h"
+#include "tests/app/apptesting.h"
 #include "testsupport.h"
 #include "themetesting.h"
 
@@ -29,21 +29,16 @@ private slots:
     void initTestCase()
     {
         ThemeTesting::registerThemes();
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        RawDumpFolder::setOverride(m_dir->filePath(QStringLiteral("dump")));
         // No serial port takes part.
         ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
-        m_model = std::make_unique<VasomerModel>(m_dir->filePath(QStringLiteral("data")));
+        QVERIFY(AppTesting::startModel(m_dir, m_model));
         m_model->getSettings()->setColorTheme(StyleHelper::Light);
     }
 
     void cleanupTestCase()
     {
-        m_model.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        AppTesting::stopModel(m_dir, m_model);
         ComVasomerDiscovery::setDefaultPortLister({});
-        RawDumpFolder::setOverride(QString());
     }
 
     // Four simulated devices measure at once, each to its automatic stop, and
