@@ -34,13 +34,15 @@ public:
     QSize minimumSizeHint() const override
     {
         const QSize shown = QLabel::minimumSizeHint();
+        const QFontMetrics metrics = fontMetrics();
         int digit = 0;
         for (char c = '0'; c <= '9'; ++c)
-            digit = qMax(digit, fontMetrics().horizontalAdvance(QLatin1Char(c)));
-        const int widest = WidestRateDigits * digit
-                           + fontMetrics().horizontalAdvance(QLatin1Char(' ') + QCoreApplication::translate("DimensionRR", "BPM"));
-        return {qMax(shown.width(), widest + 2 * margin() + contentsMargins().left() + contentsMargins().right()),
-                shown.height()};
+            digit = qMax(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+        const QString unit = QLatin1Char(' ') + QCoreApplication::translate("DimensionRR", "BPM");
+        const QMargins margins = contentsMargins();
+        const int widest = WidestRateDigits * digit + metrics.horizontalAdvance(unit) + 2 * margin() + margins.left()
+                           + margins.right();
+        return {qMax(shown.width(), widest), shown.height()};
     }
     QSize sizeHint() const override { return minimumSizeHint().expandedTo(QLabel::sizeHint()); }
 

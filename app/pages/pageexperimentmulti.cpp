@@ -605,8 +605,9 @@ void PageExperimentMulti::updateAllDeviceButtons()
     d->measureAll->setEnabled(started > 0 && measuring < connected);
     d->abortAll->setEnabled(started > 0 && measuring > 0);
     d->allDeviceGroup->setVisible(connected > 1);
-    fitHeader(width());
     d->allDeviceButtons->setVisible(connected > 1);
+    // The group takes room in the header, or gives it back.
+    fitHeader(width());
 }
 
 void PageExperimentMulti::startAllDevices()

@@ -5,7 +5,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-
 namespace {
 
 QTableWidgetItem* readOnlyItem(const QString& text, Qt::Alignment alignment)
