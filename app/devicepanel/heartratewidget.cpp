@@ -25,12 +25,39 @@ QLabel* heartIcon(const QList<QString>& candidates)
     return label;
 }
 
+// The rate's label asks for the room of the widest rate it shows, with its
+// unit, whatever it shows now: a panel lays out its strip once for the
+// whole measurement, and a rate that arrives later must not be cut.
+class RateLabel : public QLabel
+{
+public:
+    QSize minimumSizeHint() const override
+    {
+        const QSize shown = QLabel::minimumSizeHint();
+        const QFontMetrics metrics = fontMetrics();
+        int digit = 0;
+        for (char c = '0'; c <= '9'; ++c)
+            digit = qMax(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+        const QString unit = QLatin1Char(' ') + QCoreApplication::translate("DimensionRR", "BPM");
+        const QMargins margins = contentsMargins();
+        const int widest = WidestRateDigits * digit + metrics.horizontalAdvance(unit) + 2 * margin() + margins.left()
+                           + margins.right();
+        return {qMax(shown.width(), widest), shown.height()};
+    }
+    QSize sizeHint() const override { return minimumSizeHint().expandedTo(QLabel::sizeHint()); }
+
+private:
+    // A rodent's heart beats at most 900 times a minute (the analysis
+    // accepts no faster beat).
+    static constexpr int WidestRateDigits = 3;
+};
+
 } // namespace
 
 HeartRateWidget::HeartRateWidget(QWidget* parent) : QWidget(parent)
 {
     setContentsMargins(0, 0, 0, 0);
-    m_text = new QLabel;
+    m_text = new RateLabel;
     m_text->setObjectName(QStringLiteral("heartRateText"));
     m_icons = new QStackedWidget;
     m_icons->setObjectName(QStringLiteral("heartRateIcon"));

@@ -108,6 +108,11 @@ struct VasomerDeviceView::Private
     QList<QWidget*> editable;
     PropertyListControl* rodentList = nullptr;
     PropertyListControl* commentList = nullptr;
+    // The two editor lists, in the strip while it has room for them, else
+    // in a second row under it.
+    QWidget* editorsBox = nullptr;
+    QHBoxLayout* strip = nullptr;
+    QHBoxLayout* secondRow = nullptr;
     QWidget* rodentEditor = nullptr;
     QWidget* commentEditor = nullptr;
     // The editors' placeholders (their rows' headers), shown while they fit.
@@ -236,7 +241,17 @@ VasomerDeviceView::VasomerDeviceView(BaseVasomerDevice* device, QWidget* parent)
 
     QWidget* header = VasomerUICommon::createPanel(QStringLiteral("--z-bg"));
     header->setObjectName(QStringLiteral("deviceHeader"));
-    auto* strip = new QHBoxLayout(header);
+    auto* rows = new QVBoxLayout(header);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(StripSpacing);
+    auto* strip = new QHBoxLayout;
+    d->strip = strip;
+    rows->addLayout(strip);
+    d->secondRow = new QHBoxLayout;
+    d->secondRow->setContentsMargins(0, 0, 0, 0);
+    d->secondRow->setSpacing(0);
+    d->secondRow->addStretch(1);
+    rows->addLayout(d->secondRow);
     strip->setContentsMargins(0, 0, 0, 0);
     // Tight: in the narrowest panel (the smallest window beside the
     // suggestions) the heart rate with its unit must still fit.
@@ -256,8 +271,14 @@ VasomerDeviceView::VasomerDeviceView(BaseVasomerDevice* device, QWidget* parent)
     strip->addStretch(50);
     strip->addWidget(d->heartRate);
     strip->addStretch(50);
-    strip->addWidget(d->rodentList);
-    strip->addWidget(d->commentList);
+    d->editorsBox = new QWidget;
+    d->editorsBox->setObjectName(QStringLiteral("editorsBox"));
+    auto* editorsLayout = new QHBoxLayout(d->editorsBox);
+    editorsLayout->setContentsMargins(0, 0, 0, 0);
+    editorsLayout->setSpacing(StripSpacing);
+    editorsLayout->addWidget(d->rodentList);
+    editorsLayout->addWidget(d->commentList);
+    strip->addWidget(d->editorsBox);
 
     d->viewer = new ExperimentViewer;
     d->viewer->setExperiment(d->record.get());
@@ -611,7 +632,16 @@ void VasomerDeviceView::updateCaptions()
     for (QPushButton* button : {d->turnOn, d->turnOff, d->measure, d->abort, d->save})
         button->setAccessibleName(button->text().isEmpty() ? button->toolTip() : QString());
 
-    const int editorWidth = std::clamp(int(std::floor(w * EditorWidthShare)), EditorMinimumWidth, EditorMaximumWidth);
+    int editorWidth = std::clamp(int(std::floor(w * EditorWidthShare)), EditorMinimumWidth, EditorMaximumWidth);
+    // The editors go under the strip where the strip has no room for them
+    // beside its buttons and the heart rate, which would else be cut; below
+    // they share the panel's width.
+    const QMargins around = d->editorsBox->parentWidget()->contentsMargins();
+    const int room = w - around.left() - around.right();
+    const bool below = room < stripWidthWithoutEditors() + StripSpacing + editorsWidth(editorWidth);
+    placeEditors(below);
+    if (below)
+        editorWidth = std::clamp((room - editorsWidth(0)) / 2, EditorMinimumWidth, EditorMaximumWidth);
     for (auto [editor, placeholder] : {std::pair{d->rodentEditor, &d->rodentPlaceholder},
                                        std::pair{d->commentEditor, &d->commentPlaceholder}}) {
         if (!editor)
@@ -628,6 +658,46 @@ void VasomerDeviceView::updateCaptions()
     }
     d->recordButton->setStyleSheet(QStringLiteral("font-size: ") + (w >= 701 ? QStringLiteral("14px")
                                                                              : QStringLiteral("10px")));
+}
+
+// What the strip needs for everything but the editors: their box's part of
+// the strip's minimum is taken out where it is in the strip.
+int VasomerDeviceView::stripWidthWithoutEditors() const
+{
+    d->strip->invalidate();
+    int width = d->strip->minimumSize().width();
+    if (d->strip->indexOf(d->editorsBox) >= 0)
+        width -= d->editorsBox->minimumSizeHint().width() + d->strip->spacing();
+    return width;
+}
+
+// The editors' box with each editor `editorWidth` wide: the editors and
+// whatever their lists and the box put around them.
+int VasomerDeviceView::editorsWidth(int editorWidth) const
+{
+    int width = StripSpacing;
+    for (auto [list, editor] : {std::pair<QWidget*, QWidget*>{d->rodentList, d->rodentEditor},
+                                std::pair<QWidget*, QWidget*>{d->commentList, d->commentEditor}}) {
+        width += editor ? editorWidth : list->minimumSizeHint().width();
+        for (QWidget* holder = editor ? editor->parentWidget() : nullptr; holder; holder = holder->parentWidget()) {
+            const QMargins outer = holder->contentsMargins();
+            const QMargins inner = holder->layout() ? holder->layout()->contentsMargins() : QMargins();
+            width += outer.left() + outer.right() + inner.left() + inner.right();
+            if (holder == list)
+                break;
+        }
+    }
+    return width;
+}
+
+void VasomerDeviceView::placeEditors(bool below)
+{
+    QBoxLayout* from = below ? d->strip : d->secondRow;
+    QBoxLayout* to = below ? d->secondRow : d->strip;
+    if (from->indexOf(d->editorsBox) < 0)
+        return;
+    from->removeWidget(d->editorsBox);
+    to->addWidget(d->editorsBox);
 }
 
 void VasomerDeviceView::updateRecordButton()

@@ -76,6 +76,10 @@ private:
     QPushButton* createButton(const QString& caption, const QString& tooltip, const QString& iconPath,
                               int minimumWidth);
     void updateCaptions();
+    int stripWidthWithoutEditors() const;
+    int editorsWidth(int editorWidth) const;
+    // The editors in a second row under the strip, or at the strip's end.
+    void placeEditors(bool below);
     // Gives the focus that `lost` held back among the action buttons: to
     // `lost` itself while it can take it, else to the button that took its
     // place, else to the first that can.

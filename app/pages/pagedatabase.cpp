@@ -203,15 +203,26 @@ struct PageDatabase::Private
     void fitTableWidth()
     {
         QHeaderView* header = table->horizontalHeader();
-        int stretching = header->minimumSectionSize();
-        for (int column = RodentColumn; column <= PressureColumn; ++column)
-            stretching = qMax(stretching, header->sectionSizeHint(column));
+        const int stretching = keepHeadersWhole();
         const int title = std::max({header->sectionSize(TitleColumn), header->sectionSizeHint(TitleColumn),
                                     static_cast<QAbstractItemView*>(table)->sizeHintForColumn(TitleColumn)});
         const int scrollBar = table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table->verticalScrollBar());
         const int needed = title + 3 * stretching + scrollBar + 2 * table->frameWidth();
         neededTableWidth = qMax(MinimumTableWidth, needed);
         keepColumnsInView();
+    }
+
+    // No stretching column narrower than the widest of their headers: where
+    // the pane is too narrow for them all, the table scrolls sideways rather
+    // than cut a header. Returns that width.
+    int keepHeadersWhole()
+    {
+        QHeaderView* header = table->horizontalHeader();
+        int widest = MinimumSectionWidth;
+        for (int column = RodentColumn; column <= PressureColumn; ++column)
+            widest = qMax(widest, header->sectionSizeHint(column));
+        header->setMinimumSectionSize(widest);
+        return widest;
     }
 
     // The table's pane gets what its columns need wherever the window has room
@@ -262,7 +273,7 @@ struct PageDatabase::Private
         header->setSectionResizeMode(TitleColumn, QHeaderView::ResizeToContents);
         for (int column = RodentColumn; column <= PressureColumn; ++column)
             header->setSectionResizeMode(column, QHeaderView::Stretch);
-        header->setMinimumSectionSize(MinimumSectionWidth);
+        keepHeadersWhole();
         // Clicks on the header sort from here on; the first listing takes
         // its sorting from the settings.
         table->setSortingEnabled(true);

@@ -120,6 +120,9 @@ struct PageExperimentMulti::Private
     QPushButton* measureAll = nullptr;
     QPushButton* abortAll = nullptr;
     QPushButton* suggestionsSwitch = nullptr;
+    // The scale selectors' icons: their selectors' entries say as much, so
+    // they go where the header has no room for them.
+    QList<QWidget*> scaleIcons;
     SuggestionsWidget* suggestions = nullptr;
     ConnectionHelper layoutConnections;
     // The panel the user last brought to the front in tabs mode. A device
@@ -309,10 +312,12 @@ QWidget* PageExperimentMulti::buildTopBar()
     auto* scaleLayout = new QHBoxLayout(scaleSelectors);
     scaleLayout->setContentsMargins(0, 0, 0, 0);
     scaleLayout->setSpacing(1);
-    addSelector(scaleLayout, makeSelector(settings, "VisualScale"), QStringLiteral(":/icons/arrow-left-right.svg"),
-                QCoreApplication::translate("Generic", "Horizontal scale"));
-    addSelector(scaleLayout, makeSelector(settings, "PulseAxisLimit"), QStringLiteral(":/icons/arrow-up-down.svg"),
-                QCoreApplication::translate("Generic", "Vertical scale"));
+    d->scaleIcons << addSelector(scaleLayout, makeSelector(settings, "VisualScale"),
+                                 QStringLiteral(":/icons/arrow-left-right.svg"),
+                                 QCoreApplication::translate("Generic", "Horizontal scale"));
+    d->scaleIcons << addSelector(scaleLayout, makeSelector(settings, "PulseAxisLimit"),
+                                 QStringLiteral(":/icons/arrow-up-down.svg"),
+                                 QCoreApplication::translate("Generic", "Vertical scale"));
     topLayout->addWidget(scaleSelectors);
     topLayout->addStretch(100);
 
@@ -388,9 +393,36 @@ QString PageExperimentMulti::icon() const
 void PageExperimentMulti::resizeEvent(QResizeEvent* event)
 {
     VasomerBasePage::resizeEvent(event);
-    const bool caption = event->size().width() >= SuggestionsCaptionMinimumWidth;
-    d->suggestionsSwitch->setText(caption ? QCoreApplication::translate("Generic", "Suggestions") : QString());
-    d->suggestionsSwitch->setAccessibleName(caption ? QString() : d->suggestionsSwitch->toolTip());
+    fitHeader(event->size().width());
+}
+
+// The header gives up first the switch's caption, then the scale
+// selectors' icons, where the panel that holds the header widgets (the main
+// window's, beside its page buttons) has no room for them: the selectors'
+// entries would be cut instead.
+void PageExperimentMulti::fitHeader(int pageWidth)
+{
+    QPushButton* button = d->suggestionsSwitch;
+    const QString caption = QCoreApplication::translate("Generic", "Suggestions");
+    bool captionShown = pageWidth >= SuggestionsCaptionMinimumWidth;
+    button->setText(captionShown ? caption : QString());
+    for (QWidget* icon : std::as_const(d->scaleIcons))
+        icon->setVisible(true);
+    QLayout* panel = button->parentWidget() ? button->parentWidget()->layout() : nullptr;
+    auto fits = [panel, pageWidth] {
+        panel->invalidate();
+        return panel->minimumSize().width() <= pageWidth;
+    };
+    if (panel && panel->indexOf(button) >= 0) {
+        if (captionShown && !fits()) {
+            captionShown = false;
+            button->setText(QString());
+        }
+        if (!fits())
+            for (QWidget* icon : std::as_const(d->scaleIcons))
+                icon->setVisible(false);
+    }
+    button->setAccessibleName(captionShown ? QString() : button->toolTip());
 }
 
 QList<VasomerDeviceView*> PageExperimentMulti::devicePanels() const
@@ -574,6 +606,8 @@ void PageExperimentMulti::updateAllDeviceButtons()
     d->abortAll->setEnabled(started > 0 && measuring > 0);
     d->allDeviceGroup->setVisible(connected > 1);
     d->allDeviceButtons->setVisible(connected > 1);
+    // The group takes room in the header, or gives it back.
+    fitHeader(width());
 }
 
 void PageExperimentMulti::startAllDevices()

@@ -63,6 +63,7 @@ private:
     void showInGrid();
     void showInTabs();
     void showSuggestions(bool shown);
+    void fitHeader(int pageWidth);
 
     struct Private;
     std::unique_ptr<Private> const d;

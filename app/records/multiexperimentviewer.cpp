@@ -31,6 +31,10 @@ MultiExperimentViewer::MultiExperimentViewer(QWidget* parent) : QWidget(parent)
     // Tab goes on to the next control (the records' Export) instead of
     // through the cells.
     m_table->setTabKeyNavigation(false);
+    // Titles of one day differ only at their end (the time, the serial
+    // number): cut in the middle they stay apart.
+    m_table->setTextElideMode(Qt::ElideMiddle);
+    m_table->setWordWrap(false);
     layout->addWidget(m_table);
 }
 
@@ -53,9 +57,19 @@ void MultiExperimentViewer::setExperiments(QList<VasomerExperiment*> records)
     m_table->setUpdatesEnabled(false);
     m_table->setColumnCount(6);
     m_table->setRowCount(n + 4);
-    m_table->setHorizontalHeaderLabels(RecordSummary::headerTexts());
+    // A value's unit goes under its name: the column then needs no more
+    // room than its numbers, and the title gets the rest.
+    QStringList headers = RecordSummary::headerTexts();
+    for (QString& text : headers)
+        text.replace(QStringLiteral(", "), QStringLiteral(",\n"));
+    m_table->setHorizontalHeaderLabels(headers);
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Every column but the title takes what its header and its texts need;
+    // the title takes the rest, and no less than its header.
+    QHeaderView* header = m_table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setMinimumSectionSize(header->sectionSizeHint(0));
 
     for (int i = 0; i < n; ++i) {
         const RecordSummary::Row& row = rows.at(i);

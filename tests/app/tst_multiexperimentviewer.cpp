@@ -136,8 +136,8 @@ private slots:
         QVERIFY(!table->isSortingEnabled());
         QVERIFY(table->verticalHeader()->isHidden());
         QCOMPARE(table->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
-        QCOMPARE(table->horizontalHeaderItem(3)->text(), QStringLiteral("SBP, mmHg"));
-        QCOMPARE(table->horizontalHeaderItem(5)->text(), QStringLiteral("Pulse, bpm"));
+        QCOMPARE(table->horizontalHeaderItem(3)->text(), QStringLiteral("SBP,\nmmHg"));
+        QCOMPARE(table->horizontalHeaderItem(5)->text(), QStringLiteral("Pulse,\nbpm"));
 
         // A person double-clicking a value cannot change it.
         table->resize(600, 300);

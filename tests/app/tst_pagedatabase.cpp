@@ -43,6 +43,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyleOptionHeader>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
@@ -150,6 +151,98 @@ VASOMER_SCENARIO_KIND(columnsInView, TestSupport::AppKind::Widgets)
     return report.join(QLatin1Char('|'));
 }
 
+
+// What a cell of a table view shows of its text: the text cut as the view's
+// elide mode cuts it to the cell less the item's text margins.
+QString shownText(QTableView* t, const QModelIndex& index)
+{
+    const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+    const int room = t->visualRect(index).width() - 2 * margin;
+    return t->fontMetrics().elidedText(index.data().toString(), t->textElideMode(), room);
+}
+
+// The headers of a table that are cut: those whose section is narrower than
+// the header needs for its text (its widest line), its margins and the sort
+// indicator.
+QStringList cutHeaders(QTableView* t)
+{
+    QHeaderView* header = t->horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, &option, header);
+    QStringList cut;
+    for (int c = 0; c < t->model()->columnCount(); ++c) {
+        const QString text = t->model()->headerData(c, Qt::Horizontal).toString();
+        const int needed = header->fontMetrics().size(0, text).width() + 2 * margin;
+        if (header->sectionSize(c) < qMax(needed, header->sectionSizeHint(c)))
+            cut << QStringLiteral("%1 (%2 < %3)").arg(text).arg(header->sectionSize(c)).arg(qMax(needed, header->sectionSizeHint(c)));
+    }
+    return cut;
+}
+
+// The real main window at its smallest (800 x 600) in the language of the
+// environment, over records of one day: the records table's headers cut,
+// then, with several records selected, the several-records table's headers
+// cut; then at 1366 x 768 whether the titles shown there still differ and
+// keep their time. Run at 200 % too (QT_SCALE_FACTOR), where the window's
+// smallest size is half the screen.
+VASOMER_SCENARIO_KIND(headersWhole, TestSupport::AppKind::Widgets)
+{
+    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(language);
+    ThemeTesting::registerThemes();
+    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    model.getSettings()->setStartFullscreen(false);
+    const QString folder = model.getRecordsFolder();
+    const int count = 6;
+    for (int i = 0; i < count; ++i) {
+        RecordFixtures::writeRecord(folder, QStringLiteral("2026.12.15-02.%1.02.303 (VS-1003)").arg(i * 7, 2, 10, QLatin1Char('0')),
+                                    {QStringLiteral("Rat %1").arg(i), QStringLiteral("Baseline"), 121.4 + i, 80.6, 400});
+    }
+
+    MainWindow window;
+    window.resize(800, 600);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QStringLiteral("not exposed");
+    QTest::mouseClick(window.findChild<QPushButton*>(PageDatabase::pageTitle()), Qt::LeftButton);
+    auto* page = window.findChild<PageDatabase*>();
+    if (!page)
+        return QStringLiteral("no records page");
+    auto* t = page->findChild<QTableView*>(QStringLiteral("recordsTable"));
+    auto* several = page->findChild<QTableWidget*>(QStringLiteral("multiRecordTable"));
+    TestSupport::drainPostedEvents();
+    const QString tag = language + (qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? QStringLiteral("-scaled") : QString());
+
+    QStringList report;
+    report << QStringLiteral("records: ") + cutHeaders(t).join(QLatin1Char(','));
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-headers-records-") + tag + QStringLiteral(".png"));
+    t->selectAll();
+    TestSupport::drainPostedEvents();
+    report << QStringLiteral("several: ") + cutHeaders(several).join(QLatin1Char(','));
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-headers-several-") + tag + QStringLiteral(".png"));
+
+    window.resize(1366, 768);
+    TestSupport::drainPostedEvents();
+    QStringList shown;
+    QStringList timeless;
+    for (int row = 0; row < count; ++row) {
+        const QModelIndex title = several->model()->index(row, 0);
+        const QString text = shownText(several, title);
+        shown << text;
+        // "2026.12.15-02.07.02.303 (VS-1003)": the time is "02.07.02".
+        if (!text.contains(title.data().toString().mid(11, 8)))
+            timeless << text;
+    }
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-titles-1366-") + tag + QStringLiteral(".png"));
+    report << QStringLiteral("titles: %1 of %2 differ").arg(QSet<QString>(shown.cbegin(), shown.cend()).size()).arg(shown.size())
+           << QStringLiteral("without time: ") + timeless.join(QLatin1Char(','));
+    return report.join(QLatin1Char('|'));
+}
 } // namespace
 
 class TestPageDatabase : public QObject
@@ -1124,6 +1217,28 @@ private slots:
                                                      {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}});
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         QCOMPARE(result.output, QStringLiteral("empty:4 columns|records:4 columns"));
+    }
+
+    // Every header of the records table and of the several-records table
+    // whole at the window's smallest size, at 100 % and 200 %, in both
+    // languages; titles of one day told apart by their time at 1366 px.
+    void headersWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("scale");
+        QTest::newRow("English") << "en_US" << QString();
+        QTest::newRow("Russian") << "ru_RU" << QString();
+        QTest::newRow("English, 200 %") << "en_US" << "2";
+        QTest::newRow("Russian, 200 %") << "ru_RU" << "2";
+    }
+    void headersWhole()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, scale);
+        const auto result = TestSupport::runScenario(QStringLiteral("headersWhole"),
+                                                     {{"VASOMER_LANGUAGE", language}, {"QT_SCALE_FACTOR", scale}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("records: |several: |titles: 6 of 6 differ|without time: "));
     }
 
     // Start-up does not wait for the records folder: the page reads it when

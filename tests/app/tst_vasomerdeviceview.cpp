@@ -811,8 +811,22 @@ private slots:
         QCOMPARE(button(panel, "Measure")->text(), measure);
         QCOMPARE(button(panel, "Save")->text(), save);
         QCOMPARE(panel->findChild<QWidget*>(QStringLiteral("recordHolder"))->isVisibleTo(panel), recordShown);
-        QTRY_COMPARE(panel->findChild<QWidget*>(QStringLiteral("rodentEditor"))->width(), editorWidth);
-        QTRY_COMPARE(panel->findChild<QWidget*>(QStringLiteral("commentEditor"))->width(), editorWidth);
+        // The editors stay in the strip beside the buttons where it has room
+        // for them (always from 500 pixels on); else they go under it, share
+        // the panel's width, and show whole.
+        QWidget* rodent = panel->findChild<QWidget*>(QStringLiteral("rodentEditor"));
+        QWidget* comment = panel->findChild<QWidget*>(QStringLiteral("commentEditor"));
+        QPushButton* on = button(panel, "Turn on");
+        TestSupport::drainPostedEvents();
+        const bool below = rodent->mapTo(panel, QPoint(0, 0)).y() >= on->mapTo(panel, QPoint(0, on->height())).y();
+        QVERIFY(!below || width < 500);
+        if (below)
+            QVERIFY2(rodent->width() > editorWidth && rodent->width() * 2 < width, qPrintable(QString::number(rodent->width())));
+        else
+            QTRY_COMPARE(rodent->width(), editorWidth);
+        QCOMPARE(comment->width(), rodent->width());
+        for (QWidget* editor : {rodent, comment})
+            QTRY_COMPARE(editor->visibleRegion().boundingRect(), editor->rect());
         QCOMPARE(recordButton(panel)->styleSheet(), QStringLiteral("font-size: ") + recordFont);
         // Each pair shares one width, whichever of the two is shown.
         QCOMPARE(button(panel, "Turn on")->minimumWidth(), button(panel, "Turn off")->minimumWidth());

@@ -3,13 +3,16 @@
 // as the main window shows them. A whole measurement on four devices runs in
 // tst_pagemeasureall.
 
+#include "app/devicepanel/heartratewidget.h"
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
 #include "app/pages/pageexperimentmulti.h"
 #include "app/pages/suggestionswidget.h"
+#include "app/shell/mainwindow.h"
 #include "app/viewer/experimentviewer.h"
 #include "app/viewer/signalviewer.h"
 #include "core/apphelper.h"
+#include "core/languagecontext.h"
 #include "devices/comvasomerdevice.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/vasomeronlineexperiment.h"
@@ -31,14 +34,102 @@
 #include <QMap>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace PageTesting;
+
+namespace {
+
+// The texts of the experiment page that do not show whole in `window`: the
+// heart rate with its unit, a rodent or comment editor outside its panel, a
+// caption of a panel's button, an entry of a header selector.
+QStringList cutTexts(QWidget* window, const QList<VasomerDeviceView*>& panels)
+{
+    QStringList cut;
+    for (VasomerDeviceView* panel : panels) {
+        const QString id = panel->getDevice()->getId() + QLatin1Char(' ');
+        for (QLabel* label : panel->findChildren<QLabel*>(QStringLiteral("heartRateText")))
+            if (label->isVisible() && label->width() < label->fontMetrics().horizontalAdvance(label->text()))
+                cut << id + label->text() + QStringLiteral(" in %1 px").arg(label->width());
+        for (const char* name : {"rodentEditor", "commentEditor"}) {
+            QWidget* editor = panel->findChild<QWidget*>(QLatin1String(name));
+            // Inside its panel, and not clipped by what holds it there.
+            const QRect place(editor->mapTo(panel, QPoint(0, 0)), editor->size());
+            if (editor->isVisible()
+                && (!panel->rect().contains(place) || editor->visibleRegion().boundingRect() != editor->rect()))
+                cut << id + QLatin1String(name);
+        }
+        for (QPushButton* button : panel->findChildren<QPushButton*>())
+            if (button->isVisible() && !button->text().isEmpty() && button->width() < button->sizeHint().width())
+                cut << id + button->text();
+    }
+    for (QComboBox* box : window->findChildren<QComboBox*>()) {
+        if (!box->isVisible() || std::any_of(panels.cbegin(), panels.cend(), [box](QWidget* panel) {
+                return panel->isAncestorOf(box);
+            }))
+            continue;
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.currentText = box->currentText();
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        if (field.width() < box->fontMetrics().horizontalAdvance(box->currentText()))
+            cut << box->currentText() + QStringLiteral(" in %1 px").arg(field.width());
+    }
+    return cut;
+}
+
+} // namespace
+
+// The real main window at 1024 x 768 with four simulated devices turned on
+// and the suggestions shown (the default), in the language and theme of the
+// environment, each panel showing the widest heart rate a rodent has: what
+// does not show whole (cutTexts), or nothing. Grabbed for a person to look
+// at (VASOMER_SNAPSHOT_DIR).
+VASOMER_SCENARIO_KIND(fourPanelsWhole, TestSupport::AppKind::Widgets)
+{
+    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
+    const QString theme = qEnvironmentVariable("VASOMER_THEME");
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(language);
+    ThemeTesting::registerThemes();
+    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QTemporaryDir dir;
+    RawDumpFolder::setOverride(dir.filePath(QStringLiteral("dump")));
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    SimulatedTime time(&model);
+    model.getSettings()->setStartFullscreen(false);
+    model.getSettings()->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+
+    MainWindow window;
+    window.resize(QSize(1024, 768));
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QStringLiteral("not exposed");
+    model.getSettings()->setUseVirtualVasomer(4);
+    settle();
+    auto* page = window.findChild<PageExperimentMulti*>();
+    if (!page->findChild<SuggestionsWidget*>()->isVisible())
+        return QStringLiteral("no suggestions");
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("startAll")), Qt::LeftButton);
+    time.run(1000);
+    const QList<VasomerDeviceView*> panels = shownPanels(page);
+    for (HeartRateWidget* heart : page->findChildren<HeartRateWidget*>())
+        heart->setHeartRate(499);
+    settle();
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("experiment-1024-four-") + language + QLatin1Char('-') + theme
+                                            + QStringLiteral(".png"));
+    const QStringList cut = cutTexts(&window, panels);
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("stopAll")), Qt::LeftButton);
+    return QString::number(panels.size()) + QStringLiteral(" panels, cut: ") + cut.join(QLatin1Char(','));
+}
 
 class TestPageExperimentMulti : public QObject
 {
@@ -548,6 +639,27 @@ private slots:
         click(button);
         QVERIFY(!host.page->findChild<SuggestionsWidget*>()->isVisible());
         QVERIFY(!settings()->getShowSuggestions());
+    }
+
+    // At 1024 x 768 with four devices and the suggestions, every text of the
+    // page shows whole, in both languages and themes.
+    void fourPanelsWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("English, light") << "en_US" << "light";
+        QTest::newRow("Russian, light") << "ru_RU" << "light";
+        QTest::newRow("English, dark") << "en_US" << "dark";
+        QTest::newRow("Russian, dark") << "ru_RU" << "dark";
+    }
+    void fourPanelsWhole()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        const auto result = TestSupport::runScenario(QStringLiteral("fourPanelsWhole"),
+                                                     {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("4 panels, cut: "));
     }
 
     void look()
