@@ -171,30 +171,7 @@ void click(QWidget* panel, const char* name)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
-using ThemeTesting::contrast;
-
-// The contrast of a text with its background in a grab: the background is the
-// area's most frequent colour, the text the pixel farthest from it (the stems
-// of the glyphs are drawn in the full text colour).
-double textContrast(const QImage& image, const QRect& area)
-{
-    QHash<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[image.pixel(x, y) | 0xFF000000u];
-    QRgb background = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            background = it.key();
-        }
-    }
-    double best = 1.0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        best = std::max(best, contrast(QColor(it.key()), QColor(background)));
-    return best;
-}
+using ThemeTesting::textContrast;
 
 // The panel in Russian, in a process of its own (the language is process-wide):
 // the captions of the five buttons and the heart rate in the middle of a
