@@ -156,8 +156,17 @@ VasomerDeviceView::VasomerDeviceView(BaseVasomerDevice* device, QWidget* parent)
         button->setFlat(true);
         button->setFixedSize(24, 24);
         button->setIconSize(QSize(20, 20));
-        button->setStyleSheet(QStringLiteral("QPushButton { border-radius: 12px; padding: 0; background: ")
-                              + background + QStringLiteral(" }"));
+        // The focus ring lies outside the coloured disc, in a pixel that
+        // shows the panel until then: on the disc itself no colour would
+        // stand out both from the green and from the dark theme's panel.
+        StyleHelper::Link(button, [button, background] {
+            const QString focus = StyleHelper::ThemeColor(QStringLiteral("--z-focus"), QColor(0x114477)).name();
+            button->setStyleSheet(QStringLiteral("QPushButton { border-radius: 12px; padding: 0; background: ")
+                                  + background
+                                  + QStringLiteral("; background-clip: padding; border: 1px solid transparent } "
+                                                   "QPushButton:focus { border-color: ")
+                                  + focus + QStringLiteral(" }"));
+        });
         button->setIcon(icon);
         button->setToolTip(tooltip);
         return button;

@@ -23,7 +23,6 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -368,7 +367,9 @@ VASOMER_SCENARIO_KIND(focusedPages, TestSupport::AppKind::Widgets)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     shoot(window.findChild<QTableView*>(QStringLiteral("recordsTable")), QStringLiteral("records-table"));
-    shoot(window.findChild<QWidget*>(QStringLiteral("ppgPlot")), QStringLiteral("records-plot"));
+    auto* recordsPage = window.findChild<PageDatabase*>();
+    shoot(recordsPage ? recordsPage->findChild<QWidget*>(QStringLiteral("ppgPlot")) : nullptr,
+          QStringLiteral("records-plot"));
 
     QTest::mouseClick(window.findChild<QPushButton*>(PageSettings::pageTitle()), Qt::LeftButton);
     QCoreApplication::processEvents();
@@ -377,7 +378,7 @@ VASOMER_SCENARIO_KIND(focusedPages, TestSupport::AppKind::Widgets)
         return QStringLiteral("no settings page");
     shoot(firstShown(settingsPage, static_cast<QComboBox*>(nullptr)), QStringLiteral("settings-combo"));
     shoot(firstShown(settingsPage, static_cast<QCheckBox*>(nullptr)), QStringLiteral("settings-check"));
-    shoot(firstShown(settingsPage, static_cast<QAbstractSpinBox*>(nullptr)), QStringLiteral("settings-spin"));
+    shoot(firstShown(settingsPage, static_cast<QPushButton*>(nullptr)), QStringLiteral("settings-button"));
     return missed.join(QLatin1Char('|'));
 }
 

@@ -156,6 +156,25 @@ inline double textContrast(const QImage& image, const QRect& area)
     return best;
 }
 
+// How clearly a control shows the keyboard focus on one side (0 top, 1
+// bottom, 2 left, 3 right) of the rectangle it draws it around: the contrast
+// between the grabs with and without the focus, the largest among the three
+// outermost pixels at the middle of that side (a tab's border lies inside
+// its margin).
+inline double focusContrast(const QImage& focused, const QImage& unfocused, const QRect& indicator, int side)
+{
+    double best = 1.0;
+    for (int depth = 0; depth < 3; ++depth) {
+        const QPoint points[] = {{indicator.center().x(), indicator.top() + depth},
+                                 {indicator.center().x(), indicator.bottom() - depth},
+                                 {indicator.left() + depth, indicator.center().y()},
+                                 {indicator.right() - depth, indicator.center().y()}};
+        const QPoint point = points[side];
+        best = std::max(best, contrast(pixelAt(focused, point), pixelAt(unfocused, point)));
+    }
+    return best;
+}
+
 // The look scenarios run in a child process, since language and theme are
 // process-wide: the parent passes them in the environment, the child starts
 // with startScenarioLook(), as the program starts in them.

@@ -240,23 +240,6 @@ private:
     }
 };
 
-// The contrast between the focused and the unfocused look on one side of the
-// indicator: the largest among the outermost three pixels at the middle of
-// that side (a tab's border lies inside its margin).
-double sideContrast(const QImage& focused, const QImage& unfocused, const QRect& indicator, int side)
-{
-    double best = 1.0;
-    for (int depth = 0; depth < 3; ++depth) {
-        const QPoint points[] = {{indicator.center().x(), indicator.top() + depth},
-                                 {indicator.center().x(), indicator.bottom() - depth},
-                                 {indicator.left() + depth, indicator.center().y()},
-                                 {indicator.right() - depth, indicator.center().y()}};
-        const QPoint point = points[side];
-        best = std::max(best, ThemeTesting::contrast(pixelAt(focused, point), pixelAt(unfocused, point)));
-    }
-    return best;
-}
-
 } // namespace
 
 class TestThemeLook : public QObject
@@ -371,7 +354,7 @@ void TestThemeLook::focusIndicators()
     const QRect indicator = sample.indicator();
     const char* sides[] = {"top", "bottom", "left", "right"};
     for (int side = 0; side < 4; ++side) {
-        const double ratio = sideContrast(focused, unfocused, indicator, side);
+        const double ratio = ThemeTesting::focusContrast(focused, unfocused, indicator, side);
         QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1 side: %2:1").arg(QLatin1String(sides[side])).arg(ratio, 0, 'f', 2)));
     }
 }
