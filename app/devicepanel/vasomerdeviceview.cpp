@@ -159,10 +159,19 @@ VasomerDeviceView::VasomerDeviceView(BaseVasomerDevice* device, QWidget* parent)
     auto indicator = [](const QIcon& icon, const QString& background, const QString& tooltip) {
         auto* button = new QPushButton;
         button->setFlat(true);
-        button->setFixedSize(24, 24);
+        button->setFixedSize(26, 26);
         button->setIconSize(QSize(20, 20));
-        button->setStyleSheet(QStringLiteral("QPushButton { border-radius: 12px; padding: 0; background: ")
-                              + background + QStringLiteral(" }"));
+        // The focus ring lies around the coloured disc, in a margin that
+        // shows the panel until then: on the disc itself no colour would
+        // stand out both from the green and from the dark theme's panel.
+        StyleHelper::Link(button, [button, background] {
+            const QString focus = StyleHelper::ThemeColor(QStringLiteral("--z-focus"), QColor(0x114477)).name();
+            button->setStyleSheet(QStringLiteral("QPushButton { margin: 1px; border-radius: 12px; padding: 0; "
+                                                 "background: ")
+                                  + background
+                                  + QStringLiteral(" } QPushButton:focus { margin: 0; border: 1px solid ") + focus
+                                  + QStringLiteral("; border-radius: 13px }"));
+        });
         button->setIcon(icon);
         button->setToolTip(tooltip);
         return button;

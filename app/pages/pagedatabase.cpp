@@ -330,7 +330,12 @@ PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(std::ma
 
     d->noData = new QLabel(tr("No data"));
     d->noData->setObjectName(QStringLiteral("noDataLabel"));
-    d->noData->setStyleSheet(QStringLiteral("text-align: center; color: #CCC; font-size: 20px"));
+    // The theme's hint colour, which reads at 4.5:1 or more on the page in both themes.
+    QLabel* noData = d->noData;
+    StyleHelper::Link(noData, [noData] {
+        noData->setStyleSheet(QStringLiteral("text-align: center; font-size: 20px; color: ")
+                              + StyleHelper::ThemeColor(QStringLiteral("--z-sub-text"), QColor(0x595959)).name());
+    });
     d->noData->setAlignment(Qt::AlignCenter);
 
     d->viewer = new ExperimentViewer;

@@ -25,7 +25,13 @@ QString image(const QString& path, int width)
 constexpr int ColumnWidth = 370;
 constexpr int WidestPicture = 200;
 
-const QString warningStart = QStringLiteral("<br><strong style=\"color: #C30\">");
+// The safety warnings in the theme's warning red, which reads at 4.5:1 or
+// more on the column's panel in both themes.
+QString warningStart()
+{
+    const QColor red = StyleHelper::ThemeColor(QStringLiteral("--z-warning-text"), QColor(0x992200));
+    return QStringLiteral("<br><strong style=\"color: %1\">").arg(red.name());
+}
 
 // Numbered rows restart at 1 for each table.
 class RowCounter
@@ -53,7 +59,7 @@ QString buildText()
                   + QStringLiteral("</strong><br>") + image(docs + QStringLiteral("valid-placement.png"), 150)
                   + QStringLiteral(" ") + image(docs + QStringLiteral("invalid-placement.png"), 150);
     pieces << QStringLiteral("<table border=0>");
-    pieces << rows.row(SuggestionsWidget::tr("Heat the rodent properly for at least 10 minutes") + warningStart
+    pieces << rows.row(SuggestionsWidget::tr("Heat the rodent properly for at least 10 minutes") + warningStart()
                        + SuggestionsWidget::tr("Do not place rodent's tail on the heating platform.")
                        + QStringLiteral("<br>")
                        + SuggestionsWidget::tr(
@@ -66,7 +72,7 @@ QString buildText()
     pieces << rows.row(SuggestionsWidget::tr("'Turn on' the device (without measurement)") + QStringLiteral(" - ")
                        + SuggestionsWidget::tr("the PPG signal should be stable, otherwise heat the rodent or "
                                                "check sensor's position.")
-                       + warningStart
+                       + warningStart()
                        + SuggestionsWidget::tr(
                            "Do not start the actual experiment, until the PPG signal is stable in amplitude!")
                        + QStringLiteral("</strong>"))
@@ -257,6 +263,16 @@ SuggestionsWidget::SuggestionsWidget(QWidget* parent)
     panelLayout->addWidget(m_text);
     panelLayout->addStretch(1);
     scroll->add(panel);
+    // The warnings' red follows the theme; a text not built yet is built in
+    // the theme of its time.
+    TextLabel* text = m_text;
+    StyleHelper::Link(
+        this,
+        [text] {
+            if (!text->text().isEmpty())
+                text->setColumnText(buildText());
+        },
+        false);
 }
 
 SuggestionsWidget::~SuggestionsWidget() = default;

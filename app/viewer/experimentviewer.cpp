@@ -68,14 +68,25 @@ const PlotTexts& texts()
     return instance;
 }
 
-const QColor PressureColor(0x115599);
 const QColor PPGColor(0xCC4444);
 const QColor HeartRateColor(0x119911);
-const QColor AmplitudeColor(0x661100);
 
 bool isDark()
 {
     return StyleHelper::Instance() && StyleHelper::Instance()->isDark();
+}
+
+// The dark blue and brown of the light theme read at about 2:1 and 1.2:1 on
+// the dark background; lighter shades of them keep 3:1 there, the amplitude's
+// also where its small dots blend into the background.
+QColor pressureColor()
+{
+    return isDark() ? QColor(0x4488CC) : QColor(0x115599);
+}
+
+QColor amplitudeColor()
+{
+    return isDark() ? QColor(0xE08040) : QColor(0x661100);
 }
 
 QColor markerColor()
@@ -416,13 +427,13 @@ void ExperimentViewer::updateGraphics()
     }
 
     d->pressurePlot->setGraph(SignalGraph(t.pressureTitle, t.pressureShortTitle, t.pressure, -10, top + 20, 1.0,
-                                          PressureColor, rate, pressure, SignalGraph::Polyline));
+                                          pressureColor(), rate, pressure, SignalGraph::Polyline));
     const int keptOffset = d->offset;
     d->ppgPlot->setData({SignalGraph(t.ppgTitle, t.ppgShortTitle, t.ppg, vmin, vmax, 1.0, PPGColor, rate, pulse,
                                      SignalGraph::Polyline),
                          SignalGraph(t.pulseTitle, QString(), t.pulse, 0, 1000, 1.0, HeartRateColor, rate, heartRate,
                                      SignalGraph::Polyline),
-                         SignalGraph(QString(), QString(), QString(), vmin, vmax, 1.0, AmplitudeColor, rate,
+                         SignalGraph(QString(), QString(), QString(), vmin, vmax, 1.0, amplitudeColor(), rate,
                                      amplitude, SignalGraph::Dots)},
                         markers);
     // A stored record keeps its window across redraws (a marker drag redraws);

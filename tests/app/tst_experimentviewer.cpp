@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QHash>
 #include <QMenu>
 #include <QPaintEngine>
 #include <QRegularExpression>
@@ -824,6 +825,88 @@ private slots:
                  qPrintable(QStringLiteral("%1 on %2: %3").arg(with.name(), without.name())
                                 .arg(ThemeTesting::contrast(with, without))));
         QCOMPARE(without, background);
+        viewer.setExperiment(nullptr);
+    }
+
+    // Every curve stands out from the plot's background at 3:1 or more in
+    // both themes, as the grab shows it.
+    void curvesContrast_data()
+    {
+        ThemeTesting::addThemeRows();
+    }
+    void curvesContrast()
+    {
+        QFETCH(QString, theme);
+        settings()->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+        auto record = storedRecord(200.0);
+        ExperimentViewer viewer;
+        viewer.resize(1320, 700);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        viewer.setExperiment(record.get());
+        // No plot keeps the focus, whose frame is coloured too.
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
+        int curves = 0;
+        for (const char* name : {"pressurePlot", "ppgPlot"}) {
+            auto* plot = viewer.findChild<SignalViewer*>(QLatin1String(name));
+            QVERIFY(!plot->hasFocus());
+            // On the theme's background, as a page shows the plot.
+            QImage image(plot->size(), QImage::Format_ARGB32);
+            image.fill(StyleHelper::ThemeColor(QStringLiteral("--z-bg")));
+            plot->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            ThemeTesting::keepSnapshot(image, QStringLiteral("curves-%1-%2.png").arg(QLatin1String(name), theme));
+            const QColor background = ThemeTesting::dominantColour(image, image.rect());
+            // Coloured pixels (grid, axes and texts are grey) by hue in 10°
+            // steps, leaving out those beside a pixel of another hue: where
+            // one curve crosses another their blend lies on no background.
+            // In each step the colours drawn often enough to be a curve's,
+            // not an edge's: the one farthest from the background is the
+            // curve as it shows (a small dot never covers a whole pixel).
+            const int width = image.width();
+            QList<int> hues(width * image.height(), -1);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < width; ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) >= 40)
+                        hues[y * width + x] = c.hsvHue() / 10;
+                }
+            auto apart = [](int a, int b) {
+                const int d = std::abs(a - b);
+                return b >= 0 && std::min(d, 36 - d) > 1;
+            };
+            QHash<int, QHash<QRgb, int>> byHue;
+            int coloured = 0;
+            for (int y = 1; y + 1 < image.height(); ++y)
+                for (int x = 1; x + 1 < width; ++x) {
+                    const int hue = hues[y * width + x];
+                    if (hue < 0 || apart(hue, hues[y * width + x - 1]) || apart(hue, hues[y * width + x + 1])
+                        || apart(hue, hues[(y - 1) * width + x]) || apart(hue, hues[(y + 1) * width + x]))
+                        continue;
+                    ++byHue[hue][image.pixel(x, y)];
+                    ++coloured;
+                }
+            for (auto hue = byHue.cbegin(); hue != byHue.cend(); ++hue) {
+                QRgb shown = 0;
+                double ratio = 0.0;
+                for (auto it = hue.value().cbegin(); it != hue.value().cend(); ++it) {
+                    const double candidate = ThemeTesting::contrast(QColor(it.key()), background);
+                    if (it.value() >= 20 && candidate > ratio) {
+                        ratio = candidate;
+                        shown = it.key();
+                    }
+                }
+                if (ratio == 0.0)
+                    continue; // traces, not a curve
+                ++curves;
+                QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1: %2 on %3 at %4:1")
+                                                      .arg(QLatin1String(name), QColor(shown).name(),
+                                                           background.name())
+                                                      .arg(ratio, 0, 'f', 2)));
+            }
+            QVERIFY(coloured > 0);
+        }
+        QVERIFY2(curves >= 3, qPrintable(QString::number(curves))); // pressure, PPG, heart rate at least
         viewer.setExperiment(nullptr);
     }
 

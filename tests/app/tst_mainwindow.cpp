@@ -294,6 +294,94 @@ VASOMER_SCENARIO_KIND(smallestWindow, TestSupport::AppKind::Widgets)
     return cut.join(QLatin1Char('|'));
 }
 
+// The experiment page with four simulated devices streaming, the records page
+// with a stored record open and the settings page, in the language, theme and
+// window size (VASOMER_WINDOW, "1024x768" when unset) the environment names,
+// each with the keyboard focus on some of its controls: for a person to look
+// at (VASOMER_SNAPSHOT_DIR). Names each control that did not take the focus.
+VASOMER_SCENARIO_KIND(focusedPages, TestSupport::AppKind::Widgets)
+{
+    ThemeTesting::startScenarioLook();
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    const bool dark = qEnvironmentVariable("VASOMER_THEME") == QLatin1String("dark");
+    const QStringList size = qEnvironmentVariable("VASOMER_WINDOW", QStringLiteral("1024x768")).split(QLatin1Char('x'));
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    model.getSettings()->setStartFullscreen(false);
+    model.getSettings()->setColorTheme(dark ? StyleHelper::Dark : StyleHelper::Light);
+    model.getSettings()->setShowSuggestions(true);
+    model.getSettings()->setUseVirtualVasomer(4);
+    MainWindow window;
+    window.resize(size.value(0).toInt(), size.value(1).toInt());
+    if (!AppTesting::showActive(&window))
+        return QStringLiteral("not active");
+    const QList<VasomerDeviceView*> panels = window.findChildren<VasomerDeviceView*>();
+    QList<VirtualVasomerDevice*> devices;
+    SimulatedClock time;
+    for (VasomerDeviceView* panel : panels) {
+        if (auto* device = qobject_cast<VirtualVasomerDevice*>(panel->getDevice())) {
+            device->setClock(time.clock());
+            devices << device;
+            panel->turnOn();
+        }
+    }
+    time.run(devices, 4000);
+    QCoreApplication::processEvents();
+
+    const QString tag = QStringLiteral("%1-%2-%3").arg(LanguageContext::currentLanguage(),
+                                                       dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                                       size.join(QLatin1Char('x')));
+    QStringList missed;
+    auto shoot = [&](QWidget* focus, const QString& name) {
+        if (!focus || !focus->isVisible()) {
+            missed << name + QStringLiteral(" not shown");
+            return;
+        }
+        focus->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        if (!focus->hasFocus())
+            missed << name;
+        ThemeTesting::keepSnapshot(&window, QStringLiteral("focus-%1-%2.png").arg(name, tag));
+    };
+    auto firstShown = [](QWidget* in, auto* kind) -> QWidget* {
+        using Kind = std::remove_pointer_t<decltype(kind)>;
+        for (Kind* widget : in->findChildren<Kind*>())
+            if (widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus)
+                return widget;
+        return nullptr;
+    };
+    VasomerDeviceView* first = panels.value(0);
+    shoot(first ? first->findChild<QLineEdit*>(QStringLiteral("rodentEditor")) : nullptr,
+          QStringLiteral("experiment-editor"));
+    shoot(first ? firstShown(first, static_cast<QPushButton*>(nullptr)) : nullptr,
+          QStringLiteral("experiment-button"));
+    shoot(firstShown(&window, static_cast<QComboBox*>(nullptr)), QStringLiteral("experiment-selector"));
+    auto* experimentPage = window.findChild<PageExperimentMulti*>();
+    shoot(experimentPage ? window.findChild<QPushButton*>(experimentPage->title()) : nullptr,
+          QStringLiteral("experiment-pagetab"));
+
+    const QString record = QStringLiteral("2026.12.15-06.15.13.445");
+    if (!RecordFixtures::writeRecord(model.getRecordsFolder(), record, {QStringLiteral("Rat 7"), {}, 117, 71, 501}))
+        return QStringLiteral("no record");
+    model.openRecord(model.getRecordsFolder() + record + QStringLiteral(".exp"));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    shoot(window.findChild<QTableView*>(QStringLiteral("recordsTable")), QStringLiteral("records-table"));
+    auto* recordsPage = window.findChild<PageDatabase*>();
+    shoot(recordsPage ? recordsPage->findChild<QWidget*>(QStringLiteral("ppgPlot")) : nullptr,
+          QStringLiteral("records-plot"));
+
+    QTest::mouseClick(window.findChild<QPushButton*>(PageSettings::pageTitle()), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    auto* settingsPage = window.findChild<PageSettings*>();
+    if (!settingsPage)
+        return QStringLiteral("no settings page");
+    shoot(firstShown(settingsPage, static_cast<QComboBox*>(nullptr)), QStringLiteral("settings-combo"));
+    shoot(firstShown(settingsPage, static_cast<QCheckBox*>(nullptr)), QStringLiteral("settings-check"));
+    shoot(firstShown(settingsPage, static_cast<QPushButton*>(nullptr)), QStringLiteral("settings-button"));
+    return missed.join(QLatin1Char('|'));
+}
+
 QStringList smallestWindowCuts(QWidget& window, VasomerDeviceView* panel)
 {
     QStringList cut;
@@ -1225,6 +1313,22 @@ private slots:
         QFETCH(QString, language);
         const TestSupport::ChildResult result = TestSupport::runScenario(
             QStringLiteral("smallestWindow"), {{QStringLiteral("VASOMER_LANGUAGE"), language}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors.right(2000)));
+        QCOMPARE(result.output, QString());
+    }
+
+    // The pages with focused controls, for a person to look at: every
+    // control asked takes the focus.
+    void focusedPages_data()
+    {
+        ThemeTesting::addLanguageThemeRows();
+    }
+    void focusedPages()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        const TestSupport::ChildResult result =
+            TestSupport::runScenario(QStringLiteral("focusedPages"), ThemeTesting::lookEnvironment(language, theme));
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors.right(2000)));
         QCOMPARE(result.output, QString());
     }

@@ -1332,6 +1332,34 @@ private slots:
 
     // Grabs of the page in both themes, one record shown and several
     // selected, for a person to look at (VASOMER_SNAPSHOT_DIR).
+    // "No data" reads at 4.5:1 or more where it stands, in both themes.
+    void noDataContrast_data()
+    {
+        ThemeTesting::addThemeRows();
+    }
+    void noDataContrast()
+    {
+        QFETCH(QString, theme);
+        settings()->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+        StyleHelper::InterlinkTheme(settings(), QStringLiteral("ColorTheme"));
+        fourRecords();
+        QMainWindow window;
+        auto* page = new PageDatabase;
+        window.setCentralWidget(page);
+        window.resize(1024, 768);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* noData = page->findChild<QLabel*>(QStringLiteral("noDataLabel"));
+        QVERIFY(noData);
+        QTRY_VERIFY(noData->isVisible());
+        const QImage image = window.grab().toImage();
+        ThemeTesting::keepSnapshot(image, QStringLiteral("pagedatabase-no-data-%1.png").arg(theme));
+        const QRect area(noData->mapTo(&window, QPoint()), noData->size());
+        const double ratio = ThemeTesting::textContrast(image, area);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1:1 on %2").arg(ratio, 0, 'f', 2)
+                                              .arg(ThemeTesting::dominantColour(image, area).name())));
+    }
+
     void look_data()
     {
         QTest::addColumn<int>("theme");

@@ -171,30 +171,7 @@ void click(QWidget* panel, const char* name)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
-using ThemeTesting::contrast;
-
-// The contrast of a text with its background in a grab: the background is the
-// area's most frequent colour, the text the pixel farthest from it (the stems
-// of the glyphs are drawn in the full text colour).
-double textContrast(const QImage& image, const QRect& area)
-{
-    QHash<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[image.pixel(x, y) | 0xFF000000u];
-    QRgb background = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            background = it.key();
-        }
-    }
-    double best = 1.0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        best = std::max(best, contrast(QColor(it.key()), QColor(background)));
-    return best;
-}
+using ThemeTesting::textContrast;
 
 // The panel in Russian, in a process of its own (the language is process-wide):
 // the captions of the five buttons and the heart rate in the middle of a
@@ -305,6 +282,39 @@ private slots:
     // the one taking its place (Turn on and Turn off, Measure and Abort,
     // Save and the saved record's button), so the next key acts there and
     // not on whatever follows in the Tab order (an editor, a selector).
+    // The connection indicator, a round button, shows the focus as a ring
+    // around its disc, at 3:1 or more against the panel there, in both themes.
+    void indicatorFocus_data()
+    {
+        ThemeTesting::addThemeRows();
+    }
+    void indicatorFocus()
+    {
+        QFETCH(QString, theme);
+        settings()->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+        Simulation sim;
+        auto panel = shownPanel(sim.device.get());
+        QVERIFY(QTest::qWaitForWindowActive(panel.get()));
+        auto* found = panel->findChild<QPushButton*>(QStringLiteral("deviceFound"));
+        auto* notFound = panel->findChild<QPushButton*>(QStringLiteral("deviceNotFound"));
+        QVERIFY(found && notFound);
+        QPushButton* indicator = found->isVisible() ? found : notFound;
+        QVERIFY(indicator->isVisible());
+        QPushButton* elsewhere = button(panel.get(), "Turn on");
+        elsewhere->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(elsewhere->hasFocus());
+        const QImage without = panel->grab().toImage();
+        indicator->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(indicator->hasFocus());
+        const QImage with = panel->grab().toImage();
+        ThemeTesting::keepSnapshot(with, QStringLiteral("devicepanel-indicator-focus-%1.png").arg(theme));
+        const QRect ring(indicator->mapTo(panel.get(), QPoint()), indicator->size());
+        for (int side = 0; side < 4; ++side) {
+            const double ratio = ThemeTesting::focusContrast(with, without, ring, side);
+            QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("side %1: %2:1").arg(side).arg(ratio, 0, 'f', 2)));
+        }
+    }
+
     void focusStaysInPlaceByKeyboard()
     {
         Simulation sim;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QMap>
 #include <QString>
@@ -120,6 +121,58 @@ inline double contrast(const QColor& a, const QColor& b)
     const double la = luminance(a);
     const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The area's most frequent colour: the background a text or a curve lies on.
+inline QColor dominantColour(const QImage& image, const QRect& area)
+{
+    QHash<QRgb, int> counts;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xFF000000u];
+    QRgb most = 0;
+    int count = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > count) {
+            count = it.value();
+            most = it.key();
+        }
+    }
+    return QColor(most);
+}
+
+// The contrast of a text with its background in a grab: the background is the
+// area's most frequent colour, the text the pixel farthest from it (the stems
+// of the glyphs are drawn in the full text colour).
+inline double textContrast(const QImage& image, const QRect& area)
+{
+    const QColor background = dominantColour(image, area);
+    const QRect inside = area & image.rect();
+    double best = 1.0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            best = std::max(best, contrast(QColor(image.pixel(x, y)), background));
+    return best;
+}
+
+// How clearly a control shows the keyboard focus on one side (0 top, 1
+// bottom, 2 left, 3 right) of the rectangle it draws it around: the contrast
+// between the grabs with and without the focus, the largest among the three
+// outermost pixels at the middle of that side (a tab's border lies inside
+// its margin).
+inline double focusContrast(const QImage& focused, const QImage& unfocused, const QRect& indicator, int side)
+{
+    double best = 1.0;
+    for (int depth = 0; depth < 3; ++depth) {
+        const QPoint points[] = {{indicator.center().x(), indicator.top() + depth},
+                                 {indicator.center().x(), indicator.bottom() - depth},
+                                 {indicator.left() + depth, indicator.center().y()},
+                                 {indicator.right() - depth, indicator.center().y()}};
+        const QPoint point = points[side];
+        best = std::max(best, contrast(pixelAt(focused, point), pixelAt(unfocused, point)));
+    }
+    return best;
 }
 
 // The look scenarios run in a child process, since language and theme are

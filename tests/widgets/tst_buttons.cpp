@@ -437,6 +437,9 @@ void TestButtons::toggleGeometry()
     toggle.setMinimumSize(0, 0);
     Stage stage(&toggle, QSize(48, height));
     QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
+    // The plain look: the window's only control took the focus, whose ring
+    // is drawn around it.
+    toggle.clearFocus();
     const QImage image = toggle.grab().toImage();
     const QColor background = at(image, 0, 0);
     const int h = height - 2;

@@ -258,7 +258,7 @@ private slots:
                      + QString(29, QLatin1Char(' '))
                      + QStringLiteral("QScrollArea > QWidget > QScrollBar { background: palette(base)}"));
         list.setTransparentBackground();
-        QVERIFY(area->styleSheet().startsWith(QStringLiteral("QScrollArea { background: transparent; border: 0; }")));
+        QVERIFY(area->styleSheet().startsWith(QStringLiteral("QScrollArea { background: transparent; }")));
     }
 
     // Until a caller chooses a background, the list's page takes the theme's

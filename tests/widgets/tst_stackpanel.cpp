@@ -334,7 +334,7 @@ void TestStackPanel::viewerMarginsAndScrolling()
     QScrollArea* area = viewer.getScrollArea();
     QVERIFY(area->widgetResizable());
     // Transparent and without a frame until a background is set.
-    QCOMPARE(area->styleSheet(), QStringLiteral("QScrollArea { background: transparent; border: 0; } "
+    QCOMPARE(area->styleSheet(), QStringLiteral("QScrollArea { background: transparent; } "
                                                 "QScrollArea > QWidget > QWidget { background: transparent; } "));
     QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
@@ -373,14 +373,14 @@ void TestStackPanel::viewerBackground_data()
 
     QTest::newRow("colour, no border")
         << QColor(0x12, 0x34, 0x56) << 0 << QColor(Qt::red) << false
-        << "QScrollArea { background: #123456; border: 0; } QScrollArea > QWidget > QWidget { background: #123456; } ";
+        << "QScrollArea { background: #123456; } QScrollArea > QWidget > QWidget { background: #123456; } ";
     QTest::newRow("border")
         << QColor(Qt::white) << 2 << QColor(0xAB, 0xCD, 0xEF) << false
         << "QScrollArea { background: #ffffff; border: 2px solid #abcdef; } QScrollArea > QWidget > QWidget { "
            "background: #ffffff; } ";
     QTest::newRow("transparent, black content")
         << QColor(Qt::transparent) << 0 << QColor(Qt::black) << true
-        << "QScrollArea { background: transparent; border: 0; } QScrollArea > QWidget > QWidget { background: "
+        << "QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: "
            "transparent; } QScrollArea > QWidget > QWidget { background: #000}";
 }
 

@@ -4,8 +4,11 @@
 #include "testsupport.h"
 #include "themetesting.h"
 
+#include "widgets/controls/pagetabbutton.h"
+#include "widgets/controls/roundtoggle.h"
 #include "widgets/controls/zellipse.h"
 #include "widgets/controls/zrectangle.h"
+#include "widgets/controls/zscrollviewer.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QApplication>
@@ -16,12 +19,18 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -115,6 +124,122 @@ struct Sample
     }
 };
 
+// One control of a kind that takes the keyboard focus, on the window's
+// background below a line edit that holds the focus while the control has
+// none. `indicator` is where the control shows its focus: its own rectangle,
+// or for a tab bar its current tab.
+struct FocusSample
+{
+    QWidget window;
+    QLineEdit* elsewhere = nullptr;
+    QWidget* control = nullptr;
+
+    explicit FocusSample(const QString& kind)
+    {
+        window.setObjectName(QStringLiteral("winbg"));
+        window.setAttribute(Qt::WA_StyledBackground);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(12, 12, 12, 12);
+        layout->setSpacing(12);
+        elsewhere = new QLineEdit(QStringLiteral("Elsewhere"));
+        layout->addWidget(elsewhere);
+        control = make(kind);
+        layout->addWidget(control, 0, Qt::AlignLeft);
+        layout->addStretch(1);
+        window.resize(320, 240);
+    }
+
+    // What takes the focus: the control, or the scroll area of a viewer.
+    QWidget* focusable() const
+    {
+        if (auto* viewer = qobject_cast<ZScrollViewer*>(control))
+            return viewer->getScrollArea();
+        return control;
+    }
+
+    QRect indicator() const
+    {
+        if (auto* tabs = qobject_cast<QTabBar*>(control))
+            return QRect(tabs->mapTo(&window, tabs->tabRect(tabs->currentIndex()).topLeft()),
+                         tabs->tabRect(tabs->currentIndex()).size());
+        return QRect(focusable()->mapTo(&window, QPoint()), focusable()->size());
+    }
+
+private:
+    static QWidget* make(const QString& kind)
+    {
+        if (kind == QLatin1String("push button"))
+            return new QPushButton(QStringLiteral("Turn on"));
+        if (kind == QLatin1String("flat button")) {
+            auto* button = new QPushButton(QStringLiteral("www.example.org"));
+            button->setFlat(true);
+            return button;
+        }
+        if (kind == QLatin1String("page tab") || kind == QLatin1String("current page tab")) {
+            auto* button = new PageTabButton;
+            button->setText(QStringLiteral("Records"));
+            button->setMinimumSize(120, 38);
+            button->setChecked(kind == QLatin1String("current page tab"));
+            return button;
+        }
+        if (kind == QLatin1String("tool button")) {
+            auto* button = new QToolButton;
+            button->setText(QStringLiteral("Tool"));
+            button->setFocusPolicy(Qt::StrongFocus);
+            return button;
+        }
+        if (kind == QLatin1String("line edit"))
+            return new QLineEdit(QStringLiteral("Rodent 12"));
+        if (kind == QLatin1String("text edit")) {
+            auto* edit = new QPlainTextEdit(QStringLiteral("Comment"));
+            edit->setFixedSize(200, 60);
+            return edit;
+        }
+        if (kind == QLatin1String("combo box")) {
+            auto* combo = new QComboBox;
+            combo->addItems({QStringLiteral("System"), QStringLiteral("Light"), QStringLiteral("Dark")});
+            return combo;
+        }
+        if (kind == QLatin1String("spin box")) {
+            auto* spin = new QSpinBox;
+            spin->setRange(0, 300);
+            spin->setValue(160);
+            spin->setFixedWidth(100);
+            return spin;
+        }
+        if (kind == QLatin1String("check box"))
+            return new QCheckBox(QStringLiteral("Start full screen"));
+        if (kind == QLatin1String("table")) {
+            auto* table = new QTableWidget(2, 2);
+            table->setFixedSize(200, 90);
+            return table;
+        }
+        if (kind == QLatin1String("list")) {
+            auto* list = new QListWidget;
+            list->addItems({QStringLiteral("COM3"), QStringLiteral("COM4")});
+            list->setFixedSize(200, 60);
+            return list;
+        }
+        if (kind == QLatin1String("tab bar")) {
+            auto* tabs = new QTabBar;
+            tabs->addTab(QStringLiteral("Grid"));
+            tabs->addTab(QStringLiteral("Tabs"));
+            tabs->setFocusPolicy(Qt::StrongFocus);
+            return tabs;
+        }
+        if (kind == QLatin1String("toggle"))
+            return new RoundToggle;
+        if (kind == QLatin1String("scroll area")) {
+            auto* viewer = new ZScrollViewer;
+            for (int i = 0; i < 8; ++i)
+                viewer->add(new QLabel(QStringLiteral("Heat the rodent properly, step %1").arg(i + 1)));
+            viewer->setFixedSize(220, 80);
+            return viewer;
+        }
+        return nullptr;
+    }
+};
+
 } // namespace
 
 class TestThemeLook : public QObject
@@ -125,6 +250,8 @@ private slots:
     void initTestCase();
     void sample_data();
     void sample();
+    void focusIndicators_data();
+    void focusIndicators();
 
 private:
     QTemporaryDir m_dir;
@@ -148,6 +275,8 @@ void TestThemeLook::sample()
     service->selectTheme(theme);
 
     Sample sample;
+    // The focus on the table, away from the controls whose plain look is checked.
+    sample.table->setFocus();
     QImage image;
     const QString dir = ThemeTesting::snapshotFolder(m_dir.path());
     QVERIFY(ThemeTesting::grabShown(sample.window, QDir(dir).filePath(QStringLiteral("theme-%1.png").arg(theme)), &image));
@@ -185,6 +314,49 @@ void TestThemeLook::sample()
             iconPixels += QColor(iconImage.pixel(x, y)) == expectedIcon ? 1 : 0;
     }
     QVERIFY2(iconPixels > 100, qPrintable(QString::number(iconPixels)));
+}
+
+void TestThemeLook::focusIndicators_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("kind");
+    const QStringList kinds{"push button", "flat button", "page tab", "current page tab", "tool button",
+                            "line edit", "text edit", "combo box", "spin box", "check box", "table",
+                            "list", "tab bar", "toggle", "scroll area"};
+    for (const char* theme : {"light", "dark"})
+        for (const QString& kind : kinds)
+            QTest::addRow("%s, %s", theme, qPrintable(kind)) << QString::fromLatin1(theme) << kind;
+}
+
+// Every kind of control that takes the keyboard focus shows it all around
+// itself, at 3:1 or more against how the same pixels look without it.
+void TestThemeLook::focusIndicators()
+{
+    QFETCH(QString, theme);
+    QFETCH(QString, kind);
+    StyleHelper::Instance()->selectTheme(theme);
+    FocusSample sample(kind);
+    QVERIFY(sample.control);
+    sample.window.show();
+    QApplication::setActiveWindow(&sample.window);
+    QVERIFY(QTest::qWaitForWindowActive(&sample.window));
+
+    sample.elsewhere->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(sample.elsewhere->hasFocus());
+    const QImage unfocused = sample.window.grab().toImage();
+    sample.focusable()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(sample.focusable()->hasFocus());
+    const QImage focused = sample.window.grab().toImage();
+    const QString name = QStringLiteral("focus-%1-%2").arg(theme, kind).replace(QLatin1Char(' '), QLatin1Char('-'));
+    ThemeTesting::keepSnapshot(unfocused, name + QStringLiteral("-without.png"));
+    ThemeTesting::keepSnapshot(focused, name + QStringLiteral("-with.png"));
+
+    const QRect indicator = sample.indicator();
+    const char* sides[] = {"top", "bottom", "left", "right"};
+    for (int side = 0; side < 4; ++side) {
+        const double ratio = ThemeTesting::focusContrast(focused, unfocused, indicator, side);
+        QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1 side: %2:1").arg(QLatin1String(sides[side])).arg(ratio, 0, 'f', 2)));
+    }
 }
 
 VASOMER_TEST_WIDGETS_MAIN(TestThemeLook)

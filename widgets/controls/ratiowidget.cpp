@@ -16,6 +16,8 @@ AspectRatioWidget::AspectRatioWidget(QWidget* parent)
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Without scroll bars there is nothing to scroll by keys: no stop for Tab.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_scrollArea->setStyleSheet(QStringLiteral("background: transparent; border: 0;"));
     m_scrollArea->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scrollArea, 0, 0);

@@ -149,4 +149,16 @@ void RoundToggle::paintEvent(QPaintEvent*)
     const qreal position = resting ? (m_checked ? 1.0 : 0.0) : m_knob;
     const qreal x = position * (w - h);
     painter.drawEllipse(QRectF(x, 0, h, h));
+
+    // The keyboard focus rings the whole toggle in the theme's focus colour,
+    // in the outer pixel, drawn last over the knob's soft edge.
+    if (hasFocus()) {
+        painter.resetTransform();
+        painter.setOpacity(1.0);
+        const QColor focus = StyleHelper::ThemeColor(QStringLiteral("--z-focus"), palette().color(QPalette::Highlight));
+        painter.setPen(QPen(focus, 1));
+        painter.setBrush(Qt::NoBrush);
+        const QRectF ring = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+    }
 }

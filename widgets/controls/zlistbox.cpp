@@ -168,11 +168,14 @@ void ZListBox::setBackgroundAndBorder(QColor background, unsigned char borderWid
     UIHelper::ChangeBackground(m_scrollArea, background);
     const QString name = background == QColor(Qt::transparent) ? QStringLiteral("transparent")
                                                                 : background.name(QColor::HexRgb);
+    // Without a border of its own the area keeps the theme's, which shows the
+    // keyboard focus.
     const QString border = borderWidth == 0
-        ? QStringLiteral("0")
-        : QString::number(borderWidth) + QStringLiteral("px solid ") + borderColor.name(QColor::HexRgb);
-    m_scrollArea->setStyleSheet(QStringLiteral("QScrollArea { background: ") + name + QStringLiteral("; border: ")
-                                + border + QStringLiteral("; } QScrollArea > QWidget > QWidget { background: ") + name
+        ? QString()
+        : QStringLiteral(" border: ") + QString::number(borderWidth) + QStringLiteral("px solid ")
+            + borderColor.name(QColor::HexRgb) + QLatin1Char(';');
+    m_scrollArea->setStyleSheet(QStringLiteral("QScrollArea { background: ") + name + QLatin1Char(';') + border
+                                + QStringLiteral(" } QScrollArea > QWidget > QWidget { background: ") + name
                                 + QStringLiteral("; }") + QString(29, QLatin1Char(' '))
                                 + QStringLiteral("QScrollArea > QWidget > QScrollBar { background: palette(base)}"));
 }

@@ -136,11 +136,14 @@ void ZScrollViewer::setBackgroundAndBorder(QColor background, unsigned char bord
     UIHelper::ChangeBackground(m_scrollArea, background);
     const QString name = background == QColor(Qt::transparent) ? QStringLiteral("transparent")
                                                                : background.name(QColor::HexRgb);
+    // Without a border of its own the area keeps the theme's, which shows the
+    // keyboard focus.
     const QString border = borderWidth == 0
-        ? QStringLiteral("0")
-        : QString::number(borderWidth) + QStringLiteral("px solid ") + borderColor.name(QColor::HexRgb);
-    QString sheet = QStringLiteral("QScrollArea { background: ") + name + QStringLiteral("; border: ") + border
-        + QStringLiteral("; } QScrollArea > QWidget > QWidget { background: ") + name + QStringLiteral("; } ");
+        ? QString()
+        : QStringLiteral(" border: ") + QString::number(borderWidth) + QStringLiteral("px solid ")
+            + borderColor.name(QColor::HexRgb) + QLatin1Char(';');
+    QString sheet = QStringLiteral("QScrollArea { background: ") + name + QLatin1Char(';') + border
+        + QStringLiteral(" } QScrollArea > QWidget > QWidget { background: ") + name + QStringLiteral("; } ");
     if (blackContent)
         sheet += QStringLiteral("QScrollArea > QWidget > QWidget { background: #000}");
     m_scrollArea->setStyleSheet(sheet);

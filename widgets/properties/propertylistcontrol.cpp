@@ -115,7 +115,7 @@ PropertyListControl::PropertyListControl(AbstractSettings* settings, const QStri
         auto* scroll = new QScrollArea();
         UIHelper::ChangeBackground(scroll, Qt::transparent);
         scroll->setStyleSheet(
-            QStringLiteral("QScrollArea { background: transparent; border: 0; } QScrollArea > QWidget > QWidget "
+            QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget "
                            "{ background: transparent; }                                   QScrollArea > "
                            "QWidget > QScrollBar { background: palette(base)}"));
         scroll->setMinimumSize(30, 20);

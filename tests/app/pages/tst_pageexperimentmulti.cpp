@@ -662,6 +662,30 @@ private slots:
         QCOMPARE(result.output, QStringLiteral("4 panels, cut: "));
     }
 
+    // "No devices found" reads at 4.5:1 or more on the page in both themes.
+    void noDevicesContrast_data()
+    {
+        ThemeTesting::addThemeRows();
+    }
+    void noDevicesContrast()
+    {
+        QFETCH(QString, theme);
+        settings()->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+        Host host;
+        host.resize(1024, 768);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        auto* noDevices = host.page->findChild<QLabel*>(QStringLiteral("subtext"));
+        QVERIFY(noDevices);
+        QTRY_VERIFY(noDevices->isVisible());
+        const QImage image = host.grab().toImage();
+        ThemeTesting::keepSnapshot(image, QStringLiteral("page-no-devices-%1.png").arg(theme));
+        const QRect area(noDevices->mapTo(&host, QPoint()), noDevices->size());
+        const double ratio = ThemeTesting::textContrast(image, area);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1:1 on %2").arg(ratio, 0, 'f', 2)
+                                              .arg(ThemeTesting::dominantColour(image, area).name())));
+    }
+
     void look()
     {
         QTemporaryDir dir;

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
@@ -55,14 +56,16 @@ private slots:
         QCOMPARE(numbers.join(QLatin1Char(',')), QStringLiteral("1,2,3,4,5,6,7,1,2,3,1,2,3"));
         QCOMPARE(text.count(QStringLiteral("<table border=0>")), 3);
         QCOMPARE(text.count(QStringLiteral("</table>")), 3);
-        QCOMPARE(text.count(QStringLiteral("<strong style=\"color: #C30\">")), 2);
+        const QString warning = QStringLiteral("<strong style=\"color: %1\">")
+                                    .arg(StyleHelper::ThemeColor(QStringLiteral("--z-warning-text")).name());
+        QCOMPARE(text.count(warning), 2);
 
         // The headings and the first and last step, as written.
         QVERIFY(text.startsWith(QStringLiteral("<strong>Before conducting an experiment:</strong><br><img src=")));
-        QVERIFY(text.contains(QStringLiteral(
-            "<tr><td>1) </td><td>Heat the rodent properly for at least 10 minutes<br><strong style=\"color: "
-            "#C30\">Do not place rodent's tail on the heating platform.<br>Do not heat the rodent more than "
-            "20-30 minutes to avoid thermal shock.</strong></br></td></tr> <tr><td>2) </td>")));
+        QVERIFY(text.contains(
+            QStringLiteral("<tr><td>1) </td><td>Heat the rodent properly for at least 10 minutes<br>") + warning
+            + QStringLiteral("Do not place rodent's tail on the heating platform.<br>Do not heat the rodent more "
+                             "than 20-30 minutes to avoid thermal shock.</strong></br></td></tr> <tr><td>2) </td>")));
         QVERIFY(text.contains(QStringLiteral("</td></tr><div><img src=\":/resources/images/docs/ppg-valid.png\"")));
         QVERIFY(text.contains(QStringLiteral("</table> <br>  <br><strong>If the experiment is not as described "
                                              "above - it is invalid. Try:</strong> <table border=0>")));
@@ -128,6 +131,56 @@ private slots:
         QCOMPARE(text->role(), QAccessible::StaticText);
         QVERIFY(text->text(QAccessible::Name).startsWith(QStringLiteral("Before conducting an experiment:")));
         QVERIFY(!text->text(QAccessible::Name).contains(QLatin1Char('<')));
+    }
+
+    // The red safety warnings read at 4.5:1 or more on the column's panel in
+    // both themes, also in a column made before the theme changed.
+    void warningsContrast_data()
+    {
+        QTest::addColumn<QString>("madeIn");
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("light") << "light" << "light";
+        QTest::newRow("dark") << "dark" << "dark";
+        QTest::newRow("made in light, shown in dark") << "light" << "dark";
+        QTest::newRow("made in dark, shown in light") << "dark" << "light";
+    }
+    void warningsContrast()
+    {
+        QFETCH(QString, madeIn);
+        QFETCH(QString, theme);
+        StyleHelper::Instance()->selectTheme(madeIn);
+        SuggestionsWidget widget;
+        widget.resize(370, 700);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        StyleHelper::Instance()->selectTheme(theme);
+        const QImage image = widget.grab().toImage();
+        ThemeTesting::keepSnapshot(image, QStringLiteral("suggestions-warnings-%1-%2.png").arg(madeIn, theme));
+        StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
+
+        // The warnings are the column's only red text: their full colour is
+        // the most frequent of the clearly red pixels (the pictures' reds
+        // vary, the glyph edges blend into the panel).
+        const QColor panel = image.pixelColor(image.width() - 30, 4);
+        QHash<QRgb, int> reds;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() - std::max(c.green(), c.blue()) > 80)
+                    ++reds[c.rgb()];
+            }
+        QRgb red = 0;
+        int most = 0;
+        for (auto it = reds.cbegin(); it != reds.cend(); ++it)
+            if (it.value() > most) {
+                most = it.value();
+                red = it.key();
+            }
+        QVERIFY2(most > 50, qPrintable(QString::number(most)));
+        const double ratio = ThemeTesting::contrast(QColor(red), panel);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3:1")
+                                              .arg(QColor(red).name(), panel.name())
+                                              .arg(ratio, 0, 'f', 2)));
     }
 
     // A fixed column that scrolls; the pictures are drawn in it.
