@@ -19,8 +19,9 @@
 //    steps of app/main.cpp in its order (application object, fonts, style
 //    sheets and themes, data folder, language, model, the first start's
 //    language kept, main window) with a stamp after each, over an empty data
-//    folder in a temporary home (QStandardPaths test mode) and no serial
-//    ports (the port lister answers with none). It loads the program's
+//    folder in a temporary home (QStandardPaths test mode) and the machine's
+//    own serial ports, which it looks at after its first frame as the
+//    program does (the stamp of the frame comes first). It loads the program's
 //    libraries and the benchmark library; the latter is small beside them.
 //  - "--child pages" makes the same start up to the model, then each page
 //    alone, in the order the main window makes them (the experiment page
@@ -54,7 +55,6 @@
 #include "app/pages/pagesettings.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
-#include "devices/comvasomerdiscovery.h"
 #include "widgets/theme/stylehelper.h"
 
 #include "benchreport.h"
@@ -87,15 +87,10 @@ constexpr int ChildTimeoutMs = 30000;
 
 // ---- The children ------------------------------------------------------------
 
-QList<ComVasomerDiscovery::PortEntry> noPorts()
-{
-    return {};
-}
-
-// The steps of main up to the model, stamped; returns the data folder.
+// The steps of main up to the model, stamped; returns the data folder. The
+// ports are not looked at before the first frame.
 QString startToModel(std::unique_ptr<VasomerModel>& model)
 {
-    ComVasomerDiscovery::setDefaultPortLister(noPorts);
     Startup::loadFonts();
     FirstFrame::stamp("fonts");
     Startup::registerThemes();
@@ -105,7 +100,7 @@ QString startToModel(std::unique_ptr<VasomerModel>& model)
     Startup::installLanguage();
     FirstFrame::stamp("language");
     const bool firstStart = !QFileInfo::exists(dataFolder + QStringLiteral("Settings.xml"));
-    model = std::make_unique<VasomerModel>(dataFolder);
+    model = std::make_unique<VasomerModel>(dataFolder, nullptr, VasomerModel::PortDiscovery::WhenAsked);
     FirstFrame::stamp("model");
     Startup::keepStartLanguage(model->getSettings(), firstStart);
     FirstFrame::stamp("keep");
@@ -119,6 +114,9 @@ int childProgram(QApplication& app)
     int result = 0;
     {
         MainWindow window; // shows itself
+        Startup::finishAfterFirstFrame(&window, model.get());
+        // The latest filter sees an event first: this one stamps the first
+        // frame before the program's work for after it is queued.
         new FirstFrame::Watch(&window);
         FirstFrame::stamp("window");
         result = app.exec();

@@ -20,11 +20,17 @@ QString codeOfFile(const QString& path)
     return path.mid(start, end - start);
 }
 
+// Where the program's resources carry their translations, Qt's own among
+// them in a folder below. Only this folder is listed: a walk of the whole
+// resource tree (every icon, image and font, and Qt's own resources) cost
+// more than the rest of the language's start-up and found nothing else.
+const QString CompiledInFolder = QStringLiteral(":/resources/translations");
+
 } // namespace
 
 LanguageContext::LanguageContext()
 {
-    collectFiles(QStringLiteral(":"));
+    collectFiles(CompiledInFolder);
     if (UseFilesInRootDir)
         collectFiles(QCoreApplication::applicationDirPath());
 }

@@ -9,7 +9,8 @@
 class QTranslator;
 
 // The process-wide keeper of the user-interface language: finds the compiled
-// translation files (".qm") the program carries, installs one language, and
+// translation files (".qm") the program carries below ":/resources/translations"
+// (and, when asked, beside the executable), installs one language, and
 // translates single texts into another language without switching.
 // Language codes are the five characters before ".qm" in a file's name, such
 // as "en_US" in "Vasomer_en_US.qm". GUI thread only.

@@ -28,7 +28,7 @@ struct VasomerModel::Private
     VirtualVasomerDevice::RandomSource simulationRandom;
 };
 
-VasomerModel::VasomerModel(QString dataFolder, QObject* parent)
+VasomerModel::VasomerModel(QString dataFolder, QObject* parent, PortDiscovery discovery)
     : QObject(parent)
     , d(new Private)
 {
@@ -58,7 +58,8 @@ VasomerModel::VasomerModel(QString dataFolder, QObject* parent)
     d->connections << connect(d->discovery, &ComVasomerDiscovery::deviceFound, this,
                               [this](const QString& port) { addDevice(new ComVasomerDevice(port)); },
                               Qt::DirectConnection);
-    d->discovery->start();
+    if (discovery == PortDiscovery::AtOnce)
+        startDiscovery();
 
     updateVirtualDevices();
     d->connections << connect(settings, &VasomerSettings::changedUseVirtualVasomer, this,
@@ -82,6 +83,12 @@ VasomerModel::~VasomerModel()
     delete d->settings;
     if (g_instance == this)
         g_instance = nullptr;
+}
+
+void VasomerModel::startDiscovery()
+{
+    if (!d->discovery->isRunning())
+        d->discovery->start();
 }
 
 VasomerModel* VasomerModel::Instance()

@@ -24,8 +24,15 @@ class VasomerModel : public QObject
 {
     Q_OBJECT
 public:
+    // When the serial ports are first looked at: at once, or when
+    // startDiscovery is called (the program calls it once its window's first
+    // frame is on the screen, since a look at the ports takes about as long
+    // as that frame).
+    enum class PortDiscovery { AtOnce, WhenAsked };
+
     // dataFolder: the per-user data folder; created when missing.
-    explicit VasomerModel(QString dataFolder, QObject* parent = nullptr);
+    explicit VasomerModel(QString dataFolder, QObject* parent = nullptr,
+                          PortDiscovery discovery = PortDiscovery::AtOnce);
     ~VasomerModel() override;
 
     // The model of this run; null before it is made and after it is gone.
@@ -59,6 +66,9 @@ public slots:
     // Opens as many simulated devices as UseVirtualVasomer asks for, creating
     // missing ones, and closes the rest.
     void updateVirtualDevices();
+    // Looks at the serial ports at once and from then on every few seconds;
+    // nothing while it does so already.
+    void startDiscovery();
 
 signals:
     void onOpenRecord(QString path);

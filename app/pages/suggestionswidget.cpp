@@ -122,7 +122,9 @@ QString buildText()
 // accessibility but measures and paints a document of its own, laid out once
 // for each width: it prefers the column's width, is at least as wide as its
 // widest picture, and remembers the heights it was asked for until its text,
-// font or style changes.
+// font or style changes. The document is made on the first question about
+// the label's size or the first paint: reading the text with its pictures
+// takes as long as a frame, and a column that stays hidden is never asked.
 class SuggestionsWidget::TextLabel : public QLabel
 {
 public:
@@ -135,12 +137,6 @@ public:
         // Nothing in the text is for the mouse; QLabel's own document is
         // then never laid out.
         setTextInteractionFlags(Qt::NoTextInteraction);
-        m_document.setUndoRedoEnabled(false);
-        m_document.setDocumentMargin(0);
-        QTextOption option = m_document.defaultTextOption();
-        option.setWrapMode(QTextOption::WordWrap);
-        m_document.setDefaultTextOption(option);
-        m_document.setDefaultFont(font());
     }
 
     // The only way to change the text: QLabel::setText would leave the
@@ -148,10 +144,6 @@ public:
     void setColumnText(const QString& text)
     {
         setText(text);
-        // The width first, so that the document is laid out once, at the
-        // width its size hint asks for.
-        m_document.setTextWidth(m_preferredWidth - horizontalRoom());
-        m_document.setHtml(text);
         forget();
     }
 
@@ -162,9 +154,9 @@ public:
     {
         auto known = m_heights.constFind(width);
         if (known == m_heights.cend()) {
-            layOutAt(width - horizontalRoom());
+            const QTextDocument& document = laidOutAt(width - horizontalRoom());
             const QMargins margins = contentsMargins();
-            const int height = qCeil(m_document.size().height()) + margins.top() + margins.bottom() + 2 * margin();
+            const int height = qCeil(document.size().height()) + margins.top() + margins.bottom() + 2 * margin();
             known = m_heights.insert(width, height);
         }
         return *known;
@@ -175,8 +167,8 @@ protected:
     {
         QFrame::paintEvent(event);
         QRect room = contentsRect().adjusted(margin() + indentation(), margin(), -margin(), -margin());
-        layOutAt(room.width());
-        const int height = qCeil(m_document.size().height());
+        QTextDocument& document = laidOutAt(room.width());
+        const int height = qCeil(document.size().height());
         if (alignment() & Qt::AlignVCenter)
             room.setTop(room.top() + (room.height() - height) / 2);
         else if (alignment() & Qt::AlignBottom)
@@ -190,7 +182,7 @@ protected:
         QPainter painter(this);
         painter.translate(room.topLeft());
         painter.setClipRect(context.clip);
-        m_document.documentLayout()->draw(&painter, context);
+        document.documentLayout()->draw(&painter, context);
     }
 
     void changeEvent(QEvent* event) override
@@ -198,7 +190,8 @@ protected:
         switch (event->type()) {
         case QEvent::FontChange:
         case QEvent::ApplicationFontChange:
-            m_document.setDefaultFont(font());
+            if (m_document)
+                m_document->setDefaultFont(font());
             forget();
             break;
         case QEvent::StyleChange:
@@ -226,13 +219,29 @@ private:
         return margins.left() + margins.right() + 2 * margin() + indentation();
     }
 
-    // A document is laid out anew whenever its width is set, even to the
-    // width it has.
-    void layOutAt(int textWidth) const
+    // The document of the label's text, made or brought up to date, laid out
+    // at the width. A document is laid out anew whenever its width is set,
+    // even to the width it has, and when its text is set: the width goes
+    // first, so that new text is laid out once.
+    QTextDocument& laidOutAt(int textWidth) const
     {
         textWidth = qMax(textWidth, 0);
-        if (m_document.textWidth() != textWidth)
-            m_document.setTextWidth(textWidth);
+        if (!m_document) {
+            m_document = new QTextDocument(const_cast<TextLabel*>(this));
+            m_document->setUndoRedoEnabled(false);
+            m_document->setDocumentMargin(0);
+            QTextOption option = m_document->defaultTextOption();
+            option.setWrapMode(QTextOption::WordWrap);
+            m_document->setDefaultTextOption(option);
+            m_document->setDefaultFont(font());
+        }
+        if (m_document->textWidth() != textWidth)
+            m_document->setTextWidth(textWidth);
+        if (m_documentText != text()) {
+            m_documentText = text();
+            m_document->setHtml(m_documentText);
+        }
+        return *m_document;
     }
     void forget()
     {
@@ -242,7 +251,8 @@ private:
 
     const int m_preferredWidth;
     const int m_minimumWidth;
-    mutable QTextDocument m_document;
+    mutable QTextDocument* m_document = nullptr; // a child, made on first need
+    mutable QString m_documentText; // the text it holds
     mutable QHash<int, int> m_heights;
 };
 

@@ -15,7 +15,13 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <utility>
 
 namespace Startup {
 
@@ -40,8 +46,63 @@ QString languageFromSettingsFile(const QString& path, const QString& fallback)
     return fallback;
 }
 
+namespace {
+
+constexpr int FirstFrameWaitMs = 1000;
+
+// Watches for the first paint of any widget of a window. A window's widgets
+// are painted and its frame handed to the window system in one pass, so a
+// call queued from the first paint runs after the frame. (The window itself
+// may get no paint of its own, when its children cover it.)
+class FirstFrameWatch : public QObject
+{
+public:
+    FirstFrameWatch(QWidget* window, std::function<void()> work)
+        : QObject(window)
+        , m_window(window)
+        , m_work(std::move(work))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        QTimer::singleShot(FirstFrameWaitMs, this, [this] { finish(); });
+    }
+    ~FirstFrameWatch() override
+    {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == m_window) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void finish()
+    {
+        if (!m_work)
+            return;
+        const std::function<void()> work = std::exchange(m_work, {});
+        deleteLater();
+        work();
+    }
+
+    QWidget* const m_window;
+    std::function<void()> m_work;
+};
+
+} // namespace
+
 void loadFonts()
 {
+    // Most of the first face's time is fontconfig's first look at the
+    // system's fonts, which the first text would take anyway; each face
+    // costs little, so all are there before the first frame.
     const QStringList faces = {QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"),
                                QStringLiteral("BoldItalic")};
     for (const QString& face : faces)
@@ -130,11 +191,21 @@ int run()
         return exitCode;
 
     const bool firstStart = !QFileInfo::exists(dataFolder + QStringLiteral("Settings.xml"));
-    VasomerModel model(dataFolder);
+    VasomerModel model(dataFolder, nullptr, VasomerModel::PortDiscovery::WhenAsked);
     keepStartLanguage(model.getSettings(), firstStart);
     MainWindow window;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, &MainWindow::bringToFront);
+    finishAfterFirstFrame(&window, &model);
     return QApplication::exec();
+}
+
+void finishAfterFirstFrame(QWidget* window, VasomerModel* model)
+{
+    const QPointer<VasomerModel> alive(model);
+    new FirstFrameWatch(window, [alive] {
+        if (alive)
+            alive->startDiscovery();
+    });
 }
 
 void keepStartLanguage(VasomerSettings* settings, bool firstStart)

@@ -3,7 +3,9 @@
 #include <QString>
 
 class SingleInstance;
+class VasomerModel;
 class VasomerSettings;
+class QWidget;
 
 // What the program does before its model and main window exist: fonts,
 // style sheets and themes, the data folder and the interface language.
@@ -41,9 +43,16 @@ void installLanguage();
 bool claimDataFolder(SingleInstance& instance, int* exitCode);
 
 // The program after its application object: prepare, claimDataFolder, the
-// model, the main window (brought forward when a second start asks), the
-// event loop. Returns the exit code.
+// model, the main window (brought forward when a second start asks),
+// finishAfterFirstFrame, the event loop. Returns the exit code.
 int run();
+
+// What the first frame does not show, done right after the first frame of the
+// shown window is on the screen: the first look at the serial ports (of a
+// model made with VasomerModel::PortDiscovery::WhenAsked), which takes about
+// as long as that frame. A window that is not painted within a second (one
+// started on another desktop) holds it back no longer. Needs the event loop.
+void finishAfterFirstFrame(QWidget* window, VasomerModel* model);
 
 // On a first start the language came from the system; the settings' own
 // default is Russian and the settings file is written on every change, so

@@ -3,6 +3,7 @@
 
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
+#include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
 #include "apptesting.h"
 #include "core/apphelper.h"
@@ -16,11 +17,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -42,8 +45,18 @@ QString storedLanguage(const QString& path)
     return QString::fromUtf8(text.mid(from, text.indexOf("</", from) - from));
 }
 
+const QString FontFamily = QStringLiteral("Open Sans SemiCondensed");
+
+// The faces of the application font there are, in alphabetical order.
+QString fontFaces()
+{
+    QStringList styles = QFontDatabase::styles(FontFamily);
+    styles.sort();
+    return styles.join(QLatin1Char(','));
+}
+
 // The program's steps up to its main window: the language installed, the
-// current folder, the application font.
+// current folder, the application font and its faces.
 VASOMER_SCENARIO_KIND(start, TestSupport::AppKind::Widgets)
 {
     const bool existed = QFileInfo::exists(dataFolder());
@@ -51,8 +64,31 @@ VASOMER_SCENARIO_KIND(start, TestSupport::AppKind::Widgets)
     const QFont font = QApplication::font();
     return QStringList{LanguageContext::currentLanguage(), existed ? QStringLiteral("existed") : QStringLiteral("made"),
                        QString::number(QFileInfo(folder).isDir() && QDir::current() == QDir(folder)),
-                       font.family(), QString::number(font.pixelSize())}
+                       font.family(), QString::number(font.pixelSize()), fontFaces()}
         .join(QLatin1Char('|'));
+}
+
+// The whole program until its first look at the serial ports, which ends
+// it: whether its window was on the screen by then.
+VASOMER_SCENARIO_KIND(firstLookAtThePorts, TestSupport::AppKind::Widgets)
+{
+    QString seen;
+    ComVasomerDiscovery::setDefaultPortLister([&seen] {
+        if (seen.isEmpty()) {
+            bool windowShown = false;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                windowShown |= qobject_cast<MainWindow*>(widget) && widget->windowHandle()
+                               && widget->windowHandle()->isExposed();
+            seen = QStringLiteral("window=%1").arg(int(windowShown));
+            QCoreApplication::exit(0);
+        }
+        return QList<ComVasomerDiscovery::PortEntry>();
+    });
+    // A look that never comes, or comes before the event loop (whose end it
+    // asks for in vain), ends the program here.
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
+    const int exitCode = Startup::run();
+    return QStringLiteral("exit=%1 %2").arg(exitCode).arg(seen);
 }
 
 // A start with the model: what it leaves in "Settings.xml".
@@ -157,12 +193,13 @@ private slots:
         const auto result = TestSupport::runScenario(QStringLiteral("start"), systemLanguage(system));
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         const QStringList parts = result.output.split(QLatin1Char('|'));
-        QCOMPARE(parts.size(), 5);
+        QCOMPARE(parts.size(), 6);
         QCOMPARE(parts.at(0), language);
         QCOMPARE(parts.at(1), settings.isNull() ? QStringLiteral("made") : QStringLiteral("existed"));
         QCOMPARE(parts.at(2), QStringLiteral("1")); // the data folder is the current one
         QCOMPARE(parts.at(3), QStringLiteral("Open Sans SemiCondensed"));
         QCOMPARE(parts.at(4), QStringLiteral("15"));
+        QCOMPARE(parts.at(5), QStringLiteral("Bold,Bold Italic,Italic,Regular"));
         // Reading the language never writes the file.
         if (!settings.isNull())
             QCOMPARE(readAll(dataFolder() + QStringLiteral("Settings.xml")), settings);
@@ -195,6 +232,17 @@ private slots:
         result = TestSupport::runScenario(QStringLiteral("startWithModel"), systemLanguage(system));
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         QCOMPARE(result.output, expected);
+    }
+
+    // The first frame waits for nothing it does not show: the ports are first
+    // looked at (a look takes as long as a frame) once the window is on the
+    // screen, and then at once.
+    void portsAfterTheFirstFrame()
+    {
+        removeDataFolder();
+        const auto result = TestSupport::runScenario(QStringLiteral("firstLookAtThePorts"));
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("exit=0 window=1"));
     }
 
     // The running program holds the data folder; a second start asks it to

@@ -343,6 +343,35 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(emulator.commandTypes().mid(emulator.commandTypes().size() - 2) == QList<quint8>({4, 2}), 5000);
     }
 
+    // The program has its model look at the ports only once its window is on
+    // the screen: made so, the model looks at none until asked, and then at
+    // once, so that a device plugged in before the start is there with the
+    // first look.
+    void discoveryWhenAsked()
+    {
+        VasomerEmulator emulator;
+        const QString link = m_dir->filePath(QStringLiteral("ttyVasomer"));
+        if (!emulator.plugIn(link))
+            QSKIP("no pseudo-terminals here");
+        m_ports = {{link, QStringLiteral("TESSARANOVA VASOMER (COM5)")}};
+
+        VasomerModel model(dataFolder(), nullptr, VasomerModel::PortDiscovery::WhenAsked);
+        TestSupport::drainPostedEvents();
+        QCOMPARE(m_scans, 0);
+        QVERIFY(model.getDevices().isEmpty());
+
+        QSignalSpy connected(&model, &VasomerModel::onVasomarConnected);
+        model.startDiscovery();
+        QCOMPARE(m_scans, 1);
+        QCOMPARE(firstArguments(connected), QList<QVariant>{link});
+        auto* device = qobject_cast<ComVasomerDevice*>(model.getDevices().value(0));
+        QVERIFY(device);
+        QTRY_COMPARE_WITH_TIMEOUT(device->getSN(), QStringLiteral("EMU0001"), 5000);
+        // Looking already: asked again, it does not look once more.
+        model.startDiscovery();
+        QCOMPARE(m_scans, 1);
+    }
+
     void themeFollowsTheSetting()
     {
         // System at first: the platform's scheme, unknown here, means light.

@@ -1,3 +1,4 @@
+#include "core/fileutilities.h"
 #include "core/languagecontext.h"
 #include "testsupport.h"
 
@@ -210,6 +211,26 @@ private slots:
         QStringList languages = LanguageContext::availableLanguages();
         languages.sort();
         QCOMPARE(languages, (QStringList{"en_US", "ru_RU"}));
+    }
+
+    // The languages are looked for in the translations' own folder only: a
+    // ".qm" file anywhere else in the resources would go unseen.
+    void everyCompiledTranslationIsFound()
+    {
+        const QStringList everywhere = FileUtilities::getFilesOfType(QStringLiteral(":"), QStringLiteral("qm"), true, true);
+        QVERIFY(everywhere.contains(QStringLiteral(":/resources/translations/qt/qtbase_ru_RU.qm")));
+        QSet<QString> codes;
+        for (const QString& path : everywhere) {
+            QVERIFY2(path.startsWith(QStringLiteral(":/resources/translations/")), qPrintable(path));
+            codes.insert(path.chopped(3).right(5));
+        }
+        QStringList walked(codes.cbegin(), codes.cend());
+        walked.sort();
+        QCOMPARE(LanguageContext::availableLanguages(), walked);
+        // Qt's own texts, from the folder below, come with Russian.
+        QCOMPARE(LanguageContext::translate(QStringLiteral("QPlatformTheme"), QStringLiteral("Cancel"),
+                                            QStringLiteral("ru_RU")),
+                 QStringLiteral("Отмена"));
     }
 
     void compiledTexts_data()

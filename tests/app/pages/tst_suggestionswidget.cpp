@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 namespace {
 
@@ -181,6 +183,44 @@ private slots:
         QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3:1")
                                               .arg(QColor(red).name(), panel.name())
                                               .arg(ratio, 0, 'f', 2)));
+    }
+
+    // The text with its pictures takes as long as a frame to read: a column
+    // that stays hidden never reads it, and one that shows has it laid out
+    // before its first paint.
+    void textReadWhenFirstShown()
+    {
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* column = new SuggestionsWidget;
+        layout->addWidget(new QLabel(QStringLiteral("Devices")));
+        layout->addWidget(column);
+        column->hide();
+        window.resize(700, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TestSupport::drainPostedEvents();
+        QLabel* label = textLabel(*column);
+        QVERIFY(label);
+        // The label's own document, not that of QLabel's text control.
+        const auto documentRead = [label] {
+            const QList<QTextDocument*> documents = label->findChildren<QTextDocument*>(Qt::FindDirectChildrenOnly);
+            return documents.size() == 1 && !documents.first()->isEmpty();
+        };
+        QVERIFY(!documentRead());
+
+        column->show();
+        QTRY_VERIFY(documentRead());
+        QTRY_VERIFY(label->isVisible() && label->height() == label->heightForWidth(label->width()));
+        QVERIFY(label->height() > 500); // all of it, pictures included, in the scrolled column
+        const QImage image = column->grab().toImage();
+        const QColor background = image.pixelColor(image.width() - 30, 4);
+        int differing = 0;
+        for (int y = 30; y < 120 && y < image.height(); ++y)
+            for (int x = 10; x < 150; ++x)
+                if (image.pixelColor(x, y) != background)
+                    ++differing;
+        QVERIFY2(differing > 2000, qPrintable(QString::number(differing)));
     }
 
     // A fixed column that scrolls; the pictures are drawn in it.
