@@ -1,9 +1,13 @@
 #include "app/records/multiexperimentviewer.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +39,11 @@ MultiExperimentViewer::MultiExperimentViewer(QWidget* parent) : QWidget(parent)
     // number): cut in the middle they stay apart.
     m_table->setTextElideMode(Qt::ElideMiddle);
     m_table->setWordWrap(false);
+    m_table->viewport()->installEventFilter(this);
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
+        if (section != 0)
+            fitTitleColumn();
+    });
     layout->addWidget(m_table);
 }
 
@@ -65,11 +74,17 @@ void MultiExperimentViewer::setExperiments(QList<VasomerExperiment*> records)
     m_table->setHorizontalHeaderLabels(headers);
     m_table->verticalHeader()->hide();
     // Every column but the title takes what its header and its texts need;
-    // the title takes the rest, and no less than its header.
+    // the title takes the rest (fitTitleColumn).
     QHeaderView* header = m_table->horizontalHeader();
+    header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-    header->setMinimumSectionSize(header->sectionSizeHint(0));
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
+    const QFontMetrics metrics = m_table->fontMetrics();
+    const int textMargin = m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1;
+    int widest = header->sectionSizeHint(0);
+    for (const RecordSummary::Row& row : rows)
+        widest = std::max(widest, metrics.horizontalAdvance(row.title) + 2 * textMargin + 1);
+    m_titleFloor = widest;
 
     for (int i = 0; i < n; ++i) {
         const RecordSummary::Row& row = rows.at(i);
@@ -93,6 +108,28 @@ void MultiExperimentViewer::setExperiments(QList<VasomerExperiment*> records)
         }
     }
     m_table->setUpdatesEnabled(true);
+    fitTitleColumn();
+}
+
+void MultiExperimentViewer::fitTitleColumn()
+{
+    QHeaderView* header = m_table->horizontalHeader();
+    if (header->count() == 0)
+        return;
+    int others = 0;
+    for (int c = 1; c < header->count(); ++c)
+        others += header->sectionSize(c);
+    const int room = m_table->viewport()->width() - others;
+    const int width = std::max(m_titleFloor, room);
+    if (header->sectionSize(0) != width)
+        header->resizeSection(0, width);
+}
+
+bool MultiExperimentViewer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+        fitTitleColumn();
+    return QWidget::eventFilter(watched, event);
 }
 
 QList<VasomerExperiment*> MultiExperimentViewer::getExperiments() const

@@ -31,8 +31,17 @@ public:
     // (RecordSummary::sheetRows); empty unless at least two records were given.
     QList<QList<QVariant>> getSummaryData() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The title column takes the room the others leave, and never less than
+    // its widest title: narrower, the table scrolls sideways rather than cut
+    // the titles of one day to the same text.
+    void fitTitleColumn();
+
     QTableWidget* m_table = nullptr;
+    int m_titleFloor = 0;
     QList<VasomerExperiment*> m_records;
     RecordSummary m_summary;
 };

@@ -226,21 +226,26 @@ VASOMER_SCENARIO_KIND(headersWhole, TestSupport::AppKind::Widgets)
     report << QStringLiteral("several: ") + cutHeaders(several).join(QLatin1Char(','));
     ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-headers-several-") + tag + QStringLiteral(".png"));
 
+    // The titles shown, how many of them differ and which lost their time.
+    const auto titles = [&] {
+        QStringList shown;
+        QStringList timeless;
+        for (int row = 0; row < count; ++row) {
+            const QModelIndex title = several->model()->index(row, 0);
+            const QString text = shownText(several, title);
+            shown << text;
+            // "2026.12.15-02.07.02.303 (VS-1003)": the time is "02.07.02".
+            if (!text.contains(title.data().toString().mid(11, 8)))
+                timeless << text;
+        }
+        return QStringLiteral("titles: %1 of %2 differ").arg(QSet<QString>(shown.cbegin(), shown.cend()).size()).arg(shown.size())
+               + QStringLiteral(", without time: ") + timeless.join(QLatin1Char(','));
+    };
+    report << titles();
     window.resize(1366, 768);
     TestSupport::drainPostedEvents();
-    QStringList shown;
-    QStringList timeless;
-    for (int row = 0; row < count; ++row) {
-        const QModelIndex title = several->model()->index(row, 0);
-        const QString text = shownText(several, title);
-        shown << text;
-        // "2026.12.15-02.07.02.303 (VS-1003)": the time is "02.07.02".
-        if (!text.contains(title.data().toString().mid(11, 8)))
-            timeless << text;
-    }
     ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-titles-1366-") + tag + QStringLiteral(".png"));
-    report << QStringLiteral("titles: %1 of %2 differ").arg(QSet<QString>(shown.cbegin(), shown.cend()).size()).arg(shown.size())
-           << QStringLiteral("without time: ") + timeless.join(QLatin1Char(','));
+    report << titles();
     return report.join(QLatin1Char('|'));
 }
 } // namespace
@@ -1221,7 +1226,7 @@ private slots:
 
     // Every header of the records table and of the several-records table
     // whole at the window's smallest size, at 100 % and 200 %, in both
-    // languages; titles of one day told apart by their time at 1366 px.
+    // languages; titles of one day told apart by their time there and at 1366 px.
     void headersWhole_data()
     {
         QTest::addColumn<QString>("language");
@@ -1238,7 +1243,7 @@ private slots:
         const auto result = TestSupport::runScenario(QStringLiteral("headersWhole"),
                                                      {{"VASOMER_LANGUAGE", language}, {"QT_SCALE_FACTOR", scale}});
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
-        QCOMPARE(result.output, QStringLiteral("records: |several: |titles: 6 of 6 differ|without time: "));
+        QCOMPARE(result.output, QStringLiteral("records: |several: |titles: 6 of 6 differ, without time: |titles: 6 of 6 differ, without time: "));
     }
 
     // Start-up does not wait for the records folder: the page reads it when
