@@ -1297,6 +1297,7 @@ private slots:
             if (shown->objectName() != QLatin1String("readingFolderLabel"))
                 return;
             seen << static_cast<QLabel*>(shown)->text();
+            ThemeTesting::keepSnapshot(shown->window(), QStringLiteral("pagedatabase-reading-folder.png"));
             rowsMeanwhile = table(*static_cast<PageDatabase*>(shown->window()))->model()->rowCount();
         });
         page = shownPage();
