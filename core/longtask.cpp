@@ -16,17 +16,6 @@ namespace {
 // cancelled: the owner may be ending its loop and no longer answer.
 constexpr std::chrono::milliseconds CancelPoll(10);
 
-// One call handed to the owner's thread. The worker may give up waiting
-// (cancelled) only before the call has begun; the owner then skips it.
-struct OwnerCall
-{
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool begun = false;
-    bool done = false;
-    bool abandoned = false;
-};
-
 } // namespace
 
 LongTask::LongTask() = default;
@@ -75,18 +64,76 @@ bool LongTask::isCancelled() const
     return m_cancelled.load();
 }
 
-bool LongTask::inOwnerThread(const std::function<void()>& call)
+// One call handed to the owner's thread. The worker may give up waiting
+// (cancelled) only before the call has begun; the owner then skips it.
+struct LongTask::Call::State
 {
-    if (isCancelled())
+    std::function<void()> call;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool begun = false;
+    bool done = false;
+    bool abandoned = false;
+};
+
+LongTask::Call::Call() = default;
+LongTask::Call::Call(Call&&) noexcept = default;
+
+LongTask::Call& LongTask::Call::operator=(Call&& other) noexcept
+{
+    if (this != &other) {
+        wait();
+        m_state = std::move(other.m_state);
+        m_task = other.m_task;
+    }
+    return *this;
+}
+
+LongTask::Call::~Call()
+{
+    wait();
+}
+
+bool LongTask::Call::isValid() const
+{
+    return m_state != nullptr;
+}
+
+bool LongTask::Call::wait()
+{
+    if (!m_state)
         return false;
+    const std::shared_ptr<State> state = std::move(m_state);
+    std::unique_lock<std::mutex> lock(state->mutex);
+    while (!state->done && !state->abandoned) {
+        if (!state->begun && m_task->isCancelled()) {
+            state->abandoned = true;
+            break;
+        }
+        state->finished.wait_for(lock, CancelPoll);
+    }
+    return state->done;
+}
+
+LongTask::Call LongTask::post(std::function<void()> call)
+{
+    Call posted;
+    posted.m_task = this;
+    posted.m_state = std::make_shared<Call::State>();
+    const std::shared_ptr<Call::State> state = posted.m_state;
+    if (isCancelled()) {
+        state->abandoned = true;
+        return posted;
+    }
     if (QThread::currentThread() == m_owner.thread()) {
         call();
-        return true;
+        state->done = true;
+        return posted;
     }
-    auto state = std::make_shared<OwnerCall>();
+    state->call = std::move(call);
     QMetaObject::invokeMethod(
         &m_owner,
-        [this, state, &call] {
+        [this, state] {
             {
                 const std::lock_guard<std::mutex> lock(state->mutex);
                 if (state->abandoned)
@@ -100,21 +147,18 @@ bool LongTask::inOwnerThread(const std::function<void()>& call)
                 }
                 state->begun = true;
             }
-            call();
+            state->call();
             const std::lock_guard<std::mutex> lock(state->mutex);
             state->done = true;
             state->finished.notify_all();
         },
         Qt::QueuedConnection);
-    std::unique_lock<std::mutex> lock(state->mutex);
-    while (!state->done && !state->abandoned) {
-        if (!state->begun && isCancelled()) {
-            state->abandoned = true;
-            break;
-        }
-        state->finished.wait_for(lock, CancelPoll);
-    }
-    return state->done;
+    return posted;
+}
+
+bool LongTask::inOwnerThread(const std::function<void()>& call)
+{
+    return post(call).wait();
 }
 
 void LongTask::runAside(const std::function<void()>& work)

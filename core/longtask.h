@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 // The progress of one piece of long work and the wish to stop it, shared by
 // the work and whoever shows it. The work sets its total and advances; the
@@ -41,6 +42,29 @@ public:
     // when called there, else between the owner's events. False, with `call`
     // not run, when the task is cancelled before the owner got to it.
     bool inOwnerThread(const std::function<void()>& call);
+
+    // The same without waiting, so that the work can go on meanwhile (read
+    // the next record while it writes this one): wait() returns what
+    // inOwnerThread() would have. Wait for every call before what it
+    // touches goes away; a call not waited for is waited for by the
+    // destructor.
+    class Call
+    {
+    public:
+        Call();
+        Call(Call&&) noexcept;
+        Call& operator=(Call&&) noexcept;
+        ~Call();
+        bool wait();
+        bool isValid() const;
+
+    private:
+        friend class LongTask;
+        struct State;
+        std::shared_ptr<State> m_state;
+        const LongTask* m_task = nullptr;
+    };
+    Call post(std::function<void()> call);
 
     // Runs `work` on a thread of its own and returns when it has returned;
     // meanwhile the calling thread (the owner) handles its events in a local

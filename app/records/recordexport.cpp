@@ -5,6 +5,7 @@
 #include "devices/vasomerexperiment.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 namespace RecordExport {
 
@@ -103,16 +104,33 @@ bool write(const QList<VasomerExperiment*>& records, const XLSXHelper::Rows& sum
     if (task)
         task->setTotal(int(present.size()));
     // A record is read where it lives: the task's owner thread when the file
-    // is written aside.
-    auto recordSheet = [&](qsizetype i, XLSXHelper::Sheet* sheet) {
+    // is written aside. There the next record is read while this one is
+    // written, so that neither thread waits for the other.
+    XLSXHelper::Sheet next;
+    LongTask::Call reading;
+    auto read = [&](qsizetype i) {
         VasomerExperiment* record = present.at(i);
-        const auto read = [&] { *sheet = {record->getTitle(), record->getExportData(essential)}; };
+        return [&next, record, essential] { next = {record->getTitle(), record->getExportData(essential)}; };
+    };
+    if (task && !present.isEmpty())
+        reading = task->post(read(0));
+    auto recordSheet = [&](qsizetype i, XLSXHelper::Sheet* sheet) {
         if (!task) {
-            read();
+            read(i)();
+            *sheet = std::move(next);
             return true;
         }
-        return task->inOwnerThread(read) && !task->isCancelled();
+        if (!reading.wait() || task->isCancelled())
+            return false;
+        *sheet = std::move(next);
+        next = XLSXHelper::Sheet();
+        if (i + 1 < present.size())
+            reading = task->post(read(i + 1));
+        return true;
     };
+    // Whatever ends the writing, a read still under way finishes before
+    // what it fills goes.
+    const auto finishReading = qScopeGuard([&reading] { reading.wait(); });
 
     if (csv) {
         // Record by record, so that the rows of only one record are held at a time.

@@ -64,7 +64,8 @@ XLSXHelper::SheetList sheets(const QList<VasomerExperiment*>& records, const XLS
 // record is written; a cancelled task stops the write at the next record,
 // and the file is then as it was (false). The task may run the write on a
 // thread of its own (LongTask::runAside): the records are read only on the
-// task's owner thread, and the bytes are the same either way.
+// task's owner thread, the next one while this one is written (so two
+// records' rows are held then), and the bytes are the same either way.
 bool write(const QList<VasomerExperiment*>& records, const XLSXHelper::Rows& summary, bool essential,
            const QString& fileName, bool csv, LongTask* task = nullptr);
 

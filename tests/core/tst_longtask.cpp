@@ -45,15 +45,23 @@ private slots:
         QThread* ranOn = nullptr;
         QThread* workedOn = nullptr;
         bool answered = false;
+        QThread* postedOn = nullptr;
+        bool postedRan = false;
         task.runAside([&] {
             workedOn = QThread::currentThread();
             answered = task.inOwnerThread([&] { ranOn = QThread::currentThread(); });
+            // Posted without waiting: it runs while the work goes on, and
+            // wait() says that it ran.
+            LongTask::Call later = task.post([&postedOn] { postedOn = QThread::currentThread(); });
+            postedRan = later.wait();
             // Until the owner has beaten a few times: it answers meanwhile.
             while (beats.load() < 3)
                 QThread::yieldCurrentThread();
         });
         QVERIFY(answered);
         QCOMPARE(ranOn, owner);
+        QVERIFY(postedRan);
+        QCOMPARE(postedOn, owner);
         QVERIFY(workedOn != owner);
         QVERIFY(beats.load() >= 3);
         // On the owner itself the call runs at once.
