@@ -236,9 +236,11 @@ void setDialogResponder(DialogResponder responder)
     dialogResponder() = std::move(responder);
 }
 
-void warningMessage(QString text, QString title, QMessageBox::Icon icon)
+void warningMessage(QString text, QString title, QMessageBox::Icon icon, QString details)
 {
     QMessageBox box(icon, title, text);
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     keepOnTop(box);
     runDialog(box);
 }

@@ -39,8 +39,11 @@ void WindowsConsole();
 
 // --- dialogs --------------------------------------------------------------
 
-// Note the order: the text first, then the title.
-void warningMessage(QString text, QString title = QString(), QMessageBox::Icon icon = QMessageBox::Warning);
+// Note the order: the text first, then the title. Details, when given, wait
+// behind the box's "Show Details" button in a scrolling field, so that a
+// long list never makes the box taller than the screen.
+void warningMessage(QString text, QString title = QString(), QMessageBox::Icon icon = QMessageBox::Warning,
+                    QString details = QString());
 // True when the first button ("Yes" unless the list gives a text) is chosen.
 bool confirmDialog(QString title, QString text, QMessageBox::Icon icon = QMessageBox::Question,
                    QList<QString> buttons = {});

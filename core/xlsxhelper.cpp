@@ -78,14 +78,14 @@ QString headerText(QTableWidgetItem* item)
 }
 
 // Streams text into a file that replaces the old one only when complete.
-bool writeText(QSaveFile& file, const std::function<void(QTextStream&)>& produce)
+bool writeText(QSaveFile& file, const std::function<bool(QTextStream&)>& produce)
 {
     QTextStream stream(&file);
     stream.setEncoding(QStringConverter::Utf8);
     stream.setGenerateByteOrderMark(true);
-    produce(stream);
+    const bool complete = produce(stream);
     stream.flush();
-    if (stream.status() != QTextStream::Ok) {
+    if (!complete || stream.status() != QTextStream::Ok) {
         file.cancelWriting();
         return false;
     }
@@ -98,11 +98,16 @@ bool XLSXHelper::dataToCSV(const SheetList& sheets, const QString& fileName, con
                            const QString& lineEnd)
 {
     return dataToCSV(
-        sheets.size(), [&sheets](qsizetype i) { return sheets.at(i); }, fileName, separator, lineEnd);
+        sheets.size(),
+        [&sheets](qsizetype i, Sheet* sheet) {
+            *sheet = sheets.at(i);
+            return true;
+        },
+        fileName, separator, lineEnd);
 }
 
-bool XLSXHelper::dataToCSV(qsizetype count, const std::function<Sheet(qsizetype)>& sheet, const QString& fileName,
-                           const QString& separator, const QString& lineEnd)
+bool XLSXHelper::dataToCSV(qsizetype count, const std::function<bool(qsizetype, Sheet*)>& sheet,
+                           const QString& fileName, const QString& separator, const QString& lineEnd)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
@@ -112,7 +117,10 @@ bool XLSXHelper::dataToCSV(qsizetype count, const std::function<Sheet(qsizetype)
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf-8"));
     return writeText(file, [&](QTextStream& stream) {
         for (qsizetype i = 0; i < count; ++i) {
-            const auto [name, rows] = sheet(i);
+            Sheet made;
+            if (!sheet(i, &made))
+                return false;
+            const auto& [name, rows] = made;
             stream << csvField(name, true, separator) << lineEnd;
             for (const QList<QVariant>& row : rows) {
                 for (const QVariant& value : row)
@@ -121,6 +129,7 @@ bool XLSXHelper::dataToCSV(qsizetype count, const std::function<Sheet(qsizetype)
             }
             stream << lineEnd << lineEnd;
         }
+        return true;
     });
 }
 
@@ -335,11 +344,12 @@ bool XLSXHelper::saveXLSXtoCSV(XLSXDocument* document, const QString& fileName, 
                     }
                     stream << lineEnd;
                     if (stream.status() != QTextStream::Ok)
-                        return; // a full disk: no use formatting the rest
+                        return true; // a full disk: no use formatting the rest; the status tells
                 }
             }
             stream << lineEnd << lineEnd;
         }
+        return true;
     });
 }
 

@@ -34,10 +34,11 @@ public:
     // by the separator, the line end after each row and twice after the sheet.
     static bool dataToCSV(const SheetList& sheets, const QString& fileName, const QString& separator = QStringLiteral(";"),
                           const QString& lineEnd = QStringLiteral("\r\n"));
-    // The same for `count` sheets made one at a time by `sheet(i)`, so that
-    // only one sheet's rows are held at once.
-    static bool dataToCSV(qsizetype count, const std::function<Sheet(qsizetype)>& sheet, const QString& fileName,
-                          const QString& separator, const QString& lineEnd);
+    // The same for `count` sheets made one at a time by `sheet(i, &sheet)`,
+    // so that only one sheet's rows are held at once. A sheet function that
+    // returns false stops the writing: the file is then as it was (false).
+    static bool dataToCSV(qsizetype count, const std::function<bool(qsizetype, Sheet*)>& sheet,
+                          const QString& fileName, const QString& separator, const QString& lineEnd);
     static bool dataToCSV(const Rows& rows, const QString& fileName, const QString& sheetName,
                           const QString& separator = QStringLiteral(";"), const QString& lineEnd = QStringLiteral("\r\n"));
     static bool dataToCSV(const QList<QList<QString>>& rows, const QString& fileName, const QString& sheetName,

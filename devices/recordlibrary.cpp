@@ -1,6 +1,7 @@
 #include "devices/recordlibrary.h"
 
 #include "core/fileutilities.h"
+#include "core/longtask.h"
 #include "devices/recordfolder.h"
 #include "devices/vasomerexperiment.h"
 
@@ -116,9 +117,11 @@ void RecordLibrary::release()
 
 void RecordLibrary::reload(const QString& folder)
 {
-    emit aboutToChange();
-    d->drop(this);
+    adopt(list(folder));
+}
 
+RecordLibrary::Listing RecordLibrary::list(const QString& folder, LongTask* task)
+{
     // One pass over the folder finds both kinds of file: a lab keeps
     // thousands of records in it. The ".exp" of an ".edf" may differ in the
     // case of its suffix ("X.EDF" with "X.EXP" from a Windows machine).
@@ -145,10 +148,14 @@ void RecordLibrary::reload(const QString& folder)
         return c != 0 ? c < 0 : a < b;
     });
 
+    if (task)
+        task->setTotal(int(edfNames.size()));
     const QString prefix = FileUtilities::FolderSlash(QDir(folder).absolutePath());
-    d->entries.reserve(edfNames.size());
-    d->byPath.reserve(edfNames.size());
+    Listing listing;
+    listing.reserve(edfNames.size());
     for (const QString& edfName : std::as_const(edfNames)) {
+        if (task && task->isCancelled())
+            return Listing();
         const QString base = edfName.left(edfName.size() - SuffixLength);
         QString expName = base + QStringLiteral(".exp");
         bool exists = expNames.contains(expName);
@@ -160,17 +167,34 @@ void RecordLibrary::reload(const QString& folder)
                 exists = true;
             }
         }
-        Private::Entry entry;
+        Listed entry;
         entry.path = prefix + expName;
         entry.title = base;
-        if (exists) {
-            entry.properties = readProperties(entry.path);
-        } else {
-            // A record without properties gets its defaults written.
-            VasomerExperiment record(entry.path);
+        entry.hasExp = exists;
+        entry.properties = exists ? readProperties(entry.path) : defaults();
+        listing.append(std::move(entry));
+        if (task)
+            task->advance();
+    }
+    return listing;
+}
+
+void RecordLibrary::adopt(Listing listing)
+{
+    emit aboutToChange();
+    d->drop(this);
+    d->entries.reserve(listing.size());
+    d->byPath.reserve(listing.size());
+    for (Listed& listed : listing) {
+        // A record without properties gets its defaults written.
+        if (!listed.hasExp) {
+            VasomerExperiment record(listed.path);
             record.save();
-            entry.properties = defaults();
         }
+        Private::Entry entry;
+        entry.path = std::move(listed.path);
+        entry.title = std::move(listed.title);
+        entry.properties = std::move(listed.properties);
         if (!d->byPath.contains(entry.path))
             d->byPath.insert(entry.path, int(d->entries.size()));
         d->entries.append(std::move(entry));
@@ -353,19 +377,31 @@ bool RecordLibrary::recalculate(VasomerExperiment* record, const std::function<b
     return true;
 }
 
-void RecordLibrary::moveToTrash(const QStringList& expPaths)
+void RecordLibrary::moveToTrash(const QStringList& expPaths, LongTask* task)
 {
+    if (task)
+        task->setTotal(int(expPaths.size()));
     for (const QString& path : expPaths) {
+        if (task && task->isCancelled())
+            return;
         // Both files of the pair, whatever the case of their suffixes; a
         // failed move shows as a record still listed after the reload.
         QFile::moveToTrash(RecordFolder::companionFile(path, QStringLiteral("edf")));
         QFile::moveToTrash(RecordFolder::companionFile(path, QStringLiteral("exp")));
+        if (task)
+            task->advance();
     }
 }
 
-RecordLibrary::ImportResult RecordLibrary::importFiles(const QString& folder, const QStringList& chosen)
+RecordLibrary::ImportResult RecordLibrary::importFiles(const QString& folder, const QStringList& chosen,
+                                                      LongTask* task)
 {
+    if (task)
+        task->setTotal(int(chosen.size()));
     ImportResult result;
+    // Also when a cancel leaves the last file uncopied.
+    if (!chosen.isEmpty())
+        result.lastFolder = QFileInfo(chosen.last()).absolutePath();
     // A base name is taken when either file of a pair has it, in any case: a
     // leftover ".exp" must never become the properties of an imported record,
     // and nothing stored is ever overwritten. Names given earlier in the same
@@ -377,6 +413,8 @@ RecordLibrary::ImportResult RecordLibrary::importFiles(const QString& folder, co
         taken.insert(QFileInfo(name).completeBaseName().toLower());
 
     for (const QString& source : chosen) {
+        if (task && task->isCancelled())
+            break;
         const QFileInfo info(source);
         result.lastFolder = info.absolutePath();
         QString base = info.completeBaseName();
@@ -394,11 +432,13 @@ RecordLibrary::ImportResult RecordLibrary::importFiles(const QString& folder, co
         const QString target = FileUtilities::FolderSlash(folder) + base;
         // QFile::copy never overwrites. The properties follow only a copied
         // ".edf": alone they would wait for the next record of that name.
-        if (!QFile::copy(source, target + QStringLiteral(".edf")))
-            continue;
-        const QString properties = RecordFolder::companionFile(source, QStringLiteral("exp"));
-        if (QFileInfo(properties).isFile())
-            QFile::copy(properties, target + QStringLiteral(".exp"));
+        if (QFile::copy(source, target + QStringLiteral(".edf"))) {
+            const QString properties = RecordFolder::companionFile(source, QStringLiteral("exp"));
+            if (QFileInfo(properties).isFile())
+                QFile::copy(properties, target + QStringLiteral(".exp"));
+        }
+        if (task)
+            task->advance();
     }
     return result;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class LongTask;
 class VasomerExperiment;
 
 // What the records page lists of one record: the properties of its ".exp",
@@ -46,10 +47,29 @@ public:
     explicit RecordLibrary(QObject* parent = nullptr);
     ~RecordLibrary() override;
 
+    // One listed record as read from the folder: its ".exp" path, title and
+    // shown properties; `hasExp` false when the ".exp" is still to be written.
+    struct Listed
+    {
+        QString path;
+        QString title;
+        RecordProperties properties;
+        bool hasExp = true;
+    };
+    using Listing = QList<Listed>;
+
     // Lists `folder` again: one record per ".edf" (hidden files aside), in
     // the order of a folder listing by name. The records made before are
-    // released first (release()).
+    // released first (release()). The same as adopt(list(folder)).
     void reload(const QString& folder);
+    // The reading half of reload(): only reads files, so it may run on any
+    // thread. With a task its total is the number of records and it advances
+    // as each is read; a cancelled task gives an empty listing.
+    static Listing list(const QString& folder, LongTask* task = nullptr);
+    // The other half, on the library's thread: the listing replaces the
+    // records (released first), and a record without ".exp" gets one with
+    // default values written.
+    void adopt(Listing listing);
     // Lets go of every record object made so far (deleteLater, so that a
     // pointer still held until the event loop runs stays valid) and of the
     // listing. Whoever borrowed them must have let go first.
@@ -96,8 +116,11 @@ public:
 
     // Both files of each record's pair, whatever the case of their suffixes,
     // to the system recycle bin; failures are not reported (the next listing
-    // shows what the folder holds). Release the records first.
-    static void moveToTrash(const QStringList& expPaths);
+    // shows what the folder holds). Release the records first. Files only:
+    // may run on any thread. With a task its total is the number of records
+    // and it advances with each; a cancelled task leaves the rest in place,
+    // each pair whole.
+    static void moveToTrash(const QStringList& expPaths, LongTask* task = nullptr);
 
     // Copies chosen ".edf" files (and the ".exp" beside each, when there is
     // one) into `folder`. A base name that either file of a pair in the
@@ -114,7 +137,11 @@ public:
         QList<Rename> renamed;
         QString lastFolder; // the folder of the last chosen file (absolute)
     };
-    static ImportResult importFiles(const QString& folder, const QStringList& chosen);
+    //
+    // Files only: may run on any thread. With a task its total is the number
+    // of chosen files and it advances with each; a cancelled task copies no
+    // further file (each pair copied stays whole).
+    static ImportResult importFiles(const QString& folder, const QStringList& chosen, LongTask* task = nullptr);
 
 signals:
     // A record object changed something the table shows (Rodent, Comment,

@@ -12,10 +12,12 @@
 #include "core/connectionhelper.h"
 #include "core/filedialogs.h"
 #include "core/fileutilities.h"
+#include "core/longtask.h"
 #include "devices/recordfolder.h"
 #include "devices/recordlibrary.h"
 #include "devices/vasomerexperiment.h"
 #include "widgets/controls/iconwidget.h"
+#include "widgets/dialogs/taskprogressdialog.h"
 #include "widgets/properties/basepropertyview.h"
 #include "widgets/properties/propertylistcontrol.h"
 #include "widgets/theme/stylehelper.h"
@@ -41,6 +43,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -56,6 +59,9 @@ constexpr int PressureColumn = RecordsTableModel::PressureColumn;
 constexpr int ColumnCount = RecordsTableModel::ColumnCount;
 constexpr int MinimumTableWidth = 200;
 constexpr int MinimumSectionWidth = 70;
+// Reading a folder of a few thousand records goes unnoticed; one that takes
+// longer says so in the table.
+int readingNoticeDelayMs = 500;
 
 QString recordsFolder()
 {
@@ -192,6 +198,12 @@ struct PageDatabase::Private
     bool firstReload = true;
     // Inside manageSelection's own change of the selection.
     bool selecting = false;
+    // Long work runs (export, import, removal): what would change the
+    // records meanwhile waits, and a reload asked for comes after it.
+    bool busy = false;
+    bool reloadWhenIdle = false;
+    // Over the empty table while a slow folder is read.
+    QLabel* reading = nullptr;
 
     // What the table's four columns need, so that the splitter's ratio cannot
     // push Pressure out of view: Title as wide as its contents, the three
@@ -251,6 +263,51 @@ struct PageDatabase::Private
         library.release();
     }
 
+    // Runs `work` aside while the window paints and answers; a dialog shows
+    // its progress once it has taken long enough to be noticed.
+    void runTask(PageDatabase* page, LongTask& task, const QString& title, TaskProgressDialog::TextFunction text,
+                 const std::function<void()>& work)
+    {
+        {
+            const QScopedValueRollback<bool> working(busy, true);
+            TaskProgressDialog dialog(&task, title, std::move(text), page);
+            task.runAside(work);
+            dialog.finish();
+        }
+        if (reloadWhenIdle)
+            page->reload();
+    }
+
+    // The records of `folder`, read aside while the window paints and
+    // answers; the table is empty meanwhile and, once the reading has taken
+    // long enough to be noticed, says that it is reading the folder.
+    RecordLibrary::Listing listFolder(const QString& folder)
+    {
+        releaseRecords();
+        QTimer notice;
+        notice.setSingleShot(true);
+        QObject::connect(&notice, &QTimer::timeout, reading, [this] { showReading(); });
+        if (readingNoticeDelayMs <= 0)
+            showReading();
+        else
+            notice.start(readingNoticeDelayMs);
+        LongTask task;
+        RecordLibrary::Listing listing;
+        {
+            const QScopedValueRollback<bool> working(busy, true);
+            task.runAside([&] { listing = RecordLibrary::list(folder, &task); });
+        }
+        notice.stop();
+        reading->hide();
+        return listing;
+    }
+
+    void showReading()
+    {
+        reading->setGeometry(table->viewport()->rect());
+        reading->show();
+    }
+
     void buildTable(PageDatabase* page)
     {
         model = new RecordsTableModel(&library, page);
@@ -277,6 +334,13 @@ struct PageDatabase::Private
         // Clicks on the header sort from here on; the first listing takes
         // its sorting from the settings.
         table->setSortingEnabled(true);
+
+        reading = new QLabel(PageDatabase::tr("Reading the folder…"), table->viewport());
+        reading->setObjectName(QStringLiteral("readingFolderLabel"));
+        reading->setAlignment(Qt::AlignCenter);
+        reading->setWordWrap(true);
+        reading->setAttribute(Qt::WA_TransparentForMouseEvents);
+        reading->hide();
     }
 };
 
@@ -522,6 +586,11 @@ QStringList PageDatabase::selectedPaths(QList<int>* rows) const
 
 void PageDatabase::reload()
 {
+    if (d->busy) {
+        d->reloadWhenIdle = true;
+        return;
+    }
+    d->reloadWhenIdle = false;
     d->needsReload = false;
     d->viewer->setExperiment(nullptr);
     d->multiViewer->setExperiments({});
@@ -532,7 +601,7 @@ void PageDatabase::reload()
     // still under its temporary name.
     if (d->firstReload)
         RecordFolder::removeSaveLeftovers(folder);
-    d->library.reload(folder);
+    d->library.adopt(d->listFolder(folder));
 
     QHeaderView* header = d->table->horizontalHeader();
     int sortColumn = header->sortIndicatorSection();
@@ -563,6 +632,14 @@ void PageDatabase::reload()
     d->model->sort(sortColumn, sortOrder);
     d->fitTableWidth();
     manageSelection();
+    // Asked for while the folder was being read: the folder may have changed.
+    if (d->reloadWhenIdle)
+        QMetaObject::invokeMethod(this, &PageDatabase::reload, Qt::QueuedConnection);
+}
+
+void PageDatabase::setReadingNoticeDelay(int ms)
+{
+    readingNoticeDelayMs = ms;
 }
 
 void PageDatabase::manageSelection()
@@ -605,6 +682,8 @@ void PageDatabase::manageSelection()
 
 void PageDatabase::recalcExperiment(VasomerExperiment* exp)
 {
+    if (d->busy)
+        return;
     RecordLibrary::recalculate(exp, [this] {
         return AppHelper::confirmDialog(tr("Recalculate"),
                                         tr("All blood pressure data\nin this experiment will be reset.\nContinue?"),
@@ -614,7 +693,7 @@ void PageDatabase::recalcExperiment(VasomerExperiment* exp)
 
 void PageDatabase::removeExperiments(QStringList paths)
 {
-    if (paths.isEmpty())
+    if (paths.isEmpty() || d->busy)
         return;
     const QString question = paths.size() == 1 ? tr("Remove selected experiment") + QLatin1Char('?')
                                                 : tr("Remove") + QLatin1Char(' ') + QString::number(paths.size())
@@ -624,12 +703,19 @@ void PageDatabase::removeExperiments(QStringList paths)
         return;
     // The records let go of their files before the files go.
     d->releaseRecords();
-    RecordLibrary::moveToTrash(paths);
+    LongTask task;
+    task.setTotal(int(paths.size()));
+    d->runTask(
+        this, task, tr("Remove"),
+        [](int done, int total) { return tr("Removed %1 of %n records", nullptr, total).arg(done); },
+        [&] { RecordLibrary::moveToTrash(paths, &task); });
     reload();
 }
 
 void PageDatabase::importRecords()
 {
+    if (d->busy)
+        return;
     VasomerSettings* s = VasomerModel::currentSettings();
     QString start = s ? s->getLastImportFolder() : QString();
     if (start.isEmpty())
@@ -641,20 +727,31 @@ void PageDatabase::importRecords()
     if (chosen.isEmpty())
         return;
 
-    const RecordLibrary::ImportResult result = RecordLibrary::importFiles(recordsFolder(), chosen);
+    LongTask task;
+    task.setTotal(int(chosen.size()));
+    RecordLibrary::ImportResult result;
+    const QString folder = recordsFolder();
+    d->runTask(
+        this, task, tr("Import records"),
+        [](int done, int total) { return tr("Imported %1 of %n records", nullptr, total).arg(done); },
+        [&] { result = RecordLibrary::importFiles(folder, chosen, &task); });
     QStringList reports;
     for (const RecordLibrary::Rename& rename : result.renamed)
         reports.append(tr("File") + QStringLiteral(" \"") + rename.from + QStringLiteral("\" \n") + tr("was imported as")
                        + QStringLiteral(" \"") + rename.to + QLatin1Char('"'));
     if (s)
         s->setLastImportFolder(result.lastFolder);
+    // A short summary; the names, however many, wait behind the details.
     if (!reports.isEmpty())
-        AppHelper::warningMessage(reports.join(QStringLiteral("\n\n")), tr("Import warning"), QMessageBox::Warning);
+        AppHelper::warningMessage(tr("%n records were imported under new names", nullptr, int(reports.size())),
+                                  tr("Import warning"), QMessageBox::Warning, reports.join(QStringLiteral("\n\n")));
     reload();
 }
 
 void PageDatabase::exportRecords(bool single)
 {
+    if (d->busy)
+        return;
     QList<VasomerExperiment*> records;
     if (single) {
         if (VasomerExperiment* record = d->viewer->getExperiment())
@@ -700,8 +797,21 @@ void PageDatabase::exportRecords(bool single)
     // Worked out from the records as they are now, by the same rules as the
     // table shows them, so that the summary agrees with the record sheets.
     const XLSXHelper::Rows summary = single ? XLSXHelper::Rows() : RecordSummary(records).sheetRows();
-    if (!RecordExport::write(records, summary, RecordExport::isEssential(filter), fileName,
-                             RecordExport::isCsv(filter))) {
+    // Thousands of records with all their samples take many seconds: the
+    // file is written aside, the records read here between the window's events.
+    LongTask task;
+    task.setTotal(int(records.size()));
+    bool written = false;
+    const bool essential = RecordExport::isEssential(filter);
+    const bool csv = RecordExport::isCsv(filter);
+    d->runTask(
+        this, task, tr("Export"),
+        [](int done, int total) { return tr("Exported %1 of %n records", nullptr, total).arg(done); },
+        [&] { written = RecordExport::write(records, summary, essential, fileName, csv, &task); });
+    // A cancelled export leaves the file as it was, and is no error.
+    if (task.isCancelled())
+        return;
+    if (!written) {
         AppHelper::warningMessage(tr("Error saving") + QStringLiteral(" \"") + fileName + QLatin1Char('"'), QString(),
                                   QMessageBox::Warning);
         return;

@@ -36,6 +36,9 @@ public:
 
     // The next showing of the page reloads it (a device panel saved a record).
     void setNeedsReload();
+    // How long the folder is read before the table says it is reading it;
+    // 500 ms unless set (tests show it at once with 0).
+    static void setReadingNoticeDelay(int ms);
     // Scrolls the table to its current row, if any.
     void scrollToCurrent();
 

@@ -1,9 +1,11 @@
 #include "app/records/recordexport.h"
 
+#include "core/longtask.h"
 #include "core/xlsxdocument.h"
 #include "devices/vasomerexperiment.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 namespace RecordExport {
 
@@ -89,26 +91,62 @@ XLSXHelper::SheetList sheets(const QList<VasomerExperiment*>& records, const XLS
 }
 
 bool write(const QList<VasomerExperiment*>& records, const XLSXHelper::Rows& summary, bool essential,
-           const QString& fileName, bool csv)
+           const QString& fileName, bool csv, LongTask* task)
 {
     if (fileName.isEmpty() || (records.isEmpty() && summary.isEmpty()))
         return false;
+    QList<VasomerExperiment*> present;
+    present.reserve(records.size());
+    for (VasomerExperiment* record : records) {
+        if (record)
+            present.append(record);
+    }
+    if (task)
+        task->setTotal(int(present.size()));
+    // A record is read where it lives: the task's owner thread when the file
+    // is written aside. There the next record is read while this one is
+    // written, so that neither thread waits for the other.
+    XLSXHelper::Sheet next;
+    LongTask::Call reading;
+    auto read = [&](qsizetype i) {
+        VasomerExperiment* record = present.at(i);
+        return [&next, record, essential] { next = {record->getTitle(), record->getExportData(essential)}; };
+    };
+    if (task && !present.isEmpty())
+        reading = task->post(read(0));
+    auto recordSheet = [&](qsizetype i, XLSXHelper::Sheet* sheet) {
+        if (!task) {
+            read(i)();
+            *sheet = std::move(next);
+            return true;
+        }
+        if (!reading.wait() || task->isCancelled())
+            return false;
+        *sheet = std::move(next);
+        next = XLSXHelper::Sheet();
+        if (i + 1 < present.size())
+            reading = task->post(read(i + 1));
+        return true;
+    };
+    // Whatever ends the writing, a read still under way finishes before
+    // what it fills goes.
+    const auto finishReading = qScopeGuard([&reading] { reading.wait(); });
+
     if (csv) {
         // Record by record, so that the rows of only one record are held at a time.
-        QList<VasomerExperiment*> present;
-        present.reserve(records.size());
-        for (VasomerExperiment* record : records) {
-            if (record)
-                present.append(record);
-        }
         const qsizetype first = summary.isEmpty() ? 0 : 1;
         return XLSXHelper::dataToCSV(
             first + present.size(),
-            [&](qsizetype i) {
-                if (i < first)
-                    return XLSXHelper::Sheet{summarySheetName(), summary};
-                VasomerExperiment* record = present.at(i - first);
-                return XLSXHelper::Sheet{record->getTitle(), record->getExportData(essential)};
+            [&](qsizetype i, XLSXHelper::Sheet* sheet) {
+                if (i < first) {
+                    *sheet = {summarySheetName(), summary};
+                    return true;
+                }
+                if (!recordSheet(i - first, sheet))
+                    return false;
+                if (task)
+                    task->advance();
+                return true;
             },
             fileName, QStringLiteral(";"), QStringLiteral("\r\n"));
     }
@@ -120,14 +158,18 @@ bool write(const QList<VasomerExperiment*>& records, const XLSXHelper::Rows& sum
         return false;
     if (!summary.isEmpty() && !XLSXHelper::appendSheet(&workbook, summarySheetName(), summary))
         return false;
-    for (VasomerExperiment* record : records) {
-        if (record && !XLSXHelper::appendSheet(&workbook, record->getTitle(), record->getExportData(essential)))
+    for (qsizetype i = 0; i < present.size(); ++i) {
+        XLSXHelper::Sheet sheet;
+        if (!recordSheet(i, &sheet) || !XLSXHelper::appendSheet(&workbook, sheet.first, sheet.second))
             return false;
+        if (task)
+            task->advance();
     }
     if (workbook.sheetNames().isEmpty())
         return false;
     workbook.selectSheet(0);
-    return workbook.saveAs(fileName);
+    // A cancel that came while the last sheet was written still leaves no file.
+    return !(task && task->isCancelled()) && workbook.saveAs(fileName);
 }
 
 } // namespace RecordExport

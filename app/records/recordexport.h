@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class LongTask;
 class VasomerExperiment;
 
 // Stored records to one spreadsheet file: an .xlsx workbook or CSV text, with
@@ -58,7 +59,14 @@ XLSXHelper::SheetList sheets(const QList<VasomerExperiment*>& records, const XLS
 // rows are held at once. The named file is replaced only by a complete new one: on
 // failure (full disk, folder gone, no records) it is as it was and the result
 // is false.
+//
+// With a task, its total is the number of records and it advances as each
+// record is written; a cancelled task stops the write at the next record,
+// and the file is then as it was (false). The task may run the write on a
+// thread of its own (LongTask::runAside): the records are read only on the
+// task's owner thread, the next one while this one is written (so two
+// records' rows are held then), and the bytes are the same either way.
 bool write(const QList<VasomerExperiment*>& records, const XLSXHelper::Rows& summary, bool essential,
-           const QString& fileName, bool csv);
+           const QString& fileName, bool csv, LongTask* task = nullptr);
 
 } // namespace RecordExport

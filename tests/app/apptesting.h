@@ -171,6 +171,7 @@ struct MessageLog
 {
     QStringList titles;
     QStringList texts;
+    QStringList details;
     bool accept = true;
 };
 
@@ -182,6 +183,7 @@ inline void answerMessages(MessageLog* log)
     AppHelper::setDialogResponder([log](QMessageBox& box) -> QAbstractButton* {
         log->titles.append(box.windowTitle());
         log->texts.append(box.text());
+        log->details.append(box.detailedText());
         return log->accept ? box.defaultButton() : box.escapeButton();
     });
 }

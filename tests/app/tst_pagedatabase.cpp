@@ -7,6 +7,7 @@
 #include "app/model/vasomersettings.h"
 #include "app/pages/pagedatabase.h"
 #include "app/records/multiexperimentviewer.h"
+#include "app/records/recordexport.h"
 #include "apptesting.h"
 #include "app/shell/mainwindow.h"
 #include "app/viewer/experimentviewer.h"
@@ -18,6 +19,7 @@
 #include "devices/vasomerexperiment.h"
 #include "devices/vasomeronlineexperiment.h"
 #include "devices/virtualvasomerdevice.h"
+#include "widgets/dialogs/taskprogressdialog.h"
 #include "recordfixtures.h"
 #include "testfiles.h"
 #include "testsupport.h"
@@ -37,6 +39,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator64>
 #include <QRegularExpression>
@@ -52,6 +55,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using AppTesting::answerMessages;
@@ -72,6 +76,29 @@ public:
     QList<QUrl> urls;
 public slots:
     void open(const QUrl& url) { urls.append(url); }
+};
+
+// Calls back for every widget of the application that is shown, while it
+// lives: what a long piece of work shows is seen where it shows it.
+class ShowWatcher : public QObject
+{
+public:
+    explicit ShowWatcher(std::function<void(QWidget*)> shown) : m_shown(std::move(shown))
+    {
+        qApp->installEventFilter(this);
+    }
+    void stop() { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            m_shown(static_cast<QWidget*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(QWidget*)> m_shown;
 };
 
 // The real main window at 1366 x 768 in the language and theme of the
@@ -246,6 +273,104 @@ VASOMER_SCENARIO_KIND(headersWhole, TestSupport::AppKind::Widgets)
     TestSupport::drainPostedEvents();
     ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-titles-1366-") + tag + QStringLiteral(".png"));
     report << titles();
+    return report.join(QLatin1Char('|'));
+}
+
+// The records page at 800 x 600 in the language and theme of the
+// environment: a hundred records imported that are already there, then one;
+// each report's text and whether its box fits 800 x 600, closed and with its
+// details open. Then an export of two records, whose progress dialog's text
+// is reported before its Cancel button is pressed. The report boxes and the
+// dialog are grabbed for a person to look at (VASOMER_SNAPSHOT_DIR).
+VASOMER_SCENARIO_KIND(longWorkLook, TestSupport::AppKind::Widgets)
+{
+    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
+    const QString theme = qEnvironmentVariable("VASOMER_THEME");
+    const QString tag = language + QLatin1Char('-') + theme;
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(language);
+    ThemeTesting::registerThemes();
+    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    VasomerSettings* settings = model.getSettings();
+    settings->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+    StyleHelper::InterlinkTheme(settings, QStringLiteral("ColorTheme"));
+    settings->setExportBehavior(VasomerSettings::OnExport_DoNothing);
+    const QString folder = model.getRecordsFolder();
+    const QString source = dir.filePath(QStringLiteral("usb"));
+    QStringList chosen;
+    for (int i = 0; i < 100; ++i) {
+        const QString base = QStringLiteral("2024.01.02-10.%1.%2.345")
+                                 .arg(i / 60, 2, 10, QLatin1Char('0'))
+                                 .arg(i % 60, 2, 10, QLatin1Char('0'));
+        if (!RecordFixtures::writeEdf(source + QLatin1Char('/') + base + QStringLiteral(".edf"), {1, 2}, {0, 0}, 10)
+            || !RecordFixtures::writeEdf(folder + base + QStringLiteral(".edf"), {1, 2}, {0, 0}, 10))
+            return QStringLiteral("no fixtures");
+        chosen << source + QLatin1Char('/') + base + QStringLiteral(".edf");
+    }
+
+    QMainWindow window;
+    auto* page = new PageDatabase;
+    window.setCentralWidget(page);
+    window.resize(800, 600);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QStringLiteral("not exposed");
+
+    QStringList report;
+    int reports = 0;
+    auto fits = [](const QSize& size) {
+        return size.width() <= 800 && size.height() <= 600
+                   ? QStringLiteral("fits")
+                   : QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    };
+    AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
+        ++reports;
+        report << box.text();
+        box.show();
+        QCoreApplication::processEvents();
+        const QSize closed = box.frameGeometry().size();
+        ThemeTesting::keepSnapshot(&box, QStringLiteral("import-report-%1-%2.png").arg(reports).arg(tag));
+        // "Show Details...", as a person would press it.
+        for (QAbstractButton* button : box.buttons()) {
+            if (box.buttonRole(button) == QMessageBox::ActionRole)
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QCoreApplication::processEvents();
+        const QSize open = box.frameGeometry().size();
+        ThemeTesting::keepSnapshot(&box, QStringLiteral("import-report-%1-details-%2.png").arg(reports).arg(tag));
+        report << (fits(closed) == fits(open) ? fits(closed) : fits(closed) + QLatin1Char('/') + fits(open));
+        return box.defaultButton();
+    });
+    auto* importButton = page->findChild<QPushButton*>(QStringLiteral("importButton"));
+    AppTesting::answerOpenFilesDialogs([&](QWidget*, const QString&, const QString&, const QString&) { return chosen; });
+    QTest::mouseClick(importButton, Qt::LeftButton);
+    AppTesting::answerOpenFilesDialogs(
+        [&](QWidget*, const QString&, const QString&, const QString&) { return chosen.mid(0, 1); });
+    QTest::mouseClick(importButton, Qt::LeftButton);
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("records-after-import-%1.png").arg(tag));
+
+    auto* t = page->findChild<QTableView*>(QStringLiteral("recordsTable"));
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(0, 1)).center());
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::ShiftModifier, t->visualRect(t->model()->index(1, 1)).center());
+    AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
+        *selected = RecordExport::filters().at(2);
+        return dir.filePath(QStringLiteral("study.xlsx"));
+    });
+    TaskProgressDialog::setDefaultMinimumDuration(0);
+    ShowWatcher watcher([&](QWidget* shown) {
+        auto* dialog = qobject_cast<TaskProgressDialog*>(shown);
+        if (!dialog)
+            return;
+        report << dialog->findChild<QLabel*>(QStringLiteral("progressText"))->text();
+        ThemeTesting::keepSnapshot(dialog, QStringLiteral("export-progress-%1.png").arg(tag));
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("exportSeveralButton")), Qt::LeftButton);
+    if (QFileInfo::exists(dir.filePath(QStringLiteral("study.xlsx"))))
+        report << QStringLiteral("written although cancelled");
+    AppHelper::setDialogResponder({});
     return report.join(QLatin1Char('|'));
 }
 } // namespace
@@ -925,7 +1050,8 @@ private slots:
         QCOMPARE(asked, (QStringList{"Import records", QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
                                      "Vasomer records (*.edf *.EDF)"}));
         QCOMPARE(m_messages.titles, QStringList{"Import warning"});
-        QCOMPARE(m_messages.texts.first(),
+        QCOMPARE(m_messages.texts.first(), QStringLiteral("2 records were imported under new names"));
+        QCOMPARE(m_messages.details.first(),
                  QStringLiteral("File \"2024.01.02-10.11.12.345.edf\" \nwas imported as \"2024.01.02-10.11.12.345 (2).edf\"\n\n"
                                 "File \"2024.05.05-05.05.05.edf\" \nwas imported as \"2024.05.05-05.05.05 (2).edf\""));
         QCOMPARE(filesIn(folder()), (QStringList{"2024.01.02-10.11.12.345 (2).edf", "2024.01.02-10.11.12.345 (2).exp",
@@ -945,7 +1071,7 @@ private slots:
         });
         QTest::mouseClick(button(*page, "importButton"), Qt::LeftButton);
         QCOMPARE(asked, QStringList{QFileInfo(source).absoluteFilePath()});
-        QVERIFY(m_messages.texts.first().endsWith("\"2024.01.02-10.11.12.345 (3).edf\""));
+        QVERIFY(m_messages.details.first().endsWith("\"2024.01.02-10.11.12.345 (3).edf\""));
         QVERIFY(QFile::exists(folder() + "2024.01.02-10.11.12.345 (3).exp"));
 
         // Nothing chosen: nothing happens.
@@ -1169,6 +1295,133 @@ private slots:
         QCOMPARE(m_messages.titles, QStringList{QString()});
         QVERIFY(!QFileInfo::exists(gone));
         QVERIFY(m_urls.urls.isEmpty());
+    }
+
+    // A hundred records that are already there: the report is a line, the
+    // names wait in a scrolling detail, and the box fits a small screen with
+    // the details open too; in both languages and themes, as is the export's
+    // progress dialog (grabbed for a person to look at).
+    void longWorkLooks_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("expected");
+        const QString en = "100 records were imported under new names|fits|1 record was imported under a new name|fits|"
+                           "Exported 0 of 2 records";
+        const QString ru = "100 записей импортированы под новыми именами|fits|1 запись импортирована под новым именем|fits|"
+                           "Экспортировано 0 из 2 записей";
+        QTest::newRow("en light") << "en_US" << "light" << en;
+        QTest::newRow("en dark") << "en_US" << "dark" << en;
+        QTest::newRow("ru light") << "ru_RU" << "light" << ru;
+        QTest::newRow("ru dark") << "ru_RU" << "dark" << ru;
+    }
+    void longWorkLooks()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        QFETCH(QString, expected);
+        const auto result = TestSupport::runScenario(QStringLiteral("longWorkLook"),
+                                                     {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}}, 120000);
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, expected);
+    }
+
+    // The export's progress dialog: it says how many records of all are
+    // done, and its Cancel button, pressed as a person would, leaves no new
+    // file and an old one as it was, without an error message.
+    void exportCancelledFromTheProgress_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("existing file") << true;
+    }
+    void exportCancelledFromTheProgress()
+    {
+        QFETCH(bool, existing);
+        fourRecords();
+        const QString target = m_dir->filePath("study.xlsx");
+        const QByteArray old("the study as it was");
+        if (existing)
+            QVERIFY(TestFiles::writeFile(target, old));
+        AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
+            *selected = "Full data (*.xlsx)";
+            return target;
+        });
+        auto page = shownPage();
+        QTableView* t = table(*page);
+        clickCell(t, 0, 0);
+        clickCell(t, 3, 0, Qt::ShiftModifier);
+        TaskProgressDialog::setDefaultMinimumDuration(0);
+        QStringList seen;
+        ShowWatcher watcher([&](QWidget* shown) {
+            auto* dialog = qobject_cast<TaskProgressDialog*>(shown);
+            if (!dialog)
+                return;
+            seen << dialog->windowTitle() << dialog->findChild<QLabel*>("progressText")->text()
+                 << dialog->cancelButton()->text() << dialog->accessibleName();
+            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(button(*page, "exportSeveralButton"), Qt::LeftButton);
+        TaskProgressDialog::setDefaultMinimumDuration(500);
+        QCOMPARE(seen, (QStringList{"Export", "Exported 0 of 4 records", "Cancel", "Export"}));
+        if (existing)
+            QCOMPARE(TestFiles::readAll(target), old);
+        else
+            QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(filesIn(m_dir->path()), existing ? QStringList{"study.xlsx"} : QStringList());
+        QVERIFY(m_messages.texts.isEmpty());
+        // The page answers again: the next export writes the file.
+        watcher.stop();
+        QTest::mouseClick(button(*page, "exportSeveralButton"), Qt::LeftButton);
+        XLSXDocument book;
+        QVERIFY(book.load(target));
+        QCOMPARE(book.sheetNames().size(), 5);
+    }
+
+    // A folder that takes long to read says so in the table until its
+    // records are listed (the notice's delay set to none here, instead of a
+    // folder of fifty thousand records).
+    void slowListingSaysItReadsTheFolder()
+    {
+        fourRecords();
+        PageDatabase::setReadingNoticeDelay(0);
+        QStringList seen;
+        int rowsMeanwhile = -1;
+        std::unique_ptr<PageDatabase> page;
+        ShowWatcher watcher([&](QWidget* shown) {
+            if (shown->objectName() != QLatin1String("readingFolderLabel"))
+                return;
+            seen << static_cast<QLabel*>(shown)->text();
+            ThemeTesting::keepSnapshot(shown->window(), QStringLiteral("pagedatabase-reading-folder.png"));
+            rowsMeanwhile = table(*static_cast<PageDatabase*>(shown->window()))->model()->rowCount();
+        });
+        page = shownPage();
+        PageDatabase::setReadingNoticeDelay(500);
+        QCOMPARE(seen, QStringList{"Reading the folder…"});
+        QCOMPARE(rowsMeanwhile, 0);
+        QCOMPARE(rowCount(table(*page)), 4);
+        QVERIFY(!page->findChild<QLabel*>("readingFolderLabel")->isVisible());
+        // The Reload button reads it again the same way.
+        seen.clear();
+        PageDatabase::setReadingNoticeDelay(0);
+        QTest::mouseClick(button(*page, "reloadButton"), Qt::LeftButton);
+        PageDatabase::setReadingNoticeDelay(500);
+        QCOMPARE(seen, QStringList{"Reading the folder…"});
+        QCOMPARE(rowCount(table(*page)), 4);
+    }
+
+    // A quick folder shows no notice at all.
+    void quickListingShowsNoNotice()
+    {
+        fourRecords();
+        QStringList seen;
+        ShowWatcher watcher([&](QWidget* shown) {
+            if (shown->objectName() == QLatin1String("readingFolderLabel"))
+                seen << shown->objectName();
+        });
+        auto page = shownPage();
+        QCOMPARE(rowCount(table(*page)), 4);
+        QVERIFY(seen.isEmpty());
     }
 
     void splitterKeepsItsRatio()

@@ -3,9 +3,11 @@
 
 #include "app/records/multiexperimentviewer.h"
 #include "app/records/recordexport.h"
+#include "core/longtask.h"
 #include "core/xlsxdocument.h"
 #include "devices/vasomerexperiment.h"
 #include "recordfixtures.h"
+#include "testfiles.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -45,6 +47,24 @@ class TestRecordExport : public QObject
         return {record(QStringLiteral("2024.01.02-10.11.12"), {QStringLiteral("R1"), QStringLiteral("=1+2"), 123.7, 80.2, 412.9}),
                 record(QStringLiteral("2024.01.02-10.20.00"), {QStringLiteral("R2"), QStringLiteral("left; right"), 131.2, 85.9, 400.0}),
                 record(QStringLiteral("2024.01.03-09.00.00"), {QStringLiteral("R3"), QString(), 0.0, 0.0, 0.0})};
+    }
+
+    // Written here without a task, or aside on a thread of its own with a
+    // task whose progress must then have reached every record.
+    static bool writeRecords(const QList<VasomerExperiment*>& records, const XLSXHelper::Rows& summary, bool essential,
+                             const QString& fileName, bool csv, bool aside)
+    {
+        if (!aside)
+            return RecordExport::write(records, summary, essential, fileName, csv);
+        LongTask task;
+        QList<int> seen;
+        task.setOnAdvance([&seen](int done, int) { seen.append(done); });
+        bool written = false;
+        task.runAside([&] { written = RecordExport::write(records, summary, essential, fileName, csv, &task); });
+        QList<int> expected;
+        for (int i = 1; i <= records.size(); ++i)
+            expected.append(i);
+        return written && task.total() == records.size() && seen == expected;
     }
 
     QString golden(const QString& name) const
@@ -116,15 +136,20 @@ private slots:
         QTest::addColumn<bool>("several");
         QTest::addColumn<bool>("essential");
         QTest::addColumn<QString>("file");
-        QTest::newRow("one record, essential") << false << true << "one-essential.csv";
-        QTest::newRow("one record, full") << false << false << "one-full.csv";
-        QTest::newRow("three records, essential") << true << true << "three-essential.csv";
+        QTest::addColumn<bool>("aside");
+        for (const bool aside : {false, true}) {
+            const char* how = aside ? ", written aside" : "";
+            QTest::addRow("one record, essential%s", how) << false << true << "one-essential.csv" << aside;
+            QTest::addRow("one record, full%s", how) << false << false << "one-full.csv" << aside;
+            QTest::addRow("three records, essential%s", how) << true << true << "three-essential.csv" << aside;
+        }
     }
     void csvGolden()
     {
         QFETCH(bool, several);
         QFETCH(bool, essential);
         QFETCH(QString, file);
+        QFETCH(bool, aside);
         QList<VasomerExperiment*> records = threeRecords();
         MultiExperimentViewer table;
         if (several) {
@@ -133,7 +158,7 @@ private slots:
             records = records.mid(0, 1);
         }
         const QString target = m_dir->filePath(QStringLiteral("out.xlsx")); // the filter decides, not the name
-        QVERIFY(RecordExport::write(records, table.getSummaryData(), essential, target, true));
+        QVERIFY(writeRecords(records, table.getSummaryData(), essential, target, true, aside));
         VASOMER_COMPARE_GOLDEN(RecordFixtures::readAll(target), golden(file));
     }
 
@@ -155,13 +180,20 @@ private slots:
         QCOMPARE(full[0].second[8], (QList<QVariant>{"Pressure,mmHg", "PPG, V"}));
     }
 
+    void workbookReadBack_data()
+    {
+        QTest::addColumn<bool>("aside");
+        QTest::newRow("here") << false;
+        QTest::newRow("written aside") << true;
+    }
     void workbookReadBack()
     {
+        QFETCH(bool, aside);
         const QList<VasomerExperiment*> records = threeRecords();
         MultiExperimentViewer table;
         table.setExperiments(records);
         const QString target = m_dir->filePath(QStringLiteral("study.csv")); // the filter decides, not the name
-        QVERIFY(RecordExport::write(records, table.getSummaryData(), false, target, false));
+        QVERIFY(writeRecords(records, table.getSummaryData(), false, target, false, aside));
 
         XLSXDocument book;
         QString error;
@@ -253,6 +285,43 @@ private slots:
         QVERIFY(QFileInfo(taken + QStringLiteral("/inside")).isDir());
         QVERIFY(!RecordExport::write({}, {}, true, m_dir->filePath(QStringLiteral("none.csv")), csv));
         QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("none.csv"))));
+    }
+
+    // A cancel while the records are written leaves no new file and an old
+    // one as it was, whatever the format; the records after it are not read.
+    void cancelLeavesTheFileAsItWas_data()
+    {
+        QTest::addColumn<bool>("csv");
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("csv, new file") << true << false;
+        QTest::newRow("csv, existing file") << true << true;
+        QTest::newRow("xlsx, new file") << false << false;
+        QTest::newRow("xlsx, existing file") << false << true;
+    }
+    void cancelLeavesTheFileAsItWas()
+    {
+        QFETCH(bool, csv);
+        QFETCH(bool, existing);
+        const QList<VasomerExperiment*> records = threeRecords();
+        const QString target = m_dir->filePath(QStringLiteral("study.file"));
+        const QByteArray old("what was there before");
+        if (existing)
+            QVERIFY(TestFiles::writeFile(target, old));
+        LongTask task;
+        task.setOnAdvance([&task](int done, int) {
+            if (done == 1)
+                task.cancel();
+        });
+        bool written = true;
+        task.runAside([&] { written = RecordExport::write(records, {}, false, target, csv, &task); });
+        QVERIFY(!written);
+        QCOMPARE(task.done(), 1);
+        if (existing)
+            QCOMPARE(TestFiles::readAll(target), old);
+        else
+            QVERIFY(!QFileInfo::exists(target));
+        // Nor any half-written file beside it.
+        QCOMPARE(TestFiles::filesIn(m_dir->path()), existing ? QStringList{QStringLiteral("study.file")} : QStringList());
     }
 };
 

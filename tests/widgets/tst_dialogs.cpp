@@ -5,8 +5,10 @@
 #include "themetesting.h"
 
 #include "core/languagecontext.h"
+#include "core/longtask.h"
 #include "widgets/dialogs/confirmdialog.h"
 #include "widgets/dialogs/inputvalidationdialog.h"
+#include "widgets/dialogs/taskprogressdialog.h"
 #include "widgets/helpers/cursorhelper.h"
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -323,6 +326,53 @@ private slots:
     }
 
     // Grabs in both themes for a developer's look (VASOMER_SNAPSHOT_DIR).
+    // Short work shows nothing; longer work shows its progress, and Cancel,
+    // Escape or the close button ask the task to stop while the dialog
+    // stays until the work is over.
+    void taskProgress_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("Cancel button") << 0;
+        QTest::newRow("Escape") << 1;
+        QTest::newRow("close button") << 2;
+    }
+    void taskProgress()
+    {
+        QFETCH(int, how);
+        LongTask task;
+        task.setTotal(4);
+        TaskProgressDialog waiting(&task, QStringLiteral("Export"),
+                                   [](int done, int total) { return QStringLiteral("%1 of %2").arg(done).arg(total); });
+        QCOMPARE(waiting.minimumDuration(), 500);
+        QVERIFY(!waiting.isVisible());
+
+        TaskProgressDialog dialog(&task, QStringLiteral("Export"),
+                                  [](int done, int total) { return QStringLiteral("%1 of %2").arg(done).arg(total); });
+        dialog.setMinimumDuration(0);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.accessibleName(), QStringLiteral("Export"));
+        QCOMPARE(dialog.cancelButton()->text(), QStringLiteral("Cancel"));
+        auto* text = dialog.findChild<QLabel*>(QStringLiteral("progressText"));
+        auto* bar = dialog.findChild<QProgressBar*>(QStringLiteral("progressBar"));
+        QCOMPARE(text->text(), QStringLiteral("0 of 4"));
+        task.advance(3);
+        QTRY_COMPARE(text->text(), QStringLiteral("3 of 4"));
+        QCOMPARE(bar->value(), 3);
+        QCOMPARE(bar->maximum(), 4);
+
+        switch (how) {
+        case 0: QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton); break;
+        case 1: QTest::keyClick(&dialog, Qt::Key_Escape); break;
+        default: dialog.close(); break;
+        }
+        QVERIFY(task.isCancelled());
+        QVERIFY(!dialog.cancelButton()->isEnabled());
+        QVERIFY(dialog.isVisible());
+        dialog.finish();
+        QVERIFY(!dialog.isVisible());
+    }
+
     void look_data()
     {
         ThemeTesting::addThemeRows();

@@ -752,6 +752,38 @@ Replace it?</translation>
         <source>Summary</source>
         <translation>Summary</translation>
     </message>
+    <message>
+        <source>Reading the folder…</source>
+        <translation>Reading the folder…</translation>
+    </message>
+    <message numerus="yes">
+        <source>Removed %1 of %n records</source>
+        <translation>
+            <numerusform>Removed %1 of %n record</numerusform>
+            <numerusform>Removed %1 of %n records</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Imported %1 of %n records</source>
+        <translation>
+            <numerusform>Imported %1 of %n record</numerusform>
+            <numerusform>Imported %1 of %n records</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n records were imported under new names</source>
+        <translation>
+            <numerusform>%n record was imported under a new name</numerusform>
+            <numerusform>%n records were imported under new names</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %1 of %n records</source>
+        <translation>
+            <numerusform>Exported %1 of %n record</numerusform>
+            <numerusform>Exported %1 of %n records</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PageExperimentMulti</name>

@@ -761,6 +761,42 @@ Replace it?</source>
         <source>Summary</source>
         <translation>Сводка</translation>
     </message>
+    <message>
+        <source>Reading the folder…</source>
+        <translation>Чтение папки…</translation>
+    </message>
+    <message numerus="yes">
+        <source>Removed %1 of %n records</source>
+        <translation>
+            <numerusform>Удалено %1 из %n записи</numerusform>
+            <numerusform>Удалено %1 из %n записей</numerusform>
+            <numerusform>Удалено %1 из %n записей</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Imported %1 of %n records</source>
+        <translation>
+            <numerusform>Импортировано %1 из %n записи</numerusform>
+            <numerusform>Импортировано %1 из %n записей</numerusform>
+            <numerusform>Импортировано %1 из %n записей</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n records were imported under new names</source>
+        <translation>
+            <numerusform>%n запись импортирована под новым именем</numerusform>
+            <numerusform>%n записи импортированы под новыми именами</numerusform>
+            <numerusform>%n записей импортированы под новыми именами</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %1 of %n records</source>
+        <translation>
+            <numerusform>Экспортировано %1 из %n записи</numerusform>
+            <numerusform>Экспортировано %1 из %n записей</numerusform>
+            <numerusform>Экспортировано %1 из %n записей</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PageExperimentMulti</name>

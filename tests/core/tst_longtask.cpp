@@ -1,0 +1,91 @@
+// A long task's progress, its cancel, and work run aside while the calling
+// thread's event loop goes on.
+
+#include "core/longtask.h"
+#include "testsupport.h"
+
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+#include <atomic>
+
+class TestLongTask : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void progressStopsAtTheTotal()
+    {
+        LongTask task;
+        QList<int> told;
+        task.setOnAdvance([&told](int done, int total) { told << done << total; });
+        QCOMPARE(task.done(), 0);
+        task.setTotal(3);
+        task.advance();
+        task.advance(5);
+        QCOMPARE(task.done(), 3);
+        QCOMPARE(told, (QList<int>{1, 3, 3, 3}));
+        QVERIFY(!task.isCancelled());
+        task.cancel();
+        QVERIFY(task.isCancelled());
+    }
+
+    // The owner's events go on while the work runs: a timer of the owner
+    // fires meanwhile, and what the work asks of the owner runs there.
+    void ownerAnswersWhileTheWorkRuns()
+    {
+        LongTask task;
+        std::atomic<int> beats{0};
+        QTimer beat;
+        beat.setInterval(1);
+        connect(&beat, &QTimer::timeout, this, [&beats] { ++beats; });
+        beat.start();
+        QThread* owner = QThread::currentThread();
+        QThread* ranOn = nullptr;
+        QThread* workedOn = nullptr;
+        bool answered = false;
+        QThread* postedOn = nullptr;
+        bool postedRan = false;
+        task.runAside([&] {
+            workedOn = QThread::currentThread();
+            answered = task.inOwnerThread([&] { ranOn = QThread::currentThread(); });
+            // Posted without waiting: it runs while the work goes on, and
+            // wait() says that it ran.
+            LongTask::Call later = task.post([&postedOn] { postedOn = QThread::currentThread(); });
+            postedRan = later.wait();
+            // Until the owner has beaten a few times: it answers meanwhile.
+            while (beats.load() < 3)
+                QThread::yieldCurrentThread();
+        });
+        QVERIFY(answered);
+        QCOMPARE(ranOn, owner);
+        QVERIFY(postedRan);
+        QCOMPARE(postedOn, owner);
+        QVERIFY(workedOn != owner);
+        QVERIFY(beats.load() >= 3);
+        // On the owner itself the call runs at once.
+        bool here = false;
+        QVERIFY(task.inOwnerThread([&here] { here = true; }));
+        QVERIFY(here);
+    }
+
+    // A cancelled task gives up a call the owner has not begun, and the
+    // owner never runs it later.
+    void cancelledCallIsNeverRun()
+    {
+        LongTask task;
+        bool ran = false;
+        bool answered = true;
+        task.runAside([&] {
+            task.cancel();
+            answered = task.inOwnerThread([&ran] { ran = true; });
+        });
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!answered);
+        QVERIFY(!ran);
+    }
+};
+
+VASOMER_TEST_GUILESS_MAIN(TestLongTask)
+#include "tst_longtask.moc"
