@@ -1,0 +1,317 @@
+#!/usr/bin/env python3
+"""Checks that the libraries include and link only downwards.
+
+Headers are included from the source root ("core/zrsettings.h"). This check
+reads every #include of the library folders and every library named in their
+CMakeLists.txt and reports each one that points up or across:
+
+    core     uses core
+    signal   uses core, signal
+    devices  uses core, signal, devices
+    widgets  uses core, widgets
+    app      uses all of them
+
+Inside app/ the folders are floors, lowest first; a floor includes from its
+own floor and the ones below, never from above:
+
+    common < model < records < viewer < devicepanel < pages < shell < app/ itself (main.cpp)
+
+A folder of app/ that is on no floor is reported too, so that a new one is
+placed deliberately. An include is looked for beside the including file first,
+then below the source root; one that is found in neither place (a system or
+generated header) is judged only when its path starts with a library folder.
+
+The compiler holds the libraries' part of it too: each library's include
+folder shows only its own folder and those of the libraries it links
+(cmake/VasomerLibrary.cmake), so an include across the layers does not compile
+unless a link across them, which this check reports, came with it.
+
+    layercheck.py --source-dir .
+    layercheck.py --source-dir . --self-test [--build-dir build]
+        plants wrong includes and links in a copy of the tree and passes only
+        when each is reported; with the build folder, also compiles planted
+        includes with a library's own compile command and passes only when the
+        compiler refuses each wrong one and takes each right one
+
+Exit codes: 0 every include and link points downwards, 1 some do not (or,
+with --self-test, a planted one was not reported).
+"""
+
+import argparse
+import json
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+
+USES = {
+    "core": ("core",),
+    "signal": ("core", "signal"),
+    "devices": ("core", "signal", "devices"),
+    "widgets": ("core", "widgets"),
+    "app": ("core", "signal", "devices", "widgets", "app"),
+}
+LIBRARIES = tuple(USES)
+APP_FLOORS = ("common", "model", "records", "viewer", "devicepanel", "pages", "shell")
+SOURCE_SUFFIXES = (".h", ".cpp")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+LIBRARY_CALL = re.compile(r"vasomer_add_library\s*\(\s*([\w-]+)")
+
+
+class Fault:
+    def __init__(self, path, line, text):
+        self.path, self.line, self.text = path, line, text
+
+    def __str__(self):
+        return f"{self.path}:{self.line}: {self.text}" if self.line else f"{self.path}: {self.text}"
+
+
+def library_of(path):
+    return path.split("/", 1)[0]
+
+
+def floor_of(path):
+    """The floor index of a file of app/, or None for a folder on no floor."""
+    parts = path.split("/")
+    if len(parts) == 2:
+        return len(APP_FLOORS)  # app/ itself: the program's entry above every floor
+    return APP_FLOORS.index(parts[1]) if parts[1] in APP_FLOORS else None
+
+
+def resolve(source_dir, including, quoted, name):
+    """The source-root relative path an include names, or None when it is not ours."""
+    candidates = []
+    if quoted:
+        candidates.append(os.path.join(os.path.dirname(including), name))
+    candidates.append(name)
+    for candidate in candidates:
+        relative = os.path.normpath(candidate).replace(os.sep, "/")
+        if not relative.startswith("../") and os.path.isfile(os.path.join(source_dir, relative)):
+            return relative
+    relative = os.path.normpath(name).replace(os.sep, "/")
+    return relative if library_of(relative) in LIBRARIES and "/" in relative else None
+
+
+def judge(src, dst):
+    """Why src may not use dst, or None when it may."""
+    src_library, dst_library = library_of(src), library_of(dst)
+    if dst_library not in USES[src_library]:
+        return f"{src_library} may use only {', '.join(USES[src_library])}"
+    if src_library == dst_library == "app":
+        src_floor, dst_floor = floor_of(src), floor_of(dst)
+        if dst_floor is None:
+            return f"{os.path.dirname(dst)} is on no floor of app/ ({' < '.join(APP_FLOORS)})"
+        if src_floor is not None and dst_floor > src_floor:
+            return f"{os.path.dirname(src)} is below {os.path.dirname(dst)} ({' < '.join(APP_FLOORS)})"
+    return None
+
+
+def library_files(source_dir):
+    for library in LIBRARIES:
+        for dirpath, dirnames, filenames in os.walk(os.path.join(source_dir, library)):
+            dirnames.sort()
+            for name in sorted(filenames):
+                if name.endswith(SOURCE_SUFFIXES):
+                    yield os.path.relpath(os.path.join(dirpath, name), source_dir).replace(os.sep, "/")
+
+
+def include_faults(source_dir):
+    faults = []
+    for path in library_files(source_dir):
+        if library_of(path) == "app" and floor_of(path) is None:
+            faults.append(Fault(path, 0, f"{os.path.dirname(path)} is on no floor of app/ "
+                                         f"({' < '.join(APP_FLOORS)}); place it in app/CMakeLists.txt "
+                                         f"and in {os.path.basename(__file__)}"))
+        with open(os.path.join(source_dir, path), encoding="utf-8", errors="replace") as handle:
+            for number, line in enumerate(handle, 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                quote, name = match.groups()
+                target = resolve(source_dir, path, quote == '"', name)
+                if target is None:
+                    continue
+                why = judge(path, target)
+                if why:
+                    included = f'"{name}"' if quote == '"' else f"<{name}>"
+                    faults.append(Fault(path, number, f"includes {included}: {why}"))
+    return faults
+
+
+def read_list(source_dir, library):
+    path = os.path.join(source_dir, library, "CMakeLists.txt")
+    if not os.path.isfile(path):
+        return []
+    with open(path, encoding="utf-8") as handle:
+        # comments link nothing
+        return [line.split("#", 1)[0] for line in handle]
+
+
+def link_faults(source_dir):
+    """Each library named in a folder's CMakeLists.txt that the folder may not use."""
+    lists = {library: read_list(source_dir, library) for library in LIBRARIES}
+    targets = {}
+    for library, lines in lists.items():
+        for match in LIBRARY_CALL.finditer("\n".join(lines)):
+            targets[match.group(1)] = library
+    faults = []
+    for library, lines in lists.items():
+        for number, line in enumerate(lines, 1):
+            for token in re.findall(r"[\w:-]+", line):
+                other = targets.get(token)
+                if other and other not in USES[library]:
+                    faults.append(Fault(f"{library}/CMakeLists.txt", number,
+                                        f"links {token}: {library} may use only {', '.join(USES[library])}"))
+    return faults
+
+
+def check(source_dir):
+    return include_faults(source_dir) + link_faults(source_dir)
+
+
+# --- proof that the check can fail ---------------------------------------------
+
+PLANTS = (
+    # (what, file planted in the copy, text appended to it, words the report must hold)
+    ("the device layer including a widget header", "devices/plantedlayering.cpp",
+     '#include "widgets/theme/stylehelper.h"\n', '"widgets/theme/stylehelper.h"'),
+    ("the core including the device layer", "core/plantedlayering.h",
+     '#include "devices/recordfolder.h"\n', '"devices/recordfolder.h"'),
+    ("the widget toolkit including the signal layer", "widgets/controls/plantedlayering.cpp",
+     "#include <signal/iirfilter.h>\n", "<signal/iirfilter.h>"),
+    ("the signal layer including upwards by a relative path", "signal/plantedlayering.cpp",
+     '#include "../devices/sampletime.h"\n', '"../devices/sampletime.h"'),
+    ("the signal layer including a header that does not exist yet", "signal/plantedmissing.cpp",
+     '#include "widgets/notyetwritten.h"\n', '"widgets/notyetwritten.h"'),
+    ("app's model including a page", "app/model/plantedlayering.cpp",
+     '#include "app/pages/pagesettings.h"\n', '"app/pages/pagesettings.h"'),
+    ("app's viewer including the shell beside it", "app/viewer/plantedlayering.cpp",
+     '#include "../shell/mainwindow.h"\n', '"../shell/mainwindow.h"'),
+    ("a folder of app/ on no floor", "app/plantedfloor/plantedlayering.cpp",
+     '#include "core/platform.h"\n', "on no floor"),
+    ("the device layer linking the widget toolkit", "devices/CMakeLists.txt",
+     "target_link_libraries(VasomerDevices PRIVATE VasomerWidgets)\n", "links VasomerWidgets"),
+)
+
+
+def self_test(source_dir):
+    with tempfile.TemporaryDirectory(prefix="layercheck-") as copy:
+        for library in LIBRARIES:
+            shutil.copytree(os.path.join(source_dir, library), os.path.join(copy, library))
+        before = [str(fault) for fault in check(copy)]
+        for _, path, text, _ in PLANTS:
+            planted = os.path.join(copy, path)
+            os.makedirs(os.path.dirname(planted), exist_ok=True)
+            with open(planted, "a", encoding="utf-8") as handle:
+                handle.write(text)
+        faults = check(copy)
+    missed = []
+    for what, path, _, words in PLANTS:
+        hit = [fault for fault in faults if fault.path == path and words in fault.text]
+        print(f"{'found' if hit else 'MISSED'}: {what}" + (f" ({hit[0]})" if hit else ""))
+        if not hit:
+            missed.append(what)
+    # a planted file must not make the check report what was not planted
+    extra = [fault for fault in faults
+             if str(fault) not in before and not any(fault.path == path for _, path, _, _ in PLANTS)]
+    for fault in extra:
+        print(f"reported besides the planted faults: {fault}")
+    print(f"{len(PLANTS) - len(missed)} of {len(PLANTS)} planted faults reported")
+    return 1 if missed or extra else 0
+
+
+# (the library source whose compile command is borrowed, an include, whether it may compile)
+COMPILER_PLANTS = (
+    ("devices/recordfolder.cpp", "widgets/theme/stylehelper.h", False),
+    ("devices/recordfolder.cpp", "app/model/vasomersettings.h", False),
+    ("widgets/controls/zlistbox.cpp", "signal/iirfilter.h", False),
+    ("signal/edfreader.cpp", "devices/sampletime.h", False),
+    ("core/csvwriter.cpp", "signal/montage.h", False),
+    ("devices/recordfolder.cpp", "signal/montage.h", True),
+    ("widgets/controls/zlistbox.cpp", "core/zlist.h", True),
+)
+DROPPED_WITH_VALUE = ("-o", "-MF", "-MT", "-MQ")
+DROPPED = ("-c", "-MD", "-MMD")
+
+
+def compile_commands(build_dir):
+    with open(os.path.join(build_dir, "compile_commands.json"), encoding="utf-8") as handle:
+        entries = json.load(handle)
+    commands = {}
+    for entry in entries:
+        arguments = entry.get("arguments") or shlex.split(entry["command"])
+        commands[os.path.realpath(os.path.join(entry["directory"], entry["file"]))] = (entry["directory"], arguments)
+    return commands
+
+
+def compile_planted(command, source, planted):
+    """The compiler's exit code and output for the planted file built as the source is."""
+    directory, arguments = command
+    out, i = [arguments[0]], 1
+    while i < len(arguments):
+        argument = arguments[i]
+        if argument in DROPPED_WITH_VALUE:
+            i += 2
+            continue
+        if argument not in DROPPED and os.path.realpath(os.path.join(directory, argument)) != source:
+            out.append(argument)
+        i += 1
+    result = subprocess.run(out + ["-fsyntax-only", planted], cwd=directory,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    return result.returncode, result.stdout
+
+
+def compiler_self_test(source_dir, build_dir):
+    commands = compile_commands(build_dir)
+    missed = []
+    with tempfile.TemporaryDirectory(prefix="layercheck-compile-") as work:
+        for number, (borrowed, include, allowed) in enumerate(COMPILER_PLANTS):
+            source = os.path.realpath(os.path.join(source_dir, borrowed))
+            what = f'{library_of(borrowed)} including "{include}"'
+            if source not in commands:
+                print(f"MISSED: {what}: {borrowed} has no compile command in {build_dir}")
+                missed.append(what)
+                continue
+            planted = os.path.join(work, f"planted{number}.cpp")
+            with open(planted, "w", encoding="utf-8") as handle:
+                handle.write(f'#include "{include}"\n')
+            code, output = compile_planted(commands[source], source, planted)
+            if allowed:
+                ok = code == 0
+                print(f"{'compiled' if ok else 'MISSED'}: {what}" + ("" if ok else f", which may compile:\n{output}"))
+            else:
+                ok = code != 0 and include in output
+                print(f"{'refused' if ok else 'MISSED'}: {what}" + ("" if ok else ", which the compiler took"))
+            if not ok:
+                missed.append(what)
+    print(f"{len(COMPILER_PLANTS) - len(missed)} of {len(COMPILER_PLANTS)} planted includes judged by the compiler")
+    return missed
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--source-dir", required=True)
+    parser.add_argument("--self-test", action="store_true")
+    parser.add_argument("--build-dir", help="with --self-test: also plant includes before the compiler")
+    args = parser.parse_args()
+    source_dir = os.path.abspath(args.source_dir)
+    if args.self_test:
+        status = self_test(source_dir)
+        if args.build_dir and compiler_self_test(source_dir, os.path.abspath(args.build_dir)):
+            status = 1
+        return status
+    faults = check(source_dir)
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"{len(faults)} include(s) or link(s) point up or across the libraries' layers")
+        return 1
+    print("every include and link of the libraries points downwards")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
