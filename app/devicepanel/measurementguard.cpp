@@ -20,15 +20,15 @@ QList<VasomerDeviceView*> panelsWhere(const QList<VasomerDeviceView*>& panels, P
     return result;
 }
 
-// The devices the question is about, by the ids their panels show.
-QString deviceIds(const QList<VasomerDeviceView*>& panels)
+// The ids the panels' devices show, in the panels' order.
+QStringList deviceIds(const QList<VasomerDeviceView*>& panels)
 {
     QStringList ids;
     for (VasomerDeviceView* panel : panels) {
         if (BaseVasomerDevice* device = panel->getDevice(); device && !device->getId().isEmpty())
             ids.append(device->getId());
     }
-    return ids.join(QStringLiteral(", "));
+    return ids;
 }
 
 } // namespace
@@ -40,16 +40,9 @@ bool MeasurementGuard::settleUnsaved(const QList<VasomerDeviceView*>& panels, Be
     if (unsaved.isEmpty())
         return true;
 
-    const int n = int(unsaved.size());
-    const QString text =
-        moment == Before::Closing
-            ? tr("%n finished measurement(s) not saved (%1). Save before the program closes?", nullptr, n)
-                  .arg(deviceIds(unsaved))
-            : tr("%n finished measurement(s) not saved (%1). Save before a new measurement starts?", nullptr, n)
-                  .arg(deviceIds(unsaved));
-    const int answer = AppHelper::confirmDialogWithCancel(
-        tr("Unsaved measurement", nullptr, n), text, QMessageBox::Question,
-        {tr("Save", nullptr, n), tr("Discard"), QCoreApplication::translate("Generic", "Cancel")});
+    const Question question = unsavedQuestion(int(unsaved.size()), deviceIds(unsaved), moment);
+    const int answer = AppHelper::confirmDialogWithCancel(question.title, question.text, QMessageBox::Question,
+                                                          question.buttons);
     if (answer == 0) {
         // Closing leaves the records as they are: should the program stay
         // after all (a restart that fails), they are still there to save.
@@ -74,11 +67,27 @@ bool MeasurementGuard::confirmStopMeasuring(const QList<VasomerDeviceView*>& pan
         panelsWhere(panels, [](const VasomerDeviceView& panel) { return panel.isMeasuring(); });
     if (measuring.isEmpty())
         return true;
-    const int n = int(measuring.size());
-    return AppHelper::confirmDialog(
-        tr("Measurement in progress", nullptr, n),
-        tr("%n measurement(s) in progress (%1). Stop and discard before the program closes?", nullptr, n)
-            .arg(deviceIds(measuring)),
-        QMessageBox::Question,
-        {tr("Stop and discard"), QCoreApplication::translate("Generic", "Cancel")});
+    const Question question = stopQuestion(int(measuring.size()), deviceIds(measuring));
+    return AppHelper::confirmDialog(question.title, question.text, QMessageBox::Question, question.buttons);
+}
+
+// Only the texts that show the number take a numerus form: one without it
+// chooses between one and several here, as Russian gives 21 the form of 1.
+MeasurementGuard::Question MeasurementGuard::unsavedQuestion(int n, const QStringList& deviceIds, Before moment)
+{
+    const QString ids = deviceIds.join(QStringLiteral(", "));
+    return {n == 1 ? tr("Unsaved measurement") : tr("Unsaved measurements"),
+            moment == Before::Closing
+                ? tr("%n finished measurement(s) not saved (%1). Save before the program closes?", nullptr, n).arg(ids)
+                : tr("%n finished measurement(s) not saved (%1). Save before a new measurement starts?", nullptr, n)
+                      .arg(ids),
+            {n == 1 ? tr("Save") : tr("Save all"), tr("Discard"), QCoreApplication::translate("Generic", "Cancel")}};
+}
+
+MeasurementGuard::Question MeasurementGuard::stopQuestion(int n, const QStringList& deviceIds)
+{
+    return {n == 1 ? tr("Measurement in progress") : tr("Measurements in progress"),
+            tr("%n measurement(s) in progress (%1). Stop and discard before the program closes?", nullptr, n)
+                .arg(deviceIds.join(QStringLiteral(", "))),
+            {tr("Stop and discard"), QCoreApplication::translate("Generic", "Cancel")}};
 }

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QString>
+#include <QStringList>
 
 class VasomerDeviceView;
 
@@ -29,4 +31,18 @@ public:
     // drop them, or stay. True when the caller may go on. Nothing is stopped
     // here: the caller ends them (closing ends every device).
     static bool confirmStopMeasuring(const QList<VasomerDeviceView*>& panels);
+
+    // What the two questions say about n measurements on the devices with
+    // these ids, in the current language: the box's title, its text and its
+    // buttons (Save, Discard and Cancel; Stop and discard and Cancel), as
+    // AppHelper's dialogs take them. A device without an id counts in n but
+    // is not listed.
+    struct Question
+    {
+        QString title;
+        QString text;
+        QStringList buttons;
+    };
+    static Question unsavedQuestion(int n, const QStringList& deviceIds, Before moment);
+    static Question stopQuestion(int n, const QStringList& deviceIds);
 };

@@ -695,10 +695,11 @@ void PageDatabase::removeExperiments(QStringList paths)
 {
     if (paths.isEmpty() || d->busy)
         return;
-    const QString question = paths.size() == 1 ? tr("Remove selected experiment") + QLatin1Char('?')
-                                                : tr("Remove") + QLatin1Char(' ') + QString::number(paths.size())
-                                                      + QLatin1Char(' ') + tr("selected experiments")
-                                                      + QLatin1Char('?');
+    // The number and its words are one text: how the noun and the adjective
+    // follow the number is the language's own business.
+    const int n = int(paths.size());
+    const QString question = n == 1 ? tr("Remove selected experiment") + QLatin1Char('?')
+                                    : tr("Remove %n selected experiments?", nullptr, n);
     if (!AppHelper::confirmDialog(tr("Remove"), question, QMessageBox::Information))
         return;
     // The records let go of their files before the files go.

@@ -373,6 +373,57 @@ VASOMER_SCENARIO_KIND(longWorkLook, TestSupport::AppKind::Widgets)
     AppHelper::setDialogResponder({});
     return report.join(QLatin1Char('|'));
 }
+
+// The removal question for as many selected records as VASOMER_COUNT says,
+// in the language and theme of the environment, asked from the records' menu
+// and declined; the box is grabbed for a person to look at
+// (VASOMER_SNAPSHOT_DIR). What it asked, or what went wrong.
+VASOMER_SCENARIO_KIND(removalQuestion, TestSupport::AppKind::Widgets)
+{
+    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
+    const QString theme = qEnvironmentVariable("VASOMER_THEME");
+    const int n = qEnvironmentVariableIntValue("VASOMER_COUNT");
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(language);
+    ThemeTesting::registerThemes();
+    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    model.getSettings()->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+    for (int i = 0; i < n; ++i) {
+        const QString title = QStringLiteral("2026.12.15-03.%1.00").arg(i, 3, 10, QLatin1Char('0'));
+        if (!RecordFixtures::writeRecord(model.getRecordsFolder(), title, {QStringLiteral("Rat"), QString(), 120, 80, 400}))
+            return QStringLiteral("record not written");
+    }
+    PageDatabase page;
+    page.resize(1024, 768);
+    page.show();
+    if (!QTest::qWaitForWindowExposed(&page))
+        return QStringLiteral("not exposed");
+    auto* t = page.findChild<QTableView*>(QStringLiteral("recordsTable"));
+    const QPoint firstRow = t->visualRect(t->model()->index(0, 1)).center();
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, firstRow);
+    QTest::keyClick(t, Qt::Key_A, Qt::ControlModifier);
+    if (page.selectedPaths().size() != n)
+        return QStringLiteral("%1 selected").arg(page.selectedPaths().size());
+
+    QStringList asked;
+    AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
+        asked << box.text();
+        box.show();
+        ThemeTesting::keepSnapshot(&box, QStringLiteral("removal-question-%1-%2-%3.png").arg(language, theme).arg(n));
+        box.hide();
+        return box.escapeButton();
+    });
+    // The entry is the menu's last: several records' menu has only this one.
+    AppTesting::chooseMenuEntry(n == 1 ? 3 : 1);
+    AppTesting::rightClick(t->viewport(), firstRow);
+    AppHelper::setDialogResponder({});
+    if (TestFiles::filesIn(model.getRecordsFolder()).size() != 2 * n)
+        return QStringLiteral("files removed");
+    return asked.join(QLatin1Char('|'));
+}
 } // namespace
 
 class TestPageDatabase : public QObject
@@ -1497,6 +1548,39 @@ private slots:
                                                      {{"VASOMER_LANGUAGE", language}, {"QT_SCALE_FACTOR", scale}});
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         QCOMPARE(result.output, QStringLiteral("records: |several: |titles: 6 of 6 differ, without time: |titles: 6 of 6 differ, without time: "));
+    }
+
+    // The removal question is one text with the number in it, whose words
+    // follow the number as the language wants them (Russian: one for 1, 21,
+    // 101; few for 2-4, 22; many for 5-20, 25); one record is named without
+    // a number.
+    void removalQuestionCounts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("en 1") << "en_US" << 1 << "Remove selected experiment?";
+        QTest::newRow("en 2") << "en_US" << 2 << "Remove 2 selected experiments?";
+        QTest::newRow("en 21") << "en_US" << 21 << "Remove 21 selected experiments?";
+        const QString one = QStringLiteral("Удалить %1 выбранный эксперимент?");
+        const QString few = QStringLiteral("Удалить %1 выбранных эксперимента?");
+        const QString many = QStringLiteral("Удалить %1 выбранных экспериментов?");
+        QTest::newRow("ru 1") << "ru_RU" << 1 << QStringLiteral("Удалить выбранный эксперимент?");
+        const QList<std::pair<int, QString>> counts{{2, few},   {3, few},   {4, few},  {5, many},  {11, many},
+                                                    {21, one},  {22, few},  {25, many}, {101, one}};
+        for (const auto& [n, form] : counts)
+            QTest::addRow("ru %d", n) << "ru_RU" << n << form.arg(n);
+    }
+    void removalQuestionCounts()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, n);
+        QFETCH(QString, question);
+        const auto result = TestSupport::runScenario(
+            QStringLiteral("removalQuestion"),
+            {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", "light"}, {"VASOMER_COUNT", QString::number(n)}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, question);
     }
 
     // Start-up does not wait for the records folder: the page reads it when

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -24,8 +25,10 @@ struct Message
 {
     QString context;
     QString source;
-    QString translation;
+    QString translation; // a numerus message's forms one after the other
     QString type; // "", "unfinished", "vanished" or "obsolete"
+    bool numerus = false;
+    QStringList forms; // a numerus message's translations, one per plural form
 };
 
 struct TsFile
@@ -58,11 +61,22 @@ TsFile readTs(const QString& path)
         } else if (name == QLatin1String("message")) {
             message = Message();
             message.context = context;
+            message.numerus = xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes");
         } else if (name == QLatin1String("source")) {
             message.source = xml.readElementText();
         } else if (name == QLatin1String("translation")) {
             message.type = xml.attributes().value(QLatin1String("type")).toString();
-            message.translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (message.numerus) {
+                while (xml.readNextStartElement()) {
+                    if (xml.name() == QLatin1String("numerusform"))
+                        message.forms.append(xml.readElementText());
+                    else
+                        xml.skipCurrentElement();
+                }
+                message.translation = message.forms.join(QString());
+            } else {
+                message.translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            }
             ts.messages.append(message);
         }
     }
@@ -204,6 +218,79 @@ private slots:
         QVERIFY(russian > 0);
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("Latin letters in Russian words:\n  ")
                                               + faults.join(QStringLiteral("\n  "))));
+    }
+
+    // A text with a count is one numerus message with the count in it (%n):
+    // the Russian translation has its three forms (one: 1, 21, 101; few: 2-4,
+    // 22; many: 0, 5-20, 25), the English its two, none empty. Each form
+    // that stands for more than one number shows the number, so that a text
+    // chosen by a count but without it is no numerus message: Russian "one"
+    // would speak of 21 things in the singular.
+    void numerusForms()
+    {
+        QStringList faults;
+        int numerus = 0;
+        for (const QString& path : tsFiles()) {
+            const TsFile ts = readTs(path);
+            QVERIFY2(ts.error.isEmpty(), qPrintable(ts.error));
+            const bool russian = ts.language.startsWith(QLatin1String("ru"));
+            QVERIFY2(russian || ts.language.startsWith(QLatin1String("en")), qPrintable(ts.language));
+            const int wanted = russian ? 3 : 2;
+            for (const Message& m : ts.messages) {
+                if (!active(m) || !m.numerus)
+                    continue;
+                ++numerus;
+                const QString where = QStringLiteral("%1: %2: \"%3\"").arg(ts.language, m.context, m.source);
+                if (!m.source.contains(QLatin1String("%n")))
+                    faults << where + QStringLiteral(": the source text has no %n");
+                if (m.forms.size() != wanted)
+                    faults << where + QStringLiteral(": %1 forms instead of %2").arg(m.forms.size()).arg(wanted);
+                for (int i = 0; i < m.forms.size(); ++i) {
+                    if (m.forms[i].trimmed().isEmpty())
+                        faults << where + QStringLiteral(": form %1 is empty").arg(i + 1);
+                    else if ((russian || i > 0) && !m.forms[i].contains(QLatin1String("%n")))
+                        faults << where + QStringLiteral(": form %1 does not show the number").arg(i + 1);
+                }
+            }
+        }
+        QVERIFY(numerus > 0);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n  ")).prepend(QStringLiteral("\n  "))));
+    }
+
+    // The compiled Russian file chooses its forms by the Russian plural
+    // rules (taken from the source file's language), the English one by the
+    // English rules. The translator gives the form; the number goes in later.
+    void compiledNumerus_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("form");
+        const QString english = QStringLiteral("%n measurements are in progress (%1).\n"
+                                               "Stop them and discard them before the program closes?");
+        const QString one = QStringLiteral("Идёт %n измерение (%1).\nОстановить без сохранения и закрыть программу?");
+        const QString few = QStringLiteral("Идут %n измерения (%1).\nОстановить их без сохранения и закрыть программу?");
+        const QString many =
+            QStringLiteral("Идут %n измерений (%1).\nОстановить их без сохранения и закрыть программу?");
+        QTest::newRow("en 1") << "en_US" << 1
+                              << "A measurement is in progress (%1).\nStop it and discard it before the program closes?";
+        QTest::newRow("en 21") << "en_US" << 21 << english;
+        QTest::newRow("ru 1") << "ru_RU" << 1 << one;
+        QTest::newRow("ru 3") << "ru_RU" << 3 << few;
+        QTest::newRow("ru 12") << "ru_RU" << 12 << many;
+        QTest::newRow("ru 31") << "ru_RU" << 31 << one;
+    }
+
+    void compiledNumerus()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, n);
+        QFETCH(QString, form);
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/resources/translations/Vasomer_") + language + QStringLiteral(".qm")));
+        QCOMPARE(translator.translate("MeasurementGuard",
+                                      "%n measurement(s) in progress (%1). Stop and discard before the program closes?",
+                                      nullptr, n),
+                 form);
     }
 
     void compiledLanguages()

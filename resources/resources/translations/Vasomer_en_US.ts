@@ -545,30 +545,21 @@ Save it before a new measurement starts?</numerusform>
 Save them before new measurements start?</numerusform>
         </translation>
     </message>
-    <message numerus="yes">
+    <message>
         <source>Unsaved measurement</source>
-        <translation>
-            <numerusform>Unsaved measurement</numerusform>
-            <numerusform>Unsaved measurements</numerusform>
-        </translation>
+        <translation>Unsaved measurement</translation>
     </message>
-    <message numerus="yes">
+    <message>
         <source>Save</source>
-        <translation>
-            <numerusform>Save</numerusform>
-            <numerusform>Save all</numerusform>
-        </translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>Discard</source>
         <translation>Discard</translation>
     </message>
-    <message numerus="yes">
+    <message>
         <source>Measurement in progress</source>
-        <translation>
-            <numerusform>Measurement in progress</numerusform>
-            <numerusform>Measurements in progress</numerusform>
-        </translation>
+        <translation>Measurement in progress</translation>
     </message>
     <message numerus="yes">
         <source>%n measurement(s) in progress (%1). Stop and discard before the program closes?</source>
@@ -582,6 +573,18 @@ Stop them and discard them before the program closes?</numerusform>
     <message>
         <source>Stop and discard</source>
         <translation>Stop and discard</translation>
+    </message>
+    <message>
+        <source>Unsaved measurements</source>
+        <translation>Unsaved measurements</translation>
+    </message>
+    <message>
+        <source>Save all</source>
+        <translation>Save all</translation>
+    </message>
+    <message>
+        <source>Measurements in progress</source>
+        <translation>Measurements in progress</translation>
     </message>
 </context>
 <context>
@@ -708,7 +711,7 @@ Continue?</translation>
     </message>
     <message>
         <source>selected experiments</source>
-        <translation>selected experiments</translation>
+        <translation type="vanished">selected experiments</translation>
     </message>
     <message>
         <source>Import records</source>
@@ -782,6 +785,13 @@ Replace it?</translation>
         <translation>
             <numerusform>Exported %1 of %n record</numerusform>
             <numerusform>Exported %1 of %n records</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Remove %n selected experiments?</source>
+        <translation>
+            <numerusform>Remove %n selected experiment?</numerusform>
+            <numerusform>Remove %n selected experiments?</numerusform>
         </translation>
     </message>
 </context>

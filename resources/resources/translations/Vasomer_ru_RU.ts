@@ -531,7 +531,7 @@ Restart now?</source>
         <source>%n finished measurement(s) not saved (%1). Save before the program closes?</source>
         <translation>
             <numerusform>%n завершённое измерение не сохранено (%1).
-Сохранить его перед закрытием программы?</numerusform>
+Сохранить перед закрытием программы?</numerusform>
             <numerusform>%n завершённых измерения не сохранены (%1).
 Сохранить их перед закрытием программы?</numerusform>
             <numerusform>%n завершённых измерений не сохранены (%1).
@@ -542,46 +542,34 @@ Restart now?</source>
         <source>%n finished measurement(s) not saved (%1). Save before a new measurement starts?</source>
         <translation>
             <numerusform>%n завершённое измерение не сохранено (%1).
-Сохранить его перед новым измерением?</numerusform>
+Сохранить перед новым измерением?</numerusform>
             <numerusform>%n завершённых измерения не сохранены (%1).
 Сохранить их перед новыми измерениями?</numerusform>
             <numerusform>%n завершённых измерений не сохранены (%1).
 Сохранить их перед новыми измерениями?</numerusform>
         </translation>
     </message>
-    <message numerus="yes">
+    <message>
         <source>Unsaved measurement</source>
-        <translation>
-            <numerusform>Несохранённое измерение</numerusform>
-            <numerusform>Несохранённые измерения</numerusform>
-            <numerusform>Несохранённые измерения</numerusform>
-        </translation>
+        <translation>Несохранённое измерение</translation>
     </message>
-    <message numerus="yes">
+    <message>
         <source>Save</source>
-        <translation>
-            <numerusform>Сохранить</numerusform>
-            <numerusform>Сохранить все</numerusform>
-            <numerusform>Сохранить все</numerusform>
-        </translation>
+        <translation>Сохранить</translation>
     </message>
     <message>
         <source>Discard</source>
         <translation>Не сохранять</translation>
     </message>
-    <message numerus="yes">
+    <message>
         <source>Measurement in progress</source>
-        <translation>
-            <numerusform>Идёт измерение</numerusform>
-            <numerusform>Идут измерения</numerusform>
-            <numerusform>Идут измерения</numerusform>
-        </translation>
+        <translation>Идёт измерение</translation>
     </message>
     <message numerus="yes">
         <source>%n measurement(s) in progress (%1). Stop and discard before the program closes?</source>
         <translation>
             <numerusform>Идёт %n измерение (%1).
-Остановить его без сохранения и закрыть программу?</numerusform>
+Остановить без сохранения и закрыть программу?</numerusform>
             <numerusform>Идут %n измерения (%1).
 Остановить их без сохранения и закрыть программу?</numerusform>
             <numerusform>Идут %n измерений (%1).
@@ -591,6 +579,18 @@ Restart now?</source>
     <message>
         <source>Stop and discard</source>
         <translation>Остановить без сохранения</translation>
+    </message>
+    <message>
+        <source>Unsaved measurements</source>
+        <translation>Несохранённые измерения</translation>
+    </message>
+    <message>
+        <source>Save all</source>
+        <translation>Сохранить все</translation>
+    </message>
+    <message>
+        <source>Measurements in progress</source>
+        <translation>Идут измерения</translation>
     </message>
 </context>
 <context>
@@ -717,7 +717,7 @@ Continue?</source>
     </message>
     <message>
         <source>selected experiments</source>
-        <translation>выбранных экспериментов</translation>
+        <translation type="vanished">выбранных экспериментов</translation>
     </message>
     <message>
         <source>Import records</source>
@@ -795,6 +795,14 @@ Replace it?</source>
             <numerusform>Экспортировано %1 из %n записи</numerusform>
             <numerusform>Экспортировано %1 из %n записей</numerusform>
             <numerusform>Экспортировано %1 из %n записей</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Remove %n selected experiments?</source>
+        <translation>
+            <numerusform>Удалить %n выбранный эксперимент?</numerusform>
+            <numerusform>Удалить %n выбранных эксперимента?</numerusform>
+            <numerusform>Удалить %n выбранных экспериментов?</numerusform>
         </translation>
     </message>
 </context>

@@ -370,7 +370,7 @@ private slots:
             QVERIFY(panel->hasUnsavedRecord());
         }
 
-        answer = QCoreApplication::translate("MeasurementGuard", "Save", nullptr, 2);
+        answer = QCoreApplication::translate("MeasurementGuard", "Save all");
         click(host.button(QStringLiteral("startAll")));
         AppHelper::setDialogResponder({});
         QCOMPARE(texts.size(), 2);
