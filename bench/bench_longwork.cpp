@@ -19,6 +19,7 @@
 #include "signal/edfwriter.h"
 #include "widgets/dialogs/taskprogressdialog.h"
 
+#include "benchrecords.h"
 #include "benchreport.h"
 
 #include <QApplication>
@@ -37,79 +38,16 @@
 namespace {
 
 constexpr int Seconds = 10;
-constexpr int Rate = 1000;
 constexpr int HeartbeatMs = 5;
 
-struct Records
-{
-    QTemporaryDir dir;
-    std::vector<std::unique_ptr<VasomerExperiment>> owned;
-    QList<VasomerExperiment*> list;
-    XLSXHelper::Rows summary;
-
-    explicit Records(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            const QString base = dir.filePath(QStringLiteral("2026.12.15-%1.%2.00")
-                                                  .arg(10 + i / 60, 2, 10, QLatin1Char('0'))
-                                                  .arg(i % 60, 2, 10, QLatin1Char('0')));
-            writeEdf(base + QStringLiteral(".edf"), i);
-            writeExp(base + QStringLiteral(".exp"), i);
-            auto record = std::make_unique<VasomerExperiment>(base + QStringLiteral(".exp"));
-            record->reload();
-            record->setAutoSave(false);
-            if (record->getPulse().size() != Seconds * Rate)
-                qFatal("could not read the records back");
-            list.append(record.get());
-            owned.push_back(std::move(record));
-        }
-        MultiExperimentViewer viewer;
-        viewer.setExperiments(list);
-        summary = viewer.getSummaryData();
-        viewer.setExperiments({});
-    }
-
-    static void writeEdf(const QString& path, int seed)
-    {
-        EDFWriter writer(path, {QStringLiteral("Pressure"), QStringLiteral("Pulse")}, Rate, {},
-                         {VasomerExperiment::FilePressureRange, VasomerExperiment::FilePulseRange});
-        for (int s = 0; s < Seconds * Rate; ++s) {
-            const double t = double(s) / Rate;
-            const double pressure = 160.0 * std::exp(-t / 30.0) * (1.0 + 0.02 * std::sin(t * 40.0)) + 0.1 * seed;
-            writer.writeData({-float(pressure), -float(0.8 * std::sin(2 * M_PI * 7 * t))});
-        }
-        if (!writer.close(true))
-            qFatal("could not write the records");
-    }
-
-    // The results placed, with their marker times, so that reading the
-    // samples moves no marker.
-    static void writeExp(const QString& path, int i)
-    {
-        VasomerExperiment record(path);
-        record.setAutoSave(false);
-        const std::pair<const char*, QVariant> properties[] = {
-            {"Rodent", QStringLiteral("Rat %1").arg(i)},
-            {"Comment", QStringLiteral("Baseline measurement, cage %1").arg(i % 12)},
-            {"SBP", 110.5 + i % 30},
-            {"SBPTime", 1.25},
-            {"DBP", 70.25 + i % 20},
-            {"DBPTime", 1.5},
-            {"BPM", 350.7 + i % 80},
-        };
-        for (const auto& [name, value] : properties)
-            record.setProperty(name, value);
-        if (!record.save())
-            qFatal("could not write the records");
-    }
-};
+using Records = BenchRecords;
 
 Records& records(int count)
 {
     static std::map<int, std::unique_ptr<Records>> made;
     std::unique_ptr<Records>& r = made[count];
     if (!r)
-        r = std::make_unique<Records>(count);
+        r = std::make_unique<Records>(count, Seconds);
     return *r;
 }
 
