@@ -9,10 +9,12 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -135,7 +137,6 @@ private slots:
         QVERIFY(!(table->item(0, 1)->flags() & Qt::ItemIsEditable));
         QVERIFY(!table->isSortingEnabled());
         QVERIFY(table->verticalHeader()->isHidden());
-        QCOMPARE(table->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
         QCOMPARE(table->horizontalHeaderItem(3)->text(), QStringLiteral("SBP,\nmmHg"));
         QCOMPARE(table->horizontalHeaderItem(5)->text(), QStringLiteral("Pulse,\nbpm"));
 
@@ -144,6 +145,36 @@ private slots:
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(0, 1)).center());
         const QLineEdit* editor = table->viewport()->findChild<QLineEdit*>();
         QVERIFY(!editor || !editor->isVisible());
+    }
+
+    // The title takes the room the other columns leave; where there is too
+    // little, it keeps its widest title and the table scrolls sideways.
+    void titleColumnTakesTheRest_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1200;
+        QTest::newRow("narrow") << 300;
+    }
+    void titleColumnTakesTheRest()
+    {
+        QFETCH(int, width);
+        MultiExperimentViewer viewer;
+        viewer.setExperiments(makeRecords({{120, 80, 400}, {121, 81, 401}, {122, 82, 402}}));
+        viewer.resize(width, 300);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        auto* table = viewer.findChild<QTableWidget*>();
+        QHeaderView* header = table->horizontalHeader();
+        int titleNeeds = 0;
+        for (int row = 0; row < 3; ++row)
+            titleNeeds = std::max(titleNeeds, table->fontMetrics().horizontalAdvance(table->item(row, 0)->text()));
+        QTRY_VERIFY(header->sectionSize(0) > titleNeeds);
+        if (width >= 1000) {
+            QTRY_COMPARE(header->length(), table->viewport()->width());
+        } else {
+            QVERIFY(header->length() > table->viewport()->width());
+            QTRY_VERIFY(table->horizontalScrollBar()->maximum() > 0);
+        }
     }
 
     void summaryRows()

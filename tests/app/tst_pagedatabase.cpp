@@ -337,7 +337,10 @@ VASOMER_SCENARIO_KIND(longWorkLook, TestSupport::AppKind::Widgets)
             if (box.buttonRole(button) == QMessageBox::ActionRole)
                 QTest::mouseClick(button, Qt::LeftButton);
         }
-        QCoreApplication::processEvents();
+        // The box grows to show its details when the window system has
+        // resized it: its size is known only then.
+        if (!QTest::qWaitFor([&] { return box.frameGeometry().height() > closed.height(); }))
+            report << QStringLiteral("details never shown");
         const QSize open = box.frameGeometry().size();
         ThemeTesting::keepSnapshot(&box, QStringLiteral("import-report-%1-details-%2.png").arg(reports).arg(tag));
         report << (fits(closed) == fits(open) ? fits(closed) : fits(closed) + QLatin1Char('/') + fits(open));
@@ -1511,12 +1514,7 @@ private slots:
     // 1366 x 768 screen, in both languages, with and without records.
     void columnsInView_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("theme");
-        QTest::newRow("English, light") << "en_US" << "light";
-        QTest::newRow("Russian, light") << "ru_RU" << "light";
-        QTest::newRow("English, dark") << "en_US" << "dark";
-        QTest::newRow("Russian, dark") << "ru_RU" << "dark";
+        ThemeTesting::addLanguageThemeRows();
     }
     void columnsInView()
     {

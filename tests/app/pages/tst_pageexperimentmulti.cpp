@@ -645,12 +645,7 @@ private slots:
     // page shows whole, in both languages and themes.
     void fourPanelsWhole_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("theme");
-        QTest::newRow("English, light") << "en_US" << "light";
-        QTest::newRow("Russian, light") << "ru_RU" << "light";
-        QTest::newRow("English, dark") << "en_US" << "dark";
-        QTest::newRow("Russian, dark") << "ru_RU" << "dark";
+        ThemeTesting::addLanguageThemeRows();
     }
     void fourPanelsWhole()
     {
