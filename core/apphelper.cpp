@@ -239,8 +239,13 @@ void setDialogResponder(DialogResponder responder)
 void warningMessage(QString text, QString title, QMessageBox::Icon icon, QString details)
 {
     QMessageBox box(icon, title, text);
-    if (!details.isEmpty())
+    if (!details.isEmpty()) {
         box.setDetailedText(details);
+        // The box gives its detail text a fixed height, which the theme's
+        // least height for text fields would replace: the detail would show
+        // one line of a long list.
+        box.setStyleSheet(QStringLiteral("QTextEdit { min-height: 10em; }"));
+    }
     keepOnTop(box);
     runDialog(box);
 }

@@ -51,6 +51,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
@@ -343,6 +344,10 @@ VASOMER_SCENARIO_KIND(longWorkLook, TestSupport::AppKind::Widgets)
             report << QStringLiteral("details never shown");
         const QSize open = box.frameGeometry().size();
         ThemeTesting::keepSnapshot(&box, QStringLiteral("import-report-%1-details-%2.png").arg(reports).arg(tag));
+        // The list reads as a list: several of its lines at once.
+        if (auto* details = box.findChild<QTextEdit*>();
+            !details || details->viewport()->height() < 6 * details->fontMetrics().lineSpacing())
+            report << QStringLiteral("details too short");
         report << (fits(closed) == fits(open) ? fits(closed) : fits(closed) + QLatin1Char('/') + fits(open));
         return box.defaultButton();
     });
