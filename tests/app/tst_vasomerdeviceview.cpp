@@ -17,6 +17,7 @@
 #include "signal/edfreader.h"
 #include "analysedpressure.h"
 #include "testsupport.h"
+#include "tests/devices/simulatedclock.h"
 #include "themetesting.h"
 #include "tools/deviceemulator/vasomeremulator.h"
 
@@ -34,7 +35,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QRandomGenerator64>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -92,39 +92,31 @@ public:
 };
 
 // The simulated device on a clock the test moves: a two-minute measurement
-// takes a fraction of a second.
+// takes a fraction of a second. The event loop runs once a simulated second,
+// so the panel paints as it would.
 struct Simulation
 {
-    qint64 now = 1000000;
-    QRandomGenerator64 random{42};
+    SimulatedClock time;
     std::unique_ptr<VirtualVasomerDevice> device = std::make_unique<VirtualVasomerDevice>();
 
     Simulation()
     {
-        device->setClock([this] { return now; });
-        device->setRandomSource([this] { return random.generateDouble(); });
+        time.attach(device.get());
         device->setPressureLimits(50, 200);
     }
 
-    // The device's ticks for the given simulated time; the event loop runs
-    // once a simulated second, so the panel paints as it would.
-    void run(int ms)
+    void run(int ms) { time.run({device.get()}, ms, paint); }
+
+    // Until `done` holds, within `limitMs`; whether it holds.
+    bool runUntil(const std::function<bool()>& done, int limitMs)
     {
-        for (int t = 0; t < ms; t += VirtualVasomerDevice::TickIntervalMs) {
-            now += VirtualVasomerDevice::TickIntervalMs;
-            device->generate();
-            if ((t / VirtualVasomerDevice::TickIntervalMs) % 20 == 19)
-                QCoreApplication::processEvents();
-        }
+        return time.run({device.get()}, limitMs, paint, done);
     }
 
     // Until the automatic stop, two minutes at most.
-    bool runUntilStopped()
-    {
-        for (int t = 0; t < 120000 && device->isMeasuring(); t += 1000)
-            run(1000);
-        return !device->isMeasuring();
-    }
+    bool runUntilStopped() { return time.runUntilStopped(device.get(), 120000, paint); }
+
+    static void paint() { QCoreApplication::processEvents(); }
 };
 
 QPushButton* button(QWidget* panel, const char* name)
@@ -591,15 +583,15 @@ private slots:
 
         // Until the cuff is well on its way down.
         double top = 0;
-        for (int t = 0; t < 120000 && sim.device->isMeasuring(); t += 500) {
-            sim.run(500);
-            const QList<double> pressure = sim.device->getHistory().value(0);
-            const double now = pressure.isEmpty() ? 0 : pressure.last();
-            top = qMax(top, now);
-            if (top > 150 && now < top * 0.6)
-                break;
-        }
-        QVERIFY(sim.device->isMeasuring());
+        const bool down = sim.runUntil(
+            [&] {
+                const QList<double> pressure = sim.device->getHistory().value(0);
+                const double now = pressure.isEmpty() ? 0 : pressure.last();
+                top = qMax(top, now);
+                return !sim.device->isMeasuring() || (top > 150 && now < top * 0.6);
+            },
+            120000);
+        QVERIFY(down && sim.device->isMeasuring());
 
         const QString name = QStringLiteral("Rat 12; left tail, cage B-7 ");
         QString typed;
@@ -616,8 +608,7 @@ private slots:
             msSinceTick += 20;
             while (msSinceTick >= VirtualVasomerDevice::TickIntervalMs) {
                 msSinceTick -= VirtualVasomerDevice::TickIntervalMs;
-                sim.now += VirtualVasomerDevice::TickIntervalMs;
-                sim.device->generate();
+                sim.time.run({sim.device.get()}, VirtualVasomerDevice::TickIntervalMs);
             }
             const QString key = name.mid(typed.size() % name.size(), 1);
             QTest::keyClicks(rodent, key);
