@@ -20,16 +20,17 @@
 #include "devices/vasomeronlineexperiment.h"
 #include "devices/virtualvasomerdevice.h"
 #include "widgets/dialogs/taskprogressdialog.h"
+#include "openedlinks.h"
 #include "recordfixtures.h"
 #include "testfiles.h"
 #include "testsupport.h"
+#include "tests/devices/simulatedclock.h"
 #include "themetesting.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -41,7 +42,6 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRandomGenerator64>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSplitter>
@@ -68,16 +68,6 @@ using RecordFixtures::Values;
 using TestFiles::filesIn;
 
 namespace {
-
-// Takes the desktop's "open this" requests for file URLs.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 // Calls back for every widget of the application that is shown, while it
 // lives: what a long piece of work shows is seen where it shows it.
@@ -440,7 +430,7 @@ class TestPageDatabase : public QObject
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<VasomerModel> m_model;
-    UrlCatcher m_urls;
+    OpenedLinks m_urls{{QStringLiteral("file")}};
     MessageLog m_messages;
 
     VasomerSettings* settings() const { return m_model->getSettings(); }
@@ -515,10 +505,8 @@ class TestPageDatabase : public QObject
     bool measuredRecord(quint64 seed)
     {
         VirtualVasomerDevice device;
-        qint64 now = 1000000 + qint64(seed) * 100000;
-        QRandomGenerator64 random(seed);
-        device.setClock([&now] { return now; });
-        device.setRandomSource([&random] { return random.generateDouble(); });
+        SimulatedClock time(seed, 1000000 + qint64(seed) * 100000);
+        time.attach(&device);
         device.setPressureLimits(50, 200);
         VasomerOnlineExperiment record;
         record.setSamplingRate(device.getSamplingRate());
@@ -529,10 +517,7 @@ class TestPageDatabase : public QObject
         QObject::connect(&device, &BaseVasomerDevice::stoppedMeasuring, &record, [&record] { record.finish(); });
         record.reset();
         device.startMeasuring();
-        for (int tick = 0; tick < 2000 && device.isMeasuring(); ++tick) {
-            now += VirtualVasomerDevice::TickIntervalMs;
-            device.generate();
-        }
+        time.runUntilStopped(&device, 2000 * VirtualVasomerDevice::TickIntervalMs);
         record.setRodent(QStringLiteral("Rat %1").arg(seed));
         return record.isFinished() && record.getBPM() > 0 && record.saveRecord(folder());
     }
@@ -560,14 +545,11 @@ private slots:
     void initTestCase()
     {
         ThemeTesting::registerThemes();
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "open");
         // Without a session bus "show in folder" goes through the URL handler too.
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         // The recycle bin of the test's own data folder.
         QVERIFY(QDir().mkpath(trashFolder()));
     }
-
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
 
     void init()
     {

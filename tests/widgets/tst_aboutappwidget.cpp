@@ -1,6 +1,7 @@
 // The about widget's rows and buttons, and the manual search, as a user sees
 // them. Links go to a recording URL handler: nothing is launched.
 
+#include "openedlinks.h"
 #include "testsupport.h"
 #include "themetesting.h"
 
@@ -11,7 +12,6 @@
 #include "widgets/theme/stylehelper.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
@@ -20,18 +20,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QUrl>
 
 namespace {
-
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QStringList opened;
-public slots:
-    void open(const QUrl& url) { opened << url.toString(); }
-};
 
 bool touch(const QString& path)
 {
@@ -110,16 +100,11 @@ class TestAboutAppWidget : public QObject
 {
     Q_OBJECT
 
-    UrlRecorder m_recorder;
+    OpenedLinks m_links{{QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("file"),
+                         QStringLiteral("mailto")}};
 
 private slots:
-    void initTestCase()
-    {
-        for (const char* scheme : {"https", "http", "file", "mailto"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_recorder, "open");
-    }
-
-    void init() { m_recorder.opened.clear(); }
+    void init() { m_links.urls.clear(); }
 
     void findManual_data()
     {
@@ -194,8 +179,8 @@ private slots:
         QCOMPARE(bool(buttonNamed(widget, QStringLiteral("apiButton"))), !api.isEmpty());
         if (!api.isEmpty()) {
             QTest::mouseClick(buttonNamed(widget, QStringLiteral("apiButton")), Qt::LeftButton);
-            QCOMPARE(m_recorder.opened, QStringList{api});
-            m_recorder.opened.clear();
+            QCOMPARE(m_links.texts(), QStringList{api});
+            m_links.urls.clear();
         }
         QVERIFY(widget.findChild<QLabel*>(QStringLiteral("versionLabel"))->text().contains(QLatin1String("built on ")));
         QVERIFY(widget.findChild<QLabel*>(QStringLiteral("systemLabel"))->text().contains(QLatin1String("-bit")));
@@ -215,9 +200,9 @@ private slots:
             QTest::mouseClick(link, Qt::LeftButton);
         }
         QCOMPARE(linkCaptions.mid(1), (QStringList{"lab.example.org", "lab.example.org/p"}));
-        QCOMPARE(m_recorder.opened.size(), 3);
-        QVERIFY(m_recorder.opened[0].startsWith(QLatin1String("mailto:")));
-        QCOMPARE(m_recorder.opened.mid(1), (QStringList{"https://lab.example.org", "https://lab.example.org/p"}));
+        QCOMPARE(m_links.texts().size(), 3);
+        QVERIFY(m_links.texts()[0].startsWith(QLatin1String("mailto:")));
+        QCOMPARE(m_links.texts().mid(1), (QStringList{"https://lab.example.org", "https://lab.example.org/p"}));
     }
 
     void manualLinkWhenNoFile()
@@ -227,7 +212,7 @@ private slots:
         QPushButton* manual = buttonNamed(widget, QStringLiteral("manualButton"));
         QVERIFY(manual);
         QTest::mouseClick(manual, Qt::LeftButton);
-        QCOMPARE(m_recorder.opened, QStringList{"https://docs.example.org/manual"});
+        QCOMPARE(m_links.texts(), QStringList{"https://docs.example.org/manual"});
         // With no developers the caption stays, without a value.
         QVERIFY(captions(widget).contains(QStringLiteral("Developers")));
         QVERIFY(!widget.findChild<QLabel*>(QStringLiteral("developersLabel")));
@@ -282,7 +267,7 @@ private slots:
         QVERIFY(close);
         QTest::mouseClick(close, Qt::LeftButton);
         QVERIFY(!panel->isVisible());
-        QVERIFY(m_recorder.opened.isEmpty());
+        QVERIFY(m_links.texts().isEmpty());
     }
 };
 

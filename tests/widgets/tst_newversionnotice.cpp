@@ -2,6 +2,7 @@
 // interface: shown only for a newer version with an https link, which a click opens.
 // The update checker keeps process-wide state, so each case runs in a child.
 
+#include "openedlinks.h"
 #include "testsupport.h"
 
 #include "core/apphelper.h"
@@ -10,23 +11,11 @@
 #include "widgets/about/newversionnotice.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
-
-// Stands in for the desktop: records every link it is asked to open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QStringList opened;
-public slots:
-    void open(const QUrl& url) { opened << url.toString(); }
-};
 
 QString offeredVersion(const QString& kind)
 {
@@ -42,9 +31,7 @@ QString offeredVersion(const QString& kind)
 
 VASOMER_SCENARIO_KIND(noticeAgainstService, TestSupport::AppKind::Widgets)
 {
-    UrlRecorder recorder;
-    for (const char* scheme : {"https", "http", "file"})
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
+    OpenedLinks links({QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("file")});
 
     LoopbackServer server;
     if (!server.listen())
@@ -74,7 +61,7 @@ VASOMER_SCENARIO_KIND(noticeAgainstService, TestSupport::AppKind::Widgets)
         QTest::mouseClick(notice->button(), Qt::LeftButton);
     }
     QCoreApplication::processEvents();
-    report << QStringLiteral("opened=[%1]").arg(recorder.opened.join(QLatin1Char(',')));
+    report << QStringLiteral("opened=[%1]").arg(links.texts().join(QLatin1Char(',')));
 
     // A later answer without an offer hides the notice again.
     server.replyBody = "{\"valid\": false}";

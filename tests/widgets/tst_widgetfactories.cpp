@@ -1,6 +1,7 @@
 // The widget factories of UIHelper: style-sheet texts, link buttons through
 // the desktop services, icon buttons that follow the theme, SVG conversion.
 
+#include "openedlinks.h"
 #include "testsupport.h"
 #include "themetesting.h"
 
@@ -10,7 +11,6 @@
 #include "widgets/theme/stylehelper.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QUrl>
@@ -28,23 +28,12 @@ QColor centre(const QPixmap& pixmap)
 
 } // namespace
 
-// Receives the links the buttons open, so that nothing is launched.
-class UrlSink : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
 class TestWidgetFactories : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
 
     void generateLabel_data();
     void generateLabel();
@@ -65,7 +54,9 @@ private slots:
     void findValidResource();
 
 private:
-    UrlSink m_sink;
+    // The links the buttons open; nothing is launched.
+    OpenedLinks m_links{{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
+                         QStringLiteral("file")}};
 };
 
 void TestWidgetFactories::initTestCase()
@@ -73,14 +64,6 @@ void TestWidgetFactories::initTestCase()
     StyleHelper* service = StyleHelper::Instance();
     ThemeTesting::registerThemes();
     service->selectTheme(QStringLiteral("light"));
-    for (const char* scheme : {"http", "https", "mailto", "file"})
-        QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_sink, "open");
-}
-
-void TestWidgetFactories::cleanupTestCase()
-{
-    for (const char* scheme : {"http", "https", "mailto", "file"})
-        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
 }
 
 void TestWidgetFactories::generateLabel_data()
@@ -179,11 +162,11 @@ void TestWidgetFactories::linkButton()
     QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(button->isFlat());
 
-    m_sink.urls.clear();
+    m_links.urls.clear();
     button->show();
     QVERIFY(QTest::qWaitForWindowExposed(button.get()));
     QTest::mouseClick(button.get(), Qt::LeftButton);
-    QCOMPARE(m_sink.urls, QList<QUrl>{opened});
+    QCOMPARE(m_links.urls, QList<QUrl>{opened});
 
     // The default object name lets the style sheets show it as a link.
     std::unique_ptr<QPushButton> plain(UIHelper::GenerateLinkButton(link));
