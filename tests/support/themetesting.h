@@ -31,6 +31,22 @@ inline void registerThemes()
     service->addThemeFile(QStringLiteral(":/themes/dark.css"), QStringLiteral("dark"));
 }
 
+// The paintings the widget receives (its own, not its children's) from now on.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+
+    int paints = 0;
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 // The "theme" column of a data function, one row for each registered theme.
 inline void addThemeRows()
 {

@@ -89,18 +89,6 @@ int highestRow(const QImage& image, int x, QColor colour)
     return -1;
 }
 
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // Ends the pending debounces under `root` at once, as if their quiet time had
 // passed, and delivers what follows (the queued timeout, the repaint): the
 // test decides when the time is up, however slowly the machine runs.
@@ -477,8 +465,7 @@ void TestCharts::graphicSettersRepaintOnce()
     chart.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chart));
     endDebounces(chart);
-    PaintCounter counter;
-    chart.installEventFilter(&counter);
+    ThemeTesting::PaintCounter counter(&chart);
     QSignalSpy repaints(chart.findChild<UpdateTimer*>(), &UpdateTimer::update);
 
     chart.setBackgroundColor(Qt::gray);

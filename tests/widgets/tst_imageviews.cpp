@@ -2,6 +2,7 @@
 // the viewer listens to its holder, and what the rate label shows.
 
 #include "testsupport.h"
+#include "themetesting.h"
 
 #include "core/frameratecounter.h"
 #include "core/imageholder.h"
@@ -56,18 +57,6 @@ struct Stage
         widget->setGeometry(QRect(QPoint(0, 0), size));
     }
     QImage grab() { return grabOf(window); }
-};
-
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
 };
 
 } // namespace
@@ -159,8 +148,7 @@ private slots:
         viewer.show();
         QVERIFY(QTest::qWaitForWindowExposed(&viewer));
         QCOMPARE(holder.listeners(), 1);
-        PaintCounter counter;
-        viewer.installEventFilter(&counter);
+        ThemeTesting::PaintCounter counter(&viewer);
         holder.setEmptyImage(Qt::green);
         QTRY_VERIFY(counter.paints > 0);
 
