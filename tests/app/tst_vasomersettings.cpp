@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaEnum>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -21,26 +20,6 @@ using AppTesting::writeFile;
 QString golden(const QString& name)
 {
     return QStringLiteral(VASOMER_TEST_DATA_DIR "/settings/") + name;
-}
-
-// Compares a written file with its golden copy; on a mismatch prints a
-// unified diff first. VASOMER_UPDATE_GOLDEN=1 rewrites the golden copy
-// instead (review the change before committing it).
-bool sameAsGolden(const QString& path, const QString& goldenPath)
-{
-    const QByteArray actual = readAll(path);
-    if (qEnvironmentVariableIntValue("VASOMER_UPDATE_GOLDEN") == 1) {
-        QFile file(goldenPath);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(actual) == actual.size();
-    }
-    const QByteArray expected = readAll(goldenPath);
-    if (actual == expected)
-        return true;
-    QProcess diff;
-    diff.start(QStringLiteral("diff"), {QStringLiteral("-u"), goldenPath, path});
-    if (diff.waitForFinished(10000))
-        qWarning().noquote() << diff.readAllStandardOutput();
-    return false;
 }
 
 const QStringList PropertyOrder = {
@@ -194,7 +173,7 @@ private slots:
     {
         VasomerSettings settings(path());
         QVERIFY(settings.save());
-        QVERIFY(sameAsGolden(path(), golden(QStringLiteral("Settings.xml"))));
+        VASOMER_COMPARE_GOLDEN(readAll(path()), golden(QStringLiteral("Settings.xml")));
     }
 
     void autosaveOnChangeOnly()

@@ -13,10 +13,10 @@ using TestFiles::filesIn;
 
 namespace {
 
+// A file of one byte.
 bool touch(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+    return TestFiles::writeFile(path, "x");
 }
 
 } // namespace

@@ -23,12 +23,6 @@ using TestFiles::filesIn;
 
 namespace {
 
-bool writeText(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
 QString trashFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
@@ -144,7 +138,7 @@ private slots:
         if (xml.isEmpty()) {
             QVERIFY(RecordFixtures::writeExp(path, {"Mouse 7", "after drug", 123.7, 80.2, 412.9}));
         } else {
-            QVERIFY(writeText(path, xml));
+            QVERIFY(TestFiles::writeFile(path, xml));
         }
         VasomerExperiment record(path);
         record.reload();
