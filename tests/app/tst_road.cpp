@@ -21,13 +21,13 @@
 #include "devices/virtualvasomerdevice.h"
 #include "tests/support/themetesting.h"
 #include "analysedpressure.h"
+#include "testfiles.h"
 #include "testsupport.h"
 #include "tests/devices/simulatedclock.h"
 #include "tools/deviceemulator/vasomeremulator.h"
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -87,17 +87,14 @@ class TestRoad : public QObject
 
     void writeSettings(int virtualDevices)
     {
-        QVERIFY(QDir().mkpath(dataFolder()));
-        QFile file(dataFolder() + QStringLiteral("/Settings.xml"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("<?xml version=\"1.0\"?>\n<VasomerSettings>\n"
-                                  "    <Language>en_US</Language>\n"
-                                  "    <StartFullscreen>false</StartFullscreen>\n"
-                                  "    <ExportBehavior>OnExport_DoNothing</ExportBehavior>\n"
-                                  "    <UseVirtualVasomer>%1</UseVirtualVasomer>\n"
-                                  "</VasomerSettings>\n")
-                       .arg(virtualDevices)
-                       .toUtf8());
+        const QString xml = QStringLiteral("<?xml version=\"1.0\"?>\n<VasomerSettings>\n"
+                                           "    <Language>en_US</Language>\n"
+                                           "    <StartFullscreen>false</StartFullscreen>\n"
+                                           "    <ExportBehavior>OnExport_DoNothing</ExportBehavior>\n"
+                                           "    <UseVirtualVasomer>%1</UseVirtualVasomer>\n"
+                                           "</VasomerSettings>\n")
+                                .arg(virtualDevices);
+        QVERIFY(TestFiles::writeFile(dataFolder() + QStringLiteral("/Settings.xml"), xml.toUtf8()));
     }
 
     // From Turn on to the exported files. `runUntil` lets the device run until

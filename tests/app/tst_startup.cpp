@@ -10,11 +10,11 @@
 #include "core/languagecontext.h"
 #include "core/singleinstance.h"
 #include "devices/comvasomerdiscovery.h"
+#include "testfiles.h"
 #include "testsupport.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
@@ -149,10 +149,7 @@ class TestStartup : public QObject
 
     void writeSettings(const QByteArray& bytes)
     {
-        QVERIFY(QDir().mkpath(dataFolder()));
-        QFile file(dataFolder() + QStringLiteral("Settings.xml"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        QVERIFY(TestFiles::writeFile(dataFolder() + QStringLiteral("Settings.xml"), bytes));
     }
 
 private slots:

@@ -2,7 +2,6 @@
 #include "testfiles.h"
 #include "testsupport.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -49,11 +48,7 @@ private slots:
         QFETCH(QByteArray, expected);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("values.csv"));
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("old\n");
-        }
+        QVERIFY(TestFiles::writeFile(path, "old\n"));
         {
             CSVWriter writer(path, removeExisting);
             writer.write(1, true);

@@ -1,12 +1,12 @@
 #include "core/apphelper.h"
 #include "core/languagecontext.h"
+#include "testfiles.h"
 #include "testsupport.h"
 #include "translationfixtures.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTranslator>
 
@@ -218,12 +218,8 @@ private slots:
         VASOMER_REQUIRE_LOCALE(locale);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Settings.xml"));
-        if (!content.isEmpty()) {
-            QSaveFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(content.toUtf8());
-            QVERIFY(file.commit());
-        }
+        if (!content.isEmpty())
+            QVERIFY(TestFiles::writeFile(path, content.toUtf8()));
         const auto result = TestSupport::runScenario(
             QStringLiteral("autoDetect"),
             {{"LANG", locale}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"VASOMER_SETTINGS_FILE", path}});

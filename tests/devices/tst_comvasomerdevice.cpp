@@ -1,6 +1,7 @@
 #include "devices/comvasomerdevice.h"
 #include "devices/rawdumpfolder.h"
 #include "devices/vasomerprotocol.h"
+#include "testfiles.h"
 #include "testsupport.h"
 #include "tools/deviceemulator/vasomeremulator.h"
 
@@ -352,9 +353,7 @@ private slots:
         // The dump folder cannot be made (a file is in the way): the
         // measurement runs without a dump.
         const QString blocked = m_dir->filePath(QStringLiteral("blocked"));
-        QFile file(blocked);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
+        QVERIFY(TestFiles::writeFile(blocked, {}));
         RawDumpFolder::setOverride(blocked + QStringLiteral("/sub"));
         auto device = openDevice();
         QSignalSpy startedMeasuring(device.get(), &BaseVasomerDevice::startedMeasuring);

@@ -139,11 +139,8 @@ private slots:
         };
         for (const QString& name : present)
             QVERIFY(touch(dir.filePath(name)));
-        {
-            QFile properties(dir.filePath(QStringLiteral("cut.exp.ZxCvBn.part")));
-            QVERIFY(properties.open(QIODevice::WriteOnly));
-            properties.write("<VasomerOnlineExperiment><Rodent>Kept</Rodent></VasomerOnlineExperiment>");
-        }
+        QVERIFY(TestFiles::writeFile(dir.filePath(QStringLiteral("cut.exp.ZxCvBn.part")),
+                                     "<VasomerOnlineExperiment><Rodent>Kept</Rodent></VasomerOnlineExperiment>"));
 
         QStringList handled = RecordFolder::removeSaveLeftovers(dir.path());
         handled.sort();

@@ -4,6 +4,7 @@
 #include "signal/montage.h"
 
 #include "edfbytes.h"
+#include "testfiles.h"
 #include "testsupport.h"
 
 #include <QTemporaryDir>
@@ -84,13 +85,9 @@ private slots:
         if (kind == QLatin1String("corrupt")) {
             QByteArray bytes = EdfBytes::Builder().bytes();
             bytes.replace(252, 4, "abc "); // the signal count
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
+            QVERIFY(TestFiles::writeFile(path, bytes));
         } else if (kind == QLatin1String("short")) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("0       garbage");
+            QVERIFY(TestFiles::writeFile(path, "0       garbage"));
         } else if (kind == QLatin1String("writing")) {
             writer = std::make_unique<EDFWriter>(path, QList<QString>{QStringLiteral("Pressure")}, 10,
                                                  QMap<QString, float>(), QList<double>());
@@ -312,10 +309,7 @@ private slots:
         QCOMPARE(missing.channelCount, 0);
 
         const QString garbage = file(QStringLiteral("garbage.edf"));
-        QFile g(garbage);
-        QVERIFY(g.open(QIODevice::WriteOnly));
-        g.write("not an EDF file");
-        g.close();
+        QVERIFY(TestFiles::writeFile(garbage, "not an EDF file"));
         QTest::ignoreMessage(QtDebugMsg, "EDFReader: a read error occurred");
         const EDFInfo broken = EDFReader::fileInfo(garbage);
         QVERIFY(broken.exists);

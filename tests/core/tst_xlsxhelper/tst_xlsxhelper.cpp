@@ -521,10 +521,7 @@ private slots:
         QFETCH(QByteArray, content);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("bad.xlsx"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        file.close();
+        QVERIFY(TestFiles::writeFile(path, content));
         XLSXDocument document;
         document.addSheet(QStringLiteral("Kept"));
         QString error;
