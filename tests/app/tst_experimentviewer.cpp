@@ -58,7 +58,7 @@ std::unique_ptr<VasomerOnlineExperiment> liveRecord(double startPressure, double
 // (the legend sits on the right).
 int topOfPressureCurve(SignalViewer* plot)
 {
-    const QImage image = plot->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage image = ThemeTesting::grabOf(*plot);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 62; x < image.width() / 2; ++x) {
             const QColor c = image.pixelColor(x, y);
@@ -605,7 +605,7 @@ private slots:
         viewer.resize(1320, 700);
         viewer.setExperiment(record.get());
         auto* plot = viewer.findChild<SignalViewer*>(QStringLiteral("ppgPlot"));
-        const QImage image = plot->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage image = ThemeTesting::grabOf(*plot);
         const double pps = (plot->width() - 120) / 60.0;
         auto greenIn = [&](double from, double to) {
             int count = 0;

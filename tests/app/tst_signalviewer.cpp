@@ -5,6 +5,7 @@
 #include "app/viewer/signalviewer.h"
 #include "apptesting.h"
 #include "testsupport.h"
+#include "themetesting.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QtTest>
 
 namespace {
+
+using ThemeTesting::grabOf;
 
 // 1320 x 400: plot 1200 x 338 at (60, 12) with the time axis below; 20 px per
 // second in a 60-s window.
@@ -44,11 +47,6 @@ int countColour(const QImage& image, QColor colour, QRect area, int tolerance = 
         for (int x = area.left(); x <= area.right(); ++x)
             n += near(image.pixelColor(x, y), colour, tolerance) ? 1 : 0;
     return n;
-}
-
-QImage grabOf(SignalViewer& viewer)
-{
-    return viewer.grab().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 SignalGraph seconds(double length, double value = 0.0)
@@ -123,13 +121,12 @@ VASOMER_SCENARIO_KIND(curveBlocks, TestSupport::AppKind::Widgets)
         samples << 50 + 35 * std::sin(2 * M_PI * t / 9) + 6 * std::sin(2 * M_PI * t / 1.3);
     }
     viewer.setGraph(SignalGraph(QString(), QString(), QString(), 0, 100, 1.0, QColor(0x115599), 1000.0, samples));
-    const QImage image = viewer.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage image = grabOf(viewer);
     const double ratio = image.devicePixelRatio();
     const QRect plot = QRect(PlotLeft + 4, PlotTop + 4, Width - 2 * PlotLeft - 8, PlotHeight - 8);
     const QRect area(QPoint(int(plot.left() * ratio), int(plot.top() * ratio)),
                      QPoint(int(plot.right() * ratio), int(plot.bottom() * ratio)));
-    if (!qEnvironmentVariableIsEmpty("VASOMER_VIEWER_GRABS"))
-        image.save(qEnvironmentVariable("VASOMER_VIEWER_GRABS") + QStringLiteral("/curve-at-%1.png").arg(ratio));
+    ThemeTesting::keepSnapshot(image, QStringLiteral("curve-at-%1.png").arg(ratio));
     return QStringLiteral("%1 %2 %3").arg(ratio).arg(flatShare(image, area, 0), 0, 'f', 3)
         .arg(flatShare(image, area, 1), 0, 'f', 3);
 }
@@ -628,10 +625,10 @@ private slots:
                          SignalMarker::Vertical)};
         viewer.setData(graphs, markers);
         const QImage image = grabOf(viewer);
-        if (!qEnvironmentVariableIsEmpty("VASOMER_VIEWER_GRABS"))
-            image.save(qEnvironmentVariable("VASOMER_VIEWER_GRABS") + QStringLiteral("/labels-%1.png")
-                           .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))
-                                    .remove(QLatin1Char(','))));
+        ThemeTesting::keepSnapshot(image, QStringLiteral("labels-%1.png")
+                                              .arg(QString::fromLatin1(QTest::currentDataTag())
+                                                       .replace(QLatin1Char(' '), QLatin1Char('-'))
+                                                       .remove(QLatin1Char(','))));
 
         const QList<QRect> labels = viewer.markerLabelRects();
         QCOMPARE(labels.size(), 3);
@@ -1042,8 +1039,7 @@ private slots:
                        {});
         const QImage image = grabOf(viewer);
         const int right = PlotLeft + 1200;
-        if (!qEnvironmentVariableIsEmpty("VASOMER_VIEWER_GRABS"))
-            image.save(qEnvironmentVariable("VASOMER_VIEWER_GRABS") + QStringLiteral("/legend.png"));
+        ThemeTesting::keepSnapshot(image, QStringLiteral("legend.png"));
         QVERIFY(countColour(image, Qt::red, QRect(right - 80, PlotTop + 20 - 2, 80, 5)) >= 8);
         QVERIFY(countColour(image, Qt::blue, QRect(right - 80, PlotTop + 40 - 2, 80, 5)) >= 8);
         QVERIFY(countColour(image, Qt::magenta, QRect(right - 80, PlotTop + 60 - 2, 80, 5)) >= 8);

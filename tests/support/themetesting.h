@@ -101,9 +101,22 @@ inline bool grabShown(QWidget& window, const QString& path, QImage* image)
     return image->save(path);
 }
 
+// The widget as it paints itself, in 32-bit ARGB whatever the screen's depth,
+// so that its pixels compare alike everywhere.
+inline QImage grabOf(QWidget& widget)
+{
+    return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// The colour of a pixel, taken as opaque.
 inline QColor pixelAt(const QImage& image, QPoint point)
 {
     return QColor(image.pixel(point));
+}
+
+inline QColor pixelAt(const QImage& image, int x, int y)
+{
+    return pixelAt(image, QPoint(x, y));
 }
 
 // Pixels of the area whose red, green and blue each lie closer than

@@ -20,6 +20,8 @@
 
 namespace {
 
+using ThemeTesting::pixelAt;
+
 const QString kHome = QStringLiteral(":/icons/home.svg");
 const QString kCheck = QStringLiteral(":/icons/check.svg");
 const QString kClose = QStringLiteral(":/icons/close.svg");
@@ -42,17 +44,12 @@ QStringList record(ZPushButton* button, QObject* context, QStringList* log)
     return *log;
 }
 
-QColor at(const QImage& image, int x, int y)
-{
-    return QColor(image.pixel(x, y));
-}
-
 // Rows of a pixel column that differ from the background colour.
 int paintedRows(const QImage& image, int x, QColor background)
 {
     int rows = 0;
     for (int y = 0; y < image.height(); ++y)
-        rows += at(image, x, y) != background ? 1 : 0;
+        rows += pixelAt(image, x, y) != background ? 1 : 0;
     return rows;
 }
 
@@ -361,8 +358,8 @@ void TestButtons::toggleAnimationEndState()
     QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
     // h = 22: the knob spans x 1..23 at the left end and 25..47 at the right,
     // rows 1..23; y 3 lies inside the knob and above the track.
-    auto knobAt = [&toggle](int x) { return at(toggle.grab().toImage(), x, 3); };
-    const QColor background = at(toggle.grab().toImage(), 0, 0);
+    auto knobAt = [&toggle](int x) { return pixelAt(toggle.grab().toImage(), x, 3); };
+    const QColor background = pixelAt(toggle.grab().toImage(), 0, 0);
     QCOMPARE(knobAt(12), QColor(0x777777));
     QCOMPARE(knobAt(36), background);
 
@@ -396,8 +393,8 @@ void TestButtons::toggleDisabled()
     RoundToggle& toggle = *new RoundToggle(nullptr, false);
     Stage stage(&toggle, QSize(48, 24));
     QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
-    const QColor enabledKnob = at(toggle.grab().toImage(), 12, 3);
-    const QColor background = at(toggle.grab().toImage(), 0, 0);
+    const QColor enabledKnob = pixelAt(toggle.grab().toImage(), 12, 3);
+    const QColor background = pixelAt(toggle.grab().toImage(), 0, 0);
     toggle.setEnabled(false);
     QSignalSpy changed(&toggle, &RoundToggle::isCheckedChanged);
     QSignalSpy clicked(&toggle, &RoundToggle::clicked);
@@ -409,7 +406,7 @@ void TestButtons::toggleDisabled()
     QVERIFY(!toggle.hasFocus());
 
     // Drawn at half opacity over the background.
-    const QColor dimmed = at(toggle.grab().toImage(), 12, 3);
+    const QColor dimmed = pixelAt(toggle.grab().toImage(), 12, 3);
     QVERIFY(qAbs(dimmed.red() - (enabledKnob.red() + background.red()) / 2) <= 2);
     QVERIFY(qAbs(dimmed.blue() - (enabledKnob.blue() + background.blue()) / 2) <= 2);
 
@@ -441,17 +438,17 @@ void TestButtons::toggleGeometry()
     // is drawn around it.
     toggle.clearFocus();
     const QImage image = toggle.grab().toImage();
-    const QColor background = at(image, 0, 0);
+    const QColor background = pixelAt(image, 0, 0);
     const int h = height - 2;
     // The track is t thick, plus the half-pixel pen above and below it.
     QCOMPARE(paintedRows(image, 40, background), thickness + 2);
     // Its top edge lies at 1 + (h - t) / 2.
     const int top = 1 + (h - thickness) / 2;
-    QCOMPARE(at(image, 40, top - 2), background);
-    QVERIFY(at(image, 40, top - 1) != background);
+    QCOMPARE(pixelAt(image, 40, top - 2), background);
+    QVERIFY(pixelAt(image, 40, top - 1) != background);
     // The knob at the left end is h across (with the same half-pixel pen).
     QCOMPARE(paintedRows(image, 1 + h / 2, background), h + 2);
-    QCOMPARE(at(image, 1 + h / 2, 1 + h / 2), QColor(0x777777));
+    QCOMPARE(pixelAt(image, 1 + h / 2, 1 + h / 2), QColor(0x777777));
 }
 
 void TestButtons::toggleThemeColours()
@@ -478,9 +475,9 @@ void TestButtons::toggleThemeColours()
     // The painted knob follows the theme.
     Stage stage(&themed, QSize(48, 24));
     QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
-    QCOMPARE(at(themed.grab().toImage(), 12, 3), service->getThemeColor(QStringLiteral("--z-btn-bg")));
+    QCOMPARE(pixelAt(themed.grab().toImage(), 12, 3), service->getThemeColor(QStringLiteral("--z-btn-bg")));
     service->selectTheme(QStringLiteral("light"));
-    QCOMPARE(at(themed.grab().toImage(), 12, 3), service->getThemeColor(QStringLiteral("--z-btn-bg")));
+    QCOMPARE(pixelAt(themed.grab().toImage(), 12, 3), service->getThemeColor(QStringLiteral("--z-btn-bg")));
 }
 
 void TestButtons::doubleIconButton()

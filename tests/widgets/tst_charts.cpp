@@ -22,23 +22,16 @@
 
 namespace {
 
+using ThemeTesting::grabOf;
+using ThemeTesting::pixelAt;
+
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Inf = std::numeric_limits<double>::infinity();
-
-QImage grabOf(QWidget& widget)
-{
-    return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-QColor at(const QImage& image, int x, int y)
-{
-    return QColor(image.pixel(x, y));
-}
 
 bool columnHas(const QImage& image, int x, QColor colour)
 {
     for (int y = 0; y < image.height(); ++y) {
-        if (at(image, x, y) == colour)
+        if (pixelAt(image, x, y) == colour)
             return true;
     }
     return false;
@@ -56,7 +49,7 @@ int countDark(const QImage& image, QRect area)
     area &= image.rect();
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            count += isDark(at(image, x, y)) ? 1 : 0;
+            count += isDark(pixelAt(image, x, y)) ? 1 : 0;
     return count;
 }
 
@@ -66,7 +59,7 @@ int countColour(const QImage& image, QRect area, QColor colour)
     area &= image.rect();
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            count += at(image, x, y) == colour ? 1 : 0;
+            count += pixelAt(image, x, y) == colour ? 1 : 0;
     return count;
 }
 
@@ -74,7 +67,7 @@ int countColour(const QImage& image, QRect area, QColor colour)
 int lowestRow(const QImage& image, int x, QColor colour)
 {
     for (int y = image.height() - 1; y >= 0; --y) {
-        if (at(image, x, y) == colour)
+        if (pixelAt(image, x, y) == colour)
             return y;
     }
     return -1;
@@ -83,7 +76,7 @@ int lowestRow(const QImage& image, int x, QColor colour)
 int highestRow(const QImage& image, int x, QColor colour)
 {
     for (int y = 0; y < image.height(); ++y) {
-        if (at(image, x, y) == colour)
+        if (pixelAt(image, x, y) == colour)
             return y;
     }
     return -1;
@@ -327,10 +320,10 @@ void TestCharts::graphicBars()
     chart->setPoints({0, 10, 5, 10});
     const QImage image = grabOf(*chart);
     // Step 25: bars 23 wide after a gap of 1; rows shifted down by one.
-    QCOMPARE(at(image, 0, 100), QColor(Qt::white));
-    QCOMPARE(at(image, 1 + 25, 50), Blue);
-    QCOMPARE(at(image, 23 + 25, 50), Blue);
-    QCOMPARE(at(image, 24 + 25, 50), QColor(Qt::white));
+    QCOMPARE(pixelAt(image, 0, 100), QColor(Qt::white));
+    QCOMPARE(pixelAt(image, 1 + 25, 50), Blue);
+    QCOMPARE(pixelAt(image, 23 + 25, 50), Blue);
+    QCOMPARE(pixelAt(image, 24 + 25, 50), QColor(Qt::white));
     QCOMPARE(highestRow(image, 30, Blue), 1);        // maximum at the top
     QCOMPARE(lowestRow(image, 30, Blue), 100);       // down to the plot's bottom
     QCOMPARE(highestRow(image, 60, Blue), 51);       // 5 of 10: half way
@@ -374,7 +367,7 @@ void TestCharts::graphicZeroLineAndNegativeBars()
     const QImage image = grabOf(*chart);
     // Zero sits a quarter up: y0 = 100 - 10 * 2.5 = 75, plus the 1-pixel shift.
     const QColor foreground = chart->palette().color(QPalette::WindowText);
-    QCOMPARE(at(image, 0, 76), foreground);
+    QCOMPARE(pixelAt(image, 0, 76), foreground);
     // The minimum has no height; a negative bar reaches down to the plot's bottom.
     QCOMPARE(highestRow(image, 10, Blue), -1);
     QCOMPARE(highestRow(image, 35, Blue), 1);
@@ -411,8 +404,8 @@ void TestCharts::graphicSingleValue()
     chart->setFixedYRange(0, 6);
     const QImage image = grabOf(*chart);
     QCOMPARE(highestRow(image, 50, Blue), 51);
-    QCOMPARE(at(image, 0, 80), QColor(Qt::white)); // the gap
-    QCOMPARE(at(image, 99, 80), QColor(Qt::white));
+    QCOMPARE(pixelAt(image, 0, 80), QColor(Qt::white)); // the gap
+    QCOMPARE(pixelAt(image, 99, 80), QColor(Qt::white));
 }
 
 void TestCharts::graphicSeparateBarsColouredByIndex()
@@ -422,9 +415,9 @@ void TestCharts::graphicSeparateBarsColouredByIndex()
     chart->setFixedYRange(0, 100);
     chart->setPoints({100, 100, 100});
     QImage image = grabOf(*chart);
-    QCOMPARE(at(image, 15, 50), Blue);
-    QCOMPARE(at(image, 45, 50), Brown);
-    QCOMPARE(at(image, 75, 50), Green);
+    QCOMPARE(pixelAt(image, 15, 50), Blue);
+    QCOMPARE(pixelAt(image, 45, 50), Brown);
+    QCOMPARE(pixelAt(image, 75, 50), Green);
 
     // With local values each bar carries its value as text in the text colour.
     chart->setTextColor(Qt::black);
@@ -506,11 +499,11 @@ void TestCharts::graphicChannelsAndColours()
     bars->setGraphicColor(Qt::red, 0);
     bars->setGraphicColor(Qt::red, -1);
     bars->setPoints({0, 1});
-    QCOMPARE(at(grabOf(*bars), 70, 50), QColor(Qt::red));
+    QCOMPARE(pixelAt(grabOf(*bars), 70, 50), QColor(Qt::red));
     bars->clear();
     QCOMPARE(bars->countChannels(), 0);
     bars->setPoints({0, 1});
-    QCOMPARE(at(grabOf(*bars), 70, 50), Blue);
+    QCOMPARE(pixelAt(grabOf(*bars), 70, 50), Blue);
 }
 
 // --- gauge ------------------------------------------------------------------
@@ -549,11 +542,11 @@ void TestCharts::gaugeFill()
     const QImage image = grabOf(gauge);
     // The ring runs between radius 50 and 99 around the centre.
     const QColor blue(Qt::blue);
-    QCOMPARE(at(image, 25, 100) == blue, left);
-    QCOMPARE(at(image, 100, 25) == blue, top);
-    QCOMPARE(at(image, 175, 100) == blue, right);
-    QCOMPARE(at(image, 100, 70), QColor(Qt::gray)); // the inner circle
-    QCOMPARE(at(image, 100, 175) == blue, false);   // the gap at the bottom
+    QCOMPARE(pixelAt(image, 25, 100) == blue, left);
+    QCOMPARE(pixelAt(image, 100, 25) == blue, top);
+    QCOMPARE(pixelAt(image, 175, 100) == blue, right);
+    QCOMPARE(pixelAt(image, 100, 70), QColor(Qt::gray)); // the inner circle
+    QCOMPARE(pixelAt(image, 100, 175) == blue, false);   // the gap at the bottom
 }
 
 void TestCharts::gaugeText()
@@ -615,9 +608,9 @@ void TestCharts::barChartGeometry()
     chart.setValues(QList<double>{1.0, 0.5, -1.0, 0.25});
     const QImage image = grabOf(chart);
     // Slots 50 wide, bars 25 wide starting 12 in.
-    QCOMPARE(at(image, 11, 99), QColor(Qt::white));
-    QCOMPARE(at(image, 12, 99), QColor(Qt::blue));
-    QCOMPARE(at(image, 36, 99), QColor(Qt::blue));
+    QCOMPARE(pixelAt(image, 11, 99), QColor(Qt::white));
+    QCOMPARE(pixelAt(image, 12, 99), QColor(Qt::blue));
+    QCOMPARE(pixelAt(image, 36, 99), QColor(Qt::blue));
     QCOMPARE(highestRow(image, 20, Qt::blue), 0);
     QCOMPARE(highestRow(image, 70, Qt::blue), 50);
     QCOMPARE(highestRow(image, 120, Qt::blue), 97); // below the minimum: 3 pixels
@@ -760,7 +753,7 @@ void TestCharts::themes()
         QCOMPARE(lines->backgroundColor(), field);
         QCOMPARE(lines->textColor(), StyleHelper::ThemeColor(QStringLiteral("--z-text")));
         QCOMPARE(chart->getTextColor(), StyleHelper::ThemeColor(QStringLiteral("--z-text")));
-        QCOMPARE(at(image, lines->geometry().left() + 2, lines->geometry().center().y()), field);
+        QCOMPARE(pixelAt(image, lines->geometry().left() + 2, lines->geometry().center().y()), field);
         const QString dir = ThemeTesting::snapshotFolder(m_dir.path());
         QVERIFY(image.save(QDir(dir).filePath(QStringLiteral("charts-%1.png").arg(theme))));
     }

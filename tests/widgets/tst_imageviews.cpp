@@ -18,15 +18,8 @@
 
 namespace {
 
-QImage grabOf(QWidget& widget)
-{
-    return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-QColor at(const QImage& image, int x, int y)
-{
-    return QColor::fromRgba(image.pixel(x, y));
-}
+using ThemeTesting::grabOf;
+using ThemeTesting::pixelAt;
 
 QImage filled(int width, int height, QColor colour)
 {
@@ -99,14 +92,14 @@ private slots:
         });
         const QImage grab = grabOf(viewer);
         QCOMPARE(redrawn, QList<QRect>{expected});
-        QCOMPARE(at(grab, expected.left(), expected.top()), QColor(Qt::red));
-        QCOMPARE(at(grab, expected.right(), expected.bottom()), QColor(Qt::red));
+        QCOMPARE(pixelAt(grab, expected.left(), expected.top()), QColor(Qt::red));
+        QCOMPARE(pixelAt(grab, expected.right(), expected.bottom()), QColor(Qt::red));
         // Outside the image the viewer draws nothing.
         const QPoint outside = expected.left() > 0 ? QPoint(expected.left() - 1, expected.top())
             : expected.top() > 0                   ? QPoint(expected.left(), expected.top() - 1)
             : expected.right() < 199               ? QPoint(expected.right() + 1, expected.top())
                                                    : QPoint(expected.left(), expected.bottom() + 1);
-        QVERIFY(at(grab, outside.x(), outside.y()) != QColor(Qt::red));
+        QVERIFY(pixelAt(grab, outside.x(), outside.y()) != QColor(Qt::red));
     }
 
     void viewerWithoutHolderShowsPlaceholder()
@@ -115,10 +108,10 @@ private slots:
         Stage stage(viewer, QSize(320, 480));
         const QImage grab = stage.grab();
         // 320 x 240 black, centred vertically.
-        QCOMPARE(at(grab, 10, 120), QColor(Qt::black));
-        QCOMPARE(at(grab, 310, 359), QColor(Qt::black));
-        QCOMPARE(at(grab, 10, 100), QColor(Qt::yellow));
-        QCOMPARE(at(grab, 10, 380), QColor(Qt::yellow));
+        QCOMPARE(pixelAt(grab, 10, 120), QColor(Qt::black));
+        QCOMPARE(pixelAt(grab, 310, 359), QColor(Qt::black));
+        QCOMPARE(pixelAt(grab, 10, 100), QColor(Qt::yellow));
+        QCOMPARE(pixelAt(grab, 10, 380), QColor(Qt::yellow));
     }
 
     void viewerDrawsNothingForAnEmptyImage()
@@ -132,7 +125,7 @@ private slots:
         connect(viewer, &ImageHolderViewer::redrawn, this, [&] { ++redrawn; });
         const QImage grab = stage.grab();
         QCOMPARE(redrawn, 0);
-        QCOMPARE(at(grab, 25, 25), QColor(Qt::yellow));
+        QCOMPARE(pixelAt(grab, 25, 25), QColor(Qt::yellow));
     }
 
     void viewerListensOnlyWhileShownAndViewing()
@@ -207,17 +200,17 @@ private slots:
         QFETCH(QRect, expected);
         ImageWidget widget;
         widget.resize(200, 100);
-        const QColor empty = at(grabOf(widget), 100, 50); // no image yet
+        const QColor empty = pixelAt(grabOf(widget), 100, 50); // no image yet
         QVERIFY(empty != QColor(Qt::blue));
         widget.setTransformationMode(Qt::SmoothTransformation);
         widget.setImage(filled(image.width(), image.height(), Qt::blue));
         const QImage grab = grabOf(widget);
-        QCOMPARE(at(grab, expected.left(), expected.top()), QColor(Qt::blue));
-        QCOMPARE(at(grab, expected.right(), expected.bottom()), QColor(Qt::blue));
+        QCOMPARE(pixelAt(grab, expected.left(), expected.top()), QColor(Qt::blue));
+        QCOMPARE(pixelAt(grab, expected.right(), expected.bottom()), QColor(Qt::blue));
         if (expected.left() > 0)
-            QCOMPARE(at(grab, expected.left() - 1, 50), empty);
+            QCOMPARE(pixelAt(grab, expected.left() - 1, 50), empty);
         else
-            QCOMPARE(at(grab, 100, expected.top() - 1), empty);
+            QCOMPARE(pixelAt(grab, 100, expected.top() - 1), empty);
     }
 
     void fpsLabel()

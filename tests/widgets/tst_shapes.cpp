@@ -1,6 +1,7 @@
 // ZRectangle and ZEllipse, checked by the pixels a person would see.
 
 #include "testsupport.h"
+#include "themetesting.h"
 
 #include "widgets/controls/zellipse.h"
 #include "widgets/controls/zrectangle.h"
@@ -12,15 +13,8 @@
 
 namespace {
 
-QImage grabOf(QWidget& widget)
-{
-    return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-QColor at(const QImage& image, int x, int y)
-{
-    return QColor(image.pixel(x, y));
-}
+using ThemeTesting::grabOf;
+using ThemeTesting::pixelAt;
 
 // A white window holding the widget at (0, 0), so unpainted pixels are white.
 struct Stage
@@ -65,29 +59,29 @@ void TestShapes::rectangleSquareCorners()
     QVERIFY(!rect->isRounded());
     Stage stage(rect, QSize(40, 30));
     QImage image = grabOf(stage.window);
-    QCOMPARE(at(image, 0, 0), QColor(Qt::red));
+    QCOMPARE(pixelAt(image, 0, 0), QColor(Qt::red));
     // Without an outline the fill covers the whole widget.
-    QCOMPARE(at(image, 39, 29), QColor(Qt::red));
+    QCOMPARE(pixelAt(image, 39, 29), QColor(Qt::red));
     QVERIFY(!rect->hasBorder());
 
     rect->setBorderColor(Qt::blue);
     QVERIFY(rect->hasBorder());
     image = grabOf(stage.window);
-    QCOMPARE(at(image, 0, 0), QColor(Qt::blue));
-    QCOMPARE(at(image, 39, 15), QColor(Qt::blue));
-    QCOMPARE(at(image, 20, 29), QColor(Qt::blue));
-    QCOMPARE(at(image, 1, 1), QColor(Qt::red));
+    QCOMPARE(pixelAt(image, 0, 0), QColor(Qt::blue));
+    QCOMPARE(pixelAt(image, 39, 15), QColor(Qt::blue));
+    QCOMPARE(pixelAt(image, 20, 29), QColor(Qt::blue));
+    QCOMPARE(pixelAt(image, 1, 1), QColor(Qt::red));
 }
 
 void TestShapes::rectangleTinySizes()
 {
     auto* dot = new ZRectangle(Qt::red, Qt::blue, 1);
     Stage one(dot, QSize(1, 1));
-    QCOMPARE(at(grabOf(one.window), 0, 0), QColor(Qt::white));
+    QCOMPARE(pixelAt(grabOf(one.window), 0, 0), QColor(Qt::white));
 
     auto* line = new ZRectangle(Qt::red, Qt::blue, 1);
     Stage thin(line, QSize(1, 10));
-    QCOMPARE(at(grabOf(thin.window), 0, 5), QColor(Qt::blue));
+    QCOMPARE(pixelAt(grabOf(thin.window), 0, 5), QColor(Qt::blue));
 }
 
 void TestShapes::rectangleUniformRadius()
@@ -97,11 +91,11 @@ void TestShapes::rectangleUniformRadius()
     QVERIFY(rect->isRounded());
     Stage stage(rect, QSize(40, 30));
     const QImage image = grabOf(stage.window);
-    QCOMPARE(at(image, 0, 0), QColor(Qt::white));
-    QCOMPARE(at(image, 39, 29), QColor(Qt::white));
-    QCOMPARE(at(image, 20, 0), QColor(Qt::blue));
-    QCOMPARE(at(image, 0, 15), QColor(Qt::blue));
-    QCOMPARE(at(image, 20, 15), QColor(Qt::red));
+    QCOMPARE(pixelAt(image, 0, 0), QColor(Qt::white));
+    QCOMPARE(pixelAt(image, 39, 29), QColor(Qt::white));
+    QCOMPARE(pixelAt(image, 20, 0), QColor(Qt::blue));
+    QCOMPARE(pixelAt(image, 0, 15), QColor(Qt::blue));
+    QCOMPARE(pixelAt(image, 20, 15), QColor(Qt::red));
 }
 
 void TestShapes::rectangleSingleCorners()
@@ -110,19 +104,19 @@ void TestShapes::rectangleSingleCorners()
     rect->setBorderRadius(8, 8, 0, 0);
     Stage stage(rect, QSize(40, 30));
     QImage image = grabOf(stage.window);
-    QCOMPARE(at(image, 1, 1), QColor(Qt::white));  // top left rounded
-    QCOMPARE(at(image, 38, 1), QColor(Qt::white)); // top right rounded
-    QCOMPARE(at(image, 1, 27), QColor(Qt::red));   // bottom corners square
-    QCOMPARE(at(image, 38, 28), QColor(Qt::red));
-    QCOMPARE(at(image, 20, 15), QColor(Qt::red));
+    QCOMPARE(pixelAt(image, 1, 1), QColor(Qt::white));  // top left rounded
+    QCOMPARE(pixelAt(image, 38, 1), QColor(Qt::white)); // top right rounded
+    QCOMPARE(pixelAt(image, 1, 27), QColor(Qt::red));   // bottom corners square
+    QCOMPARE(pixelAt(image, 38, 28), QColor(Qt::red));
+    QCOMPARE(pixelAt(image, 20, 15), QColor(Qt::red));
 
     // Same size, other corners: the cached outline must not be reused.
     rect->setBorderRadius(0, 0, 8, 8);
     image = grabOf(stage.window);
-    QCOMPARE(at(image, 1, 1), QColor(Qt::red));
-    QCOMPARE(at(image, 38, 1), QColor(Qt::red));
-    QCOMPARE(at(image, 1, 28), QColor(Qt::white));
-    QCOMPARE(at(image, 38, 28), QColor(Qt::white));
+    QCOMPARE(pixelAt(image, 1, 1), QColor(Qt::red));
+    QCOMPARE(pixelAt(image, 38, 1), QColor(Qt::red));
+    QCOMPARE(pixelAt(image, 1, 28), QColor(Qt::white));
+    QCOMPARE(pixelAt(image, 38, 28), QColor(Qt::white));
 }
 
 void TestShapes::rectangleOutlinePathForUnequalRadii()
@@ -138,16 +132,16 @@ void TestShapes::rectangleOutlinePathForUnequalRadii()
     const QImage first = grabOf(a.window);
     const QImage second = grabOf(b.window);
     for (const QPoint p : {QPoint(0, 0), QPoint(39, 0), QPoint(39, 29)}) {
-        QCOMPARE(at(first, p.x(), p.y()), QColor(Qt::white));
-        QCOMPARE(at(second, p.x(), p.y()), QColor(Qt::white));
+        QCOMPARE(pixelAt(first, p.x(), p.y()), QColor(Qt::white));
+        QCOMPARE(pixelAt(second, p.x(), p.y()), QColor(Qt::white));
     }
-    QCOMPARE(at(second, 20, 15), QColor(Qt::red));
-    QCOMPARE(at(second, 20, 1), QColor(Qt::red));
+    QCOMPARE(pixelAt(second, 20, 15), QColor(Qt::red));
+    QCOMPARE(pixelAt(second, 20, 1), QColor(Qt::red));
     // Resizing rebuilds the outline for the new size.
     b.window.resize(60, 30);
     unequal->resize(60, 30);
-    QCOMPARE(at(grabOf(b.window), 57, 15), QColor(Qt::red));
-    QCOMPARE(at(grabOf(b.window), 59, 0), QColor(Qt::white));
+    QCOMPARE(pixelAt(grabOf(b.window), 57, 15), QColor(Qt::red));
+    QCOMPARE(pixelAt(grabOf(b.window), 59, 0), QColor(Qt::white));
 }
 
 void TestShapes::rectangleContentWidget()
@@ -193,11 +187,11 @@ void TestShapes::ellipseFillsWidget()
     auto* ellipse = new ZEllipse(QBrush(Qt::red), Qt::blue, 0, -1, -1);
     Stage stage(ellipse, QSize(100, 40));
     const QImage image = grabOf(stage.window);
-    QCOMPARE(at(image, 50, 20), QColor(Qt::red));
-    QCOMPARE(at(image, 2, 20), QColor(Qt::red));  // reaches the left edge
-    QCOMPARE(at(image, 50, 1), QColor(Qt::red));  // and the top
-    QCOMPARE(at(image, 1, 1), QColor(Qt::white)); // corners stay clear
-    QCOMPARE(at(image, 98, 38), QColor(Qt::white));
+    QCOMPARE(pixelAt(image, 50, 20), QColor(Qt::red));
+    QCOMPARE(pixelAt(image, 2, 20), QColor(Qt::red));  // reaches the left edge
+    QCOMPARE(pixelAt(image, 50, 1), QColor(Qt::red));  // and the top
+    QCOMPARE(pixelAt(image, 1, 1), QColor(Qt::white)); // corners stay clear
+    QCOMPARE(pixelAt(image, 98, 38), QColor(Qt::white));
 }
 
 void TestShapes::ellipseCircleAndStroke()
@@ -206,10 +200,10 @@ void TestShapes::ellipseCircleAndStroke()
     circle->setAsCircle(true);
     Stage a(circle, QSize(100, 40));
     QImage image = grabOf(a.window);
-    QCOMPARE(at(image, 50, 2), QColor(Qt::red));
-    QCOMPARE(at(image, 68, 20), QColor(Qt::red));
-    QCOMPARE(at(image, 72, 20), QColor(Qt::white)); // radius 20 around (50, 20)
-    QCOMPARE(at(image, 28, 20), QColor(Qt::white));
+    QCOMPARE(pixelAt(image, 50, 2), QColor(Qt::red));
+    QCOMPARE(pixelAt(image, 68, 20), QColor(Qt::red));
+    QCOMPARE(pixelAt(image, 72, 20), QColor(Qt::white)); // radius 20 around (50, 20)
+    QCOMPARE(pixelAt(image, 28, 20), QColor(Qt::white));
 
     auto* stroked = new ZEllipse(QBrush(Qt::red), Qt::blue, 0, 100, 40);
     QCOMPARE(stroked->minimumSize(), QSize(100, 40));
@@ -217,10 +211,10 @@ void TestShapes::ellipseCircleAndStroke()
     stroked->setStroke(Qt::blue, 3);
     Stage b(stroked, QSize(100, 40));
     image = grabOf(b.window);
-    QCOMPARE(at(image, 50, 3), QColor(Qt::blue)); // outline on radius 17
-    QCOMPARE(at(image, 50, 20), QColor(Qt::red));
-    QCOMPARE(at(image, 50, 0), QColor(Qt::white));
-    QCOMPARE(at(image, 3, 20), QColor(Qt::blue)); // radius 47
+    QCOMPARE(pixelAt(image, 50, 3), QColor(Qt::blue)); // outline on radius 17
+    QCOMPARE(pixelAt(image, 50, 20), QColor(Qt::red));
+    QCOMPARE(pixelAt(image, 50, 0), QColor(Qt::white));
+    QCOMPARE(pixelAt(image, 3, 20), QColor(Qt::blue)); // radius 47
 }
 
 void TestShapes::ellipseDefaultPaintsInWindow()
@@ -230,8 +224,8 @@ void TestShapes::ellipseDefaultPaintsInWindow()
     Stage stage(ellipse, QSize(40, 40));
     QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
     const QImage image = grabOf(stage.window);
-    QCOMPARE(at(image, 20, 20), QColor(Qt::red));
-    QCOMPARE(at(image, 1, 1), QColor(Qt::white));
+    QCOMPARE(pixelAt(image, 20, 20), QColor(Qt::red));
+    QCOMPARE(pixelAt(image, 1, 1), QColor(Qt::white));
 }
 
 VASOMER_TEST_WIDGETS_MAIN(TestShapes)
