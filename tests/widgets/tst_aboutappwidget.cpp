@@ -87,12 +87,11 @@ VASOMER_SCENARIO_KIND(snapshot, TestSupport::AppKind::Widgets)
     window.resize(760, 560);
     window.show();
     QCoreApplication::processEvents();
-    const QString base = QDir(qEnvironmentVariable("VASOMER_SNAPSHOT_DIR"))
-                             .filePath(QStringLiteral("about-%1-%2").arg(theme, language));
-    window.grab().save(base + QStringLiteral(".png"));
+    const QString base = QStringLiteral("about-%1-%2").arg(theme, language);
+    ThemeTesting::keepSnapshot(&window, base + QStringLiteral(".png"));
     QTest::mouseClick(about->findChild<QPushButton*>(QStringLiteral("changeLogButton")), Qt::LeftButton);
     QCoreApplication::processEvents();
-    window.grab().save(base + QStringLiteral("-changelog.png"));
+    ThemeTesting::keepSnapshot(&window, base + QStringLiteral("-changelog.png"));
     return QStringLiteral("ok");
 }
 

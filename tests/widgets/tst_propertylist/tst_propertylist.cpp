@@ -524,10 +524,7 @@ private slots:
 
     void grabBothThemes()
     {
-        // A developer's look: VASOMER_GRAB_DIR=/tmp/grabs writes the page in both themes.
-        const QString folder = qEnvironmentVariable("VASOMER_GRAB_DIR");
-        if (folder.isEmpty())
-            QSKIP("set VASOMER_GRAB_DIR to write the grabs");
+        // A developer's look at the page in both themes (VASOMER_SNAPSHOT_DIR keeps the grabs).
         PageSettings settings;
         settings.setDebugMode(true);
         settings.setColorTheme(PageSettings::Dark);
@@ -541,13 +538,13 @@ private slots:
             page.resize(460, 560);
             page.show();
             QVERIFY(QTest::qWaitForWindowExposed(&page));
-            QVERIFY(page.grab().save(folder + QStringLiteral("/propertylist-") + theme + QStringLiteral(".png")));
+            ThemeTesting::keepSnapshot(&page, QStringLiteral("propertylist-") + theme + QStringLiteral(".png"));
             PropertyTabWidget tabs(&settings);
             StyleHelper::Instance()->setStyledBackground(&tabs, QStringLiteral("--z-bg"));
             tabs.resize(460, 300);
             tabs.show();
             QVERIFY(QTest::qWaitForWindowExposed(&tabs));
-            QVERIFY(tabs.grab().save(folder + QStringLiteral("/propertytabs-") + theme + QStringLiteral(".png")));
+            ThemeTesting::keepSnapshot(&tabs, QStringLiteral("propertytabs-") + theme + QStringLiteral(".png"));
             FactorySettings big;
             big.setBig(Q_INT64_C(5000000000));
             PropertyListControl bigList(&big, QStringLiteral("Big"), PropertyListControl::ViewSingleProperty);
@@ -555,7 +552,7 @@ private slots:
             bigList.resize(300, 40);
             bigList.show();
             QVERIFY(QTest::qWaitForWindowExposed(&bigList));
-            QVERIFY(bigList.grab().save(folder + QStringLiteral("/propertybig-") + theme + QStringLiteral(".png")));
+            ThemeTesting::keepSnapshot(&bigList, QStringLiteral("propertybig-") + theme + QStringLiteral(".png"));
         }
         StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
     }
