@@ -151,7 +151,6 @@ PropertyListControl* editorList(VasomerOnlineExperiment* record, const QString& 
     return list;
 }
 
-
 } // namespace
 
 struct VasomerDeviceView::Private
@@ -367,11 +366,12 @@ void VasomerDeviceView::buildLayout()
 
 void VasomerDeviceView::connectControls(bool serial)
 {
-    connect(d->turnOn, &QPushButton::clicked, this, &VasomerDeviceView::turnOn);
-    connect(d->turnOff, &QPushButton::clicked, this, &VasomerDeviceView::turnOff);
-    connect(d->measure, &QPushButton::clicked, this, &VasomerDeviceView::measure);
-    connect(d->abort, &QPushButton::clicked, this, &VasomerDeviceView::abort);
-    connect(d->save, &QPushButton::clicked, this, &VasomerDeviceView::saveLiveRecord);
+    const std::pair<QPushButton*, bool (VasomerDeviceView::*)()> actions[] = {
+        {d->turnOn, &VasomerDeviceView::turnOn},   {d->turnOff, &VasomerDeviceView::turnOff},
+        {d->measure, &VasomerDeviceView::measure}, {d->abort, &VasomerDeviceView::abort},
+        {d->save, &VasomerDeviceView::saveLiveRecord}};
+    for (const auto& [button, action] : actions)
+        connect(button, &QPushButton::clicked, this, action);
     connect(d->recordButton, &QPushButton::clicked, this, &VasomerDeviceView::openSavedRecord);
 
     if (serial) {
