@@ -21,17 +21,28 @@ QWidget* VasomerUICommon::createPanel(const QString& themeVariable)
     return panel;
 }
 
-QPushButton* VasomerUICommon::createIconButton(const QString& iconPath, const QString& toolTip)
+QPushButton* VasomerUICommon::createButton(const QString& iconPath, const QString& toolTip, const QString& caption,
+                                           const QString& objectName)
 {
-    auto* button = new QPushButton;
+    auto* button = new QPushButton(caption);
+    if (!objectName.isEmpty())
+        button->setObjectName(objectName);
     StyleHelper::SetButtonIcon(button, iconPath, QStringLiteral("#FFF"));
-    button->setFlat(true);
     button->setIconSize(iconSize());
-    button->setFixedSize(32, 32);
     button->setToolTip(toolTip);
     // It shows nothing but its icon: a screen reader says what it does.
-    button->setAccessibleName(toolTip);
+    if (caption.isEmpty())
+        button->setAccessibleName(toolTip);
     button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QPushButton* VasomerUICommon::createIconButton(const QString& iconPath, const QString& toolTip,
+                                               const QString& objectName)
+{
+    QPushButton* button = createButton(iconPath, toolTip, QString(), objectName);
+    button->setFlat(true);
+    button->setFixedSize(32, 32);
     return button;
 }
 

@@ -27,8 +27,15 @@ public:
     // A header strip; an empty theme variable name leaves its background
     // alone (transparent, unbound to the theme).
     static QWidget* createPanel(const QString& themeVariable);
+    // What the application's buttons share: a white-tinted icon of iconSize(),
+    // the tooltip, the pointing hand, and the object name when one is given.
+    // One without a caption shows nothing but its icon and is named by its
+    // tooltip for a screen reader.
+    static QPushButton* createButton(const QString& iconPath, const QString& toolTip,
+                                     const QString& caption = QString(), const QString& objectName = QString());
     // A flat, caption-less 32 x 32 button with a white-tinted 24 x 24 icon.
-    static QPushButton* createIconButton(const QString& iconPath, const QString& toolTip);
+    static QPushButton* createIconButton(const QString& iconPath, const QString& toolTip,
+                                         const QString& objectName = QString());
     static QSize iconSize();
     static Frame createFrame(const QString& themeVariable);
     // The content (when given) fills the frame under the header; a null header

@@ -93,6 +93,64 @@ constexpr int EditorTextIndent = 28;
 constexpr int EditorTextMargins = 8;
 constexpr int StripSpacing = 2;
 
+// A connection indicator: a coloured disc behind the icon.
+QPushButton* indicatorButton(const QIcon& icon, const QString& background, const QString& tooltip)
+{
+    auto* button = new QPushButton;
+    button->setFlat(true);
+    button->setFixedSize(26, 26);
+    button->setIconSize(QSize(20, 20));
+    // The focus ring lies around the coloured disc, in a margin that
+    // shows the panel until then: on the disc itself no colour would
+    // stand out both from the green and from the dark theme's panel.
+    StyleHelper::Link(button, [button, background] {
+        const QString focus = StyleHelper::ThemeColor(QStringLiteral("--z-focus"), QColor(0x114477)).name();
+        button->setStyleSheet(QStringLiteral("QPushButton { margin: 1px; border-radius: 12px; padding: 0; "
+                                             "background: ")
+                              + background
+                              + QStringLiteral(" } QPushButton:focus { margin: 0; border: 1px solid ") + focus
+                              + QStringLiteral("; border-radius: 13px }"));
+    });
+    button->setIcon(icon);
+    button->setToolTip(tooltip);
+    return button;
+}
+
+// One of the buttons that drive a measurement; its caption, which follows
+// the panel's width, starts as its object name.
+QPushButton* actionButton(const QString& caption, const QString& tooltip, const QString& iconPath)
+{
+    QPushButton* button = VasomerUICommon::createButton(iconPath, tooltip, caption, caption);
+    button->setContentsMargins(4, 4, 4, 4);
+    button->setMinimumHeight(36);
+    return button;
+}
+
+// One property of the live record, without header and default button; the
+// header's text becomes the placeholder, and the object name picks the icon
+// from the style sheet.
+PropertyListControl* editorList(VasomerOnlineExperiment* record, const QString& property, const QString& objectName,
+                                QWidget*& editor)
+{
+    auto* list = new PropertyListControl(record, property, PropertyListControl::ViewSingleProperty);
+    if (QGridLayout* grid = list->getLayout())
+        grid->setSpacing(5);
+    list->showHeaders(false);
+    list->showDefaultButtons(false);
+    const BasePropertyListWidget::PropertyWidgetInfo info = list->getWidgetInfo(0);
+    editor = info.editor ? info.editor->getEditor() : nullptr;
+    if (editor) {
+        editor->setMinimumWidth(130);
+        editor->setFixedHeight(32);
+        editor->setObjectName(objectName);
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        auto* header = qobject_cast<QLabel*>(info.header);
+        if (line && header)
+            line->setPlaceholderText(header->text());
+    }
+    return list;
+}
+
 } // namespace
 
 struct VasomerDeviceView::Private
@@ -154,50 +212,67 @@ VasomerDeviceView::VasomerDeviceView(BaseVasomerDevice* device, QWidget* parent)
     StyleHelper::Instance()->setStyledBackground(this, QStringLiteral("--z-bg"), Qt::transparent);
 
     const bool serial = qobject_cast<ComVasomerDevice*>(device) != nullptr;
+    buildIndicators(serial);
+    d->idLabel = new QLabel(device->getId());
+    d->idLabel->setObjectName(QStringLiteral("deviceId"));
+    d->idLabel->setStyleSheet(QStringLiteral("QLabel { font-weight: bold }"));
+    buildButtons();
+    d->heartRate = new HeartRateWidget;
+
+    d->record = std::make_unique<VasomerOnlineExperiment>();
+    d->record->setSamplingRate(device->getSamplingRate());
+    buildEditors();
+    buildLayout();
+
+    connectControls(serial);
+    connectRecord();
+    updateRecordButton();
+    connectToDevice();
+    updateCaptions();
+}
+
+VasomerDeviceView::~VasomerDeviceView()
+{
+    d->connections.clear();
+    if (d->record) {
+        // The editors and the viewer hold the live record: they go before it.
+        d->viewer->setExperiment(nullptr);
+        const QList<QWidget*> children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        qDeleteAll(children);
+        delete layout();
+        d->record.reset();
+    }
+}
+
+// The connection indicators: a green disc while the device is there, a grey
+// one with a red icon while it is not.
+void VasomerDeviceView::buildIndicators(bool serial)
+{
     const QString indicatorIcon = serial ? QStringLiteral(":/resources/images/usb.svg")
                                          : QStringLiteral(":/resources/images/debug.svg");
-    auto indicator = [](const QIcon& icon, const QString& background, const QString& tooltip) {
-        auto* button = new QPushButton;
-        button->setFlat(true);
-        button->setFixedSize(26, 26);
-        button->setIconSize(QSize(20, 20));
-        // The focus ring lies around the coloured disc, in a margin that
-        // shows the panel until then: on the disc itself no colour would
-        // stand out both from the green and from the dark theme's panel.
-        StyleHelper::Link(button, [button, background] {
-            const QString focus = StyleHelper::ThemeColor(QStringLiteral("--z-focus"), QColor(0x114477)).name();
-            button->setStyleSheet(QStringLiteral("QPushButton { margin: 1px; border-radius: 12px; padding: 0; "
-                                                 "background: ")
-                                  + background
-                                  + QStringLiteral(" } QPushButton:focus { margin: 0; border: 1px solid ") + focus
-                                  + QStringLiteral("; border-radius: 13px }"));
-        });
-        button->setIcon(icon);
-        button->setToolTip(tooltip);
-        return button;
-    };
-    d->found = indicator(MediaHelper::icon(indicatorIcon), QStringLiteral("#3C0"), tr("Vasomer device found"));
+    d->found = indicatorButton(MediaHelper::icon(indicatorIcon), QStringLiteral("#3C0"), tr("Vasomer device found"));
     d->found->setObjectName(QStringLiteral("deviceFound"));
-    d->notFound = indicator(MediaHelper::iconColored(indicatorIcon, QStringLiteral("#C30")), QStringLiteral("#999"),
-                            tr("Vasomer device not found"));
+    d->notFound = indicatorButton(MediaHelper::iconColored(indicatorIcon, QStringLiteral("#C30")),
+                                  QStringLiteral("#999"), tr("Vasomer device not found"));
     d->notFound->setObjectName(QStringLiteral("deviceNotFound"));
     // Their tooltips become the device's description (rich text); the names
     // keep saying what the icon says.
     d->found->setAccessibleName(d->found->toolTip());
     d->notFound->setAccessibleName(d->notFound->toolTip());
+}
 
-    d->idLabel = new QLabel(device->getId());
-    d->idLabel->setObjectName(QStringLiteral("deviceId"));
-    d->idLabel->setStyleSheet(QStringLiteral("QLabel { font-weight: bold }"));
-
-    d->turnOn = createButton(tr("Turn on"), tr("Start the device and turn on data acquisition"),
-                             QStringLiteral(":/icons/play.svg"), -1);
-    d->turnOff = createButton(tr("Turn off"), tr("Stop data acquisition"), QStringLiteral(":/icons/stop.svg"), -1);
-    d->measure = createButton(tr("Measure"), tr("Start pressure pumping and start recording"),
-                              QStringLiteral(":/resources/images/play_circle.svg"), -1);
-    d->abort = createButton(tr("Abort"), tr("Abort pressure pumping and stop recording"),
-                            QStringLiteral(":/resources/images/stop_circle.svg"), -1);
-    d->save = createButton(captions().save, saveTooltip(), QStringLiteral(":/resources/images/save.svg"), -1);
+// The buttons that drive a measurement and the one that names the last saved
+// record.
+void VasomerDeviceView::buildButtons()
+{
+    d->turnOn = actionButton(tr("Turn on"), tr("Start the device and turn on data acquisition"),
+                             QStringLiteral(":/icons/play.svg"));
+    d->turnOff = actionButton(tr("Turn off"), tr("Stop data acquisition"), QStringLiteral(":/icons/stop.svg"));
+    d->measure = actionButton(tr("Measure"), tr("Start pressure pumping and start recording"),
+                              QStringLiteral(":/resources/images/play_circle.svg"));
+    d->abort = actionButton(tr("Abort"), tr("Abort pressure pumping and stop recording"),
+                            QStringLiteral(":/resources/images/stop_circle.svg"));
+    d->save = actionButton(captions().save, saveTooltip(), QStringLiteral(":/resources/images/save.svg"));
     d->save->setStyleSheet(QStringLiteral("QPushButton:!disabled { background: #3C0; }"));
 
     d->recordButton = new QPushButton;
@@ -208,36 +283,16 @@ VasomerDeviceView::VasomerDeviceView(BaseVasomerDevice* device, QWidget* parent)
     auto* recordLayout = new QVBoxLayout(d->recordHolder);
     recordLayout->setContentsMargins(0, 0, 0, 0);
     recordLayout->addWidget(d->recordButton);
+}
 
-    d->heartRate = new HeartRateWidget;
-
-    d->record = std::make_unique<VasomerOnlineExperiment>();
-    d->record->setSamplingRate(device->getSamplingRate());
-
-    // The rodent and comment editors: one property of the live record each,
-    // without header and default button; the header's text becomes the
-    // placeholder, and the object name picks the icon from the style sheet.
-    auto editorList = [this](const QString& property, const QString& objectName, QWidget*& editor) {
-        auto* list = new PropertyListControl(d->record.get(), property, PropertyListControl::ViewSingleProperty);
-        if (QGridLayout* grid = list->getLayout())
-            grid->setSpacing(5);
-        list->showHeaders(false);
-        list->showDefaultButtons(false);
-        const BasePropertyListWidget::PropertyWidgetInfo info = list->getWidgetInfo(0);
-        editor = info.editor ? info.editor->getEditor() : nullptr;
-        if (editor) {
-            editor->setMinimumWidth(130);
-            editor->setFixedHeight(32);
-            editor->setObjectName(objectName);
-            auto* line = qobject_cast<QLineEdit*>(editor);
-            auto* header = qobject_cast<QLabel*>(info.header);
-            if (line && header)
-                line->setPlaceholderText(header->text());
-        }
-        return list;
-    };
-    d->rodentList = editorList(QStringLiteral("Rodent"), QStringLiteral("rodentEditor"), d->rodentEditor);
-    d->commentList = editorList(QStringLiteral("Comment"), QStringLiteral("commentEditor"), d->commentEditor);
+// The rodent and comment editors of the live record; their placeholders
+// name them.
+void VasomerDeviceView::buildEditors()
+{
+    d->rodentList = editorList(d->record.get(), QStringLiteral("Rodent"), QStringLiteral("rodentEditor"),
+                               d->rodentEditor);
+    d->commentList = editorList(d->record.get(), QStringLiteral("Comment"), QStringLiteral("commentEditor"),
+                                d->commentEditor);
     for (auto [editor, placeholder] : {std::pair{d->rodentEditor, &d->rodentPlaceholder},
                                        std::pair{d->commentEditor, &d->commentPlaceholder}}) {
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
@@ -247,7 +302,11 @@ VasomerDeviceView::VasomerDeviceView(BaseVasomerDevice* device, QWidget* parent)
         }
     }
     d->editable = {d->rodentList, d->commentList, d->save};
+}
 
+// The header strip over the live record's viewer.
+void VasomerDeviceView::buildLayout()
+{
     QWidget* header = VasomerUICommon::createPanel(QStringLiteral("--z-bg"));
     header->setObjectName(QStringLiteral("deviceHeader"));
     auto* rows = new QVBoxLayout(header);
@@ -303,13 +362,17 @@ VasomerDeviceView::VasomerDeviceView(BaseVasomerDevice* device, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(header);
     layout->addWidget(viewerHolder, 100);
+}
 
-    connect(d->turnOn, &QPushButton::clicked, this, [this] { turnOn(); });
-    connect(d->turnOff, &QPushButton::clicked, this, [this] { turnOff(); });
-    connect(d->measure, &QPushButton::clicked, this, [this] { measure(); });
-    connect(d->abort, &QPushButton::clicked, this, [this] { abort(); });
-    connect(d->save, &QPushButton::clicked, this, [this] { saveLiveRecord(); });
-    connect(d->recordButton, &QPushButton::clicked, this, [this] { openSavedRecord(); });
+void VasomerDeviceView::connectControls(bool serial)
+{
+    const std::pair<QPushButton*, bool (VasomerDeviceView::*)()> actions[] = {
+        {d->turnOn, &VasomerDeviceView::turnOn},   {d->turnOff, &VasomerDeviceView::turnOff},
+        {d->measure, &VasomerDeviceView::measure}, {d->abort, &VasomerDeviceView::abort},
+        {d->save, &VasomerDeviceView::saveLiveRecord}};
+    for (const auto& [button, action] : actions)
+        connect(button, &QPushButton::clicked, this, action);
+    connect(d->recordButton, &QPushButton::clicked, this, &VasomerDeviceView::openSavedRecord);
 
     if (serial) {
         d->found->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -317,47 +380,16 @@ VasomerDeviceView::VasomerDeviceView(BaseVasomerDevice* device, QWidget* parent)
         connect(d->found, &QWidget::customContextMenuRequested, this,
                 [this] { showServiceMenu(d->menuModifiers); });
     }
+}
 
-    connect(d->record.get(), &VasomerOnlineExperiment::startDateChanged, this, [this] { updateRecordButton(); });
+void VasomerDeviceView::connectRecord()
+{
+    connect(d->record.get(), &VasomerOnlineExperiment::startDateChanged, this,
+            &VasomerDeviceView::updateRecordButton);
     connect(d->record.get(), &VasomerOnlineExperiment::pulseCalculated, this, [this](double bpm) {
         // Truncated toward zero: 71.9 beats per minute show as 71.
         d->heartRate->setHeartRate(std::isfinite(bpm) ? int(std::trunc(qBound(-1e6, bpm, 1e6))) : 0);
     });
-    updateRecordButton();
-
-    connectToDevice();
-    updateCaptions();
-}
-
-VasomerDeviceView::~VasomerDeviceView()
-{
-    d->connections.clear();
-    if (d->record) {
-        // The editors and the viewer hold the live record: they go before it.
-        d->viewer->setExperiment(nullptr);
-        const QList<QWidget*> children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        qDeleteAll(children);
-        delete layout();
-        d->record.reset();
-    }
-}
-
-QPushButton* VasomerDeviceView::createButton(const QString& caption, const QString& tooltip,
-                                             const QString& iconPath, int minimumWidth)
-{
-    auto* button = new QPushButton(caption);
-    button->setContentsMargins(4, 4, 4, 4);
-    button->setMinimumHeight(36);
-    button->setToolTip(tooltip);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setObjectName(caption);
-    if (!iconPath.isEmpty()) {
-        button->setIconSize(QSize(24, 24));
-        StyleHelper::SetButtonIcon(button, iconPath, QStringLiteral("#FFF"));
-    }
-    if (minimumWidth > 0)
-        button->setMinimumWidth(minimumWidth);
-    return button;
 }
 
 BaseVasomerDevice* VasomerDeviceView::getDevice() const

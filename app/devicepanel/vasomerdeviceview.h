@@ -73,8 +73,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPushButton* createButton(const QString& caption, const QString& tooltip, const QString& iconPath,
-                              int minimumWidth);
+    void buildIndicators(bool serial);
+    void buildButtons();
+    void buildEditors();
+    void buildLayout();
+    // The buttons' clicks and the indicator's menu; the live record's date
+    // and heart rate.
+    void connectControls(bool serial);
+    void connectRecord();
     void updateCaptions();
     int stripWidthWithoutEditors() const;
     int editorsWidth(int editorWidth) const;

@@ -1,5 +1,6 @@
 #include "app/pages/pagedatabase.h"
 
+#include "app/common/settingselectors.h"
 #include "app/common/vasomeruicommon.h"
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
@@ -16,9 +17,7 @@
 #include "devices/recordfolder.h"
 #include "devices/recordlibrary.h"
 #include "devices/vasomerexperiment.h"
-#include "widgets/controls/iconwidget.h"
 #include "widgets/dialogs/taskprogressdialog.h"
-#include "widgets/properties/basepropertyview.h"
 #include "widgets/properties/propertylistcontrol.h"
 #include "widgets/theme/stylehelper.h"
 
@@ -112,50 +111,18 @@ private:
 
 QPushButton* exportButton(const QString& objectName)
 {
-    auto* button = new QPushButton(QCoreApplication::translate("PageDatabase", "Export"));
-    button->setObjectName(objectName);
-    StyleHelper::SetButtonIcon(button, QStringLiteral(":/icons/excel.svg"), QStringLiteral("#FFF"));
-    button->setToolTip(QCoreApplication::translate("PageDatabase", "Export to spreadsheet"));
-    button->setFlat(false);
-    button->setIconSize(VasomerUICommon::iconSize());
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
+    return VasomerUICommon::createButton(QStringLiteral(":/icons/excel.svg"),
+                                         QCoreApplication::translate("PageDatabase", "Export to spreadsheet"),
+                                         QCoreApplication::translate("PageDatabase", "Export"), objectName);
 }
 
-// One of the scale selectors the experiment page shows too: its icon, then the
-// single-property editor, both with the selector's tooltip.
-void addSelector(QHBoxLayout* layout, VasomerSettings* s, const QString& property, const QString& icon,
-                 const QString& toolTip)
-{
-    auto* iconWidget = new IconWidget(icon, QStringLiteral("#888"), QSize(16, 16), QString());
-    iconWidget->setToolTip(toolTip);
-    layout->addWidget(iconWidget);
-    auto* selector = new PropertyListControl(s, property, PropertyListControl::ViewSingleProperty);
-    selector->setObjectName(property + QStringLiteral("Selector"));
-    selector->showDefaultButtons(false);
-    selector->showHeaders(false);
-    selector->setCursor(Qt::PointingHandCursor);
-    selector->setToolTip(toolTip);
-    // Without a header on screen, the tooltip says what the box chooses.
-    if (BasePropertyView* view = selector->getWidgetInfo(0).editor)
-        view->setEditorAccessibleText(toolTip, QString());
-    layout->addWidget(selector);
-}
-
+// The scale selectors the experiment page shows too.
 QWidget* scaleSelectors(VasomerSettings* s)
 {
-    auto* holder = new QWidget;
-    holder->setContentsMargins(0, 0, 0, 0);
-    auto* layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(1);
-    if (s) {
-        addSelector(layout, s, QStringLiteral("VisualScale"), QStringLiteral(":/icons/arrow-left-right.svg"),
-                    QCoreApplication::translate("Generic", "Horizontal scale"));
-        addSelector(layout, s, QStringLiteral("PulseAxisLimit"), QStringLiteral(":/icons/arrow-up-down.svg"),
-                    QCoreApplication::translate("Generic", "Vertical scale"));
-    }
-    return holder;
+    const SettingSelectors::Scales scales = SettingSelectors::scales(s);
+    for (const SettingSelectors::Selector& selector : scales.selectors)
+        selector.control->setObjectName(selector.property + QStringLiteral("Selector"));
+    return scales.holder;
 }
 
 // Rows as selection ranges, neighbours merged: a select-all over thousands of
@@ -354,32 +321,10 @@ PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(std::ma
                                      if (!d->selecting)
                                          manageSelection();
                                  });
-    // The menu of the selected records, at a point on the screen.
-    const auto showMenu = [this](const QPoint& globalPos) {
-        const QStringList paths = selectedPaths();
-        if (paths.isEmpty())
-            return;
-        auto icon = [](const char* path) {
-            return StyleHelper::ColoredIcon(QString::fromLatin1(path), QStringLiteral("#FFF"), QStringLiteral("#303030"));
-        };
-        QMenu menu(this);
-        if (paths.size() == 1) {
-            const QString path = paths.first();
-            connect(menu.addAction(icon(":/resources/images/calculate.svg"), tr("Recalculate experiment")),
-                    &QAction::triggered, this, [this, path] { recalcExperiment(findExperiment(path)); });
-            menu.addSeparator();
-            connect(menu.addAction(icon(":/icons/folder.svg"), tr("Show in folder")), &QAction::triggered, this,
-                    [path] { AppHelper::showInFolder(path); });
-            menu.addSeparator();
-        }
-        connect(menu.addAction(icon(":/icons/delete.svg"),
-                               paths.size() == 1 ? tr("Remove experiment") : tr("Remove experiments")),
-                &QAction::triggered, this, [this, paths] { removeExperiments(paths); });
-        menu.exec(globalPos);
-    };
     d->ownConnections << connect(d->table, &QWidget::customContextMenuRequested, this,
-                                 [this, showMenu](const QPoint& pos) { showMenu(d->table->viewport()->mapToGlobal(pos)); });
-    d->table->installEventFilter(new KeyboardMenuFilter(d->table, showMenu));
+                                 [this](const QPoint& pos) { showRecordsMenu(d->table->viewport()->mapToGlobal(pos)); });
+    d->table->installEventFilter(
+        new KeyboardMenuFilter(d->table, [this](const QPoint& globalPos) { showRecordsMenu(globalPos); }));
     // Title follows its contents: the table's minimum width follows Title.
     // Queued: the header resizes Title in the middle of laying out its
     // sections, and a new table width at that moment would leave the
@@ -405,9 +350,8 @@ PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(std::ma
     d->viewer = new ExperimentViewer;
     d->multiViewer = new MultiExperimentViewer;
 
-    QPushButton* recalculate =
-        VasomerUICommon::createIconButton(QStringLiteral(":/resources/images/calculate.svg"), tr("Recalculate"));
-    recalculate->setObjectName(QStringLiteral("recalculateButton"));
+    QPushButton* recalculate = VasomerUICommon::createIconButton(QStringLiteral(":/resources/images/calculate.svg"),
+                                                                 tr("Recalculate"), QStringLiteral("recalculateButton"));
     connect(recalculate, &QPushButton::clicked, this, [this] {
         if (VasomerExperiment* record = d->viewer->getExperiment())
             recalcExperiment(record);
@@ -432,18 +376,15 @@ PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(std::ma
     d->stack->addWidget(d->viewerFrame);
     d->stack->addWidget(d->multiFrame);
 
-    QPushButton* importButton =
-        VasomerUICommon::createIconButton(QStringLiteral(":/resources/images/add_record.svg"), tr("Import record"));
-    importButton->setObjectName(QStringLiteral("importButton"));
+    QPushButton* importButton = VasomerUICommon::createIconButton(
+        QStringLiteral(":/resources/images/add_record.svg"), tr("Import record"), QStringLiteral("importButton"));
     connect(importButton, &QPushButton::clicked, this, &PageDatabase::importRecords);
-    QPushButton* explorerButton =
-        VasomerUICommon::createIconButton(QStringLiteral(":/icons/folder.svg"), tr("Open in explorer"));
-    explorerButton->setObjectName(QStringLiteral("explorerButton"));
+    QPushButton* explorerButton = VasomerUICommon::createIconButton(
+        QStringLiteral(":/icons/folder.svg"), tr("Open in explorer"), QStringLiteral("explorerButton"));
     connect(explorerButton, &QPushButton::clicked, this,
             [] { QDesktopServices::openUrl(QUrl::fromLocalFile(recordsFolder())); });
-    QPushButton* reloadButton =
-        VasomerUICommon::createIconButton(QStringLiteral(":/icons/refresh.svg"), tr("Reload records"));
-    reloadButton->setObjectName(QStringLiteral("reloadButton"));
+    QPushButton* reloadButton = VasomerUICommon::createIconButton(
+        QStringLiteral(":/icons/refresh.svg"), tr("Reload records"), QStringLiteral("reloadButton"));
     connect(reloadButton, &QPushButton::clicked, this, &PageDatabase::reload);
     QWidget* tableFrame = VasomerUICommon::createPageFrame(
         d->table, {nullptr, importButton, explorerButton, reloadButton}, background);
@@ -582,6 +523,36 @@ QStringList PageDatabase::selectedPaths(QList<int>* rows) const
         }
     }
     return paths;
+}
+
+std::unique_ptr<QMenu> PageDatabase::buildRecordsMenu()
+{
+    const QStringList paths = selectedPaths();
+    if (paths.isEmpty())
+        return nullptr;
+    auto icon = [](const char* path) {
+        return StyleHelper::ColoredIcon(QString::fromLatin1(path), QStringLiteral("#FFF"), QStringLiteral("#303030"));
+    };
+    auto menu = std::make_unique<QMenu>(this);
+    if (paths.size() == 1) {
+        const QString path = paths.first();
+        connect(menu->addAction(icon(":/resources/images/calculate.svg"), tr("Recalculate experiment")),
+                &QAction::triggered, this, [this, path] { recalcExperiment(findExperiment(path)); });
+        menu->addSeparator();
+        connect(menu->addAction(icon(":/icons/folder.svg"), tr("Show in folder")), &QAction::triggered, this,
+                [path] { AppHelper::showInFolder(path); });
+        menu->addSeparator();
+    }
+    connect(menu->addAction(icon(":/icons/delete.svg"),
+                            paths.size() == 1 ? tr("Remove experiment") : tr("Remove experiments")),
+            &QAction::triggered, this, [this, paths] { removeExperiments(paths); });
+    return menu;
+}
+
+void PageDatabase::showRecordsMenu(const QPoint& globalPos)
+{
+    if (const std::unique_ptr<QMenu> menu = buildRecordsMenu())
+        menu->exec(globalPos);
 }
 
 void PageDatabase::reload()

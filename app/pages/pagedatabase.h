@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QMenu;
 class VasomerExperiment;
 
 // The records page: every record pair of the records folder in a table
@@ -51,6 +52,12 @@ public:
     // The ".exp" paths of the selected rows, each once, in selection order;
     // the selected rows (each once) go to `rows` when given.
     QStringList selectedPaths(QList<int>* rows = nullptr) const;
+    // The menu of the selected records, or null without a selection: for one
+    // record Recalculate and Show in folder, then Remove for one or several.
+    // Its entries act on the records selected when it was built.
+    std::unique_ptr<QMenu> buildRecordsMenu();
+    // That menu at a point on the screen, until it is closed.
+    void showRecordsMenu(const QPoint& globalPos);
 
 public slots:
     // Reads the records folder again; the selection comes back through the

@@ -1,5 +1,7 @@
 #include "app/pages/pageexperimentmulti.h"
 
+#include "app/common/settingselectors.h"
+#include "app/common/vasomeruicommon.h"
 #include "app/devicepanel/measurementguard.h"
 #include "app/devicepanel/vasomerdeviceview.h"
 #include "app/model/vasomermodel.h"
@@ -31,34 +33,12 @@
 
 namespace {
 
-// Each selector is preceded by a small grey picture carrying its tooltip.
-IconWidget* addSelector(QBoxLayout* layout, QWidget* selector, const QString& iconPath, const QString& tooltip)
+// The row's margin for a default button that is never shown would only take
+// room from the top panel.
+void dropDefaultButtonMargin(const SettingSelectors::Selector& selector)
 {
-    auto* icon = new IconWidget(iconPath, QStringLiteral("#888"), QSize(16, 16), QString());
-    layout->addWidget(icon);
-    layout->addWidget(selector);
-    selector->setCursor(Qt::PointingHandCursor);
-    icon->setToolTip(tooltip);
-    selector->setToolTip(tooltip);
-    // Without a header on screen, the tooltip says what the box chooses.
-    if (auto* list = qobject_cast<BasePropertyListWidget*>(selector)) {
-        if (BasePropertyView* view = list->getWidgetInfo(0).editor)
-            view->setEditorAccessibleText(tooltip, QString());
-    }
-    return icon;
-}
-
-PropertyListControl* makeSelector(VasomerSettings* settings, const char* property)
-{
-    auto* selector = new PropertyListControl(settings, QString::fromLatin1(property),
-                                             PropertyListControl::ViewSingleProperty);
-    selector->showDefaultButtons(false);
-    selector->showHeaders(false);
-    // The row's margin for a default button that is never shown would only
-    // take room from the top panel.
-    if (BasePropertyView* view = selector->getWidgetInfo(0).editor)
+    if (BasePropertyView* view = selector.control->getWidgetInfo(0).editor)
         view->setContentsMargins(0, 0, 0, 0);
-    return selector;
 }
 
 // The state of a device that an all-device action acts on.
@@ -145,32 +125,21 @@ struct PageExperimentMulti::Private
 
     QPushButton* allDeviceButton(const QString& iconPath, const QString& tooltip, const QString& name)
     {
-        auto* button = new QPushButton;
-        button->setObjectName(name);
+        QPushButton* button = VasomerUICommon::createButton(iconPath, tooltip, QString(), name);
         button->setContentsMargins(4, 4, 4, 4);
         button->setFixedSize(36, 36);
-        button->setToolTip(tooltip);
-        button->setAccessibleName(tooltip);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setIconSize(QSize(24, 24));
-        StyleHelper::SetButtonIcon(button, iconPath, QStringLiteral("#FFF"));
         return button;
     }
 
     QPushButton* viewSwitch(const QString& iconPath, const QString& style, const QString& tooltip,
                             const QString& name)
     {
-        auto* button = new QPushButton;
-        button->setObjectName(name);
+        QPushButton* button = VasomerUICommon::createButton(iconPath, tooltip, QString(), name);
         button->setCheckable(true);
         button->setFixedSize(32, 32);
         button->setContentsMargins(0, 0, 0, 0);
         button->setIconSize(QSize(28, 28));
-        button->setCursor(Qt::PointingHandCursor);
-        StyleHelper::SetButtonIcon(button, iconPath, QStringLiteral("#FFF"));
         button->setStyleSheet(style);
-        button->setToolTip(tooltip);
-        button->setAccessibleName(tooltip);
         return button;
     }
 
@@ -301,38 +270,29 @@ QWidget* PageExperimentMulti::buildTopBar()
     buttonsLayout->addWidget(d->abortAll);
     buttonsLayout->addSpacing(20);
 
-    auto* pressureSelector = makeSelector(settings, "PressureLimit");
-    IconWidget* pressureIcon = addSelector(topLayout, pressureSelector,
-                                           QStringLiteral(":/resources/images/pressure-gauge.svg"),
-                                           QCoreApplication::translate("Generic", "Pressure limits"));
+    const SettingSelectors::Selector pressure = SettingSelectors::add(
+        topLayout, settings, QStringLiteral("PressureLimit"), QStringLiteral(":/resources/images/pressure-gauge.svg"),
+        QCoreApplication::translate("Generic", "Pressure limits"));
+    dropDefaultButtonMargin(pressure);
     topLayout->addSpacing(20);
 
-    auto* scaleSelectors = new QWidget;
-    scaleSelectors->setContentsMargins(0, 0, 0, 0);
-    auto* scaleLayout = new QHBoxLayout(scaleSelectors);
-    scaleLayout->setContentsMargins(0, 0, 0, 0);
-    scaleLayout->setSpacing(1);
-    d->scaleIcons << addSelector(scaleLayout, makeSelector(settings, "VisualScale"),
-                                 QStringLiteral(":/icons/arrow-left-right.svg"),
-                                 QCoreApplication::translate("Generic", "Horizontal scale"));
-    d->scaleIcons << addSelector(scaleLayout, makeSelector(settings, "PulseAxisLimit"),
-                                 QStringLiteral(":/icons/arrow-up-down.svg"),
-                                 QCoreApplication::translate("Generic", "Vertical scale"));
-    topLayout->addWidget(scaleSelectors);
+    const SettingSelectors::Scales scales = SettingSelectors::scales(settings);
+    for (const SettingSelectors::Selector& selector : scales.selectors) {
+        dropDefaultButtonMargin(selector);
+        d->scaleIcons << selector.icon;
+    }
+    topLayout->addWidget(scales.holder);
     topLayout->addStretch(100);
 
-    d->suggestionsSwitch = new QPushButton(QCoreApplication::translate("Generic", "Suggestions"));
-    d->suggestionsSwitch->setObjectName(QStringLiteral("suggestionsSwitch"));
-    StyleHelper::SetButtonIcon(d->suggestionsSwitch, QStringLiteral(":/resources/images/suggestions.svg"),
-                               QStringLiteral("#FFF"));
+    d->suggestionsSwitch = VasomerUICommon::createButton(QStringLiteral(":/resources/images/suggestions.svg"),
+                                                         tr("Show experiment tips and recommendations"),
+                                                         QCoreApplication::translate("Generic", "Suggestions"),
+                                                         QStringLiteral("suggestionsSwitch"));
     d->suggestionsSwitch->setCheckable(true);
-    d->suggestionsSwitch->setIconSize(QSize(24, 24));
-    d->suggestionsSwitch->setCursor(Qt::PointingHandCursor);
-    d->suggestionsSwitch->setToolTip(tr("Show experiment tips and recommendations"));
     d->suggestionsSwitch->setChecked(settings && settings->getShowSuggestions());
     topLayout->addWidget(d->suggestionsSwitch);
 
-    m_headerWidgets << d->allDeviceGroup << d->switchHolder << pressureIcon << pressureSelector << scaleSelectors
+    m_headerWidgets << d->allDeviceGroup << d->switchHolder << pressure.icon << pressure.control << scales.holder
                     << d->suggestionsSwitch;
     return topBar;
 }

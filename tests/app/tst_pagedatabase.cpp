@@ -1009,6 +1009,38 @@ private slots:
         QCOMPARE(views(*page)->currentIndex(), 0);
     }
 
+    // The records' menu as the page builds it: what it offers follows the
+    // selection, and each entry acts on the records selected when its menu
+    // was built.
+    void recordsMenuFollowsTheSelection()
+    {
+        fourRecords();
+        auto page = shownPage();
+        QTableView* t = table(*page);
+        QVERIFY(!page->buildRecordsMenu());
+        const auto entriesOf = [](const QMenu& menu) {
+            QStringList entries;
+            for (QAction* action : menu.actions())
+                entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            return entries;
+        };
+        clickCell(t, 0, 0);
+        const std::unique_ptr<QMenu> one = page->buildRecordsMenu();
+        QVERIFY(one);
+        QCOMPARE(entriesOf(*one),
+                 (QStringList{"Recalculate experiment", "-", "Show in folder", "-", "Remove experiment"}));
+        clickCell(t, 2, 0, Qt::ShiftModifier);
+        const std::unique_ptr<QMenu> several = page->buildRecordsMenu();
+        QVERIFY(several);
+        QCOMPARE(entriesOf(*several), QStringList{"Remove experiments"});
+
+        m_messages.accept = false;
+        several->actions().first()->trigger();
+        one->actions().last()->trigger();
+        QCOMPARE(m_messages.texts, (QStringList{"Remove 3 selected experiments?", "Remove selected experiment?"}));
+        QCOMPARE(filesIn(folder()).size(), 8);
+    }
+
     // The records' menu from the keyboard: the Menu key, Shift+F10 and the
     // keyboard's context-menu request open it at the current row, not at the
     // mouse pointer.
