@@ -37,6 +37,7 @@
 #include <QMessageBox>
 #include <QMap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionComboBox>
@@ -171,10 +172,18 @@ QStringList misplacedInTopPanel(QWidget* window)
         if (widget->isVisible())
             items << widget;
     QStringList found = misplaced(top, items, QStringLiteral("top panel: "));
-    for (PageTabButton* button : switches)
-        for (QLabel* caption : button->findChildren<QLabel*>())
+    for (PageTabButton* button : switches) {
+        bool captionShown = false;
+        for (QLabel* caption : button->findChildren<QLabel*>()) {
             if (caption->isVisible() && caption->width() < caption->sizeHint().width())
                 found << caption->text();
+            captionShown = captionShown || (caption->isVisible() && !caption->text().isEmpty());
+        }
+        // A switch left with its icon still says its page, to the eye and
+        // to assistive technology.
+        if (!captionShown && (button->toolTip().isEmpty() || button->toolTip() != button->accessibleName()))
+            found << button->accessibleName() + QStringLiteral(" without its caption in its tooltip");
+    }
     return found;
 }
 
@@ -244,10 +253,18 @@ VASOMER_SCENARIO_KIND(fourPanelsWhole, TestSupport::AppKind::Widgets)
     for (VasomerDeviceView* panel : panels)
         misplacedControls << misplacedInPanel(panel);
     const QStringList scrollBars = panelScrollBars(page, panels);
+    // A window made small and then large again shows the panels as one
+    // made large at once: none stays as wide as the small window needed.
+    QString afterGrowing;
+    if (size.width() < 1024) {
+        window.resize(QSize(1024, 768));
+        settle();
+        afterGrowing = QStringLiteral("; at 1024 x 768 then: ") + panelScrollBars(page, panels).join(QLatin1Char(','));
+    }
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("stopAll")), Qt::LeftButton);
     return QString::number(panels.size()) + QStringLiteral(" panels, cut: ") + cut.join(QLatin1Char(','))
            + QStringLiteral("; misplaced: ") + misplacedControls.join(QLatin1Char(','))
-           + QStringLiteral("; scroll bars: ") + scrollBars.join(QLatin1Char(','));
+           + QStringLiteral("; scroll bars: ") + scrollBars.join(QLatin1Char(',')) + afterGrowing;
 }
 
 class TestPageExperimentMulti : public QObject
@@ -794,6 +811,43 @@ private slots:
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         QVERIFY2(result.output.startsWith(QStringLiteral("4 panels, cut: ; misplaced: ; scroll bars:")),
                  qPrintable(result.output));
+        QVERIFY2(result.output.endsWith(QStringLiteral("; at 1024 x 768 then: ")), qPrintable(result.output));
+    }
+
+    // Where the panels need more height than the window has, they scroll:
+    // a control reached by Tab comes into view, and the area itself is no
+    // Tab stop.
+    void tabScrollsToTheFocus()
+    {
+        Host host;
+        host.resize(760, 340);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        openSimulated(4);
+        settle();
+        auto* area = host.page->findChild<QScrollArea*>(QStringLiteral("deviceArea"));
+        QVERIFY(area);
+        QCOMPARE(area->focusPolicy(), Qt::NoFocus);
+        QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+        const QList<VasomerDeviceView*> panels = shownPanels(host.page);
+        QCOMPARE(panels.size(), 4);
+        QPushButton* target = panels.last()->findChild<QPushButton*>(QStringLiteral("Turn on"));
+        QVERIFY(target);
+        QWidget* before = target->previousInFocusChain();
+        while (!(before->focusPolicy() & Qt::TabFocus) || !before->isVisible() || !before->isEnabled())
+            before = before->previousInFocusChain();
+        before->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(before->hasFocus());
+        area->verticalScrollBar()->setValue(0);
+        auto shown = [area](QWidget* widget) {
+            return area->viewport()->rect().contains(
+                QRect(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size()));
+        };
+        QVERIFY(!shown(target));
+        QTest::keyClick(before, Qt::Key_Tab);
+        QTRY_VERIFY(target->hasFocus());
+        QVERIFY(shown(target));
+        QVERIFY(area->verticalScrollBar()->value() > 0);
     }
 
     // "No devices found" reads at 4.5:1 or more on the page in both themes.
