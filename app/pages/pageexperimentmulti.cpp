@@ -23,6 +23,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QSpacerItem>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -144,6 +145,19 @@ private:
         // Settled now, inner ones first, what the content needs is what the
         // panels need at this width.
         content->layout()->activate();
+        // The panels behind the tab in front count too, though only that
+        // one is laid out: told of its size now, they need no more than it.
+        for (QStackedWidget* stack : content->findChildren<QStackedWidget*>()) {
+            QWidget* shown = stack->currentWidget();
+            for (int i = 0; shown && i < stack->count(); ++i) {
+                QWidget* page = stack->widget(i);
+                if (page == shown || page->size() == shown->size())
+                    continue;
+                QResizeEvent resized(shown->size(), page->size());
+                page->resize(shown->size());
+                QCoreApplication::sendEvent(page, &resized);
+            }
+        }
         QList<QWidget*> widgets = content->findChildren<QWidget*>();
         std::reverse(widgets.begin(), widgets.end());
         widgets.append(content);

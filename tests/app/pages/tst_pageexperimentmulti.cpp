@@ -224,6 +224,8 @@ VASOMER_SCENARIO_KIND(fourPanelsWhole, TestSupport::AppKind::Widgets)
     SimulatedTime time(&model);
     model.getSettings()->setStartFullscreen(false);
     model.getSettings()->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+    if (qEnvironmentVariable("VASOMER_VIEW") == QLatin1String("tabs"))
+        model.getSettings()->setViewMode(VasomerSettings::View_Tabs);
 
     const QString sizeName = qEnvironmentVariable("VASOMER_SIZE", QStringLiteral("1024x768"));
     const QSize size(sizeName.section(QLatin1Char('x'), 0, 0).toInt(), sizeName.section(QLatin1Char('x'), 1, 1).toInt());
@@ -237,6 +239,18 @@ VASOMER_SCENARIO_KIND(fourPanelsWhole, TestSupport::AppKind::Widgets)
     auto* page = window.findChild<PageExperimentMulti*>();
     if (!page->findChild<SuggestionsWidget*>()->isVisible())
         return QStringLiteral("no suggestions");
+    // Each tab seen in a large window first: the panels behind the one in
+    // front keep the width they had there.
+    if (auto* tabs = page->findChild<QTabWidget*>(); tabs && tabs->isVisible()) {
+        window.resize(QSize(1600, 900));
+        settle();
+        for (int i = tabs->count() - 1; i >= 0; --i) {
+            tabs->setCurrentIndex(i);
+            settle();
+        }
+        window.resize(size);
+        settle();
+    }
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("startAll")), Qt::LeftButton);
     time.run(1000);
 
@@ -246,7 +260,12 @@ VASOMER_SCENARIO_KIND(fourPanelsWhole, TestSupport::AppKind::Widgets)
     settle();
     if (window.size() != size)
         return QStringLiteral("window of %1 x %2").arg(window.width()).arg(window.height());
-    ThemeTesting::keepSnapshot(&window, QStringLiteral("experiment-%1-four-").arg(size.width()) + language
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("experiment-%1-four-%2")
+                                            .arg(size.width())
+                                            .arg(qEnvironmentVariable("VASOMER_VIEW") == QLatin1String("tabs")
+                                                     ? QStringLiteral("tabs-")
+                                                     : QString())
+                                            + language
                                             + QLatin1Char('-') + theme + QStringLiteral(".png"));
     const QStringList cut = cutTexts(&window, panels);
     QStringList misplacedControls = misplacedInTopPanel(&window);
@@ -812,6 +831,20 @@ private slots:
         QVERIFY2(result.output.startsWith(QStringLiteral("4 panels, cut: ; misplaced: ; scroll bars:")),
                  qPrintable(result.output));
         QVERIFY2(result.output.endsWith(QStringLiteral("; at 1024 x 768 then: ")), qPrintable(result.output));
+    }
+
+    // In tabs the panel in front has the whole width of the smallest window:
+    // the panels behind it, laid out wider before, do not make it scroll
+    // sideways.
+    void tabsInSmallestWindow()
+    {
+        const auto result = TestSupport::runScenario(
+            QStringLiteral("fourPanelsWhole"),
+            {{"VASOMER_LANGUAGE", "ru_RU"}, {"VASOMER_THEME", "dark"}, {"VASOMER_SIZE", "800x600"}, {"VASOMER_VIEW", "tabs"}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QVERIFY2(result.output.startsWith(QStringLiteral("4 panels, cut: ; misplaced: ; scroll bars: ")),
+                 qPrintable(result.output));
+        QVERIFY2(!result.output.contains(QStringLiteral("horizontal")), qPrintable(result.output));
     }
 
     // Where the panels need more height than the window has, they scroll:
