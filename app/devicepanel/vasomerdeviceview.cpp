@@ -310,6 +310,10 @@ void VasomerDeviceView::buildLayout()
     QWidget* header = VasomerUICommon::createPanel(QStringLiteral("--z-bg"));
     header->setObjectName(QStringLiteral("deviceHeader"));
     auto* rows = new QVBoxLayout(header);
+    // The header is at least as high as its rows: the panel's own least
+    // height then counts the second row, and where the panel has no room
+    // for both, the page scrolls instead of laying the rows over each other.
+    rows->setSizeConstraint(QLayout::SetMinimumSize);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(StripSpacing);
     auto* strip = new QHBoxLayout;

@@ -23,6 +23,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -73,6 +76,84 @@ void startAfreshOnPanels(const QList<VasomerDeviceView*>& panels, const Fits& fi
     actOnPanels(panels, fits, action);
 }
 
+// The area the panels scroll in where they need more room than the page
+// has. A panel's least width follows the width it was last given (its
+// editors take a share of it): an area that gave the panels more than it
+// shows would keep them that wide and scroll where they would fit. So the
+// area first offers them the width it shows, lets them fit into it, and
+// only then gives them what they still need.
+class DeviceArea : public QScrollArea
+{
+public:
+    // The panels changed: they fit themselves anew.
+    void offerVisibleWidth()
+    {
+        m_offersNotFitting = 0;
+        offer();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        offerVisibleWidth();
+        QScrollArea::resizeEvent(event);
+    }
+
+    bool event(QEvent* event) override
+    {
+        // A panel needing more than the visible width (a caption came back,
+        // a button took another's place) may need less once offered that
+        // width; where it does not, the offer is not repeated for ever.
+        if (event->type() == QEvent::LayoutRequest && widget() && widget()->width() > viewport()->width()
+            && m_offersNotFitting < 2)
+            offer();
+        return QScrollArea::event(event);
+    }
+
+private:
+    void offer()
+    {
+        QWidget* content = widget();
+        if (!content)
+            return;
+        // Not resizable for a moment: the area would give the content back
+        // the least size it had before the panels fitted the new width.
+        setWidgetResizable(false);
+        content->resize(viewport()->width(), content->height());
+        // The panels take their share of the width at once; their least
+        // sizes reach the content through layouts that settle later.
+        // Settled now, inner ones first, what the content needs is what the
+        // panels need at this width.
+        content->layout()->activate();
+        // The panels behind the tab in front count too, though only that
+        // one is laid out: told of its size now, they need no more than it.
+        for (QStackedWidget* stack : content->findChildren<QStackedWidget*>()) {
+            QWidget* shown = stack->currentWidget();
+            for (int i = 0; shown && i < stack->count(); ++i) {
+                QWidget* page = stack->widget(i);
+                if (page == shown || page->size() == shown->size())
+                    continue;
+                QResizeEvent resized(shown->size(), page->size());
+                page->resize(shown->size());
+                QCoreApplication::sendEvent(page, &resized);
+            }
+        }
+        QList<QWidget*> widgets = content->findChildren<QWidget*>();
+        std::reverse(widgets.begin(), widgets.end());
+        widgets.append(content);
+        for (QWidget* each : std::as_const(widgets))
+            if (each->layout() && !each->isHidden())
+                each->layout()->activate();
+        setWidgetResizable(true);
+        m_offersNotFitting = content->width() > viewport()->width() ? m_offersNotFitting + 1 : 0;
+    }
+
+    int m_offersNotFitting = 0;
+};
+
+// The gaps between the all-device buttons where the header has no room.
+constexpr int ButtonGapNarrowWidth = 4;
+
 // Below this page width the suggestions switch shows its icon alone.
 constexpr int SuggestionsCaptionMinimumWidth = 1000;
 
@@ -87,6 +168,7 @@ struct PageExperimentMulti::Private
     QTabWidget* tabs = nullptr;
     QWidget* tabHolder = nullptr;
     QWidget* gridHolder = nullptr;
+    DeviceArea* deviceArea = nullptr;
     QPushButton* tabsSwitch = nullptr;
     QPushButton* gridSwitch = nullptr;
     QWidget* switchHolder = nullptr;
@@ -103,6 +185,11 @@ struct PageExperimentMulti::Private
     // The scale selectors' icons: their selectors' entries say as much, so
     // they go where the header has no room for them.
     QList<QWidget*> scaleIcons;
+    // The pressure-limit selector's icon goes after them, and last the
+    // gaps between the all-device buttons narrow, each with its width where
+    // there is room.
+    QWidget* pressureIcon = nullptr;
+    QList<QPair<QSpacerItem*, int>> buttonGaps;
     SuggestionsWidget* suggestions = nullptr;
     ConnectionHelper layoutConnections;
     // The panel the user last brought to the front in tabs mode. A device
@@ -165,9 +252,7 @@ PageExperimentMulti::PageExperimentMulti(QWidget* parent)
     d->suggestions = new SuggestionsWidget;
 
     pageGrid->addWidget(topBar, 0, 0, 1, 2);
-    pageGrid->addWidget(d->noDevicesLabel, 1, 0, Qt::AlignCenter);
-    pageGrid->addWidget(d->gridHolder, 1, 0);
-    pageGrid->addWidget(d->tabHolder, 1, 0);
+    pageGrid->addWidget(d->deviceArea, 1, 0);
     pageGrid->addWidget(d->suggestions, 1, 1);
     pageGrid->setColumnStretch(0, 100);
     pageGrid->setRowStretch(1, 100);
@@ -184,8 +269,10 @@ PageExperimentMulti::PageExperimentMulti(QWidget* parent)
     relayout();
 }
 
-// The no-devices label and the two holders of the panels, stacked in one
-// cell of the page: the grid and the tabs.
+// The no-devices label and the two holders of the panels, the grid and the
+// tabs, one above the other in an area that scrolls: where the window has
+// less room than the panels need, they keep their least size and scroll
+// rather than lay their rows over each other. Only one of the three shows.
 void PageExperimentMulti::buildDeviceArea()
 {
     d->noDevicesLabel = new QLabel(tr("No devices found"));
@@ -210,6 +297,37 @@ void PageExperimentMulti::buildDeviceArea()
         tabs->setStyleSheet(StyleHelper::Instance()->replaceThemeColors(
             QStringLiteral("QTabBar::tab { background: --z-sub-bg; min-width: 50px } "
                            "QTabBar::tab:selected { background: --z-bg; }")));
+    });
+
+    auto* devices = new QWidget;
+    devices->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout(devices);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(d->noDevicesLabel, 0, Qt::AlignCenter);
+    column->addWidget(d->gridHolder);
+    column->addWidget(d->tabHolder);
+
+    // The page's own background shows through the area, in either theme,
+    // and it draws no frame: where everything fits, it looks as if absent.
+    auto* area = new DeviceArea;
+    area->setObjectName(QStringLiteral("deviceArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setStyleSheet(QStringLiteral("QScrollArea#deviceArea { border: 0; background: transparent; }"));
+    area->setWidgetResizable(true);
+    area->setWidget(devices);
+    area->viewport()->setAutoFillBackground(false);
+    devices->setAutoFillBackground(false);
+    // The panels' controls are the Tab stops; the area itself, scrolled by
+    // the focus and the wheel, would be a stop that does nothing.
+    area->setFocusPolicy(Qt::NoFocus);
+    d->deviceArea = area;
+    // A control reached by the keyboard (or given the focus back by a
+    // relayout) comes into view; one clicked is in view already, and
+    // scrolling under the pressed mouse would move what is being dragged.
+    connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
+        if (now && QGuiApplication::mouseButtons() == Qt::NoButton && area->widget()->isAncestorOf(now))
+            area->ensureWidgetVisible(now);
     });
 }
 
@@ -266,14 +384,17 @@ QWidget* PageExperimentMulti::buildTopBar()
     buttonsLayout->addWidget(d->startAll);
     buttonsLayout->addWidget(d->stopAll);
     buttonsLayout->addSpacing(10);
+    d->buttonGaps.append({buttonsLayout->itemAt(buttonsLayout->count() - 1)->spacerItem(), 10});
     buttonsLayout->addWidget(d->measureAll);
     buttonsLayout->addWidget(d->abortAll);
     buttonsLayout->addSpacing(20);
+    d->buttonGaps.append({buttonsLayout->itemAt(buttonsLayout->count() - 1)->spacerItem(), 20});
 
     const SettingSelectors::Selector pressure = SettingSelectors::add(
         topLayout, settings, QStringLiteral("PressureLimit"), QStringLiteral(":/resources/images/pressure-gauge.svg"),
         QCoreApplication::translate("Generic", "Pressure limits"));
     dropDefaultButtonMargin(pressure);
+    d->pressureIcon = pressure.icon;
     topLayout->addSpacing(20);
 
     const SettingSelectors::Scales scales = SettingSelectors::scales(settings);
@@ -356,22 +477,36 @@ void PageExperimentMulti::resizeEvent(QResizeEvent* event)
     fitHeader(event->size().width());
 }
 
-// The header gives up first the switch's caption, then the scale
-// selectors' icons, where the panel that holds the header widgets (the main
-// window's, beside its page buttons) has no room for them: the selectors'
-// entries would be cut instead.
-void PageExperimentMulti::fitHeader(int pageWidth)
+// The header gives up first the switch's caption, then the selectors'
+// icons (the scale selectors' first), then the all-device buttons' gaps
+// narrow, where the panel that holds the header widgets (the main window's,
+// beside its page buttons) has no room for them: the selectors' entries
+// would be cut instead, or the widgets laid over each other. The all-device
+// buttons show icons only whatever the room.
+void PageExperimentMulti::fitHeader(int width)
 {
     QPushButton* button = d->suggestionsSwitch;
     const QString caption = QCoreApplication::translate("Generic", "Suggestions");
-    bool captionShown = pageWidth >= SuggestionsCaptionMinimumWidth;
+    bool captionShown = width >= SuggestionsCaptionMinimumWidth;
     button->setText(captionShown ? caption : QString());
     for (QWidget* icon : std::as_const(d->scaleIcons))
         icon->setVisible(true);
+    d->pressureIcon->setVisible(true);
+    const auto setGaps = [this](bool narrow) {
+        for (const auto& [gap, wide] : std::as_const(d->buttonGaps))
+            gap->changeSize(narrow ? ButtonGapNarrowWidth : wide, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        d->allDeviceButtons->layout()->invalidate();
+        d->allDeviceButtons->updateGeometry();
+    };
+    setGaps(false);
     QLayout* panel = button->parentWidget() ? button->parentWidget()->layout() : nullptr;
-    auto fits = [panel, pageWidth] {
+    auto fits = [this, panel, width] {
+        // The panel's layout keeps each widget's least size until told that
+        // it changed.
+        for (QWidget* widget : std::as_const(m_headerWidgets))
+            widget->updateGeometry();
         panel->invalidate();
-        return panel->minimumSize().width() <= pageWidth;
+        return panel->minimumSize().width() <= width;
     };
     if (panel && panel->indexOf(button) >= 0) {
         if (captionShown && !fits()) {
@@ -381,8 +516,13 @@ void PageExperimentMulti::fitHeader(int pageWidth)
         if (!fits())
             for (QWidget* icon : std::as_const(d->scaleIcons))
                 icon->setVisible(false);
+        if (!fits())
+            d->pressureIcon->setVisible(false);
+        if (!fits())
+            setGaps(true);
     }
     button->setAccessibleName(captionShown ? QString() : button->toolTip());
+    emit headerFitted();
 }
 
 QList<VasomerDeviceView*> PageExperimentMulti::devicePanels() const
@@ -526,6 +666,7 @@ void PageExperimentMulti::relayout()
     }
     d->relayingOut = false;
     d->gridHolder->setVisible(n > 0 && mode != VasomerSettings::View_Tabs);
+    d->deviceArea->offerVisibleWidth();
 
     d->switchHolder->setVisible(n > 1);
     // The main window shows every header widget: an empty holder keeps no margin.

@@ -30,6 +30,12 @@ public:
     // Every panel made so far, in the order their devices appeared.
     QList<VasomerDeviceView*> devicePanels() const;
 
+    // The header gives up room, in a fixed order, until the panel holding it
+    // takes no more than `width`, and takes it back where there is room.
+    // Whoever holds the header beside widgets of its own fits this first and
+    // then its own widgets in what is left.
+    void fitHeader(int width);
+
 protected:
     // A narrow window leaves the suggestions switch its icon alone, so that
     // the selectors in the top panel keep their whole entries.
@@ -38,6 +44,9 @@ protected:
 signals:
     // One of the panels saved a record.
     void newRecordSaved();
+    // The header gave up or took back room by itself (the page changed size,
+    // the all-device buttons came or went).
+    void headerFitted();
 
 private:
     // The constructor's parts, in the order it puts the page together.
@@ -63,7 +72,6 @@ private:
     void showInGrid();
     void showInTabs();
     void showSuggestions(bool shown);
-    void fitHeader(int pageWidth);
 
     struct Private;
     std::unique_ptr<Private> const d;

@@ -29,9 +29,11 @@
 #include <QMetaEnum>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -77,6 +79,9 @@ bool holdsMeasurement(const QList<VasomerDeviceView*>& panels)
     return false;
 }
 
+// The spacing of the top panel where it has no room for its usual one.
+constexpr int TopPanelNarrowSpacing = 2;
+
 } // namespace
 
 struct MainWindow::Private
@@ -96,6 +101,22 @@ struct MainWindow::Private
     QList<PageEntry> pages;
     QStackedLayout* stack = nullptr;
     QHBoxLayout* topLayout = nullptr;
+    QWidget* topPanel = nullptr;
+    // A page switch with a caption, which it gives up where the top panel
+    // has no room for it.
+    struct Caption
+    {
+        QPushButton* button = nullptr;
+        QLabel* label = nullptr;
+        QString title;
+        int widthWith = 0;
+        int widthWithout = 0;
+    };
+    QList<Caption> captions;
+    bool fittingTopPanel = false;
+    // The top panel's spacing, and the least it narrows to as the last room
+    // it gives up.
+    int topSpacing = 0;
     QPointer<PageDatabase> records; // built when first shown
     PageExperimentMulti* experiment = nullptr;
     QPushButton* recordsButton = nullptr;
@@ -110,6 +131,19 @@ struct MainWindow::Private
         // The dot takes no focus; whoever reaches the Records button by Tab
         // hears it there.
         recordsButton->setAccessibleDescription(mark ? greenDot->accessibleName() : QString());
+    }
+
+    // A switch without its caption shows it as its tooltip; its accessible
+    // name keeps the caption either way.
+    void showCaptions(bool shown)
+    {
+        for (const Caption& caption : std::as_const(captions)) {
+            if (caption.label->isVisibleTo(caption.button) == shown)
+                continue;
+            caption.label->setVisible(shown);
+            caption.button->setMinimumWidth(shown ? caption.widthWith : caption.widthWithout);
+            caption.button->setToolTip(shown ? QString() : caption.title);
+        }
     }
 };
 
@@ -129,9 +163,11 @@ MainWindow::MainWindow(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* topPanel = new QWidget;
+    d->topPanel = topPanel;
     StyleHelper::Instance()->setStyledBackground(topPanel, QStringLiteral("--z-panel-bg"));
     d->topLayout = new QHBoxLayout(topPanel);
     d->topLayout->setContentsMargins(8, 8, 8, 8);
+    d->topSpacing = d->topLayout->spacing();
     column->addWidget(topPanel);
     d->stack = new QStackedLayout;
     d->stack->setContentsMargins(0, 0, 0, 0);
@@ -139,6 +175,9 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(central);
 
     d->experiment = new PageExperimentMulti(central);
+    // Room the header gave up or took back by itself may change what the
+    // page switches can show.
+    d->connections << connect(d->experiment, &PageExperimentMulti::headerFitted, this, [this] { fitTopPanel(); });
 
     d->greenDot = new QPushButton;
     d->greenDot->setFixedSize(10, 10);
@@ -262,11 +301,14 @@ QPushButton* MainWindow::addNavigation(const QString& title, const QString& icon
     layout->addWidget(icon, 0, Qt::AlignVCenter);
 
     int minimumWidth = 0;
+    int widthWithoutCaption = 0;
+    QLabel* caption = nullptr;
     if (withCaption) {
-        auto* caption = new QLabel(title);
+        caption = new QLabel(title);
         layout->addWidget(caption, 1, Qt::AlignLeft | Qt::AlignVCenter);
         const QMargins margins = layout->contentsMargins();
         minimumWidth = int(std::floor(caption->sizeHint().width() * 1.1 + 8 + margins.left() + margins.right() + 20));
+        widthWithoutCaption = margins.left() + icon->width() + margins.right();
     } else {
         button->setToolTip(title);
         button->setContentsMargins(0, 0, 0, 0);
@@ -277,11 +319,15 @@ QPushButton* MainWindow::addNavigation(const QString& title, const QString& icon
         layout->addWidget(extra, 100, Qt::AlignLeft | Qt::AlignTop);
         // Room for the extra widget even while it is hidden, so the button
         // does not change its width when it appears.
-        if (withCaption)
+        if (withCaption) {
             minimumWidth += extra->minimumWidth() + 4;
+            widthWithoutCaption += layout->spacing() + extra->minimumWidth();
+        }
     }
-    if (withCaption)
+    if (withCaption) {
         button->setMinimumWidth(minimumWidth);
+        d->captions.append({button, caption, title, minimumWidth, widthWithoutCaption});
+    }
     button->setMinimumHeight(38);
 
     const int index = d->navigationButtons.size();
@@ -335,6 +381,42 @@ void MainWindow::setCurrentPage(VasomerBasePage* page)
         d->headerWidgets.append(widget);
         widget->show();
     }
+    fitTopPanel();
+}
+
+void MainWindow::fitTopPanel()
+{
+    // The page's fitting tells of itself: it is part of this one.
+    if (d->fittingTopPanel)
+        return;
+    d->fittingTopPanel = true;
+    const int width = d->topPanel->width();
+    const auto fits = [this, width] {
+        // The layout keeps each widget's least size until told that it
+        // changed.
+        for (const QPointer<QWidget>& widget : std::as_const(d->headerWidgets))
+            if (widget)
+                widget->updateGeometry();
+        d->topLayout->invalidate();
+        return d->topLayout->minimumSize().width() <= width;
+    };
+    d->showCaptions(true);
+    d->topLayout->setSpacing(d->topSpacing);
+    if (d->currentPage == d->experiment)
+        d->experiment->fitHeader(width);
+    if (!fits())
+        d->showCaptions(false);
+    if (!fits())
+        d->topLayout->setSpacing(std::min(d->topSpacing, TopPanelNarrowSpacing));
+    d->fittingTopPanel = false;
+}
+
+// The window's layouts have placed the top panel and the page by now, and
+// the page has fitted its header to its new width.
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    fitTopPanel();
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)

@@ -7,6 +7,7 @@
 
 class QCloseEvent;
 class QKeyEvent;
+class QResizeEvent;
 class QPushButton;
 class VasomerBasePage;
 
@@ -35,6 +36,7 @@ protected:
     // A finished, analysed measurement that was not saved is not dropped
     // silently: closing asks whether to save it, discard it or stay.
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // A page built with the window; the caller puts it into the stack.
@@ -46,6 +48,10 @@ private:
     // The page of a navigation button, built now when it was deferred.
     VasomerBasePage* pageAt(int index);
     void setCurrentPage(VasomerBasePage* page);
+    // Where the top panel has no room for everything, the page's header
+    // gives up room first, then the page switches their captions: nothing
+    // in it is squeezed over its neighbour.
+    void fitTopPanel();
     void changeLanguage();
     void openRecord(const QString& path);
     void offerDebugMode(const QPoint& position);

@@ -763,6 +763,9 @@ private slots:
     void navigationShowsPagesAndHeaderWidgets()
     {
         MainWindow window;
+        // Wide enough for the header to keep every widget: a narrow one
+        // gives up the selectors' icons.
+        window.resize(1366, 768);
         auto* experiment = pageOf<PageExperimentMulti>(&window);
         QVERIFY(experiment);
         const QList<QWidget*> header = experiment->getHeaderWidgets();

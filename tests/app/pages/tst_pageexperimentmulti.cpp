@@ -22,7 +22,10 @@
 #include "testsupport.h"
 #include "themetesting.h"
 #include "tools/deviceemulator/vasomeremulator.h"
+#include "widgets/controls/pagetabbutton.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -30,15 +33,19 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMap>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QWidgetItem>
 
 #include <algorithm>
 #include <memory>
@@ -60,10 +67,15 @@ QStringList cutTexts(QWidget* window, const QList<VasomerDeviceView*>& panels)
                 cut << id + label->text() + QStringLiteral(" in %1 px").arg(label->width());
         for (const char* name : {"rodentEditor", "commentEditor"}) {
             QWidget* editor = panel->findChild<QWidget*>(QLatin1String(name));
-            // Inside its panel, and not clipped by what holds it there.
+            // Inside its panel, and not clipped by what holds it there; the
+            // area the panels scroll in may hide a part until scrolled.
             const QRect place(editor->mapTo(panel, QPoint(0, 0)), editor->size());
+            QRect shown = editor->rect();
+            for (QWidget* up = panel->parentWidget(); up; up = up->parentWidget())
+                if (auto* area = qobject_cast<QAbstractScrollArea*>(up))
+                    shown &= QRect(editor->mapFrom(area->viewport(), QPoint(0, 0)), area->viewport()->size());
             if (editor->isVisible()
-                && (!panel->rect().contains(place) || editor->visibleRegion().boundingRect() != editor->rect()))
+                && (!panel->rect().contains(place) || editor->visibleRegion().boundingRect() != shown))
                 cut << id + QLatin1String(name);
         }
         for (QPushButton* button : panel->findChildren<QPushButton*>())
@@ -85,13 +97,118 @@ QStringList cutTexts(QWidget* window, const QList<VasomerDeviceView*>& panels)
     return cut;
 }
 
+// A name for `widget` in a test's message.
+QString nameOf(const QWidget* widget)
+{
+    if (!widget->objectName().isEmpty())
+        return widget->objectName();
+    if (!widget->accessibleName().isEmpty())
+        return widget->accessibleName();
+    return QString::fromLatin1(widget->metaObject()->className());
+}
+
+// Where two of `widgets` overlap, one leaves `frame`, or one has less room
+// than a layout gives it at least (its own parts would then lie on each
+// other).
+QStringList misplaced(QWidget* frame, const QList<QWidget*>& widgets, const QString& prefix)
+{
+    QStringList found;
+    QList<QRect> places;
+    for (QWidget* widget : widgets)
+        places << QRect(widget->mapTo(frame, QPoint(0, 0)), widget->size());
+    for (int i = 0; i < widgets.size(); ++i) {
+        const QSize least = QWidgetItem(widgets[i]).minimumSize();
+        if (!frame->rect().contains(places[i]))
+            found << prefix + nameOf(widgets[i]) + QStringLiteral(" outside");
+        if (least.isValid() && (widgets[i]->width() < least.width() || widgets[i]->height() < least.height()))
+            found << prefix + nameOf(widgets[i])
+                         + QStringLiteral(" squeezed to %1 x %2").arg(widgets[i]->width()).arg(widgets[i]->height());
+        for (int j = i + 1; j < widgets.size(); ++j)
+            if (places[i].intersects(places[j]))
+                found << prefix + nameOf(widgets[i]) + QStringLiteral(" on ") + nameOf(widgets[j]);
+    }
+    return found;
+}
+
+// The controls of `panel` a user sees, none counted inside another: where
+// the panel has less room than its least, its rows lie on each other.
+QStringList misplacedInPanel(VasomerDeviceView* panel)
+{
+    const QString id = panel->getDevice()->getId() + QLatin1Char(' ');
+    QStringList found;
+    const QSize least = QWidgetItem(panel).minimumSize();
+    if (panel->width() < least.width() || panel->height() < least.height())
+        found << id + QStringLiteral("squeezed");
+    auto isControl = [](QWidget* widget) {
+        return qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget)
+               || qobject_cast<QComboBox*>(widget) || qobject_cast<QLabel*>(widget)
+               || qobject_cast<HeartRateWidget*>(widget) || qobject_cast<ExperimentViewer*>(widget);
+    };
+    QList<QWidget*> controls;
+    for (QWidget* widget : panel->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || !isControl(widget))
+            continue;
+        bool inside = false;
+        for (QWidget* up = widget->parentWidget(); up && up != panel && !inside; up = up->parentWidget())
+            inside = isControl(up);
+        if (!inside)
+            controls << widget;
+    }
+    for (const QString& place : misplaced(panel, controls, id))
+        if (!place.contains(QStringLiteral(" squeezed")))
+            found << place;
+    return found;
+}
+
+// The main window's top panel: the page switches and the header widgets
+// beside each other inside it, each with its least room, and the switches'
+// captions whole.
+QStringList misplacedInTopPanel(QWidget* window)
+{
+    const QList<PageTabButton*> switches = window->findChildren<PageTabButton*>();
+    QWidget* top = switches.first()->parentWidget();
+    QList<QWidget*> items;
+    for (QWidget* widget : top->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (widget->isVisible())
+            items << widget;
+    QStringList found = misplaced(top, items, QStringLiteral("top panel: "));
+    for (PageTabButton* button : switches) {
+        bool captionShown = false;
+        for (QLabel* caption : button->findChildren<QLabel*>()) {
+            if (caption->isVisible() && caption->width() < caption->sizeHint().width())
+                found << caption->text();
+            captionShown = captionShown || (caption->isVisible() && !caption->text().isEmpty());
+        }
+        // A switch left with its icon still says its page, to the eye and
+        // to assistive technology.
+        if (!captionShown && (button->toolTip().isEmpty() || button->toolTip() != button->accessibleName()))
+            found << button->accessibleName() + QStringLiteral(" without its caption in its tooltip");
+    }
+    return found;
+}
+
+// The scroll bars of what holds the panels, where they show.
+QStringList panelScrollBars(PageExperimentMulti* page, const QList<VasomerDeviceView*>& panels)
+{
+    QStringList shown;
+    for (QAbstractScrollArea* area : page->findChildren<QAbstractScrollArea*>())
+        if (area->isAncestorOf(panels.first()))
+            for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
+                if (bar->isVisible())
+                    shown << (bar->orientation() == Qt::Horizontal ? QStringLiteral("horizontal")
+                                                                   : QStringLiteral("vertical"));
+    return shown;
+}
+
 } // namespace
 
-// The real main window at 1024 x 768 with four simulated devices turned on
-// and the suggestions shown (the default), in the language and theme of the
-// environment, each panel showing the widest heart rate a rodent has: what
-// does not show whole (cutTexts), or nothing. Grabbed for a person to look
-// at (VASOMER_SNAPSHOT_DIR).
+// The real main window at the size of the environment (1024 x 768 unless
+// said) with four simulated devices turned on and the suggestions shown (the
+// default), in the language and theme of the environment, each panel showing
+// the widest heart rate a rodent has: what does not show whole (cutTexts),
+// what lies on something else or has less room than its least (misplaced),
+// and the scroll bars of the panels' area. Grabbed for a person to look at
+// (VASOMER_SNAPSHOT_DIR).
 VASOMER_SCENARIO_KIND(fourPanelsWhole, TestSupport::AppKind::Widgets)
 {
     const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
@@ -107,9 +224,13 @@ VASOMER_SCENARIO_KIND(fourPanelsWhole, TestSupport::AppKind::Widgets)
     SimulatedTime time(&model);
     model.getSettings()->setStartFullscreen(false);
     model.getSettings()->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+    if (qEnvironmentVariable("VASOMER_VIEW") == QLatin1String("tabs"))
+        model.getSettings()->setViewMode(VasomerSettings::View_Tabs);
 
+    const QString sizeName = qEnvironmentVariable("VASOMER_SIZE", QStringLiteral("1024x768"));
+    const QSize size(sizeName.section(QLatin1Char('x'), 0, 0).toInt(), sizeName.section(QLatin1Char('x'), 1, 1).toInt());
     MainWindow window;
-    window.resize(QSize(1024, 768));
+    window.resize(size);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return QStringLiteral("not exposed");
@@ -118,17 +239,51 @@ VASOMER_SCENARIO_KIND(fourPanelsWhole, TestSupport::AppKind::Widgets)
     auto* page = window.findChild<PageExperimentMulti*>();
     if (!page->findChild<SuggestionsWidget*>()->isVisible())
         return QStringLiteral("no suggestions");
+    // Each tab seen in a large window first: the panels behind the one in
+    // front keep the width they had there.
+    if (auto* tabs = page->findChild<QTabWidget*>(); tabs && tabs->isVisible()) {
+        window.resize(QSize(1600, 900));
+        settle();
+        for (int i = tabs->count() - 1; i >= 0; --i) {
+            tabs->setCurrentIndex(i);
+            settle();
+        }
+        window.resize(size);
+        settle();
+    }
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("startAll")), Qt::LeftButton);
     time.run(1000);
+
     const QList<VasomerDeviceView*> panels = shownPanels(page);
     for (HeartRateWidget* heart : page->findChildren<HeartRateWidget*>())
         heart->setHeartRate(499);
     settle();
-    ThemeTesting::keepSnapshot(&window, QStringLiteral("experiment-1024-four-") + language + QLatin1Char('-') + theme
-                                            + QStringLiteral(".png"));
+    if (window.size() != size)
+        return QStringLiteral("window of %1 x %2").arg(window.width()).arg(window.height());
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("experiment-%1-four-%2")
+                                            .arg(size.width())
+                                            .arg(qEnvironmentVariable("VASOMER_VIEW") == QLatin1String("tabs")
+                                                     ? QStringLiteral("tabs-")
+                                                     : QString())
+                                            + language
+                                            + QLatin1Char('-') + theme + QStringLiteral(".png"));
     const QStringList cut = cutTexts(&window, panels);
+    QStringList misplacedControls = misplacedInTopPanel(&window);
+    for (VasomerDeviceView* panel : panels)
+        misplacedControls << misplacedInPanel(panel);
+    const QStringList scrollBars = panelScrollBars(page, panels);
+    // A window made small and then large again shows the panels as one
+    // made large at once: none stays as wide as the small window needed.
+    QString afterGrowing;
+    if (size.width() < 1024) {
+        window.resize(QSize(1024, 768));
+        settle();
+        afterGrowing = QStringLiteral("; at 1024 x 768 then: ") + panelScrollBars(page, panels).join(QLatin1Char(','));
+    }
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("stopAll")), Qt::LeftButton);
-    return QString::number(panels.size()) + QStringLiteral(" panels, cut: ") + cut.join(QLatin1Char(','));
+    return QString::number(panels.size()) + QStringLiteral(" panels, cut: ") + cut.join(QLatin1Char(','))
+           + QStringLiteral("; misplaced: ") + misplacedControls.join(QLatin1Char(','))
+           + QStringLiteral("; scroll bars: ") + scrollBars.join(QLatin1Char(',')) + afterGrowing;
 }
 
 class TestPageExperimentMulti : public QObject
@@ -642,7 +797,8 @@ private slots:
     }
 
     // At 1024 x 768 with four devices and the suggestions, every text of the
-    // page shows whole, in both languages and themes.
+    // page shows whole and nothing lies on anything else, in both languages
+    // and themes, and everything fits without scrolling.
     void fourPanelsWhole_data()
     {
         ThemeTesting::addLanguageThemeRows();
@@ -654,7 +810,77 @@ private slots:
         const auto result = TestSupport::runScenario(QStringLiteral("fourPanelsWhole"),
                                                      {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}});
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
-        QCOMPARE(result.output, QStringLiteral("4 panels, cut: "));
+        QCOMPARE(result.output, QStringLiteral("4 panels, cut: ; misplaced: ; scroll bars: "));
+    }
+
+    // In the smallest window the same holds: the panels may scroll rather
+    // than lie over their own rows, and the top panel gives up room before
+    // its widgets lie on each other.
+    void fourPanelsWholeInSmallestWindow_data()
+    {
+        ThemeTesting::addLanguageThemeRows();
+    }
+    void fourPanelsWholeInSmallestWindow()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        const auto result = TestSupport::runScenario(
+            QStringLiteral("fourPanelsWhole"),
+            {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}, {"VASOMER_SIZE", "800x600"}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QVERIFY2(result.output.startsWith(QStringLiteral("4 panels, cut: ; misplaced: ; scroll bars:")),
+                 qPrintable(result.output));
+        QVERIFY2(result.output.endsWith(QStringLiteral("; at 1024 x 768 then: ")), qPrintable(result.output));
+    }
+
+    // In tabs the panel in front has the whole width of the smallest window:
+    // the panels behind it, laid out wider before, do not make it scroll
+    // sideways.
+    void tabsInSmallestWindow()
+    {
+        const auto result = TestSupport::runScenario(
+            QStringLiteral("fourPanelsWhole"),
+            {{"VASOMER_LANGUAGE", "ru_RU"}, {"VASOMER_THEME", "dark"}, {"VASOMER_SIZE", "800x600"}, {"VASOMER_VIEW", "tabs"}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QVERIFY2(result.output.startsWith(QStringLiteral("4 panels, cut: ; misplaced: ; scroll bars: ")),
+                 qPrintable(result.output));
+        QVERIFY2(!result.output.contains(QStringLiteral("horizontal")), qPrintable(result.output));
+    }
+
+    // Where the panels need more height than the window has, they scroll:
+    // a control reached by Tab comes into view, and the area itself is no
+    // Tab stop.
+    void tabScrollsToTheFocus()
+    {
+        Host host;
+        host.resize(760, 340);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        openSimulated(4);
+        settle();
+        auto* area = host.page->findChild<QScrollArea*>(QStringLiteral("deviceArea"));
+        QVERIFY(area);
+        QCOMPARE(area->focusPolicy(), Qt::NoFocus);
+        QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+        const QList<VasomerDeviceView*> panels = shownPanels(host.page);
+        QCOMPARE(panels.size(), 4);
+        QPushButton* target = panels.last()->findChild<QPushButton*>(QStringLiteral("Turn on"));
+        QVERIFY(target);
+        QWidget* before = target->previousInFocusChain();
+        while (!(before->focusPolicy() & Qt::TabFocus) || !before->isVisible() || !before->isEnabled())
+            before = before->previousInFocusChain();
+        before->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(before->hasFocus());
+        area->verticalScrollBar()->setValue(0);
+        auto shown = [area](QWidget* widget) {
+            return area->viewport()->rect().contains(
+                QRect(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size()));
+        };
+        QVERIFY(!shown(target));
+        QTest::keyClick(before, Qt::Key_Tab);
+        QTRY_VERIFY(target->hasFocus());
+        QVERIFY(shown(target));
+        QVERIFY(area->verticalScrollBar()->value() > 0);
     }
 
     // "No devices found" reads at 4.5:1 or more on the page in both themes.
