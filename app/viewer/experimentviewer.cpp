@@ -31,7 +31,7 @@ QList<double> markerValues(VasomerExperiment* record)
 struct PlotTexts
 {
     QString pressure, mmHg, ppg, photoplethysmogram, bpm, pulse, volt, second, time, sbp, dbp;
-    QString pressureTitle, pressureShortTitle, ppgTitle, ppgShortTitle, pulseTitle, timeTitle;
+    QString pressureTitle, pressureShortTitle, ppgTitle, ppgShortTitle, pulseTitle, pulseShortTitle, timeTitle;
     // The plots' names for a screen reader.
     QString pressureName, ppgName;
     // The interface language these texts are in; empty where none was loaded.
@@ -56,6 +56,7 @@ struct PlotTexts
         ppgTitle = photoplethysmogram + QStringLiteral(" (") + ppg + QStringLiteral(") [") + volt + QStringLiteral("]");
         ppgShortTitle = ppg + QStringLiteral(" [") + volt + QStringLiteral("]");
         pulseTitle = pulse + QStringLiteral(" [") + bpm + QStringLiteral("]");
+        pulseShortTitle = QStringLiteral("[") + bpm + QStringLiteral("]");
         timeTitle = time + QStringLiteral(" [") + second + QStringLiteral("]");
         pressureName = pressure;
         ppgName = photoplethysmogram + QStringLiteral(" (") + ppg + QStringLiteral(")");
@@ -431,7 +432,7 @@ void ExperimentViewer::updateGraphics()
     const int keptOffset = d->offset;
     d->ppgPlot->setData({SignalGraph(t.ppgTitle, t.ppgShortTitle, t.ppg, vmin, vmax, 1.0, PPGColor, rate, pulse,
                                      SignalGraph::Polyline),
-                         SignalGraph(t.pulseTitle, QString(), t.pulse, 0, 1000, 1.0, HeartRateColor, rate, heartRate,
+                         SignalGraph(t.pulseTitle, t.pulseShortTitle, t.pulse, 0, 1000, 1.0, HeartRateColor, rate, heartRate,
                                      SignalGraph::Polyline),
                          SignalGraph(QString(), QString(), QString(), vmin, vmax, 1.0, amplitudeColor(), rate,
                                      amplitude, SignalGraph::Dots)},

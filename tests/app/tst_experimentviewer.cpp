@@ -112,14 +112,23 @@ class TextRecorder : public QPaintDevice
         void drawEllipse(const QRectF&) override {}
         void drawPath(const QPainterPath&) override {}
         void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+        void drawTextItem(const QPointF& p, const QTextItem& item) override
+        {
+            texts << item.text();
+            // Where the text's ink may reach, on the device: the painter's
+            // turn included, as the right axis title is written downward.
+            const QRectF ink = QFontMetricsF(item.font()).tightBoundingRect(item.text());
+            boxes << state->transform().mapRect(ink.translated(p));
+        }
         Type type() const override { return User; }
+        QList<QRectF> boxes;
     };
 
 public:
     explicit TextRecorder(QSize size) : m_size(size) {}
     QPaintEngine* paintEngine() const override { return &m_engine; }
     QStringList texts() const { return m_engine.texts; }
+    QList<QRectF> boxes() const { return m_engine.boxes; }
 
 protected:
     int metric(PaintDeviceMetric metric) const override
@@ -963,6 +972,48 @@ private slots:
         const QString unit = lang.startsWith(QLatin1String("ru")) ? QStringLiteral("мм.рт.ст.") : QStringLiteral("mmHg");
         QVERIFY2(all.contains(QRegularExpression(QStringLiteral("\\d+ ") + QRegularExpression::escape(unit))),
                  qPrintable(all));
+    }
+
+    // Every text on both plots lies inside its plot, also in a panel as
+    // small as four devices leave at 800x600: an axis title longer than its
+    // plot is high gives way to its short form rather than being cut.
+    void textsInsideThePlots_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("four panels at 800x600") << QSize(190, 185);
+        QTest::newRow("four panels at 1024x768") << QSize(300, 290);
+        QTest::newRow("one panel") << QSize(1300, 700);
+    }
+    void textsInsideThePlots()
+    {
+        QFETCH(QSize, size);
+        auto record = storedRecord(180.0);
+        ExperimentViewer viewer;
+        viewer.resize(size);
+        viewer.setExperiment(record.get());
+        QVERIFY(AppTesting::showActive(&viewer));
+        for (const char* name : {"pressurePlot", "ppgPlot"}) {
+            auto* plot = viewer.findChild<SignalViewer*>(QLatin1String(name));
+            QVERIFY(plot);
+            TextRecorder recorder(plot->size());
+            plot->render(&recorder);
+            const QStringList texts = recorder.texts();
+            const QList<QRectF> boxes = recorder.boxes();
+            QVERIFY(!texts.isEmpty());
+            // A pixel of rounding either way.
+            const QRectF inside = QRectF(QPointF(0, 0), plot->size()).adjusted(-1, -1, 1, 1);
+            for (int i = 0; i < texts.size(); ++i)
+                QVERIFY2(inside.contains(boxes.at(i)),
+                         qPrintable(QStringLiteral("%1: \"%2\" at %3,%4 %5x%6 in %7x%8")
+                                        .arg(QLatin1String(name), texts.at(i))
+                                        .arg(boxes.at(i).x())
+                                        .arg(boxes.at(i).y())
+                                        .arg(boxes.at(i).width())
+                                        .arg(boxes.at(i).height())
+                                        .arg(plot->width())
+                                        .arg(plot->height())));
+        }
+        viewer.setExperiment(nullptr);
     }
 
     // A splitter moved in one viewer moves it in every other viewer, and the
