@@ -87,6 +87,9 @@ constexpr int SerialReadBackMs = 1000;
 constexpr int EditorMinimumWidth = 60;
 constexpr int EditorMaximumWidth = 220;
 constexpr double EditorWidthShare = 0.16;
+// The gap before the Save button, and in a narrow panel.
+constexpr int SaveGapWidth = 10;
+constexpr int SaveGapNarrowWidth = 2;
 // The application's style sheet indents the editors' text by this much for
 // their icons; the frame and the line edit's own margins take the rest.
 constexpr int EditorTextIndent = 28;
@@ -171,6 +174,8 @@ struct VasomerDeviceView::Private
     QWidget* editorsBox = nullptr;
     QHBoxLayout* strip = nullptr;
     QHBoxLayout* secondRow = nullptr;
+    QHBoxLayout* heartRow = nullptr;
+    QSpacerItem* saveGap = nullptr;
     QWidget* rodentEditor = nullptr;
     QWidget* commentEditor = nullptr;
     // The editors' placeholders (their rows' headers), shown while they fit.
@@ -319,6 +324,14 @@ void VasomerDeviceView::buildLayout()
     auto* strip = new QHBoxLayout;
     d->strip = strip;
     rows->addLayout(strip);
+    // The heart rate's row when the strip has no room for it: empty (and
+    // no height) otherwise.
+    d->heartRow = new QHBoxLayout;
+    d->heartRow->setContentsMargins(0, 0, 0, 0);
+    d->heartRow->setSpacing(0);
+    d->heartRow->addStretch(1);
+    d->heartRow->addStretch(1);
+    rows->addLayout(d->heartRow);
     d->secondRow = new QHBoxLayout;
     d->secondRow->setContentsMargins(0, 0, 0, 0);
     d->secondRow->setSpacing(0);
@@ -337,7 +350,8 @@ void VasomerDeviceView::buildLayout()
     strip->addSpacing(2);
     strip->addWidget(d->measure);
     strip->addWidget(d->abort);
-    strip->addSpacing(10);
+    d->saveGap = new QSpacerItem(SaveGapWidth, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    strip->addSpacerItem(d->saveGap);
     strip->addWidget(d->save);
     strip->addWidget(d->recordHolder);
     strip->addStretch(50);
@@ -639,6 +653,18 @@ void VasomerDeviceView::resizeEvent(QResizeEvent*)
     updateCaptions();
 }
 
+void VasomerDeviceView::releaseWidth()
+{
+    for (QWidget* editor : {d->rodentEditor, d->commentEditor})
+        if (editor)
+            editor->setFixedWidth(EditorMinimumWidth);
+}
+
+void VasomerDeviceView::fitWidth()
+{
+    updateCaptions();
+}
+
 void VasomerDeviceView::updateCaptions()
 {
     if (!d->record)
@@ -671,6 +697,10 @@ void VasomerDeviceView::updateCaptions()
     pair(d->measure, d->abort, c.measureLong, c.abortLong, c.measureShort, c.abortShort);
 
     d->save->setText(w > 700 ? c.save : QString());
+    // Where the buttons show icons alone, Save keeps the same small gap as
+    // the others: four panels in the smallest window have no room for more.
+    d->saveGap->changeSize(w <= 500 ? SaveGapNarrowWidth : SaveGapWidth, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    d->strip->invalidate();
 
     // A button left with its icon alone is named by its tooltip; one with a
     // caption by the caption.
@@ -678,11 +708,17 @@ void VasomerDeviceView::updateCaptions()
         button->setAccessibleName(button->text().isEmpty() ? button->toolTip() : QString());
 
     int editorWidth = std::clamp(int(std::floor(w * EditorWidthShare)), EditorMinimumWidth, EditorMaximumWidth);
+    const QMargins around = d->editorsBox->parentWidget()->contentsMargins();
+    const int room = w - around.left() - around.right();
+    // The heart rate takes a row of its own under the strip where the strip
+    // cannot hold it beside the buttons of the moment (Save after a
+    // measurement): four panels beside the suggestions in the smallest window
+    // would else each ask for more width than they get, and the page would
+    // scroll sideways.
+    placeHeartRate(!d->heartRate->isHidden() && room < stripWidthWithHeartRate());
     // The editors go under the strip where the strip has no room for them
     // beside its buttons and the heart rate, which would else be cut; below
     // they share the panel's width.
-    const QMargins around = d->editorsBox->parentWidget()->contentsMargins();
-    const int room = w - around.left() - around.right();
     const bool below = room < stripWidthWithoutEditors() + StripSpacing + editorsWidth(editorWidth);
     placeEditors(below);
     if (below)
@@ -733,6 +769,32 @@ int VasomerDeviceView::editorsWidth(int editorWidth) const
         }
     }
     return width;
+}
+
+// What the strip needs without its editors and with the heart rate in it,
+// wherever the heart rate is now.
+int VasomerDeviceView::stripWidthWithHeartRate() const
+{
+    int width = stripWidthWithoutEditors();
+    if (d->strip->indexOf(d->heartRate) < 0 && !d->heartRate->isHidden())
+        width += d->heartRate->minimumSizeHint().width() + d->strip->spacing();
+    return width;
+}
+
+void VasomerDeviceView::placeHeartRate(bool below)
+{
+    const bool inStrip = d->strip->indexOf(d->heartRate) >= 0;
+    if (inStrip != below)
+        return;
+    if (below) {
+        d->strip->removeWidget(d->heartRate);
+        // Between its row's two stretches: in the middle, as in the strip.
+        d->heartRow->insertWidget(1, d->heartRate);
+    } else {
+        d->heartRow->removeWidget(d->heartRate);
+        // Back between the strip's two stretches, before the editors.
+        d->strip->insertWidget(d->strip->indexOf(d->recordHolder) + 2, d->heartRate);
+    }
 }
 
 void VasomerDeviceView::placeEditors(bool below)

@@ -57,6 +57,13 @@ public slots:
     void setAppendSN(bool append);
     void setIdVisible(bool visible);
 
+    // A panel's least width follows the width it was last given: its editors
+    // take a share of it. Before it is offered a narrower width, it lets
+    // that share go (the editors at their least); once laid out in what it
+    // got, it fits its captions and editors to that again.
+    void releaseWidth();
+    void fitWidth();
+
 signals:
     void newRecordSaved();
     void tooltipUpdated();
@@ -86,6 +93,8 @@ private:
     int editorsWidth(int editorWidth) const;
     // The editors in a second row under the strip, or at the strip's end.
     void placeEditors(bool below);
+    int stripWidthWithHeartRate() const;
+    void placeHeartRate(bool below);
     // Gives the focus that `lost` held back among the action buttons: to
     // `lost` itself while it can take it, else to the button that took its
     // place, else to the first that can.

@@ -119,6 +119,10 @@ private:
         // Not resizable for a moment: the area would give the content back
         // the least size it had before the panels fitted the new width.
         setWidgetResizable(false);
+        // Else a panel given more before would hold on to it.
+        const QList<VasomerDeviceView*> panels = content->findChildren<VasomerDeviceView*>();
+        for (VasomerDeviceView* panel : panels)
+            panel->releaseWidth();
         content->resize(viewport()->width(), content->height());
         // The panels take their share of the width at once; their least
         // sizes reach the content through layouts that settle later.
@@ -144,6 +148,9 @@ private:
         for (QWidget* each : std::as_const(widgets))
             if (each->layout() && !each->isHidden())
                 each->layout()->activate();
+        // A panel whose size did not change was told of none.
+        for (VasomerDeviceView* panel : panels)
+            panel->fitWidth();
         setWidgetResizable(true);
         m_offersNotFitting = content->width() > viewport()->width() ? m_offersNotFitting + 1 : 0;
     }

@@ -253,6 +253,19 @@ VASOMER_SCENARIO_KIND(fourPanelsWhole, TestSupport::AppKind::Widgets)
     }
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("startAll")), Qt::LeftButton);
     time.run(1000);
+    // With VASOMER_MEASURED, each panel holds a finished measurement, its Save
+    // button shown beside the others.
+    if (qEnvironmentVariableIsSet("VASOMER_MEASURED")) {
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("measureAll")), Qt::LeftButton);
+        const bool finished = time.runUntil(
+            [&window] {
+                const QList<VasomerDeviceView*> all = window.findChildren<VasomerDeviceView*>();
+                return std::none_of(all.begin(), all.end(), [](VasomerDeviceView* p) { return p->isMeasuring(); });
+            },
+            120000);
+        if (!finished)
+            return QStringLiteral("the measurements did not end");
+    }
 
     const QList<VasomerDeviceView*> panels = shownPanels(page);
     for (HeartRateWidget* heart : page->findChildren<HeartRateWidget*>())
@@ -260,8 +273,10 @@ VASOMER_SCENARIO_KIND(fourPanelsWhole, TestSupport::AppKind::Widgets)
     settle();
     if (window.size() != size)
         return QStringLiteral("window of %1 x %2").arg(window.width()).arg(window.height());
-    ThemeTesting::keepSnapshot(&window, QStringLiteral("experiment-%1-four-%2")
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("experiment-%1-four-%2%3")
                                             .arg(size.width())
+                                            .arg(qEnvironmentVariableIsSet("VASOMER_MEASURED") ? QStringLiteral("measured-")
+                                                                                              : QString())
                                             .arg(qEnvironmentVariable("VASOMER_VIEW") == QLatin1String("tabs")
                                                      ? QStringLiteral("tabs-")
                                                      : QString())
@@ -830,6 +845,31 @@ private slots:
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         QVERIFY2(result.output.startsWith(QStringLiteral("4 panels, cut: ; misplaced: ; scroll bars:")),
                  qPrintable(result.output));
+        // Up and down only: the panels' rows may scroll, their width fits.
+        QVERIFY2(!result.output.contains(QStringLiteral("horizontal")), qPrintable(result.output));
+        QVERIFY2(result.output.endsWith(QStringLiteral("; at 1024 x 768 then: ")), qPrintable(result.output));
+    }
+
+    // The same with a finished measurement in each panel, whose Save button
+    // joins the others in the strip: the heart rate makes way, so that the
+    // panels still fit the width.
+    void fourMeasuredPanelsInSmallestWindow_data()
+    {
+        ThemeTesting::addLanguageThemeRows();
+    }
+    void fourMeasuredPanelsInSmallestWindow()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        const auto result = TestSupport::runScenario(QStringLiteral("fourPanelsWhole"),
+                                                     {{"VASOMER_LANGUAGE", language},
+                                                      {"VASOMER_THEME", theme},
+                                                      {"VASOMER_SIZE", "800x600"},
+                                                      {"VASOMER_MEASURED", "1"}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QVERIFY2(result.output.startsWith(QStringLiteral("4 panels, cut: ; misplaced: ; scroll bars:")),
+                 qPrintable(result.output));
+        QVERIFY2(!result.output.contains(QStringLiteral("horizontal")), qPrintable(result.output));
         QVERIFY2(result.output.endsWith(QStringLiteral("; at 1024 x 768 then: ")), qPrintable(result.output));
     }
 
