@@ -7,9 +7,11 @@
 // page hands to an export. The folder goes with the object.
 
 #include "app/records/multiexperimentviewer.h"
+#include "core/texthelper.h"
 #include "devices/vasomerexperiment.h"
 #include "signal/edfwriter.h"
 
+#include <QDateTime>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -30,9 +32,7 @@ struct BenchRecords
     BenchRecords(int count, int recordSeconds) : seconds(recordSeconds)
     {
         for (int i = 0; i < count; ++i) {
-            const QString base = dir.filePath(QStringLiteral("2026.12.15-%1.%2.00")
-                                                  .arg(10 + i / 60, 2, 10, QLatin1Char('0'))
-                                                  .arg(i % 60, 2, 10, QLatin1Char('0')));
+            const QString base = dir.filePath(nameOf(i));
             writeEdf(base + QStringLiteral(".edf"), i);
             writeExp(base + QStringLiteral(".exp"), i);
             auto record = std::make_unique<VasomerExperiment>(base + QStringLiteral(".exp"));
@@ -47,6 +47,16 @@ struct BenchRecords
         viewer.setExperiments(list);
         summary = viewer.getSummaryData();
         viewer.setExperiments({});
+    }
+
+    // One record a minute from ten in the morning, past midnight into the
+    // next day where there are many, so that every name is a time a
+    // measurement could have started at ("2026.12.16-02.39.00" for the
+    // 1,000th), and all names are as long as each other.
+    static QString nameOf(int i)
+    {
+        const QDateTime first(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC);
+        return TextHelper::DateTimeFileString(first.addSecs(60 * qint64(i)));
     }
 
 private:
