@@ -53,6 +53,10 @@ constexpr double MinValueLineSpacing = 40.0 / 7.0;
 // The axis title's rectangle reaches this far past both ends of the plot.
 constexpr int AxisTitleOverhang = 50;
 constexpr int AxisTitleHeight = 28;
+// The right axis's value labels start this far right of the plot; its
+// title keeps at least this gap from the widest of them.
+constexpr int RightLabelLeft = 12;
+constexpr int RightTitleGap = 2;
 
 constexpr int LegendTop = 10;
 constexpr int LegendRowHeight = 20;
@@ -879,9 +883,24 @@ void SignalViewer::Private::drawValueAxis(QPainter& painter, const SignalFrame& 
         painter.restore();
     }
     if (onRight) {
+        // In the middle of its margin, unless the widest value label ("1000")
+        // reaches into that: then beside the labels, as far as the edge lets it.
+        int widestLabel = 0;
+        const auto widen = [&](double v) {
+            widestLabel = std::max(widestLabel, painter.fontMetrics().horizontalAdvance(
+                                                    valueLabel(v, scale.small, decimalSeparator)));
+        };
+        for (int n = 0; n <= graph.maxValue / scale.step; n += MajorLineEvery)
+            widen(n * scale.step);
+        for (int n = MajorLineEvery; n <= -graph.minValue / scale.step; n += MajorLineEvery)
+            widen(-n * scale.step);
+        const qreal halfLine = painter.fontMetrics().height() / 2.0;
+        const qreal centre = std::min(std::max(SignalFrame::SideMargin - AxisTitleHeight / 2.0,
+                                               RightLabelLeft + widestLabel + RightTitleGap + halfLine),
+                                      SignalFrame::SideMargin - halfLine);
         painter.save();
         painter.rotate(90);
-        painter.drawText(QRectF(-AxisTitleOverhang, -(plotWidth + SignalFrame::SideMargin),
+        painter.drawText(QRectF(-AxisTitleOverhang, -(plotWidth + centre + AxisTitleHeight / 2.0),
                                 plotHeight + 2 * AxisTitleOverhang, AxisTitleHeight),
                          axisTitle, centredOnOneLine());
         painter.restore();
@@ -905,7 +924,7 @@ void SignalViewer::Private::drawValueAxis(QPainter& painter, const SignalFrame& 
         if (onRight) {
             painter.setPen(axisPen);
             if (major)
-                painter.drawText(QRectF(plotWidth + 12, row - 9, 60, 20), valueLabel(v, scale.small, decimalSeparator),
+                painter.drawText(QRectF(plotWidth + RightLabelLeft, row - 9, 60, 20), valueLabel(v, scale.small, decimalSeparator),
                                  QTextOption());
             painter.drawLine(plotWidth, row, plotWidth + tick, row);
         }
