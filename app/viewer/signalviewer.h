@@ -49,6 +49,11 @@ struct SignalMarker
                  QTextOption textOption = QTextOption(Qt::AlignRight));
 
     QString text;
+    // The label where `text` does not fit, on one line: without its unit,
+    // which the axis shows ("SBP 137" for "SBP 137 mmHg"). Empty: `text`.
+    // A drag's receiver that rewrites `text` alone drops it, as it would
+    // show the old value.
+    QString shortText;
     QString tag; // empty: cannot be dragged
     double position = 0.0; // vertical: seconds; horizontal: a level
     double rangeLow = 0.0;

@@ -1064,6 +1064,52 @@ private slots:
         QCOMPARE(child.output, QString());
     }
 
+    // What a PPG plot too small for all its texts gives up, in order: the
+    // units of the marker labels (the axes carry them) and of the heart
+    // rate, then the legends, then the heart rate's label; the results SBP
+    // and DBP stay. A larger plot shows every text whole.
+    void smallPlotsGiveWay_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("units");
+        QTest::addColumn<bool>("legends");
+        QTest::addColumn<bool>("heartRate");
+        QTest::newRow("four panels at 800x600") << QSize(190, 185) << false << false << false;
+        QTest::newRow("four panels at 1024x768") << QSize(300, 290) << true << true << true;
+        QTest::newRow("one panel") << QSize(1300, 700) << true << true << true;
+    }
+    void smallPlotsGiveWay()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, units);
+        QFETCH(bool, legends);
+        QFETCH(bool, heartRate);
+        auto record = storedRecord(180.0);
+        QVERIFY(record->getSBP() > 0 && record->getDBP() > 0 && record->getBPM() > 0);
+        ExperimentViewer viewer;
+        viewer.resize(size);
+        viewer.setExperiment(record.get());
+        QVERIFY(AppTesting::showActive(&viewer));
+        auto* plot = viewer.findChild<SignalViewer*>(QStringLiteral("ppgPlot"));
+        TextRecorder recorder(plot->size());
+        plot->render(&recorder);
+        const QStringList texts = recorder.texts();
+        const QString all = texts.join(QLatin1Char('|'));
+        const auto number = [](double value) { return QString::number(value, 'f', 0); };
+        const QString sbp = QStringLiteral("SBP ") + number(record->getSBP());
+        const QString dbp = QStringLiteral("DBP ") + number(record->getDBP());
+        const QString unit = QStringLiteral(" mmHg");
+        QVERIFY2(texts.contains(units ? sbp + unit : sbp), qPrintable(all));
+        QVERIFY2(texts.contains(units ? dbp + unit : dbp), qPrintable(all));
+        QCOMPARE(texts.contains(QStringLiteral("PPG")), legends);
+        QCOMPARE(texts.contains(QStringLiteral("Pulse")), legends);
+        QCOMPARE(texts.contains(number(record->getBPM()) + QStringLiteral(" bpm")), heartRate);
+        // Never a label cut or broken over two lines.
+        QVERIFY2(!all.contains(QChar(0x2026)), qPrintable(all));
+        QVERIFY2(!texts.contains(QStringLiteral("mmHg")), qPrintable(all));
+        viewer.setExperiment(nullptr);
+    }
+
     // A splitter moved in one viewer moves it in every other viewer, and the
     // share is kept in "Settings.xml" for the next start.
     void splitterRatioFollowsEveryViewer()
