@@ -100,16 +100,16 @@ QPen markerPen(const SignalMarker& marker)
     return pen;
 }
 
-// A label's text at a step of giving way: the marker's text as given while
-// it may wrap, else on one line, in its short form where the step drops the
-// units or the whole text would not fit, and cut with "…" only where even
-// the short form is wider than the room.
+// A label's text on one line: its short form where the step drops the units
+// or the whole text would not fit, and cut only where even the short form is
+// wider than the room. The cut ("…137") takes the start, the marker's name,
+// and keeps the end: the value is what a person reads the label for.
 QString labelText(const QFontMetrics& metrics, const SignalMarker& marker, int room, bool shortForm)
 {
     const QString text = shortForm || metrics.horizontalAdvance(marker.text) > room
         ? (marker.shortText.isEmpty() ? marker.text : marker.shortText)
         : marker.text;
-    return metrics.elidedText(text, Qt::ElideRight, std::max(0, room));
+    return metrics.elidedText(text, Qt::ElideLeft, std::max(0, room));
 }
 
 QTextOption centredOnOneLine()
