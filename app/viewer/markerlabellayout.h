@@ -93,7 +93,7 @@ struct PlotTexts
 // its axis shows), then every label drops its unit, then the legends are
 // left out, and last the levels' labels give way to the vertical markers'
 // (a level's value stays readable on its axis; a marker's is nowhere else
-// in the plot). Each step keeps what the previous ones gave up.
+// in the plot). Each step also gives up what the steps before it gave up.
 enum class Giving { Nothing, Wrapping, Units, Legends, LevelLabels };
 
 struct Arrangement

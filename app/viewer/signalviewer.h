@@ -129,6 +129,9 @@ struct SignalValueScale
 // Sampled signals against time in a window of fixed length, scrolled in 5-s
 // steps, with grid, value axes, legend and markers. Vertical markers with a tag
 // can be dragged; the plot reports the drag and leaves storing it to its owner.
+// A plot too small for all its texts gives them up in the order of
+// MarkerLabelLayout::Giving (units, then legends, then the levels' labels)
+// until every marker label is readable; a larger one draws them as given.
 //
 // The plot takes the focus (Tab or a click) and shows it with a frame. While
 // it has the focus, the arrow keys move the chosen vertical marker: Left and
