@@ -103,11 +103,14 @@ QColor focusColor()
 }
 
 // A marker that holds no result reads "?", as the records table shows it.
-QString pressureLabel(const QString& name, double seconds, double value)
+// The short form, for a plot too narrow for the whole label, leaves out the
+// unit, which the pressure axis shows.
+QString pressureLabel(const QString& name, double seconds, double value, bool withUnit = true)
 {
     const QString number = VasomerExperiment::isMarkerFound(seconds, value) ? QString::number(value, 'f', 0)
                                                                             : QStringLiteral("?");
-    return name + QLatin1Char(' ') + number + QLatin1Char(' ') + texts().mmHg;
+    const QString label = name + QLatin1Char(' ') + number;
+    return withUnit ? label + QLatin1Char(' ') + texts().mmHg : label;
 }
 
 // The heart rate as a line through consecutive beats only: where beats are
@@ -411,19 +414,25 @@ void ExperimentViewer::updateGraphics()
             top = std::max(120.0, (std::trunc(std::ceil(m / 10.0)) + 1) * 10.0);
         }
         const QColor colour = markerColor();
-        if (bpm > 0)
+        // The heart rate's short form is its number: the pulse axis beside it
+        // is in bpm.
+        if (bpm > 0) {
             markers << SignalMarker(QStringLiteral("bpm"), QString::number(bpm, 'f', 0) + QLatin1Char(' ') + t.bpm,
                                     bpm, 0, 1000, colour, SignalMarker::DottedLine, SignalMarker::Horizontal,
                                     QTextOption(Qt::AlignRight));
+            markers.last().shortText = QString::number(bpm, 'f', 0);
+        }
         // Without a systolic result there is nothing to mark; an older file's
         // noise at 0 s is no result either.
         if (record->isSBPFound()) {
             markers << SignalMarker(QStringLiteral("sbp"), pressureLabel(t.sbp, sbpTime, sbp), sbpTime, 0, rate,
                                     colour, SignalMarker::DashedLine, SignalMarker::Vertical,
                                     QTextOption(Qt::AlignRight));
+            markers.last().shortText = pressureLabel(t.sbp, sbpTime, sbp, false);
             markers << SignalMarker(QStringLiteral("dbp"), pressureLabel(t.dbp, dbpTime, dbp), dbpTime, 0, rate,
                                     colour, SignalMarker::DashedLine, SignalMarker::Vertical,
                                     QTextOption(Qt::AlignRight));
+            markers.last().shortText = pressureLabel(t.dbp, dbpTime, dbp, false);
         }
     }
 

@@ -98,16 +98,42 @@ struct Placing
         for (int row = FirstRow; row + height < plot.height(); row += RowHeight)
             if (row != ownRow)
                 rows << row;
+        QRect box;
+        if (firstFitting(own, rows, &box))
+            return box;
+        QList<int> everyRow;
+        for (int row = 1; row + height <= plot.height(); ++row)
+            everyRow << row;
+        if (firstFitting(own, everyRow, &box))
+            return box;
+        return sides(own, ownRow, true).first();
+    }
+
+    bool firstFitting(int own, const QList<int>& rows, QRect* found) const
+    {
         for (Fit fit : {Fit::Clear, Fit::Nearer, Fit::OverOwn, Fit::Beside}) {
             for (int row : rows) {
                 for (const QRect& box : sides(own, row, fit == Fit::OverOwn))
-                    if (clearOfTheRest(box) && keeps(fit, box, own))
-                        return box;
+                    if (clearOfTheRest(box) && keeps(fit, box, own)) {
+                        *found = box;
+                        return true;
+                    }
             }
         }
-        return sides(own, ownRow, true).first();
+        return false;
     }
 };
+
+bool inside(QSize plot, const QRect& box)
+{
+    return box.left() >= 1 && box.right() <= plot.width() - 1 && box.top() >= 1 && box.bottom() <= plot.height() - 1;
+}
+
+bool anyIntersects(const QList<QRect>& rects, const QRect& box)
+{
+    return std::any_of(rects.begin(), rects.end(),
+                       [&](const QRect& rect) { return !rect.isNull() && rect.intersects(box); });
+}
 
 } // namespace
 
@@ -126,6 +152,61 @@ QList<QRect> place(QSize plot, const QList<VerticalMarker>& markers, const Obsta
         placing.placed << box;
     }
     return placing.placed;
+}
+
+Arrangement arrange(QSize plot, const PlotTexts& texts)
+{
+    Arrangement arrangement;
+    Obstacles obstacles{{}, texts.legends};
+    for (const LevelLabel& level : texts.levels)
+        obstacles.levelRows << level.row;
+    const auto crossedByAnotherLine = [&](const QRect& box, int own) {
+        for (int i = 0; i < texts.levels.size(); ++i)
+            if (i != own && crossedByRow(box, texts.levels.at(i).row))
+                return true;
+        for (const VerticalMarker& marker : texts.verticals)
+            if (marker.column >= 0 && marker.column < plot.width() && crossedByColumn(box, marker.column))
+                return true;
+        return false;
+    };
+    for (int i = 0; i < texts.levels.size(); ++i) {
+        const QList<QRect>& places = texts.levels.at(i).places;
+        QRect chosen = places.value(0);
+        for (const QRect& box : places)
+            if (inside(plot, box) && !crossedByAnotherLine(box, i) && !anyIntersects(obstacles.keepClear, box)) {
+                chosen = box;
+                break;
+            }
+        arrangement.levelBoxes << chosen;
+        if (!chosen.isNull())
+            obstacles.keepClear << chosen;
+    }
+    arrangement.verticalBoxes = place(plot, texts.verticals, obstacles);
+
+    // Readable: each label inside the plot and on no other text. Where a
+    // line runs under a plate the layout's own rules have judged it.
+    QList<QRect> taken = texts.legends;
+    arrangement.readable = true;
+    for (const QRect& box : arrangement.levelBoxes + arrangement.verticalBoxes) {
+        if (box.isNull())
+            continue;
+        if (!inside(plot, box) || anyIntersects(taken, box))
+            arrangement.readable = false;
+        taken << box;
+    }
+    return arrangement;
+}
+
+Arrangement fit(QSize plot, const std::function<PlotTexts(Giving)>& textsAt)
+{
+    Arrangement arrangement;
+    for (Giving giving : {Giving::Nothing, Giving::Wrapping, Giving::Units, Giving::Legends, Giving::LevelLabels}) {
+        arrangement = arrange(plot, textsAt(giving));
+        arrangement.giving = giving;
+        if (arrangement.readable)
+            break;
+    }
+    return arrangement;
 }
 
 bool crossedByColumn(const QRect& rect, int column)

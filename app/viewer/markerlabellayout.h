@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
+
 // Where the labels of a plot's vertical markers go, worked out from sizes and
 // positions alone, in plot coordinates: the plot area runs from (0, 0) to its
 // size.
@@ -58,8 +60,61 @@ struct Obstacles
 // The label rectangles, one for each marker in the same order: a null
 // rectangle for a marker outside the plot or without a label. The n-th marker
 // inside the plot has its own row at FirstRow + n × RowHeight; other rows are
-// tried, top to bottom, where that one is taken.
+// tried, top to bottom, where that one is taken. Only where no row of that
+// grid has room (a plot hardly taller than two labels) is every row tried,
+// top to bottom, so that two one-line labels stand one under the other
+// rather than on each other.
 QList<QRect> place(QSize plot, const QList<VerticalMarker>& markers, const Obstacles& obstacles);
+
+// A horizontal marker (a level): its line's row and the boxes its label's
+// text takes in each of its places, best first. No places: a line without
+// a label.
+struct LevelLabel
+{
+    int row = 0;
+    QList<QRect> places;
+};
+
+// The texts a plot lays over its curves, each in the form of one step of
+// giving way: the legend entries, the levels and the vertical markers, each
+// in marker order.
+struct PlotTexts
+{
+    QList<QRect> legends;
+    QList<LevelLabel> levels;
+    QList<VerticalMarker> verticals;
+};
+
+// What a plot too small for all its texts gives up, step by step, until
+// every label is readable (inside the plot, on no other text). The results
+// (SBP, DBP) matter most and the legends least, since the colours of the
+// curves are the same on every plot and the axes are named: so first the
+// labels stay on one line (a label that would wrap drops its unit, which
+// its axis shows), then every label drops its unit, then the legends are
+// left out, and last the levels' labels give way to the vertical markers'
+// (a level's value stays readable on its axis; a marker's is nowhere else
+// in the plot). Each step also gives up what the steps before it gave up.
+enum class Giving { Nothing, Wrapping, Units, Legends, LevelLabels };
+
+struct Arrangement
+{
+    Giving giving = Giving::Nothing;
+    QList<QRect> levelBoxes;    // null: no label, or a label left out
+    QList<QRect> verticalBoxes; // as place() gives them
+    bool readable = false;
+
+    bool showsLegends() const { return giving < Giving::Legends; }
+};
+
+// Levels first, since each has only its few places: the first place inside
+// the plot, crossed by no other marker's line and clear of the legends and
+// the levels' labels placed before it, else its first place. Then the
+// vertical markers' labels by place(), clear of all those.
+Arrangement arrange(QSize plot, const PlotTexts& texts);
+
+// The first step whose arrangement is readable, the texts of each step
+// from `textsAt`; where none is, the last step's.
+Arrangement fit(QSize plot, const std::function<PlotTexts(Giving)>& textsAt);
 
 // Whether a vertical line at `column`, or a horizontal one at `row`, runs
 // through the rectangle or along its edge (lines are 2 pixels wide).

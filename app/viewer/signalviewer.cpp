@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -53,6 +54,10 @@ constexpr double MinValueLineSpacing = 40.0 / 7.0;
 // The axis title's rectangle reaches this far past both ends of the plot.
 constexpr int AxisTitleOverhang = 50;
 constexpr int AxisTitleHeight = 28;
+// The right axis's value labels start this far right of the plot; its
+// title keeps at least this gap from the widest of them.
+constexpr int RightLabelLeft = 12;
+constexpr int RightTitleGap = 2;
 
 constexpr int LegendTop = 10;
 constexpr int LegendRowHeight = 20;
@@ -93,6 +98,18 @@ QPen markerPen(const SignalMarker& marker)
         pen.setWidth(1);
     }
     return pen;
+}
+
+// A label's text on one line: its short form where the step drops the units
+// or the whole text would not fit, and cut only where even the short form is
+// wider than the room. The cut ("…137") takes the start, the marker's name,
+// and keeps the end: the value is what a person reads the label for.
+QString labelText(const QFontMetrics& metrics, const SignalMarker& marker, int room, bool shortForm)
+{
+    const QString text = shortForm || metrics.horizontalAdvance(marker.text) > room
+        ? (marker.shortText.isEmpty() ? marker.text : marker.shortText)
+        : marker.text;
+    return metrics.elidedText(text, Qt::ElideLeft, std::max(0, room));
 }
 
 QTextOption centredOnOneLine()
@@ -240,7 +257,7 @@ struct SignalViewer::Private
         QRect box;
         QRectF rect;
         QTextOption option;
-        const QString* text = nullptr;
+        QString text; // empty: no label
         const SignalMarker* marker = nullptr;
     };
 
@@ -248,18 +265,19 @@ struct SignalViewer::Private
     // plot's top-left corner.
     void drawTitle(QPainter& painter, const SignalFrame& frame) const;
     void drawTimeGrid(QPainter& painter, const SignalFrame& frame) const;
-    QList<QRect> drawGraphs(QPainter& painter, QImage& curves, const SignalFrame& frame) const;
+    QList<QRect> legendRects(const QFontMetrics& metrics, const SignalFrame& frame) const;
+    void drawGraphs(QPainter& painter, QImage& curves, const SignalFrame& frame, bool legends) const;
     void drawValueAxis(QPainter& painter, const SignalFrame& frame, const SignalGraph& graph,
                        const SignalValueScale& scale, bool onLeft, bool onRight) const;
-    QRect drawLegendEntry(QPainter& painter, const SignalFrame& frame, const SignalGraph& graph, const QPen& graphPen,
-                          int row) const;
+    void drawLegendEntry(QPainter& painter, const SignalFrame& frame, const SignalGraph& graph, const QPen& graphPen,
+                         int row) const;
     void drawCurve(QImage& curves, const SignalFrame& frame, const SignalGraph& graph, const SignalValueScale& scale,
                    const QPen& graphPen) const;
-    QList<DrawnMarker> drawMarkerLines(QPainter& painter, const SignalFrame& frame) const;
+    QList<DrawnMarker> markerPositions(const SignalFrame& frame) const;
+    void drawMarkerLines(QPainter& painter, const SignalFrame& frame, const QList<DrawnMarker>& drawn) const;
+    // The labels and whether the legends are drawn with them.
     QList<MarkerLabel> placeMarkerLabels(QPainter& painter, const SignalFrame& frame, const QList<DrawnMarker>& drawn,
-                                         const QList<QRect>& legendRects) const;
-    MarkerLabel placeLevelLabel(QPainter& painter, const SignalFrame& frame, const QList<DrawnMarker>& drawn,
-                                int index, const QList<QRect>& legendRects, const QList<QRect>& taken) const;
+                                         const QList<QRect>& legendRects, bool* legends) const;
     // framedTag: the label of the marker with this tag gets a frame.
     void drawMarkerLabels(QPainter& painter, const SignalFrame& frame, const QList<MarkerLabel>& labels,
                           const QColor& plate, const QString& framedTag, const QColor& frameColor);
@@ -337,8 +355,11 @@ struct SignalViewer::Private
         QString text = found->text;
         emit self->markerUpdated(tag, seconds, text);
         found = std::find_if(markers.begin(), markers.end(), byTag);
-        if (found != markers.end())
+        if (found != markers.end()) {
+            if (found->text != text)
+                found->shortText.clear();
             found->text = text;
+        }
         self->update();
         return true;
     }
@@ -768,11 +789,18 @@ void SignalViewer::paintEvent(QPaintEvent*)
                   std::max(1, int(std::ceil(frame.plotHeight * ratio))), QImage::Format_ARGB32_Premultiplied);
     curves.setDevicePixelRatio(ratio);
     curves.fill(Qt::transparent);
-    const QList<QRect> legendRects = frame.hasWindow() ? d->drawGraphs(painter, curves, frame) : QList<QRect>();
+    // The labels are placed before anything is drawn, since in a small plot
+    // the legends may have to give way to them.
+    const QList<QRect> legendRects =
+        frame.hasWindow() ? d->legendRects(painter.fontMetrics(), frame) : QList<QRect>();
+    const auto drawn = d->markerPositions(frame);
+    bool legends = true;
+    const auto labels = d->placeMarkerLabels(painter, frame, drawn, legendRects, &legends);
+    if (frame.hasWindow())
+        d->drawGraphs(painter, curves, frame, legends);
     painter.drawImage(0, 0, curves);
 
-    const auto drawn = d->drawMarkerLines(painter, frame);
-    const auto labels = d->placeMarkerLabels(painter, frame, drawn, legendRects);
+    d->drawMarkerLines(painter, frame, drawn);
     const QColor plate = d->backgroundColor.isValid() ? d->backgroundColor : palette().color(backgroundRole());
     const QColor focus = d->focusFrameColor(this);
     d->drawMarkerLabels(painter, frame, labels, plate, hasFocus() ? d->chosen() : QString(), focus);
@@ -833,12 +861,28 @@ void SignalViewer::Private::drawTimeGrid(QPainter& painter, const SignalFrame& f
     }
 }
 
-// Each graph in list order: its value axis (the first two only), its legend
-// entry, and its curve into the curve image. Returns the legends' rectangles,
-// which marker labels must leave readable.
-QList<QRect> SignalViewer::Private::drawGraphs(QPainter& painter, QImage& curves, const SignalFrame& frame) const
+// Where the legend entries go, one row each, for the graphs that are drawn
+// and have a legend: what the marker labels must leave readable.
+QList<QRect> SignalViewer::Private::legendRects(const QFontMetrics& metrics, const SignalFrame& frame) const
 {
-    QList<QRect> legendRects;
+    QList<QRect> rects;
+    int row = LegendTop;
+    for (const SignalGraph& graph : graphs) {
+        if (!SignalValueScale::compute(graph, frame.plotHeight).valid || graph.legend.isEmpty())
+            continue;
+        const int textWidth = metrics.horizontalAdvance(graph.legend) + LegendTextPadding;
+        const int x0 = frame.plotWidth - textWidth;
+        rects << QRect(x0 - LegendLineStart, row + 2, textWidth + LegendLineStart, LegendRowHeight - 4);
+        row += LegendRowHeight;
+    }
+    return rects;
+}
+
+// Each graph in list order: its value axis (the first two only), its legend
+// entry unless the legends gave way, and its curve into the curve image.
+void SignalViewer::Private::drawGraphs(QPainter& painter, QImage& curves, const SignalFrame& frame,
+                                       bool legends) const
+{
     int legendRow = LegendTop;
     // One graph alone gets its axis on both sides.
     const bool oneGraph = graphs.size() == 1;
@@ -851,12 +895,12 @@ QList<QRect> SignalViewer::Private::drawGraphs(QPainter& painter, QImage& curves
             drawValueAxis(painter, frame, graph, scale, i == 0, i == 1 || oneGraph);
         const QPen graphPen(graph.color, CurvePenWidth);
         if (!graph.legend.isEmpty()) {
-            legendRects << drawLegendEntry(painter, frame, graph, graphPen, legendRow);
+            if (legends)
+                drawLegendEntry(painter, frame, graph, graphPen, legendRow);
             legendRow += LegendRowHeight;
         }
         drawCurve(curves, frame, graph, scale, graphPen);
     }
-    return legendRects;
 }
 
 // The axis title, and a line every step anchored at 0 with a label and a
@@ -879,9 +923,24 @@ void SignalViewer::Private::drawValueAxis(QPainter& painter, const SignalFrame& 
         painter.restore();
     }
     if (onRight) {
+        // In the middle of its margin, unless the widest value label ("1000")
+        // reaches into that: then beside the labels, as far as the edge lets it.
+        int widestLabel = 0;
+        const auto widen = [&](double v) {
+            widestLabel = std::max(widestLabel, painter.fontMetrics().horizontalAdvance(
+                                                    valueLabel(v, scale.small, decimalSeparator)));
+        };
+        for (int n = 0; n <= graph.maxValue / scale.step; n += MajorLineEvery)
+            widen(n * scale.step);
+        for (int n = MajorLineEvery; n <= -graph.minValue / scale.step; n += MajorLineEvery)
+            widen(-n * scale.step);
+        const qreal halfLine = painter.fontMetrics().height() / 2.0;
+        const qreal centre = std::min(std::max(SignalFrame::SideMargin - AxisTitleHeight / 2.0,
+                                               RightLabelLeft + widestLabel + RightTitleGap + halfLine),
+                                      SignalFrame::SideMargin - halfLine);
         painter.save();
         painter.rotate(90);
-        painter.drawText(QRectF(-AxisTitleOverhang, -(plotWidth + SignalFrame::SideMargin),
+        painter.drawText(QRectF(-AxisTitleOverhang, -(plotWidth + centre + AxisTitleHeight / 2.0),
                                 plotHeight + 2 * AxisTitleOverhang, AxisTitleHeight),
                          axisTitle, centredOnOneLine());
         painter.restore();
@@ -905,7 +964,7 @@ void SignalViewer::Private::drawValueAxis(QPainter& painter, const SignalFrame& 
         if (onRight) {
             painter.setPen(axisPen);
             if (major)
-                painter.drawText(QRectF(plotWidth + 12, row - 9, 60, 20), valueLabel(v, scale.small, decimalSeparator),
+                painter.drawText(QRectF(plotWidth + RightLabelLeft, row - 9, 60, 20), valueLabel(v, scale.small, decimalSeparator),
                                  QTextOption());
             painter.drawLine(plotWidth, row, plotWidth + tick, row);
         }
@@ -918,8 +977,8 @@ void SignalViewer::Private::drawValueAxis(QPainter& painter, const SignalFrame& 
 }
 
 // A short line in the graph's colour and the legend text, right-aligned at
-// the given row; returns the rectangle the entry takes.
-QRect SignalViewer::Private::drawLegendEntry(QPainter& painter, const SignalFrame& frame, const SignalGraph& graph,
+// the given row, in the rectangle legendRects() gives it.
+void SignalViewer::Private::drawLegendEntry(QPainter& painter, const SignalFrame& frame, const SignalGraph& graph,
                                              const QPen& graphPen, int row) const
 {
     const int textWidth = painter.fontMetrics().horizontalAdvance(graph.legend) + LegendTextPadding;
@@ -928,7 +987,6 @@ QRect SignalViewer::Private::drawLegendEntry(QPainter& painter, const SignalFram
     painter.drawLine(x0 - LegendLineStart, row + LegendRowHeight / 2, x0 - LegendLineEnd, row + LegendRowHeight / 2);
     painter.setPen(axisPen);
     painter.drawText(QRectF(x0, row, textWidth, LegendRowHeight), graph.legend, leftAligned());
-    return QRect(x0 - LegendLineStart, row + 2, textWidth + LegendLineStart, LegendRowHeight - 4);
 }
 
 // From the first sample or point of the window to the first one at the
@@ -981,135 +1039,158 @@ void SignalViewer::Private::drawCurve(QImage& curves, const SignalFrame& frame, 
     }
 }
 
-// Every marker's line, and a pointer above and below the plot at each
-// vertical one inside the window; returns them in marker order.
-QList<SignalViewer::Private::DrawnMarker> SignalViewer::Private::drawMarkerLines(QPainter& painter,
-                                                                                const SignalFrame& frame) const
+// Where each marker's line goes: its row, or its column when it lies inside
+// the window; in marker order.
+QList<SignalViewer::Private::DrawnMarker> SignalViewer::Private::markerPositions(const SignalFrame& frame) const
 {
-    const int plotWidth = frame.plotWidth;
-    const int plotHeight = frame.plotHeight;
     QList<DrawnMarker> drawn;
     for (const SignalMarker& marker : markers) {
         if (marker.kind == SignalMarker::Horizontal) {
             const double span = marker.rangeHigh - marker.rangeLow;
             if (!(span != 0.0))
                 continue;
-            const int row = int(std::trunc(plotHeight - (marker.position - marker.rangeLow) * plotHeight / span));
-            painter.setPen(markerPen(marker));
-            painter.drawLine(0, row, plotWidth, row);
+            const int row =
+                int(std::trunc(frame.plotHeight - (marker.position - marker.rangeLow) * frame.plotHeight / span));
             drawn.append({&marker, row});
         } else if (marker.kind == SignalMarker::Vertical && frame.hasWindow()) {
             const int x = frame.columnOf(marker.position);
-            if (x < 0 || x >= plotWidth)
-                continue;
-            painter.setPen(markerPen(marker));
-            painter.drawLine(x, 1, x, plotHeight);
-            painter.save();
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(axisPen.color());
-            const int w = PointerHalfWidth;
-            painter.drawPolygon(QPolygon({QPoint(x, plotHeight), QPoint(x + w, plotHeight + w),
-                                          QPoint(x + w, plotHeight + PointerLength),
-                                          QPoint(x - w, plotHeight + PointerLength), QPoint(x - w, plotHeight + w)}));
-            painter.drawPolygon(QPolygon({QPoint(x, 1), QPoint(x + w, 1 - w), QPoint(x + w, 1 - PointerLength),
-                                          QPoint(x - w, 1 - PointerLength), QPoint(x - w, 1 - w)}));
-            painter.restore();
-            drawn.append({&marker, x});
+            if (x >= 0 && x < frame.plotWidth)
+                drawn.append({&marker, x});
         }
     }
     return drawn;
 }
 
-// The levels' labels first, since each has only four places: above or
-// below its line, across the plot or left of the legends. Then the time
-// markers' labels, each beside its own line, clear of the levels' lines and
-// labels and of the legends.
-QList<SignalViewer::Private::MarkerLabel>
-SignalViewer::Private::placeMarkerLabels(QPainter& painter, const SignalFrame& frame, const QList<DrawnMarker>& drawn,
-                                         const QList<QRect>& legendRects) const
+// Every marker's line, and a pointer above and below the plot at each
+// vertical one.
+void SignalViewer::Private::drawMarkerLines(QPainter& painter, const SignalFrame& frame,
+                                            const QList<DrawnMarker>& drawn) const
 {
-    QList<MarkerLabel> labels(drawn.size());
-    MarkerLabelLayout::Obstacles obstacles{{}, legendRects};
-    for (int i = 0; i < drawn.size(); ++i) {
-        if (drawn.at(i).isVertical())
-            continue;
-        obstacles.levelRows << drawn.at(i).at;
-        labels[i] = placeLevelLabel(painter, frame, drawn, i, legendRects, obstacles.keepClear);
-        if (labels.at(i).text)
-            obstacles.keepClear << labels.at(i).box;
-    }
-
-    // A time label is drawn from its box's top-left corner, like the text of
-    // a rectangle as wide as the plot.
-    const QRectF textArea(0, 0, frame.plotWidth, MarkerLabelLayout::RowHeight);
-    QList<MarkerLabelLayout::VerticalMarker> verticals;
-    QList<int> indices;
-    for (int i = 0; i < drawn.size(); ++i) {
-        if (!drawn.at(i).isVertical())
-            continue;
-        const QString& text = drawn.at(i).marker->text;
-        const QSize size =
-            text.isEmpty() ? QSize() : painter.boundingRect(textArea, text, QTextOption()).toAlignedRect().size();
-        verticals << MarkerLabelLayout::VerticalMarker{drawn.at(i).at, size};
-        indices << i;
-    }
-    const QList<QRect> boxes =
-        MarkerLabelLayout::place(QSize(frame.plotWidth, frame.plotHeight), verticals, obstacles);
-    for (int k = 0; k < boxes.size(); ++k) {
-        const QRect& box = boxes.at(k);
-        if (!box.isNull())
-            labels[indices.at(k)] = {box, textArea.translated(box.topLeft()), QTextOption(),
-                                     &drawn.at(indices.at(k)).marker->text, drawn.at(indices.at(k)).marker};
-    }
-    return labels;
-}
-
-// The first of the four places that lies inside the plot, crossed by no
-// other marker's line and clear of what is taken; the first when none is.
-SignalViewer::Private::MarkerLabel SignalViewer::Private::placeLevelLabel(QPainter& painter, const SignalFrame& frame,
-                                                                          const QList<DrawnMarker>& drawn, int index,
-                                                                          const QList<QRect>& legendRects,
-                                                                          const QList<QRect>& taken) const
-{
-    const SignalMarker& marker = *drawn.at(index).marker;
-    if (marker.text.isEmpty())
-        return {};
     const int plotWidth = frame.plotWidth;
     const int plotHeight = frame.plotHeight;
-    auto fits = [&](const QRect& box) {
-        if (box.left() < 1 || box.right() > plotWidth - 1 || box.top() < 1 || box.bottom() > plotHeight - 1)
-            return false;
-        for (int i = 0; i < drawn.size(); ++i) {
-            if (i == index)
-                continue;
-            const int at = drawn.at(i).at;
-            if (drawn.at(i).isVertical() ? MarkerLabelLayout::crossedByColumn(box, at)
-                                         : MarkerLabelLayout::crossedByRow(box, at))
-                return false;
+    for (const DrawnMarker& line : drawn) {
+        painter.setPen(markerPen(*line.marker));
+        if (!line.isVertical()) {
+            painter.drawLine(0, line.at, plotWidth, line.at);
+            continue;
         }
-        return std::none_of(taken.begin(), taken.end(), [&](const QRect& rect) { return rect.intersects(box); });
-    };
-    int legendLeft = plotWidth;
-    for (const QRect& rect : legendRects)
-        legendLeft = std::min(legendLeft, rect.left());
-    const int row = drawn.at(index).at;
-    const int above = row - LevelLabelGap - LevelLabelHeight;
-    const int below = row + LevelLabelGap;
-    const QList<QRectF> places{QRectF(0, above, plotWidth - 3, LevelLabelHeight),
-                               QRectF(0, below, plotWidth - 3, LevelLabelHeight),
-                               QRectF(0, above, legendLeft - LevelLabelLegendGap, LevelLabelHeight),
-                               QRectF(0, below, legendLeft - LevelLabelLegendGap, LevelLabelHeight)};
-    MarkerLabel first;
-    for (const QRectF& rect : places) {
-        const QRect box = painter.boundingRect(rect, marker.text, marker.textOption).toAlignedRect();
-        const MarkerLabel label{box, rect, marker.textOption, &marker.text, &marker};
-        if (fits(box))
-            return label;
-        if (!first.text)
-            first = label;
+        const int x = line.at;
+        painter.drawLine(x, 1, x, plotHeight);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(axisPen.color());
+        const int w = PointerHalfWidth;
+        painter.drawPolygon(QPolygon({QPoint(x, plotHeight), QPoint(x + w, plotHeight + w),
+                                      QPoint(x + w, plotHeight + PointerLength),
+                                      QPoint(x - w, plotHeight + PointerLength), QPoint(x - w, plotHeight + w)}));
+        painter.drawPolygon(QPolygon({QPoint(x, 1), QPoint(x + w, 1 - w), QPoint(x + w, 1 - PointerLength),
+                                      QPoint(x - w, 1 - PointerLength), QPoint(x - w, 1 - w)}));
+        painter.restore();
     }
-    return first;
+}
+
+// Each step of giving way lays out the labels of every marker in its forms,
+// and the first step that leaves every label readable is drawn (see
+// MarkerLabelLayout::Giving). A level's label has four places: above or
+// below its line, across the plot or left of the legends; it never wraps.
+// A time marker's label stands beside its own line, clear of the levels'
+// lines and labels and of the legends. In a plot large enough for all its
+// texts the first step is taken, which draws them as given.
+QList<SignalViewer::Private::MarkerLabel>
+SignalViewer::Private::placeMarkerLabels(QPainter& painter, const SignalFrame& frame, const QList<DrawnMarker>& drawn,
+                                         const QList<QRect>& legendRects, bool* legends) const
+{
+    using MarkerLabelLayout::Giving;
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int plotWidth = frame.plotWidth;
+    // A time label is drawn from its box's top-left corner, like the text of
+    // a rectangle as wide as the plot.
+    const QRectF textArea(0, 0, plotWidth, MarkerLabelLayout::RowHeight);
+
+    // The labels of one step, in marker order, with what the layout needs.
+    struct Step
+    {
+        QList<MarkerLabel> labels;
+        QList<QList<QRectF>> levelRects; // where each level's text is drawn in each place
+        MarkerLabelLayout::PlotTexts texts;
+    };
+    const auto stepOf = [&](Giving giving) {
+        Step step;
+        step.labels.resize(drawn.size());
+        step.levelRects.resize(drawn.size());
+        const bool withLegends = giving < Giving::Legends;
+        if (withLegends)
+            step.texts.legends = legendRects;
+        int legendLeft = plotWidth;
+        for (const QRect& rect : step.texts.legends)
+            legendLeft = std::min(legendLeft, rect.left());
+        const bool shortForm = giving >= Giving::Units;
+        for (int i = 0; i < drawn.size(); ++i) {
+            const SignalMarker& marker = *drawn.at(i).marker;
+            MarkerLabel& label = step.labels[i];
+            label.marker = &marker;
+            if (!drawn.at(i).isVertical()) {
+                MarkerLabelLayout::LevelLabel level{drawn.at(i).at, {}};
+                if (!marker.text.isEmpty() && giving < Giving::LevelLabels) {
+                    label.option = marker.textOption;
+                    label.option.setWrapMode(QTextOption::NoWrap);
+                    label.text = labelText(metrics, marker, plotWidth - 3, shortForm);
+                    const int above = level.row - LevelLabelGap - LevelLabelHeight;
+                    const int below = level.row + LevelLabelGap;
+                    step.levelRects[i] = {QRectF(0, above, plotWidth - 3, LevelLabelHeight),
+                                          QRectF(0, below, plotWidth - 3, LevelLabelHeight),
+                                          QRectF(0, above, legendLeft - LevelLabelLegendGap, LevelLabelHeight),
+                                          QRectF(0, below, legendLeft - LevelLabelLegendGap, LevelLabelHeight)};
+                    for (const QRectF& rect : std::as_const(step.levelRects[i]))
+                        level.places << painter.boundingRect(rect, label.text, label.option).toAlignedRect();
+                }
+                step.texts.levels << level;
+                continue;
+            }
+            QSize size;
+            if (!marker.text.isEmpty()) {
+                if (giving == Giving::Nothing) {
+                    label.text = marker.text;
+                } else {
+                    label.option.setWrapMode(QTextOption::NoWrap);
+                    label.text = labelText(metrics, marker, plotWidth - 2, shortForm);
+                }
+                size = painter.boundingRect(textArea, label.text, label.option).toAlignedRect().size();
+            }
+            step.texts.verticals << MarkerLabelLayout::VerticalMarker{drawn.at(i).at, size};
+        }
+        return step;
+    };
+
+    Step chosen;
+    const MarkerLabelLayout::Arrangement arrangement =
+        MarkerLabelLayout::fit(QSize(plotWidth, frame.plotHeight), [&](Giving giving) {
+            chosen = stepOf(giving);
+            return chosen.texts;
+        });
+    *legends = arrangement.showsLegends();
+
+    QList<MarkerLabel> labels(drawn.size());
+    int level = 0;
+    int vertical = 0;
+    for (int i = 0; i < drawn.size(); ++i) {
+        MarkerLabel label = chosen.labels.at(i);
+        if (drawn.at(i).isVertical()) {
+            label.box = arrangement.verticalBoxes.at(vertical++);
+            label.rect = textArea.translated(label.box.topLeft());
+        } else {
+            const QList<QRect>& places = chosen.texts.levels.at(level).places;
+            label.box = arrangement.levelBoxes.at(level++);
+            const qsizetype place = places.indexOf(label.box);
+            if (place >= 0)
+                label.rect = chosen.levelRects.at(i).at(place);
+        }
+        if (label.box.isNull())
+            label.text.clear();
+        labels[i] = label;
+    }
+    return labels;
 }
 
 // Each label on a plate of the background colour, so that no curve or grid
@@ -1121,11 +1202,11 @@ void SignalViewer::Private::drawMarkerLabels(QPainter& painter, const SignalFram
     labelRects.clear();
     bool framed = false;
     for (const MarkerLabel& label : labels) {
-        if (!label.text)
+        if (label.text.isEmpty())
             continue;
         painter.fillRect(label.box.adjusted(0, 0, 1, 0), plate);
         painter.setPen(axisPen);
-        painter.drawText(label.rect, *label.text, label.option);
+        painter.drawText(label.rect, label.text, label.option);
         labelRects << label.box.translated(SignalFrame::SideMargin, frame.top);
         // Only the first marker with the tag moves, so only its label is framed.
         if (!framed && !framedTag.isEmpty() && label.marker->kind == SignalMarker::Vertical

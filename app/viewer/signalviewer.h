@@ -49,6 +49,11 @@ struct SignalMarker
                  QTextOption textOption = QTextOption(Qt::AlignRight));
 
     QString text;
+    // The label where `text` does not fit, on one line: without its unit,
+    // which the axis shows ("SBP 137" for "SBP 137 mmHg"). Empty: `text`.
+    // A drag's receiver that rewrites `text` alone drops it, as it would
+    // show the old value.
+    QString shortText;
     QString tag; // empty: cannot be dragged
     double position = 0.0; // vertical: seconds; horizontal: a level
     double rangeLow = 0.0;
@@ -124,6 +129,9 @@ struct SignalValueScale
 // Sampled signals against time in a window of fixed length, scrolled in 5-s
 // steps, with grid, value axes, legend and markers. Vertical markers with a tag
 // can be dragged; the plot reports the drag and leaves storing it to its owner.
+// A plot too small for all its texts gives them up in the order of
+// MarkerLabelLayout::Giving (units, then legends, then the levels' labels)
+// until every marker label is readable; a larger one draws them as given.
 //
 // The plot takes the focus (Tab or a click) and shows it with a frame. While
 // it has the focus, the arrow keys move the chosen vertical marker: Left and

@@ -188,6 +188,65 @@ VASOMER_SCENARIO_KIND(plotTexts, TestSupport::AppKind::Widgets)
     return lines.join(QLatin1Char('\n'));
 }
 
+// A stored record in a viewer of the size VASOMER_SIZE names ("190x185"), in
+// the language of the environment: each text of both plots that leaves its
+// plot or lies on another text, one per line; nothing when all is well.
+VASOMER_SCENARIO_KIND(plotTextsLaidOut, TestSupport::AppKind::Widgets)
+{
+    QTemporaryDir dir;
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(LanguageContext::AutoDetectLanguage(QString()));
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    model.getSettings()->setVisualScale(VasomerSettings::Scale_60);
+    auto live = liveRecord(180.0);
+    QString error;
+    if (!live->saveRecord(dir.filePath(QStringLiteral("Records")), &error))
+        return QStringLiteral("not saved: ") + error;
+    VasomerExperiment record(live->getFilepath());
+    record.reload();
+    const QStringList size = qEnvironmentVariable("VASOMER_SIZE").split(QLatin1Char('x'));
+    ExperimentViewer viewer;
+    viewer.resize(size.value(0).toInt(), size.value(1).toInt());
+    viewer.setExperiment(&record);
+    if (!AppTesting::showActive(&viewer))
+        return QStringLiteral("not shown");
+    const auto where = [](const QString& text, const QRectF& box) {
+        return QStringLiteral("\"%1\" at %2,%3 %4x%5")
+            .arg(text)
+            .arg(box.x(), 0, 'f', 1)
+            .arg(box.y(), 0, 'f', 1)
+            .arg(box.width(), 0, 'f', 1)
+            .arg(box.height(), 0, 'f', 1);
+    };
+    ThemeTesting::keepSnapshot(&viewer, QStringLiteral("plot-texts-%1-%2.png")
+                                            .arg(LanguageContext::currentLanguage(), qEnvironmentVariable("VASOMER_SIZE")));
+    QStringList faults;
+    for (const char* name : {"pressurePlot", "ppgPlot"}) {
+        auto* plot = viewer.findChild<SignalViewer*>(QLatin1String(name));
+        if (!plot)
+            return QStringLiteral("no ") + QLatin1String(name);
+        TextRecorder recorder(plot->size());
+        plot->render(&recorder);
+        const QStringList texts = recorder.texts();
+        const QList<QRectF> boxes = recorder.boxes();
+        if (texts.isEmpty())
+            faults << QLatin1String(name) + QStringLiteral(": no text");
+        // A pixel of rounding either way.
+        const QRectF inside = QRectF(QPointF(0, 0), plot->size()).adjusted(-1, -1, 1, 1);
+        for (int i = 0; i < texts.size(); ++i) {
+            if (!inside.contains(boxes.at(i)))
+                faults << QLatin1String(name) + QStringLiteral(": outside %1x%2: ").arg(plot->width()).arg(plot->height())
+                              + where(texts.at(i), boxes.at(i));
+            for (int j = i + 1; j < texts.size(); ++j)
+                if (boxes.at(i).adjusted(0.5, 0.5, -0.5, -0.5).intersects(boxes.at(j)))
+                    faults << QLatin1String(name) + QStringLiteral(": ") + where(texts.at(i), boxes.at(i))
+                                  + QStringLiteral(" on ") + where(texts.at(j), boxes.at(j));
+        }
+    }
+    viewer.setExperiment(nullptr);
+    return faults.join(QLatin1Char('\n'));
+}
+
 // Stored, live and small viewers in both themes, saved as PNG files: a
 // stored record with its markers 2.5 s apart, as a person often leaves them,
 // also with its PPG plot focused and DBP chosen. Drawn at the screen's ratio
@@ -974,45 +1033,80 @@ private slots:
                  qPrintable(all));
     }
 
-    // Every text on both plots lies inside its plot, also in a panel as
-    // small as four devices leave at 800x600: an axis title longer than its
-    // plot is high gives way to its short form rather than being cut.
+    // Every text on both plots lies inside its plot and on no other text,
+    // also in a panel as small as four devices leave at 800x600, in both
+    // languages: an axis title longer than its plot is high gives way to its
+    // short form rather than being cut, and keeps clear of the widest value
+    // labels ("1000").
     void textsInsideThePlots_data()
     {
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("four panels at 800x600") << QSize(190, 185);
-        QTest::newRow("four panels at 1024x768") << QSize(300, 290);
-        QTest::newRow("one panel") << QSize(1300, 700);
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("size");
+        for (const char* lang : {"en_US.UTF-8", "ru_RU.UTF-8"}) {
+            const QString language = QString::fromLatin1(lang).left(2);
+            QTest::addRow("four panels at 800x600, %s", qPrintable(language)) << lang << "190x185";
+            QTest::addRow("four panels at 1024x768, %s", qPrintable(language)) << lang << "300x290";
+            QTest::addRow("one panel, %s", qPrintable(language)) << lang << "1300x700";
+        }
     }
     void textsInsideThePlots()
     {
+        QFETCH(QString, lang);
+        QFETCH(QString, size);
+        VASOMER_REQUIRE_LOCALE(lang);
+        const TestSupport::ChildResult child = TestSupport::runScenario(
+            QStringLiteral("plotTextsLaidOut"), {{QStringLiteral("LANG"), lang},
+                                                 {QStringLiteral("LC_ALL"), QString()},
+                                                 {QStringLiteral("LC_MESSAGES"), QString()},
+                                                 {QStringLiteral("LANGUAGE"), QString()},
+                                                 {QStringLiteral("VASOMER_SIZE"), size}});
+        QVERIFY2(child.finished && child.exitCode == 0, qPrintable(child.errors));
+        QCOMPARE(child.output, QString());
+    }
+
+    // What a PPG plot too small for all its texts gives up, in order: the
+    // units of the marker labels (the axes carry them) and of the heart
+    // rate, then the legends, then the heart rate's label; the results SBP
+    // and DBP stay. A larger plot shows every text whole.
+    void smallPlotsGiveWay_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("units");
+        QTest::addColumn<bool>("legends");
+        QTest::addColumn<bool>("heartRate");
+        QTest::newRow("four panels at 800x600") << QSize(190, 185) << false << false << false;
+        QTest::newRow("four panels at 1024x768") << QSize(300, 290) << true << true << true;
+        QTest::newRow("one panel") << QSize(1300, 700) << true << true << true;
+    }
+    void smallPlotsGiveWay()
+    {
         QFETCH(QSize, size);
+        QFETCH(bool, units);
+        QFETCH(bool, legends);
+        QFETCH(bool, heartRate);
         auto record = storedRecord(180.0);
+        QVERIFY(record->getSBP() > 0 && record->getDBP() > 0 && record->getBPM() > 0);
         ExperimentViewer viewer;
         viewer.resize(size);
         viewer.setExperiment(record.get());
         QVERIFY(AppTesting::showActive(&viewer));
-        for (const char* name : {"pressurePlot", "ppgPlot"}) {
-            auto* plot = viewer.findChild<SignalViewer*>(QLatin1String(name));
-            QVERIFY(plot);
-            TextRecorder recorder(plot->size());
-            plot->render(&recorder);
-            const QStringList texts = recorder.texts();
-            const QList<QRectF> boxes = recorder.boxes();
-            QVERIFY(!texts.isEmpty());
-            // A pixel of rounding either way.
-            const QRectF inside = QRectF(QPointF(0, 0), plot->size()).adjusted(-1, -1, 1, 1);
-            for (int i = 0; i < texts.size(); ++i)
-                QVERIFY2(inside.contains(boxes.at(i)),
-                         qPrintable(QStringLiteral("%1: \"%2\" at %3,%4 %5x%6 in %7x%8")
-                                        .arg(QLatin1String(name), texts.at(i))
-                                        .arg(boxes.at(i).x())
-                                        .arg(boxes.at(i).y())
-                                        .arg(boxes.at(i).width())
-                                        .arg(boxes.at(i).height())
-                                        .arg(plot->width())
-                                        .arg(plot->height())));
-        }
+        auto* plot = viewer.findChild<SignalViewer*>(QStringLiteral("ppgPlot"));
+        TextRecorder recorder(plot->size());
+        plot->render(&recorder);
+        const QStringList texts = recorder.texts();
+        const QString all = texts.join(QLatin1Char('|'));
+        const auto number = [](double value) { return QString::number(value, 'f', 0); };
+        const QString sbp = QStringLiteral("SBP ") + number(record->getSBP());
+        const QString dbp = QStringLiteral("DBP ") + number(record->getDBP());
+        const QString unit = QStringLiteral(" mmHg");
+        QVERIFY2(texts.contains(units ? sbp + unit : sbp), qPrintable(all));
+        QVERIFY2(texts.contains(units ? dbp + unit : dbp), qPrintable(all));
+        QCOMPARE(texts.contains(QStringLiteral("PPG")), legends);
+        QCOMPARE(texts.contains(QStringLiteral("Pulse")), legends);
+        QCOMPARE(texts.contains(number(record->getBPM()) + QStringLiteral(" bpm")), heartRate);
+        // Never a label cut or broken over two lines.
+        QVERIFY2(!all.contains(QChar(0x2026)), qPrintable(all));
+        QVERIFY2(!texts.contains(QStringLiteral("mmHg")), qPrintable(all));
         viewer.setExperiment(nullptr);
     }
 

@@ -7,6 +7,7 @@
 
 #include <QtTest>
 
+using MarkerLabelLayout::Giving;
 using MarkerLabelLayout::VerticalMarker;
 
 namespace {
@@ -34,7 +35,55 @@ bool inside(int column)
     return column >= 0 && column < Plot.width();
 }
 
+// A plot's texts as the plot measures them at each step of giving way: the
+// markers' labels as given (wrapped where wider than the plot), on one line
+// (without the unit where they would wrap) and without units; a level's
+// label with and without its unit, in its four places.
+struct Scene
+{
+    QSize plot;
+    QList<QRect> legends;
+    int levelRow = -1; // no level
+    QSize levelFull;
+    QSize levelShort;
+    QList<int> columns;
+    QList<QSize> wrapped;
+    QList<QSize> oneLine;
+    QList<QSize> shortForms;
+
+    MarkerLabelLayout::PlotTexts at(Giving giving) const
+    {
+        MarkerLabelLayout::PlotTexts texts;
+        if (giving < Giving::Legends)
+            texts.legends = legends;
+        if (levelRow >= 0) {
+            MarkerLabelLayout::LevelLabel level{levelRow, {}};
+            if (giving < Giving::LevelLabels) {
+                int legendLeft = plot.width();
+                for (const QRect& rect : texts.legends)
+                    legendLeft = std::min(legendLeft, rect.left());
+                const QSize size = giving >= Giving::Units ? levelShort : levelFull;
+                // Right-aligned in a band 24 high, 2 above or below the line.
+                for (int right : {plot.width() - 3, plot.width() - 3, legendLeft - 6, legendLeft - 6}) {
+                    const int top = level.places.size() % 2 == 0 ? levelRow - 26 : levelRow + 2;
+                    level.places << QRect(QPoint(right - size.width(), top), size);
+                }
+            }
+            texts.levels << level;
+        }
+        for (int i = 0; i < columns.size(); ++i) {
+            const QList<QSize>& sizes = giving == Giving::Nothing ? wrapped
+                : giving == Giving::Wrapping                      ? oneLine
+                                                                  : shortForms;
+            texts.verticals << VerticalMarker{columns.at(i), sizes.at(i)};
+        }
+        return texts;
+    }
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Scene)
 
 class TestMarkerLabelLayout : public QObject
 {
@@ -176,6 +225,103 @@ private slots:
         QTest::newRow("near the right edge") << QList<int>{560, 600} << 1 << true;
         QTest::newRow("DBP before SBP, near the left edge") << QList<int>{115, 90} << 1 << false;
         QTest::newRow("no room at all") << QList<int>{40, 70} << 0 << false;
+    }
+
+    // A plot too small for all its texts gives way step by step until every
+    // label is readable: labels on one line, then without units, then no
+    // legends, then no level labels; a plot large enough gives nothing up.
+    void givingWay_data()
+    {
+        QTest::addColumn<Scene>("scene");
+        QTest::addColumn<int>("giving");
+        QTest::addColumn<bool>("readable");
+        const QSize heartRate(57, 17); // "300 bpm"
+        const QSize heartRateShort(21, 17); // "300"
+
+        Scene large{Plot, {Legends}, 150, heartRate, heartRateShort, {220, 245}, {Sbp, Dbp}, {Sbp, Dbp},
+                    {QSize(52, 21), QSize(50, 21)}};
+        QTest::newRow("room for all") << large << int(Giving::Nothing) << true;
+        // "SBP 137 mmHg" wraps to two lines in a plot 80 wide; one line of
+        // "SBP 137" fits its height.
+        Scene low{QSize(80, 30), {}, -1, {}, {}, {10}, {QSize(57, 34)}, {QSize(52, 17)}, {QSize(52, 17)}};
+        QTest::newRow("two lines too tall") << low << int(Giving::Wrapping) << true;
+        // Room for one row: whole labels side by side run into each other.
+        Scene oneRow{QSize(200, 20), {}, -1, {}, {}, {20, 120}, {QSize(110, 17), QSize(110, 17)},
+                     {QSize(110, 17), QSize(110, 17)}, {QSize(60, 17), QSize(60, 17)}};
+        QTest::newRow("one row") << oneRow << int(Giving::Units) << true;
+        Scene underLegend = oneRow;
+        underLegend.legends = {QRect(100, 2, 100, 16)};
+        QTest::newRow("one row under a legend") << underLegend << int(Giving::Legends) << true;
+        // The PPG plot of one of four panels at 800x600: two legends, the
+        // heart rate's line a third up, SBP and DBP 4 px apart at the left.
+        Scene panel{QSize(70, 53), {QRect(20, 12, 50, 16), QRect(13, 32, 57, 16)}, 37, heartRate, heartRateShort,
+                    {4, 8}, {QSize(57, 34), QSize(57, 34)}, {QSize(52, 17), QSize(52, 17)},
+                    {QSize(52, 17), QSize(52, 17)}};
+        QTest::newRow("four panels at 800x600") << panel << int(Giving::LevelLabels) << true;
+        Scene tiny{QSize(40, 10), {}, -1, {}, {}, {5}, {QSize(57, 34)}, {QSize(38, 17)}, {QSize(38, 17)}};
+        QTest::newRow("no room at all") << tiny << int(Giving::LevelLabels) << false;
+    }
+
+    void givingWay()
+    {
+        QFETCH(Scene, scene);
+        QFETCH(int, giving);
+        QFETCH(bool, readable);
+        QList<Giving> asked;
+        const MarkerLabelLayout::Arrangement arrangement = MarkerLabelLayout::fit(scene.plot, [&](Giving step) {
+            asked << step;
+            return scene.at(step);
+        });
+        QCOMPARE(int(arrangement.giving), giving);
+        QCOMPARE(arrangement.readable, readable);
+        QCOMPARE(arrangement.showsLegends(), arrangement.giving < Giving::Legends);
+        // Each step in turn, none after the one taken.
+        QCOMPARE(asked.size(), giving + 1);
+        for (int i = 0; i < asked.size(); ++i)
+            QCOMPARE(int(asked.at(i)), i);
+        if (!readable)
+            return;
+        const MarkerLabelLayout::PlotTexts texts = scene.at(arrangement.giving);
+        QList<QRect> taken = texts.legends;
+        const QRect inner(QPoint(1, 1), QPoint(scene.plot.width() - 1, scene.plot.height() - 1));
+        for (const QRect& box : arrangement.levelBoxes + arrangement.verticalBoxes) {
+            if (box.isNull())
+                continue;
+            const QString where = QStringLiteral("label at %1,%2 %3x%4")
+                                      .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
+            QVERIFY2(inner.contains(box), qPrintable(where + ": outside the plot"));
+            for (const QRect& other : std::as_const(taken))
+                QVERIFY2(!other.intersects(box), qPrintable(where + ": on another text"));
+            taken << box;
+        }
+        // Every marker still has its label, beside its own line.
+        QCOMPARE(arrangement.verticalBoxes.size(), scene.columns.size());
+        for (int i = 0; i < scene.columns.size(); ++i) {
+            const QRect label = arrangement.verticalBoxes.at(i);
+            QVERIFY(!label.isNull());
+            QVERIFY2(distance(label, scene.columns.at(i)) <= 4,
+                     qPrintable(QStringLiteral("label %1 at %2..%3, its line at %4")
+                                    .arg(i).arg(label.left()).arg(label.right()).arg(scene.columns.at(i))));
+        }
+        QCOMPARE(arrangement.levelBoxes.size(), scene.levelRow >= 0 ? 1 : 0);
+        if (scene.levelRow >= 0)
+            QCOMPARE(arrangement.levelBoxes.first().isNull(), arrangement.giving == Giving::LevelLabels);
+    }
+
+    // Where no row of the label grid has room, the labels stand one under
+    // the other at whatever rows are free.
+    void rowsOfAShortPlot()
+    {
+        const QSize plot(70, 53);
+        const QSize label(52, 17);
+        const QList<QRect> labels = MarkerLabelLayout::place(plot, {VerticalMarker{4, label}, VerticalMarker{8, label}},
+                                                             {{37}, {}});
+        QCOMPARE(labels.size(), 2);
+        QCOMPARE(labels.at(0).top(), MarkerLabelLayout::FirstRow);
+        // Below the first, above the heart rate's line.
+        QVERIFY2(labels.at(1).top() > labels.at(0).bottom(), qPrintable(QString::number(labels.at(1).top())));
+        QVERIFY(!MarkerLabelLayout::crossedByRow(labels.at(1), 37));
+        QCOMPARE(labels.at(1).left(), 8 + MarkerLabelLayout::RightGap);
     }
 
     void crowded()

@@ -398,6 +398,58 @@ private slots:
         QCOMPARE(times.last(), 5.0);
     }
 
+    // A plot too short for two lines shows a marker's short label. A drag's
+    // receiver that rewrites only the label leaves the short one telling the
+    // old value, so the plot shows the rewritten label, cut to the plot's
+    // width; one that replaces the data gives the new short label with it.
+    void shortLabelFollowsTheDrag_data()
+    {
+        QTest::addColumn<bool>("replaces");
+        QTest::newRow("receiver rewrites the label") << false;
+        QTest::newRow("receiver replaces the data") << true;
+    }
+    void shortLabelFollowsTheDrag()
+    {
+        QFETCH(bool, replaces);
+        // A plot 70 wide and 20 high.
+        SignalViewer viewer;
+        viewer.resize(2 * PlotLeft + 70, 51);
+        const QList<SignalGraph> graphs{seconds(30)};
+        const auto marker = [](double at, int value) {
+            SignalMarker sbp(QStringLiteral("sbp"), QStringLiteral("SBP %1 mmHg").arg(value), at, 0, 1000, Qt::green,
+                             1, SignalMarker::Vertical);
+            sbp.shortText = QStringLiteral("SBP %1").arg(value);
+            return sbp;
+        };
+        viewer.setData(graphs, {marker(10.0, 115)});
+        grabOf(viewer);
+        const QFontMetrics metrics(viewer.font());
+        const int shortWidth = metrics.horizontalAdvance(QStringLiteral("SBP 115"));
+        QCOMPARE(viewer.markerLabelRects().size(), 1);
+        QVERIFY2(std::abs(viewer.markerLabelRects().first().width() - shortWidth) <= 2,
+                 qPrintable(QString::number(viewer.markerLabelRects().first().width())));
+
+        connect(&viewer, &SignalViewer::markerUpdated, &viewer, [&](QString, double posSeconds, QString& text) {
+            if (replaces)
+                viewer.setData(graphs, {marker(posSeconds, 120)});
+            text = QStringLiteral("SBP 120 mmHg");
+        });
+        const int column = PlotLeft + int(10.0 * 70 / 60.0);
+        QTest::mousePress(&viewer, Qt::LeftButton, {}, QPoint(column, 10));
+        QTest::mouseMove(&viewer, QPoint(column + 3, 10));
+        QTest::mouseRelease(&viewer, Qt::LeftButton, {}, QPoint(column + 3, 10));
+        grabOf(viewer);
+        QCOMPARE(viewer.markerLabelRects().size(), 1);
+        const int width = viewer.markerLabelRects().first().width();
+        if (replaces)
+            QVERIFY2(std::abs(width - metrics.horizontalAdvance(QStringLiteral("SBP 120"))) <= 2,
+                     qPrintable(QString::number(width)));
+        else
+            QVERIFY2(std::abs(width - metrics.horizontalAdvance(metrics.elidedText(
+                                          QStringLiteral("SBP 120 mmHg"), Qt::ElideLeft, 68))) <= 2,
+                     qPrintable(QString::number(width)));
+    }
+
     // The drag as X11 delivers a right click: the press reaches the plot, the
     // context menu opens on it and takes the release. Nothing may be left
     // dragging, and a later press that hits no marker drags nothing.
