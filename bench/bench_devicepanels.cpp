@@ -164,6 +164,10 @@ void BM_FourPanelsMeasuring(benchmark::State& state)
             // Measure again after each automatic stop.
             for (VasomerDeviceView* panel : panels) {
                 if (!panel->getDevice()->isMeasuring()) {
+                    // As a user who keeps none of them: a new measurement
+                    // over an unsaved one would ask first.
+                    if (panel->hasUnsavedRecord())
+                        panel->discardRecord();
                     panel->turnOn();
                     panel->measure();
                 }
