@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableWidget>
@@ -40,6 +41,7 @@ MultiExperimentViewer::MultiExperimentViewer(QWidget* parent) : QWidget(parent)
     m_table->setTextElideMode(Qt::ElideMiddle);
     m_table->setWordWrap(false);
     m_table->viewport()->installEventFilter(this);
+    m_table->installEventFilter(this);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
         if (section != 0)
             fitTitleColumn();
@@ -73,18 +75,9 @@ void MultiExperimentViewer::setExperiments(QList<VasomerExperiment*> records)
         text.replace(QStringLiteral(", "), QStringLiteral(",\n"));
     m_table->setHorizontalHeaderLabels(headers);
     m_table->verticalHeader()->hide();
-    // Every column but the title takes what its header and its texts need;
-    // the title takes the rest (fitTitleColumn).
     QHeaderView* header = m_table->horizontalHeader();
     header->setStretchLastSection(false);
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(0, QHeaderView::Fixed);
-    const QFontMetrics metrics = m_table->fontMetrics();
-    const int textMargin = m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1;
-    int widest = header->sectionSizeHint(0);
-    for (const RecordSummary::Row& row : rows)
-        widest = std::max(widest, metrics.horizontalAdvance(row.title) + 2 * textMargin + 1);
-    m_titleFloor = widest;
+    header->setSectionResizeMode(QHeaderView::Fixed);
 
     for (int i = 0; i < n; ++i) {
         const RecordSummary::Row& row = rows.at(i);
@@ -108,6 +101,48 @@ void MultiExperimentViewer::setExperiments(QList<VasomerExperiment*> records)
         }
     }
     m_table->setUpdatesEnabled(true);
+    fitColumns();
+}
+
+// Every column but the title takes what its header and its texts need; the
+// title takes the rest (fitTitleColumn). Worked out once from the texts, not
+// by the header's ResizeToContents, which asks every cell of thousands of
+// rows again at each layout and made a select-all of 5,000 records slow.
+void MultiExperimentViewer::fitColumns()
+{
+    QHeaderView* header = m_table->horizontalHeader();
+    if (header->count() == 0)
+        return;
+    const QFontMetrics metrics = m_table->fontMetrics();
+    const int rows = m_table->rowCount();
+    for (int c = 1; c < header->count(); ++c) {
+        // The texts of a column repeat (rodents, values): each measured once.
+        QHash<QString, int> rowOf;
+        for (int r = 0; r < rows; ++r)
+            if (const QTableWidgetItem* item = m_table->item(r, c))
+                rowOf.insert(item->text(), r);
+        int widestRow = -1;
+        int widestAdvance = -1;
+        for (auto it = rowOf.cbegin(); it != rowOf.cend(); ++it) {
+            const int advance = metrics.horizontalAdvance(it.key());
+            if (advance > widestAdvance) {
+                widestAdvance = advance;
+                widestRow = it.value();
+            }
+        }
+        int width = header->sectionSizeHint(c);
+        // As the view measures a column: the cell's size and the grid line.
+        if (widestRow >= 0)
+            width = std::max(width, m_table->sizeHintForIndex(m_table->model()->index(widestRow, c)).width()
+                                        + (m_table->showGrid() ? 1 : 0));
+        if (header->sectionSize(c) != width)
+            header->resizeSection(c, width);
+    }
+    const int textMargin = m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1;
+    int widest = header->sectionSizeHint(0);
+    for (const RecordSummary::Row& row : m_summary.rows())
+        widest = std::max(widest, metrics.horizontalAdvance(row.title) + 2 * textMargin + 1);
+    m_titleFloor = widest;
     fitTitleColumn();
 }
 
@@ -129,6 +164,9 @@ bool MultiExperimentViewer::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_table->viewport() && event->type() == QEvent::Resize)
         fitTitleColumn();
+    // Another theme or font measures the texts anew.
+    if (watched == m_table && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        fitColumns();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -39,6 +39,7 @@ private:
     // its widest title: narrower, the table scrolls sideways rather than cut
     // the titles of one day to the same text.
     void fitTitleColumn();
+    void fitColumns();
 
     QTableWidget* m_table = nullptr;
     int m_titleFloor = 0;
