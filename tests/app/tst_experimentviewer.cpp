@@ -93,6 +93,19 @@ QList<double> beatsAt(const QList<int>& peaks, qsizetype length)
     return pulse;
 }
 
+// A live record from `startPressure` saved into `folder` and read back as
+// the records page reads it; null, with the reason in `error`, when the save
+// failed.
+std::unique_ptr<VasomerExperiment> savedRecord(const QString& folder, double startPressure, QString* error)
+{
+    auto live = liveRecord(startPressure);
+    if (!live->saveRecord(folder, error))
+        return nullptr;
+    auto stored = std::make_unique<VasomerExperiment>(live->getFilepath());
+    stored->reload();
+    return stored;
+}
+
 // A paint device that keeps only the texts drawn on it: what a person reads
 // on a plot, without reading pixels.
 class TextRecorder : public QPaintDevice
@@ -168,15 +181,13 @@ VASOMER_SCENARIO_KIND(plotTexts, TestSupport::AppKind::Widgets)
     const bool russian = LanguageContext::currentLanguage() == QLatin1String("ru_RU");
     const bool other = qEnvironmentVariableIsSet("VASOMER_OTHER_SETTING");
     model.getSettings()->setLanguage(russian != other ? VasomerSettings::ru_RU : VasomerSettings::en_US);
-    auto live = liveRecord(200.0);
     QString error;
-    if (!live->saveRecord(dir.filePath(QStringLiteral("Records")), &error))
+    const auto record = savedRecord(dir.filePath(QStringLiteral("Records")), 200.0, &error);
+    if (!record)
         return QStringLiteral("not saved: ") + error;
-    VasomerExperiment record(live->getFilepath());
-    record.reload();
     ExperimentViewer viewer;
     viewer.resize(1300, 900);
-    viewer.setExperiment(&record);
+    viewer.setExperiment(record.get());
     QStringList lines;
     for (const char* name : {"pressurePlot", "ppgPlot"}) {
         auto* plot = viewer.findChild<SignalViewer*>(QLatin1String(name));
@@ -198,16 +209,14 @@ VASOMER_SCENARIO_KIND(plotTextsLaidOut, TestSupport::AppKind::Widgets)
     LanguageContext::setLanguage(LanguageContext::AutoDetectLanguage(QString()));
     VasomerModel model(dir.filePath(QStringLiteral("data")));
     model.getSettings()->setVisualScale(VasomerSettings::Scale_60);
-    auto live = liveRecord(180.0);
     QString error;
-    if (!live->saveRecord(dir.filePath(QStringLiteral("Records")), &error))
+    const auto record = savedRecord(dir.filePath(QStringLiteral("Records")), 180.0, &error);
+    if (!record)
         return QStringLiteral("not saved: ") + error;
-    VasomerExperiment record(live->getFilepath());
-    record.reload();
     const QStringList size = qEnvironmentVariable("VASOMER_SIZE").split(QLatin1Char('x'));
     ExperimentViewer viewer;
     viewer.resize(size.value(0).toInt(), size.value(1).toInt());
-    viewer.setExperiment(&record);
+    viewer.setExperiment(record.get());
     if (!AppTesting::showActive(&viewer))
         return QStringLiteral("not shown");
     const auto where = [](const QString& text, const QRectF& box) {

@@ -833,42 +833,31 @@ private slots:
     // its widgets lie on each other.
     void fourPanelsWholeInSmallestWindow_data()
     {
-        ThemeTesting::addLanguageThemeRows();
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<bool>("measured");
+        // Measured: each panel holds a finished measurement, whose Save
+        // button joins the others in the strip.
+        for (const bool measured : {false, true})
+            for (const char* theme : {"light", "dark"})
+                for (const char* language : {"en_US", "ru_RU"})
+                    QTest::addRow("%s, %s%s", language, theme, measured ? ", measured" : "")
+                        << QString::fromLatin1(language) << QString::fromLatin1(theme) << measured;
     }
     void fourPanelsWholeInSmallestWindow()
     {
         QFETCH(QString, language);
         QFETCH(QString, theme);
-        const auto result = TestSupport::runScenario(
-            QStringLiteral("fourPanelsWhole"),
-            {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}, {"VASOMER_SIZE", "800x600"}});
+        QFETCH(bool, measured);
+        QMap<QString, QString> environment{{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}, {"VASOMER_SIZE", "800x600"}};
+        if (measured)
+            environment.insert(QStringLiteral("VASOMER_MEASURED"), QStringLiteral("1"));
+        const auto result = TestSupport::runScenario(QStringLiteral("fourPanelsWhole"), environment);
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         QVERIFY2(result.output.startsWith(QStringLiteral("4 panels, cut: ; misplaced: ; scroll bars:")),
                  qPrintable(result.output));
-        // Up and down only: the panels' rows may scroll, their width fits.
-        QVERIFY2(!result.output.contains(QStringLiteral("horizontal")), qPrintable(result.output));
-        QVERIFY2(result.output.endsWith(QStringLiteral("; at 1024 x 768 then: ")), qPrintable(result.output));
-    }
-
-    // The same with a finished measurement in each panel, whose Save button
-    // joins the others in the strip: the heart rate makes way, so that the
-    // panels still fit the width.
-    void fourMeasuredPanelsInSmallestWindow_data()
-    {
-        ThemeTesting::addLanguageThemeRows();
-    }
-    void fourMeasuredPanelsInSmallestWindow()
-    {
-        QFETCH(QString, language);
-        QFETCH(QString, theme);
-        const auto result = TestSupport::runScenario(QStringLiteral("fourPanelsWhole"),
-                                                     {{"VASOMER_LANGUAGE", language},
-                                                      {"VASOMER_THEME", theme},
-                                                      {"VASOMER_SIZE", "800x600"},
-                                                      {"VASOMER_MEASURED", "1"}});
-        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
-        QVERIFY2(result.output.startsWith(QStringLiteral("4 panels, cut: ; misplaced: ; scroll bars:")),
-                 qPrintable(result.output));
+        // Up and down only: the panels' rows may scroll, their width fits
+        // (the heart rate and Save make way).
         QVERIFY2(!result.output.contains(QStringLiteral("horizontal")), qPrintable(result.output));
         QVERIFY2(result.output.endsWith(QStringLiteral("; at 1024 x 768 then: ")), qPrintable(result.output));
     }
