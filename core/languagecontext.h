@@ -30,7 +30,9 @@ public:
     static QStringList availableLanguages();
     static bool hasLanguage(const QString& code);
     // Installs the language, or the best fallback when there is no such
-    // language; returns the code now current.
+    // language; returns the code now current. Meant for the start of a run:
+    // the translators of earlier calls stay installed, and texts made after a
+    // second call come in its language beside those shown before.
     static QString setLanguage(QString code);
     // "en_US" or "ru_RU" from a settings file's <Language> tag, else from the
     // system locale. Installs nothing.

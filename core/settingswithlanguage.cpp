@@ -35,8 +35,9 @@ void SettingsWithLanguage::setUpLanguage()
 
 void SettingsWithLanguage::applyChangedLanguage(const QString& value)
 {
-    if (!LanguageContext::hasLanguage(value))
+    // Stored only: translators installed now would give every text made from
+    // here on the new language beside the ones already shown.
+    if (!LanguageContext::hasLanguage(value) || value == LanguageContext::currentLanguage())
         return;
-    LanguageContext::setLanguage(value);
     AppHelper::warningMessage(tr("Language will be changed on program restart"), QString(), QMessageBox::Warning);
 }

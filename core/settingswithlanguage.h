@@ -9,7 +9,8 @@
 // A ready-made settings object with one setting, the user-interface language.
 // It offers the given language codes as choices, takes the system language as
 // default when it is one of them, installs the stored language when first
-// loaded, and tells the user that a later change takes effect on restart.
+// loaded, and tells the user that a later change takes effect on restart: a
+// later change is stored, and the running program keeps its language.
 class SettingsWithLanguage : public ZRSettings
 {
     Q_OBJECT

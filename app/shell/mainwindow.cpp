@@ -473,11 +473,15 @@ void MainWindow::changeLanguage()
     VasomerSettings* settings = VasomerModel::currentSettings();
     if (d->changingLanguage || !settings)
         return;
-    d->changingLanguage = true;
-
     const QString newCode = QString::fromLatin1(
         QMetaEnum::fromType<VasomerSettings::VasomerLanguage>().valueToKey(settings->getLanguage()));
     const QString currentCode = LanguageContext::currentLanguage();
+    // Back to the language the window speaks (after a "Not now"): stored for
+    // the next start, with no restart to ask for.
+    if (newCode == currentCode)
+        return;
+    d->changingLanguage = true;
+
     const auto both = [&](const char* text) {
         return qMakePair(LanguageContext::translate(QStringLiteral("Generic"), QString::fromUtf8(text), currentCode),
                          LanguageContext::translate(QStringLiteral("Generic"), QString::fromUtf8(text), newCode));
@@ -503,8 +507,10 @@ void MainWindow::changeLanguage()
                                   ? VasomerSettings::en_US
                                   : VasomerSettings::ru_RU);
     } else {
+        // Stored for the next start only: translators installed now would
+        // give every text made from here on (pages built when first shown,
+        // dialogs, Qt's own buttons) the new language beside the old one.
         settings->save();
-        LanguageContext::setLanguage(newCode);
         // The new instance starts only once this one may go: a measurement
         // not yet saved is asked about first, and a Cancel there keeps this
         // instance alone (the language then changes with the next start).

@@ -52,6 +52,8 @@ private:
     // gives up room first, then the page switches their captions: nothing
     // in it is squeezed over its neighbour.
     void fitTopPanel();
+    // The new language is stored for the next start; until then the window,
+    // its pages and dialogs made later included, keeps the one it started in.
     void changeLanguage();
     void openRecord(const QString& path);
     void offerDebugMode(const QPoint& position);

@@ -2,24 +2,34 @@
 
 // What several of the application's tests do alike: choosing from a context
 // menu, a right click as X11 delivers it, answering message boxes and file
-// dialogs, the model over a temporary data folder, small file helpers.
+// dialogs, the model over a temporary data folder, small file helpers, a
+// measurement in the main window, the texts a widget draws.
 
+#include "app/devicepanel/vasomerdeviceview.h"
 #include "app/model/vasomermodel.h"
 #include "core/apphelper.h"
 #include "core/filedialogs.h"
 #include "devices/rawdumpfolder.h"
+#include "devices/virtualvasomerdevice.h"
 #include "testfiles.h"
+#include "tests/devices/simulatedclock.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedLayout>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -265,5 +275,131 @@ inline void answerOpenFilesDialogs(OpenFilesDialog dialog)
     DialogAnswers::instance().install();
 }
 
+// The settings page's language selector, where it shows; its entries are
+// the two languages ("en_US" where no translation is installed).
+inline QComboBox* languageBox(QWidget* window)
+{
+    QComboBox* language = nullptr;
+    for (QComboBox* combo : window->findChildren<QComboBox*>()) {
+        const bool languages = combo->findText(QStringLiteral("en_US")) >= 0 || combo->findText(QStringLiteral("EN")) >= 0;
+        if (combo->isVisible() && languages)
+            language = combo;
+    }
+    return language;
+}
+
+// The page a window's stack of pages shows.
+inline QWidget* currentPage(QWidget* window)
+{
+    for (QStackedLayout* stack : window->findChildren<QStackedLayout*>())
+        return stack->currentWidget();
+    return nullptr;
+}
+
+// Turns the first panel's simulated device on and starts a measurement, on a
+// clock the test moves; the device, measuring, or null.
+inline VirtualVasomerDevice* startMeasuringOnFirstPanel(QWidget* window, SimulatedClock& time)
+{
+    VasomerDeviceView* panel = window->findChild<VasomerDeviceView*>();
+    auto* device = panel ? qobject_cast<VirtualVasomerDevice*>(panel->getDevice()) : nullptr;
+    if (!device)
+        return nullptr;
+    device->setClock(time.clock());
+    auto press = [panel](const char* caption) {
+        // The buttons are named by their captions, in the language shown.
+        auto* button = panel->findChild<QPushButton*>(QCoreApplication::translate("VasomerDeviceView", caption));
+        if (!button || !button->isEnabled())
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    };
+    if (!press("Turn on"))
+        return nullptr;
+    time.run({device}, 2000);
+    if (!press("Measure"))
+        return nullptr;
+    return device->isMeasuring() ? device : nullptr;
+}
+
+// One measurement made on the window's simulated device, on a clock the test
+// moves, as a person makes it: Turn on, Measure, the automatic stop.
+inline bool measureOnFirstPanel(QWidget* window, SimulatedClock& time)
+{
+    VirtualVasomerDevice* device = startMeasuringOnFirstPanel(window, time);
+    return device && time.runUntilStopped(device, 120000);
+}
+
+// Names, units and numbers the program keeps in Latin letters in Russian too,
+// and the names of keys as their caps read (the plots' keyboard help).
+inline const QRegularExpression& keptLatin()
+{
+    static const QRegularExpression kept(QStringLiteral(
+        "Vasomer|vasomer\\.example\\.org[^ ]*|mailto:|[A-Za-z.]+@[A-Za-z.]+|built on|API|https?://[^ ]*|"
+        "\\bID\\b|\\bEN\\b|V[0-9]+|EMU[0-9]*|\\bShift\\b|\\bCtrl\\b"));
+    return kept;
+}
+
+
+// A paint device that keeps only the texts drawn on it: what a person reads
+// on a plot, without reading pixels.
+class TextRecorder : public QPaintDevice
+{
+    class Engine : public QPaintEngine
+    {
+    public:
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        QStringList texts;
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawEllipse(const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override
+        {
+            texts << item.text();
+            // Where the text's ink may reach, on the device: the painter's
+            // turn included, as the right axis title is written downward.
+            const QRectF ink = QFontMetricsF(item.font()).tightBoundingRect(item.text());
+            boxes << state->transform().mapRect(ink.translated(p));
+        }
+        Type type() const override { return User; }
+        QList<QRectF> boxes;
+    };
+
+public:
+    explicit TextRecorder(QSize size) : m_size(size) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    QStringList texts() const { return m_engine.texts; }
+    QList<QRectF> boxes() const { return m_engine.boxes; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmWidthMM: return m_size.width() * 254 / 960;
+        case PdmHeightMM: return m_size.height() * 254 / 960;
+        case PdmNumColors: return INT_MAX;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    QSize m_size;
+    mutable Engine m_engine;
+};
 
 } // namespace AppTesting

@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QHash>
 #include <QMenu>
-#include <QPaintEngine>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -41,6 +40,7 @@ using AppTesting::chooseMenuEntry;
 using AppTesting::contextMenuAsX11;
 using AppTesting::holdKey;
 using AppTesting::rightClick;
+using AppTesting::TextRecorder;
 
 std::unique_ptr<VasomerOnlineExperiment> liveRecord(double startPressure, double seconds = 20.0)
 {
@@ -105,68 +105,6 @@ std::unique_ptr<VasomerExperiment> savedRecord(const QString& folder, double sta
     stored->reload();
     return stored;
 }
-
-// A paint device that keeps only the texts drawn on it: what a person reads
-// on a plot, without reading pixels.
-class TextRecorder : public QPaintDevice
-{
-    class Engine : public QPaintEngine
-    {
-    public:
-        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-        QStringList texts;
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
-        void drawLines(const QLineF*, int) override {}
-        void drawRects(const QRectF*, int) override {}
-        void drawEllipse(const QRectF&) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF& p, const QTextItem& item) override
-        {
-            texts << item.text();
-            // Where the text's ink may reach, on the device: the painter's
-            // turn included, as the right axis title is written downward.
-            const QRectF ink = QFontMetricsF(item.font()).tightBoundingRect(item.text());
-            boxes << state->transform().mapRect(ink.translated(p));
-        }
-        Type type() const override { return User; }
-        QList<QRectF> boxes;
-    };
-
-public:
-    explicit TextRecorder(QSize size) : m_size(size) {}
-    QPaintEngine* paintEngine() const override { return &m_engine; }
-    QStringList texts() const { return m_engine.texts; }
-    QList<QRectF> boxes() const { return m_engine.boxes; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth: return m_size.width();
-        case PdmHeight: return m_size.height();
-        case PdmWidthMM: return m_size.width() * 254 / 960;
-        case PdmHeightMM: return m_size.height() * 254 / 960;
-        case PdmNumColors: return INT_MAX;
-        case PdmDepth: return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-        default: return 0;
-        }
-    }
-
-private:
-    QSize m_size;
-    mutable Engine m_engine;
-};
 
 // A stored record shown in the language of the environment, as the program
 // starts in it: the texts both plots draw, one per line. With

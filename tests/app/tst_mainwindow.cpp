@@ -50,36 +50,21 @@
 namespace {
 
 using AppTesting::chooseMenuEntry;
+using AppTesting::currentPage;
+using AppTesting::keptLatin;
+using AppTesting::languageBox;
+using AppTesting::measureOnFirstPanel;
+using AppTesting::startMeasuringOnFirstPanel;
 
 QPushButton* navigationButton(QWidget* window, const QString& title)
 {
     return window->findChild<QPushButton*>(title);
 }
 
-// The settings page's language selector, where it shows; its entries are
-// the two languages ("en_US" where no translation is installed).
-QComboBox* languageBox(QWidget* window)
-{
-    QComboBox* language = nullptr;
-    for (QComboBox* combo : window->findChildren<QComboBox*>()) {
-        const bool languages = combo->findText(QStringLiteral("en_US")) >= 0 || combo->findText(QStringLiteral("EN")) >= 0;
-        if (combo->isVisible() && languages)
-            language = combo;
-    }
-    return language;
-}
-
 template <typename Page>
 Page* pageOf(QWidget* window)
 {
     return window->findChild<Page*>();
-}
-
-QWidget* currentPage(QWidget* window)
-{
-    for (QStackedLayout* stack : window->findChildren<QStackedLayout*>())
-        return stack->currentWidget();
-    return nullptr;
 }
 
 void contextClick(QWidget* widget, Qt::KeyboardModifiers modifiers)
@@ -120,49 +105,22 @@ VASOMER_SCENARIO_KIND(languageDialog, TestSupport::AppKind::Widgets)
     model.getSettings()->setLanguage(VasomerSettings::en_US);
     const int before = dialogs;
     model.getSettings()->setLanguage(VasomerSettings::ru_RU);
-    AppHelper::setDialogResponder({});
-
-    QFile file(model.getSettings()->getFilepath());
-    file.open(QIODevice::ReadOnly);
-    const bool saved = file.readAll().contains("<Language>ru_RU</Language>");
-    return QStringList{QString::number(before), QString::number(dialogs), shown.join(QLatin1Char('|')),
+    const auto stored = [&] {
+        QFile file(model.getSettings()->getFilepath());
+        file.open(QIODevice::ReadOnly);
+        const QByteArray text = file.readAll();
+        const int start = text.indexOf("<Language>") + 10;
+        return QString::fromLatin1(text.mid(start, text.indexOf("</Language>") - start));
+    };
+    QStringList result{QString::number(before), QString::number(dialogs), shown.join(QLatin1Char('|')),
                        QString::fromLatin1(QMetaEnum::fromType<VasomerSettings::VasomerLanguage>().valueToKey(
                            model.getSettings()->getLanguage())),
-                       LanguageContext::currentLanguage(), saved ? QStringLiteral("saved") : QStringLiteral("-")}
-        .join(QLatin1Char('#'));
-}
-
-// Turns the first panel's simulated device on and starts a measurement, on a
-// clock the test moves; the device, measuring, or null.
-VirtualVasomerDevice* startMeasuringOnFirstPanel(QWidget* window, SimulatedClock& time)
-{
-    VasomerDeviceView* panel = window->findChild<VasomerDeviceView*>();
-    auto* device = panel ? qobject_cast<VirtualVasomerDevice*>(panel->getDevice()) : nullptr;
-    if (!device)
-        return nullptr;
-    device->setClock(time.clock());
-    auto press = [panel](const char* caption) {
-        // The buttons are named by their captions, in the language shown.
-        auto* button = panel->findChild<QPushButton*>(QCoreApplication::translate("VasomerDeviceView", caption));
-        if (!button || !button->isEnabled())
-            return false;
-        QTest::mouseClick(button, Qt::LeftButton);
-        return true;
-    };
-    if (!press("Turn on"))
-        return nullptr;
-    time.run({device}, 2000);
-    if (!press("Measure"))
-        return nullptr;
-    return device->isMeasuring() ? device : nullptr;
-}
-
-// One measurement made on the window's simulated device, on a clock the test
-// moves, as a person makes it: Turn on, Measure, the automatic stop.
-bool measureOnFirstPanel(QWidget* window, SimulatedClock& time)
-{
-    VirtualVasomerDevice* device = startMeasuringOnFirstPanel(window, time);
-    return device && time.runUntilStopped(device, 120000);
+                       LanguageContext::currentLanguage(), stored()};
+    // The language the window speaks chosen again: stored, and nothing asked.
+    model.getSettings()->setLanguage(VasomerSettings::en_US);
+    AppHelper::setDialogResponder({});
+    result << QString::number(dialogs) << stored();
+    return result.join(QLatin1Char('#'));
 }
 
 // A language change answered with a restart while a finished measurement is
@@ -188,7 +146,7 @@ VASOMER_SCENARIO_KIND(restartWithUnsaved, TestSupport::AppKind::Widgets)
     QStringList asked;
     AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
         asked << box.windowTitle().section(QLatin1Char('/'), 0, 0);
-        // The prompt after the change speaks the new language.
+        // The prompt after the change speaks the language the window started in.
         const QString wanted = asked.size() == 1 ? QStringLiteral("OK")
                                : unsavedAnswer == QLatin1String("Cancel")
                                    ? QCoreApplication::translate("Generic", "Cancel")
@@ -448,11 +406,7 @@ VASOMER_SCENARIO_KIND(latinWords, TestSupport::AppKind::Widgets)
     if (!QTest::qWaitForWindowExposed(&window))
         return QStringLiteral("not exposed");
 
-    // Names, units and numbers the program keeps in Latin letters, and the
-    // names of keys as their caps read (the plots' keyboard help).
-    static const QRegularExpression kept(QStringLiteral(
-        "Vasomer|vasomer\\.example\\.org[^ ]*|mailto:|[A-Za-z.]+@[A-Za-z.]+|built on|API|https?://[^ ]*|"
-        "\\bID\\b|\\bEN\\b|V[0-9]+|EMU[0-9]*|\\bShift\\b|\\bCtrl\\b"));
+    const QRegularExpression& kept = keptLatin();
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
     // The paths and file names the dialogs quote are the user's, not the
@@ -1398,12 +1352,13 @@ private slots:
     }
 
     // A restart for a new language never leaves a finished measurement behind
-    // unasked, and a Cancel keeps this instance alone, without a second one.
+    // unasked, and a Cancel keeps this instance alone, without a second one;
+    // the question speaks the language the window started in.
     void restartAsksAboutUnsavedFirst_data()
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("expected");
-        const QString unsaved = QStringLiteral("Несохранённое измерение");
+        const QString unsaved = QStringLiteral("Unsaved measurement");
         QTest::newRow("cancel") << "Cancel" << "Language change," + unsaved + "," + unsaved + "#0#open";
         QTest::newRow("discard") << "Discard" << "Language change," + unsaved + "#1#closed";
         QTest::newRow("save") << "Save" << "Language change," + unsaved + "#1#closed";
@@ -1424,7 +1379,9 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("installed");
-        QTest::newRow("Not now") << 1 << "ru_RU" << "ru_RU";
+        // The new language is stored for the next start, and nothing of it
+        // installed in this one.
+        QTest::newRow("Not now") << 1 << "ru_RU" << "en_US";
         QTest::newRow("Cancel") << 2 << "en_US" << "en_US";
     }
 
@@ -1437,7 +1394,7 @@ private slots:
                                                      {{"VASOMER_ANSWER", QString::number(answer)}});
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         const QStringList parts = result.output.split(QLatin1Char('#'));
-        QCOMPARE(parts.size(), 6);
+        QCOMPARE(parts.size(), 8);
         QCOMPARE(parts.at(0), QStringLiteral("0")); // no dialog for the same language
         QCOMPARE(parts.at(1), QStringLiteral("1"));
         const QStringList shown = parts.at(2).split(QLatin1Char('|'));
@@ -1448,7 +1405,9 @@ private slots:
         QCOMPARE(buttons, (QStringList{"Cancel/Отмена", "Not now/Не сейчас", "OK"}));
         QCOMPARE(parts.at(3), language);
         QCOMPARE(parts.at(4), installed);
-        QCOMPARE(parts.at(5), answer == 1 ? QStringLiteral("saved") : QStringLiteral("-"));
+        QCOMPARE(parts.at(5), language);
+        QCOMPARE(parts.at(6), QStringLiteral("1"));
+        QCOMPARE(parts.at(7), QStringLiteral("en_US"));
     }
 };
 

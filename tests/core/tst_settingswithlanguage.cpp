@@ -71,11 +71,19 @@ VASOMER_SCENARIO_KIND(languageSettings, TestSupport::AppKind::Widgets)
                   .arg(settings.getLanguage(), LanguageContext::currentLanguage(), storedLanguage(path))
                   .arg(warnings.size());
 
-    settings.setLanguage(QStringLiteral("en_US"));
-    report << QStringLiteral("known: current=%1 stored=%2 warnings=%3 text=%4")
+    // The other language the program carries: stored for the next start,
+    // while this run keeps the one it set up.
+    const QString started = LanguageContext::currentLanguage();
+    settings.setLanguage(started == QLatin1String("en_US") ? QStringLiteral("ru_RU") : QStringLiteral("en_US"));
+    report << QStringLiteral("known: current=%1 stored=%2 warnings=%3 text=%4 installs=%5")
                   .arg(LanguageContext::currentLanguage(), storedLanguage(path))
                   .arg(warnings.size())
-                  .arg(warnings.value(0));
+                  .arg(warnings.value(0))
+                  .arg(installedTranslators() - installed);
+
+    // Back to the language of this run: nothing to wait for.
+    settings.setLanguage(started);
+    report << QStringLiteral("back: stored=%1 warnings=%2").arg(storedLanguage(path)).arg(warnings.size());
 
     settings.resetLanguage();
     report << QStringLiteral("reset: value=%1").arg(settings.getLanguage());
@@ -132,33 +140,41 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("unknown");
         QTest::addColumn<QString>("known");
+        QTest::addColumn<QString>("back");
 
+        // The warning speaks the language of the run, which a change leaves
+        // as it is: nothing is installed.
         const QString restartRu = QStringLiteral("Язык будет изменён при перезапуске программы");
         QTest::newRow("russian system, no file")
             << "ru_RU.UTF-8" << "en_US,ru_RU" << "" << true
             << "value=ru_RU current=ru_RU default=ru_RU choices=en_US,ru_RU stored=ru_RU warnings=0"
             << "unknown: value=xx_XX current=ru_RU stored=xx_XX warnings=0"
-            << "known: current=en_US stored=en_US warnings=1 text=" + restartRu;
+            << "known: current=ru_RU stored=en_US warnings=1 text=" + restartRu + " installs=0"
+            << "back: stored=ru_RU warnings=1";
         QTest::newRow("system language not offered: first one")
             << "de_DE.UTF-8" << "en_US,ru_RU" << "" << true
             << "value=en_US current=en_US default=en_US choices=en_US,ru_RU stored=en_US warnings=0"
             << "unknown: value=xx_XX current=en_US stored=xx_XX warnings=0"
-            << "known: current=en_US stored=en_US warnings=1 text=Language will be changed on program restart";
+            << "known: current=en_US stored=ru_RU warnings=1 text=Language will be changed on program restart installs=0"
+            << "back: stored=en_US warnings=1";
         QTest::newRow("stored language kept")
             << "en_US.UTF-8" << "en_US,ru_RU" << "ru_RU" << true
             << "value=ru_RU current=ru_RU default=en_US choices=en_US,ru_RU stored=ru_RU warnings=0"
             << "unknown: value=xx_XX current=ru_RU stored=xx_XX warnings=0"
-            << "known: current=en_US stored=en_US warnings=1 text=" + restartRu;
+            << "known: current=ru_RU stored=en_US warnings=1 text=" + restartRu + " installs=0"
+            << "back: stored=ru_RU warnings=1";
         QTest::newRow("no list: the program's languages")
             << "ru_RU.UTF-8" << "" << "" << true
             << "value=ru_RU current=ru_RU default=ru_RU choices=en_US,ru_RU stored=ru_RU warnings=0"
             << "unknown: value=xx_XX current=ru_RU stored=xx_XX warnings=0"
-            << "known: current=en_US stored=en_US warnings=1 text=" + restartRu;
+            << "known: current=ru_RU stored=en_US warnings=1 text=" + restartRu + " installs=0"
+            << "back: stored=ru_RU warnings=1";
         QTest::newRow("without autosave nothing is written")
             << "ru_RU.UTF-8" << "ru_RU,en_US" << "" << false
             << "value=ru_RU current=ru_RU default=ru_RU choices=ru_RU,en_US stored=(none) warnings=0"
             << "unknown: value=xx_XX current=ru_RU stored=(none) warnings=0"
-            << "known: current=en_US stored=(none) warnings=1 text=" + restartRu;
+            << "known: current=ru_RU stored=(none) warnings=1 text=" + restartRu + " installs=0"
+            << "back: stored=(none) warnings=1";
     }
 
     void setUpOnFirstLoad()
@@ -170,6 +186,7 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QString, unknown);
         QFETCH(QString, known);
+        QFETCH(QString, back);
         VASOMER_REQUIRE_LOCALE(locale);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Settings.xml"));
@@ -184,12 +201,13 @@ private slots:
              {"SWL_LANGUAGES", languages}, {"SWL_AUTOSAVE", autoSave ? "1" : "0"}});
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         const QStringList lines = result.output.split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.size(), 6);
         QCOMPARE(lines.at(0), first);
         QCOMPARE(lines.at(1), QStringLiteral("second load installs=0"));
         QCOMPARE(lines.at(2), unknown);
         QCOMPARE(lines.at(3), known);
-        QCOMPARE(lines.at(4), QStringLiteral("reset: value="));
+        QCOMPARE(lines.at(4), back);
+        QCOMPARE(lines.at(5), QStringLiteral("reset: value="));
     }
 };
 
