@@ -212,8 +212,9 @@ void importRecords(benchmark::State& state, bool withProgress)
             result = RecordLibrary::importFiles(into.path(), chosen);
         state.counters["stall_ms"] = heartbeat.longestMs();
     }
-    // Every pair copied, none renamed: the folder was empty.
-    if (fileNames(into.path()) != fileNames(r.dir.path()) || !result.renamed.isEmpty())
+    // Every pair copied, none renamed or failed: the folder was empty.
+    if (fileNames(into.path()) != fileNames(r.dir.path()) || result.imported != count || !result.renamed.isEmpty()
+        || !result.failed.isEmpty())
         state.SkipWithError("the import did not copy every record");
 }
 

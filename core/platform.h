@@ -51,6 +51,43 @@ QString scratchFolder();
 // are then as they were.
 bool replaceFile(const QString& from, const QString& to, QString* error = nullptr);
 
+// Why a file operation below failed, sorted by what a person can do about
+// it; the system's own words come with it for the reasons that have none of
+// their own.
+struct FileFailure
+{
+    enum Reason {
+        NoRoom,        // the disk (or the user's share of it) is full, or takes no file that large
+        NoPermission,  // the system refuses this user, or the disk is read-only
+        Missing,       // the file, or its folder, is not there
+        Exists,        // a file of the target's name is already there
+        NoRecycleBin,  // the system has no recycle bin for the file
+        Other
+    };
+    Reason reason = Other;
+    bool reading = false; // met while reading the source, not while writing
+    QString systemText;   // the system's error text
+};
+
+// Copies the file `from` into the new file `to`, which is made here and never
+// replaces one (failing with Exists), and flushes it to the disk. On any
+// failure nothing of `to` is left behind and `failure` says why.
+bool copyToNewFile(const QString& from, const QString& to, FileFailure* failure = nullptr);
+
+// Gives the file `from` the name `to` in the same folder, in one step and
+// only where no file has that name (else it fails with Exists): nothing is
+// ever replaced.
+bool renameNew(const QString& from, const QString& to, FileFailure* failure = nullptr);
+
+// Moves a file to the system's recycle bin; `trashedPath` gets where it lies
+// there. False, the file where it was, when it did not go (Missing when there
+// was no file).
+bool moveToTrash(const QString& path, QString* trashedPath = nullptr, FileFailure* failure = nullptr);
+
+// Takes a file that moveToTrash put into the recycle bin back to `path`,
+// where no file may stand, and drops the bin's note of it.
+bool restoreFromTrash(const QString& trashedPath, const QString& path, FileFailure* failure = nullptr);
+
 // A cheap fingerprint of the system's serial ports: it changes when a port
 // appears, goes or is newly described, so a caller looking every few seconds
 // need list the ports in full (a slow walk through the device manager) only

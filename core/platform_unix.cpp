@@ -5,12 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include <cerrno>
+#include <cstdio>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -166,6 +169,205 @@ bool replaceFile(const QString& from, const QString& to, QString* error)
         return false;
     }
     ::close(fd);
+    return true;
+}
+
+namespace {
+
+FileFailure failureOf(int code, bool reading)
+{
+    FileFailure failure;
+    failure.reading = reading;
+    failure.systemText = qt_error_string(code);
+    switch (code) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        failure.reason = FileFailure::NoRoom;
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        failure.reason = FileFailure::NoPermission;
+        break;
+    case ENOENT:
+    case ENOTDIR:
+        failure.reason = FileFailure::Missing;
+        break;
+    case EEXIST:
+        failure.reason = FileFailure::Exists;
+        break;
+    default:
+        failure.reason = FileFailure::Other;
+        break;
+    }
+    return failure;
+}
+
+bool fail(FileFailure* failure, int code, bool reading)
+{
+    if (failure)
+        *failure = failureOf(code, reading);
+    return false;
+}
+
+// Writes all of `size` bytes, as often as the system takes fewer.
+bool writeAll(int fd, const char* data, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+} // namespace
+
+bool copyToNewFile(const QString& from, const QString& to, FileFailure* failure)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return fail(failure, errno, true);
+    struct stat info;
+    const int statCode = ::fstat(in, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+    if (statCode != 0) {
+        ::close(in);
+        return fail(failure, statCode, true);
+    }
+    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const int code = errno;
+        ::close(in);
+        return fail(failure, code, false);
+    }
+    const auto abandon = [&](int code, bool reading) {
+        ::close(in);
+        ::close(out);
+        ::unlink(target.constData());
+        return fail(failure, code, reading);
+    };
+    std::vector<char> buffer(256 * 1024);
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return abandon(errno, true);
+        }
+        if (got == 0)
+            break;
+        if (!writeAll(out, buffer.data(), got))
+            return abandon(errno, false);
+    }
+    // A disk that delays allocation, or a network share, may tell of a full
+    // disk only here; and the copy is on the disk before it takes its name.
+    if (::fsync(out) != 0)
+        return abandon(errno, false);
+    ::close(in);
+    if (::close(out) != 0) {
+        const int code = errno;
+        ::unlink(target.constData());
+        return fail(failure, code, false);
+    }
+    return true;
+}
+
+bool renameNew(const QString& from, const QString& to, FileFailure* failure)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // File systems that do not know the flag say EINVAL.
+    if (errno != EINVAL)
+        return fail(failure, errno, false);
+#endif
+    // A second name that fails where one exists, then the first name goes.
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return true;
+    }
+    const int code = errno;
+    // File systems without links (FAT on a memory stick): a look first, and
+    // only then the plain rename, which would replace.
+    if (code != EPERM && code != ENOTSUP && code != EOPNOTSUPP && code != EMLINK)
+        return fail(failure, code, false);
+    struct stat info;
+    if (::lstat(target.constData(), &info) == 0)
+        return fail(failure, EEXIST, false);
+    if (::rename(source.constData(), target.constData()) != 0)
+        return fail(failure, errno, false);
+    return true;
+}
+
+bool moveToTrash(const QString& path, QString* trashedPath, FileFailure* failure)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return fail(failure, ENOENT, false);
+    // Qt makes the home's bin only where its parent folder exists, which a
+    // fresh home may lack.
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!dataHome.isEmpty())
+        QDir().mkpath(dataHome);
+    // Where Qt 6.4 finds no recycle bin (the home's cannot be made), it puts
+    // the file into a folder "files" under the working folder and reports
+    // success: such a file comes back, and what was made for it goes.
+    QDir here = QDir::current();
+    const bool hadFiles = here.exists(QStringLiteral("files"));
+    const bool hadInfo = here.exists(QStringLiteral("info"));
+    QFile file(path);
+    if (!file.moveToTrash()) {
+        if (failure) {
+            const QString bin = dataHome + QStringLiteral("/Trash");
+            failure->reason = QFileInfo::exists(bin) && !QFileInfo(bin).isDir() ? FileFailure::NoRecycleBin
+                                                                                 : FileFailure::Other;
+            failure->reading = false;
+            failure->systemText = file.errorString();
+        }
+        return false;
+    }
+    const QString moved = file.fileName();
+    if (QDir::isAbsolutePath(moved)) {
+        if (trashedPath)
+            *trashedPath = moved;
+        return true;
+    }
+    const QString strayed = here.absoluteFilePath(moved);
+    const bool back = renameNew(strayed, path);
+    here.remove(QStringLiteral("info/") + QFileInfo(moved).fileName() + QStringLiteral(".trashinfo"));
+    if (!hadFiles)
+        here.rmdir(QStringLiteral("files"));
+    if (!hadInfo)
+        here.rmdir(QStringLiteral("info"));
+    if (trashedPath)
+        *trashedPath = back ? QString() : strayed;
+    if (failure) {
+        failure->reason = FileFailure::NoRecycleBin;
+        failure->reading = false;
+        failure->systemText.clear();
+    }
+    return false;
+}
+
+bool restoreFromTrash(const QString& trashedPath, const QString& path, FileFailure* failure)
+{
+    if (!renameNew(trashedPath, path, failure))
+        return false;
+    // The bin's note of a file "<bin>/files/<name>" is "<bin>/info/<name>.trashinfo".
+    const QFileInfo trashed(trashedPath);
+    QDir bin = trashed.dir();
+    if (bin.dirName() == QLatin1String("files") && bin.cdUp())
+        QFile::remove(bin.filePath(QStringLiteral("info/") + trashed.fileName() + QStringLiteral(".trashinfo")));
     return true;
 }
 

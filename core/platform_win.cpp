@@ -8,11 +8,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <cstdio>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include <windows.h>
 #include <psapi.h>
@@ -165,6 +168,135 @@ bool replaceFile(const QString& from, const QString& to, QString* error)
     // its deletion; the old file then stays.
     if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return fail();
+    return true;
+}
+
+namespace {
+
+FileFailure failureOf(DWORD code, bool reading)
+{
+    FileFailure failure;
+    failure.reading = reading;
+    failure.systemText = qt_error_string(int(code));
+    switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_FILE_TOO_LARGE:
+        failure.reason = FileFailure::NoRoom;
+        break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+        failure.reason = FileFailure::NoPermission;
+        break;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        failure.reason = FileFailure::Missing;
+        break;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        failure.reason = FileFailure::Exists;
+        break;
+    default:
+        failure.reason = FileFailure::Other;
+        break;
+    }
+    return failure;
+}
+
+bool fail(FileFailure* failure, DWORD code, bool reading)
+{
+    if (failure)
+        *failure = failureOf(code, reading);
+    return false;
+}
+
+std::wstring nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+} // namespace
+
+bool copyToNewFile(const QString& from, const QString& to, FileFailure* failure)
+{
+    const std::wstring source = nativePath(from);
+    const std::wstring target = nativePath(to);
+    const HANDLE in = CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (in == INVALID_HANDLE_VALUE)
+        return fail(failure, GetLastError(), true);
+    const HANDLE out = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        CloseHandle(in);
+        return fail(failure, code, false);
+    }
+    const auto abandon = [&](DWORD code, bool reading) {
+        CloseHandle(in);
+        CloseHandle(out);
+        DeleteFileW(target.c_str());
+        return fail(failure, code, reading);
+    };
+    std::vector<char> buffer(256 * 1024);
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(in, buffer.data(), DWORD(buffer.size()), &got, nullptr))
+            return abandon(GetLastError(), true);
+        if (got == 0)
+            break;
+        const char* data = buffer.data();
+        while (got > 0) {
+            DWORD written = 0;
+            if (!WriteFile(out, data, got, &written, nullptr))
+                return abandon(GetLastError(), false);
+            data += written;
+            got -= written;
+        }
+    }
+    if (!FlushFileBuffers(out))
+        return abandon(GetLastError(), false);
+    CloseHandle(in);
+    CloseHandle(out);
+    return true;
+}
+
+bool renameNew(const QString& from, const QString& to, FileFailure* failure)
+{
+    // Without MOVEFILE_REPLACE_EXISTING a file of the new name makes it fail.
+    if (!MoveFileExW(nativePath(from).c_str(), nativePath(to).c_str(), MOVEFILE_WRITE_THROUGH))
+        return fail(failure, GetLastError(), false);
+    return true;
+}
+
+bool moveToTrash(const QString& path, QString* trashedPath, FileFailure* failure)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return fail(failure, ERROR_FILE_NOT_FOUND, false);
+    QFile file(path);
+    if (!file.moveToTrash()) {
+        if (failure) {
+            failure->reason = FileFailure::Other;
+            failure->reading = false;
+            failure->systemText = file.errorString();
+        }
+        return false;
+    }
+    if (trashedPath)
+        *trashedPath = file.fileName();
+    return true;
+}
+
+bool restoreFromTrash(const QString& trashedPath, const QString& path, FileFailure* failure)
+{
+    if (!renameNew(trashedPath, path, failure))
+        return false;
+    // The bin keeps a file as "$R<id>.<suffix>" and what it knows of it as
+    // "$I<id>.<suffix>" beside it.
+    const QFileInfo trashed(trashedPath);
+    const QString name = trashed.fileName();
+    if (name.startsWith(QLatin1String("$R")))
+        QFile::remove(trashed.dir().filePath(QStringLiteral("$I") + name.mid(2)));
     return true;
 }
 

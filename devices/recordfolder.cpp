@@ -38,7 +38,7 @@ QString createUnfinished(const QString& path)
 {
     // A few tries: another save may have drawn the same letters at the same moment.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString candidate = path + QLatin1Char('.') + randomLetters() + QStringLiteral(".part");
+        const QString candidate = unfinishedName(path);
         QFile file(candidate);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return candidate;
@@ -49,6 +49,11 @@ QString createUnfinished(const QString& path)
 }
 
 } // namespace
+
+QString unfinishedName(const QString& path)
+{
+    return path + QLatin1Char('.') + randomLetters() + QStringLiteral(".part");
+}
 
 QString createUnfinishedEdf(const QString& edfPath)
 {

@@ -20,6 +20,10 @@ QString createUnfinishedEdf(const QString& edfPath);
 // ".edf" of the pair is in place, so that a save cut short never leaves an
 // ".exp" without its ".edf".
 QString createUnfinishedExp(const QString& expPath);
+// A name of that kind for `path` ("<path>.<six letters>.part"), without
+// making the file: for a file that is written by a copy which makes it (an
+// import). Another draw gives another name where this one is taken.
+QString unfinishedName(const QString& path);
 
 // Tidies what interrupted saves left in `folder`. Meant to be called when the
 // records folder is first opened, before it is listed. Removed are files named

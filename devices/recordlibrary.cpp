@@ -377,21 +377,108 @@ bool RecordLibrary::recalculate(VasomerExperiment* record, const std::function<b
     return true;
 }
 
-void RecordLibrary::moveToTrash(const QStringList& expPaths, LongTask* task)
+RecordLibrary::RemovalResult RecordLibrary::moveToTrash(const QStringList& expPaths, LongTask* task,
+                                                       const TrashMover& mover)
 {
+    const TrashMover move = mover ? mover : TrashMover(&Platform::moveToTrash);
     if (task)
         task->setTotal(int(expPaths.size()));
+    RemovalResult result;
     for (const QString& path : expPaths) {
         if (task && task->isCancelled())
-            return;
-        // Both files of the pair, whatever the case of their suffixes; a
-        // failed move shows as a record still listed after the reload.
-        QFile::moveToTrash(RecordFolder::companionFile(path, QStringLiteral("edf")));
-        QFile::moveToTrash(RecordFolder::companionFile(path, QStringLiteral("exp")));
+            break;
+        const QString edf = RecordFolder::companionFile(path, QStringLiteral("edf"));
+        const QString exp = RecordFolder::companionFile(path, QStringLiteral("exp"));
+        RemovalFailure failure;
+        failure.title = QFileInfo(path).completeBaseName();
+        QString edfTrashed;
+        const auto gone = [&](const QString& file, QString* trashed) {
+            failure.failure = Platform::FileFailure();
+            return move(file, trashed, &failure.failure) || failure.failure.reason == Platform::FileFailure::Missing;
+        };
+        if (!gone(edf, &edfTrashed)) {
+            // In place, unless it went elsewhere than the bin and could not
+            // be brought back: then the record is whole no more.
+            failure.file = QFileInfo(edf).fileName();
+            failure.edfAt = edfTrashed;
+            result.failed.append(failure);
+        } else if (QString expTrashed; gone(exp, &expTrashed)) {
+            ++result.removed;
+        } else {
+            // The ".edf" comes back beside the ".exp" that stayed, rather
+            // than leave properties that no listing shows.
+            failure.file = QFileInfo(exp).fileName();
+            if (!edfTrashed.isEmpty() && !Platform::restoreFromTrash(edfTrashed, edf))
+                failure.edfAt = edfTrashed;
+            result.failed.append(failure);
+        }
         if (task)
             task->advance();
     }
+    return result;
 }
+
+namespace {
+
+// A whole copy of `source` beside `finalPath` under a name of its own; empty,
+// with the failure, when none could be made.
+QString copyUnfinished(const QString& source, const QString& finalPath, Platform::FileFailure* failure)
+{
+    // Another draw of the letters where a name is taken.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QString part = RecordFolder::unfinishedName(finalPath);
+        if (Platform::copyToNewFile(source, part, failure))
+            return part;
+        if (failure->reading || failure->reason != Platform::FileFailure::Exists)
+            break;
+    }
+    return QString();
+}
+
+// Copies a record's ".edf" and its ".exp" (none when `expSource` is empty) to
+// `target` + ".edf" and ".exp", both or neither. False, with the file and the
+// reason, when something failed; nothing of the copy is left then.
+bool importPair(const QString& edfSource, const QString& expSource, const QString& target,
+                RecordLibrary::ImportFailure* failure)
+{
+    const QString edfTarget = target + QStringLiteral(".edf");
+    const QString expTarget = target + QStringLiteral(".exp");
+    const auto failed = [failure](const QString& file, const Platform::FileFailure& why) {
+        failure->file = QFileInfo(file).fileName();
+        failure->failure = why;
+        return false;
+    };
+    Platform::FileFailure why;
+    const QString edfPart = copyUnfinished(edfSource, edfTarget, &why);
+    if (edfPart.isEmpty())
+        return failed(why.reading ? edfSource : edfTarget, why);
+    QString expPart;
+    if (!expSource.isEmpty()) {
+        expPart = copyUnfinished(expSource, expTarget, &why);
+        if (expPart.isEmpty()) {
+            QFile::remove(edfPart);
+            return failed(why.reading ? expSource : expTarget, why);
+        }
+    }
+    // As a save: the ".edf" takes its name first and the ".exp" last, so
+    // that a program ended between the two leaves what the next start's
+    // tidying completes (RecordFolder::removeSaveLeftovers).
+    if (!Platform::renameNew(edfPart, edfTarget, &why)) {
+        QFile::remove(edfPart);
+        if (!expPart.isEmpty())
+            QFile::remove(expPart);
+        return failed(edfTarget, why);
+    }
+    if (!expPart.isEmpty() && !Platform::renameNew(expPart, expTarget, &why)) {
+        // The ".edf" goes again rather than stand without its properties.
+        QFile::remove(edfTarget);
+        QFile::remove(expPart);
+        return failed(expTarget, why);
+    }
+    return true;
+}
+
+} // namespace
 
 RecordLibrary::ImportResult RecordLibrary::importFiles(const QString& folder, const QStringList& chosen,
                                                       LongTask* task)
@@ -418,24 +505,30 @@ RecordLibrary::ImportResult RecordLibrary::importFiles(const QString& folder, co
         const QFileInfo info(source);
         result.lastFolder = info.absolutePath();
         QString base = info.completeBaseName();
-        if (taken.contains(base.toLower())) {
-            QString renamed;
+        const bool clash = taken.contains(base.toLower());
+        if (clash) {
             for (int n = 2;; ++n) {
-                renamed = info.completeBaseName() + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')');
-                if (!taken.contains(renamed.toLower()))
+                base = info.completeBaseName() + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')');
+                if (!taken.contains(base.toLower()))
                     break;
             }
-            base = renamed;
-            result.renamed.append({info.fileName(), base + QLatin1Char('.') + info.suffix()});
         }
-        taken.insert(base.toLower());
-        const QString target = FileUtilities::FolderSlash(folder) + base;
-        // QFile::copy never overwrites. The properties follow only a copied
-        // ".edf": alone they would wait for the next record of that name.
-        if (QFile::copy(source, target + QStringLiteral(".edf"))) {
-            const QString properties = RecordFolder::companionFile(source, QStringLiteral("exp"));
-            if (QFileInfo(properties).isFile())
-                QFile::copy(properties, target + QStringLiteral(".exp"));
+        // The properties come with their ".edf" only: alone they would wait
+        // for the next record of that name.
+        const QString properties = RecordFolder::companionFile(source, QStringLiteral("exp"));
+        ImportFailure failure;
+        failure.chosen = info.fileName();
+        if (importPair(source, QFileInfo(properties).isFile() ? properties : QString(),
+                       FileUtilities::FolderSlash(folder) + base, &failure)) {
+            ++result.imported;
+            taken.insert(base.toLower());
+            if (clash)
+                result.renamed.append({info.fileName(), base + QLatin1Char('.') + info.suffix()});
+        } else {
+            // A name found taken stays so for the rest of the import.
+            if (!failure.failure.reading && failure.failure.reason == Platform::FileFailure::Exists)
+                taken.insert(base.toLower());
+            result.failed.append(failure);
         }
         if (task)
             task->advance();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -114,27 +116,64 @@ public:
     // done (no record, or not confirmed).
     static bool recalculate(VasomerExperiment* record, const std::function<bool()>& confirm);
 
+    // Moves a file to the recycle bin as Platform::moveToTrash does; tests
+    // put another in its place.
+    using TrashMover = std::function<bool(const QString& path, QString* trashedPath, Platform::FileFailure* failure)>;
+    // A record that was not moved to the recycle bin.
+    struct RemovalFailure
+    {
+        QString title; // the record's base name
+        QString file; // the name of its file that did not go
+        Platform::FileFailure failure;
+        // Where its ".edf" lies when the ".edf" went and could not be brought
+        // back beside the ".exp" that stayed; empty when the record is whole
+        // in its folder.
+        QString edfAt;
+    };
+    struct RemovalResult
+    {
+        int removed = 0;
+        QList<RemovalFailure> failed;
+    };
     // Both files of each record's pair, whatever the case of their suffixes,
-    // to the system recycle bin; failures are not reported (the next listing
-    // shows what the folder holds). Release the records first. Files only:
-    // may run on any thread. With a task its total is the number of records
-    // and it advances with each; a cancelled task leaves the rest in place,
-    // each pair whole.
-    static void moveToTrash(const QStringList& expPaths, LongTask* task = nullptr);
+    // to the system recycle bin: the ".edf" first, so that the record leaves
+    // the listing in one step, then the ".exp". A record goes whole or stays
+    // whole: when its ".exp" does not go, its ".edf" is brought back from the
+    // bin (where that fails too, the failure says where the ".edf" is). A
+    // file already gone counts as moved. Release the records first. Files
+    // only: may run on any thread. With a task its total is the number of
+    // records and it advances with each; a cancelled task leaves the rest in
+    // place, each pair whole.
+    static RemovalResult moveToTrash(const QStringList& expPaths, LongTask* task = nullptr,
+                                     const TrashMover& mover = {});
 
     // Copies chosen ".edf" files (and the ".exp" beside each, when there is
     // one) into `folder`. A base name that either file of a pair in the
     // folder already has, in any case, or that an earlier file of the same
     // import took, gives "<base> (n)" with the first free n from 2. Nothing
-    // is ever overwritten.
+    // is ever overwritten. A pair comes whole or not at all: both files are
+    // copied under names of their own (of the kind RecordFolder tidies) and
+    // take their names only once both are complete; whatever a failure
+    // leaves is removed, and the next file is tried.
     struct Rename
     {
         QString from; // the chosen file's name
         QString to; // the name it got
     };
+    // A chosen file that was not imported: nothing of it is in the folder.
+    struct ImportFailure
+    {
+        QString chosen; // the chosen file's name
+        // The name of the file the failure was met on: a chosen file or the
+        // ".exp" beside it when reading failed, else its name in the folder.
+        QString file;
+        Platform::FileFailure failure;
+    };
     struct ImportResult
     {
-        QList<Rename> renamed;
+        int imported = 0; // records placed whole, renamed ones too
+        QList<Rename> renamed; // of the records imported
+        QList<ImportFailure> failed;
         QString lastFolder; // the folder of the last chosen file (absolute)
     };
     //

@@ -662,6 +662,74 @@ void PageDatabase::recalcExperiment(VasomerExperiment* exp)
     });
 }
 
+namespace {
+
+// Why a file of an import did not come, as a clause of the report's line.
+QString importReason(const RecordLibrary::ImportFailure& failure)
+{
+    const Platform::FileFailure& why = failure.failure;
+    // The chosen file itself, or the ".exp" beside it.
+    if (why.reading && failure.file == failure.chosen) {
+        switch (why.reason) {
+        case Platform::FileFailure::Missing:
+            return PageDatabase::tr("it is no longer there");
+        case Platform::FileFailure::NoPermission:
+            return PageDatabase::tr("no permission to read it");
+        default:
+            return PageDatabase::tr("it could not be read (%1)").arg(why.systemText);
+        }
+    }
+    if (why.reading) {
+        switch (why.reason) {
+        case Platform::FileFailure::Missing:
+            return PageDatabase::tr("\"%1\" is no longer there").arg(failure.file);
+        case Platform::FileFailure::NoPermission:
+            return PageDatabase::tr("no permission to read \"%1\"").arg(failure.file);
+        default:
+            return PageDatabase::tr("\"%1\" could not be read (%2)").arg(failure.file, why.systemText);
+        }
+    }
+    switch (why.reason) {
+    case Platform::FileFailure::NoRoom:
+        return PageDatabase::tr("the disk of the records folder is full");
+    case Platform::FileFailure::NoPermission:
+        return PageDatabase::tr("no permission to write into the records folder");
+    case Platform::FileFailure::Missing:
+        return PageDatabase::tr("the records folder is not there");
+    case Platform::FileFailure::Exists:
+        return PageDatabase::tr("\"%1\" is already in the records folder").arg(failure.file);
+    default:
+        return PageDatabase::tr("\"%1\" could not be written (%2)").arg(failure.file, why.systemText);
+    }
+}
+
+// Why a file did not go to the recycle bin.
+QString trashReason(const Platform::FileFailure& why)
+{
+    switch (why.reason) {
+    case Platform::FileFailure::NoRecycleBin:
+        return PageDatabase::tr("no recycle bin can be reached");
+    case Platform::FileFailure::NoPermission:
+        return PageDatabase::tr("no permission to move it");
+    default:
+        return why.systemText.isEmpty() ? PageDatabase::tr("the system gave no reason") : why.systemText;
+    }
+}
+
+QString removalFailureText(const RecordLibrary::RemovalFailure& failure)
+{
+    if (failure.edfAt.isEmpty())
+        return PageDatabase::tr("Record \"%1\" stays in the records folder: \"%2\" could not be moved to the recycle "
+                                "bin (%3).")
+            .arg(failure.title, failure.file, trashReason(failure.failure));
+    return PageDatabase::tr("Record \"%1\" is no longer whole: \"%2\" could not be moved to the recycle bin (%3), "
+                            "and its data file is now at \"%4\". Put that file back into the records folder to "
+                            "restore the record.")
+        .arg(failure.title, failure.file, trashReason(failure.failure), QDir::toNativeSeparators(failure.edfAt));
+}
+
+} // namespace
+
 void PageDatabase::removeExperiments(QStringList paths)
 {
     if (paths.isEmpty() || d->busy)
@@ -677,11 +745,21 @@ void PageDatabase::removeExperiments(QStringList paths)
     d->releaseRecords();
     LongTask task;
     task.setTotal(int(paths.size()));
+    RecordLibrary::RemovalResult result;
     d->runTask(
         this, task, tr("Remove"),
         [](int done, int total) { return tr("Removed %1 of %n records", nullptr, total).arg(done); },
-        [&] { RecordLibrary::moveToTrash(paths, &task); });
+        [&] { result = RecordLibrary::moveToTrash(paths, &task); });
+    // The table shows what stayed behind the report.
     reload();
+    if (result.failed.isEmpty())
+        return;
+    QStringList details;
+    for (const RecordLibrary::RemovalFailure& failure : std::as_const(result.failed))
+        details.append(removalFailureText(failure));
+    AppHelper::warningMessage(
+        tr("%n records could not be moved to the recycle bin", nullptr, int(result.failed.size())), tr("Remove"),
+        QMessageBox::Warning, details.join(QStringLiteral("\n\n")));
 }
 
 void PageDatabase::importRecords()
@@ -707,16 +785,25 @@ void PageDatabase::importRecords()
         this, task, tr("Import records"),
         [](int done, int total) { return tr("Imported %1 of %n records", nullptr, total).arg(done); },
         [&] { result = RecordLibrary::importFiles(folder, chosen, &task); });
+    // What did not come first, then the new names.
     QStringList reports;
-    for (const RecordLibrary::Rename& rename : result.renamed)
+    for (const RecordLibrary::ImportFailure& failure : std::as_const(result.failed))
+        reports.append(tr("File \"%1\"\nwas not imported: %2.").arg(failure.chosen, importReason(failure)));
+    for (const RecordLibrary::Rename& rename : std::as_const(result.renamed))
         reports.append(tr("File") + QStringLiteral(" \"") + rename.from + QStringLiteral("\" \n") + tr("was imported as")
                        + QStringLiteral(" \"") + rename.to + QLatin1Char('"'));
     if (s)
         s->setLastImportFolder(result.lastFolder);
     // A short summary; the names, however many, wait behind the details.
-    if (!reports.isEmpty())
-        AppHelper::warningMessage(tr("%n records were imported under new names", nullptr, int(reports.size())),
-                                  tr("Import warning"), QMessageBox::Warning, reports.join(QStringLiteral("\n\n")));
+    QStringList summary;
+    if (!result.failed.isEmpty())
+        summary << tr("%n records were imported", nullptr, result.imported)
+                << tr("%n records could not be imported", nullptr, int(result.failed.size()));
+    if (!result.renamed.isEmpty())
+        summary << tr("%n records were imported under new names", nullptr, int(result.renamed.size()));
+    if (!summary.isEmpty())
+        AppHelper::warningMessage(summary.join(QLatin1Char('\n')), tr("Import warning"), QMessageBox::Warning,
+                                  reports.join(QStringLiteral("\n\n")));
     reload();
 }
 

@@ -97,4 +97,22 @@ inline bool writeImportSources(const QString& folder)
            && QFile::rename(folder + QStringLiteral("/UPPER.exp"), folder + QStringLiteral("/UPPER.EXP"));
 }
 
+// A record larger on both sides than a flat one, each of its files of its
+// own size: 12 s at 1000 Hz make an ".edf" of about 49 KB, a comment of
+// 70,000 letters an ".exp" of about 70 KB, so that a disk with 40 KB left
+// takes neither and one with 60 KB left the ".edf" only.
+inline bool writeLargeRecord(const QString& folder, const QString& base)
+{
+    QList<double> pressure;
+    QList<double> pulse;
+    for (int i = 0; i < 12000; ++i) {
+        pressure.append(100.0 - i % 90);
+        pulse.append(i % 7);
+    }
+    QDir().mkpath(folder);
+    return writeEdf(folder + QLatin1Char('/') + base + QStringLiteral(".edf"), pressure, pulse, 1000)
+           && writeExp(folder + QLatin1Char('/') + base + QStringLiteral(".exp"),
+                       {QStringLiteral("Rat A"), QString(70000, QLatin1Char('c')), 116, 70, 400});
+}
+
 } // namespace RecordFixtures

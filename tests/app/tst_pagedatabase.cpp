@@ -56,8 +56,13 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <csignal>
 #include <functional>
 #include <memory>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
 
 using AppTesting::answerMessages;
 using AppTesting::chooseMenuEntry;
@@ -371,6 +376,105 @@ VASOMER_SCENARIO_KIND(longWorkLook, TestSupport::AppKind::Widgets)
     AppHelper::setDialogResponder({});
     return report.join(QLatin1Char('|'));
 }
+
+#ifdef Q_OS_LINUX
+// The records page at 800 x 600 in the language and theme of the
+// environment: an import of four records onto a disk with 60 KB left (one
+// too large for it, one gone before its turn, one whose name is taken), then
+// the removal of two records where no recycle bin can be had. For each
+// report its text, its first detail and whether its box fits 800 x 600,
+// closed and with its details open; the boxes are grabbed for a person to
+// look at (VASOMER_SNAPSHOT_DIR).
+VASOMER_SCENARIO_KIND(failureReportLook, TestSupport::AppKind::Widgets)
+{
+    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
+    const QString theme = qEnvironmentVariable("VASOMER_THEME");
+    const QString tag = language + QLatin1Char('-') + theme;
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(language);
+    ThemeTesting::registerThemes();
+    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    VasomerSettings* settings = model.getSettings();
+    settings->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+    StyleHelper::InterlinkTheme(settings, QStringLiteral("ColorTheme"));
+    const QString folder = model.getRecordsFolder();
+    const QString source = dir.filePath(QStringLiteral("usb"));
+    const Values values{QStringLiteral("Rat"), QString(), 120, 80, 400};
+    if (!RecordFixtures::writeLargeRecord(source, QStringLiteral("ratA"))
+        || !RecordFixtures::writeRecord(source, QStringLiteral("ratB"), values)
+        || !RecordFixtures::writeRecord(source, QStringLiteral("ratD"), values)
+        || !RecordFixtures::writeRecord(folder, QStringLiteral("ratD"), values))
+        return QStringLiteral("no fixtures");
+    const QStringList chosen{source + QStringLiteral("/ratA.edf"), source + QStringLiteral("/ratB.edf"),
+                             source + QStringLiteral("/ratC.edf"), source + QStringLiteral("/ratD.edf")};
+
+    QMainWindow window;
+    auto* page = new PageDatabase;
+    window.setCentralWidget(page);
+    window.resize(800, 600);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QStringLiteral("not exposed");
+
+    // The disk's room stands for the import alone: the grabs are written
+    // after it.
+    rlimit unlimited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, SIG_IGN);
+    QStringList report;
+    int reports = 0;
+    auto fits = [](const QSize& size) {
+        return size.width() <= 800 && size.height() <= 600
+                   ? QStringLiteral("fits")
+                   : QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    };
+    AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        // The removal's question.
+        if (box.detailedText().isEmpty())
+            return box.defaultButton();
+        ++reports;
+        report << box.text() << box.detailedText().section(QStringLiteral("\n\n"), 0, 0);
+        box.show();
+        QCoreApplication::processEvents();
+        const QSize closed = box.frameGeometry().size();
+        ThemeTesting::keepSnapshot(&box, QStringLiteral("failure-report-%1-%2.png").arg(reports).arg(tag));
+        for (QAbstractButton* button : box.buttons()) {
+            if (box.buttonRole(button) == QMessageBox::ActionRole)
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        if (!QTest::qWaitFor([&] { return box.frameGeometry().height() > closed.height(); }))
+            report << QStringLiteral("details never shown");
+        const QSize open = box.frameGeometry().size();
+        ThemeTesting::keepSnapshot(&box, QStringLiteral("failure-report-%1-details-%2.png").arg(reports).arg(tag));
+        report << (fits(closed) == fits(open) ? fits(closed) : fits(closed) + QLatin1Char('/') + fits(open));
+        return box.defaultButton();
+    });
+    AppTesting::answerOpenFilesDialogs([&](QWidget*, const QString&, const QString&, const QString&) {
+        rlimit room{60 * 1024, unlimited.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &room);
+        return chosen;
+    });
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("importButton")), Qt::LeftButton);
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("records-after-failed-import-%1.png").arg(tag));
+
+    // No recycle bin: its name taken by a file; what Qt would put aside goes
+    // into the temporary folder.
+    const QString bin = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    if (!QDir(bin).removeRecursively() || !TestFiles::writeFile(bin, "not a folder") || !QDir::setCurrent(dir.path()))
+        return QStringLiteral("the recycle bin stayed");
+    auto* t = page->findChild<QTableView*>(QStringLiteral("recordsTable"));
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(0, 1)).center());
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::ShiftModifier, t->visualRect(t->model()->index(1, 1)).center());
+    AppTesting::chooseMenuEntry(1);
+    AppTesting::rightClick(t->viewport(), t->visualRect(t->model()->index(1, 1)).center());
+    AppHelper::setDialogResponder({});
+    return report.join(QLatin1Char('|'));
+}
+#endif
 
 // The removal question for as many selected records as VASOMER_COUNT says,
 // in the language and theme of the environment, asked from the records' menu
@@ -1155,6 +1259,81 @@ private slots:
         QCOMPARE(rowCount(table(*page)), 5);
     }
 
+    // Every chosen file that did not come is told with its reason (one gone
+    // before its turn, one whose ".exp" may not be read, as root too), the
+    // report counts what came and what did not beside the new names, and
+    // nothing of a failed pair is in the folder.
+    void importFailuresAreReported()
+    {
+        const QString source = m_dir->filePath("usb");
+        QVERIFY(RecordFixtures::writeImportSources(source));
+        QVERIFY(RecordFixtures::writeRecord(source, "ratB", {"B", "", 120, 80, 400}));
+        QVERIFY(QFile::remove(source + "/2024.05.05-05.05.05.edf"));
+        QVERIFY(QFile::setPermissions(source + "/UPPER.EXP", {}));
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12.345", {"Here", "", 1, 1, 1}));
+        QVERIFY(RecordFixtures::writeRecord(folder(), "ratB", {"Here", "", 1, 1, 1}));
+        AppTesting::answerOpenFilesDialogs([&](QWidget*, const QString&, const QString&, const QString&) {
+            return QStringList{source + "/2024.01.02-10.11.12.345.edf", source + "/2024.05.05-05.05.05.edf",
+                               source + "/UPPER.EDF", source + "/ratB.edf"};
+        });
+        auto page = shownPage();
+        {
+            TestSupport::FileRightsLowered lowered;
+            QFile probe(source + "/UPPER.EXP");
+            if (!lowered.active() || probe.open(QIODevice::ReadOnly))
+                QSKIP("this user reads files whose permissions forbid it");
+            QTest::mouseClick(button(*page, "importButton"), Qt::LeftButton);
+        }
+        QCOMPARE(m_messages.titles, QStringList{"Import warning"});
+        QCOMPARE(m_messages.texts.first(), QStringLiteral("2 records were imported\n2 records could not be imported\n"
+                                                          "2 records were imported under new names"));
+        QCOMPARE(m_messages.details.first(),
+                 QStringLiteral("File \"2024.05.05-05.05.05.edf\"\nwas not imported: it is no longer there.\n\n"
+                                "File \"UPPER.EDF\"\nwas not imported: no permission to read \"UPPER.EXP\".\n\n"
+                                "File \"2024.01.02-10.11.12.345.edf\" \nwas imported as \"2024.01.02-10.11.12.345 (2).edf\"\n\n"
+                                "File \"ratB.edf\" \nwas imported as \"ratB (2).edf\""));
+        QCOMPARE(filesIn(folder()), (QStringList{"2024.01.02-10.11.12.345 (2).edf", "2024.01.02-10.11.12.345 (2).exp",
+                                                 "2024.01.02-10.11.12.345.edf", "2024.01.02-10.11.12.345.exp",
+                                                 "ratB (2).edf", "ratB (2).exp", "ratB.edf", "ratB.exp"}));
+        QCOMPARE(rowCount(table(*page)), 4);
+    }
+
+    // Records that did not go to the recycle bin (it cannot be reached) are
+    // told, each with its reason, after the table shows them still there.
+    void removalFailuresAreReported()
+    {
+        fourRecords();
+        const QString bin = trashFolder();
+        const QString working = QDir::currentPath();
+        QVERIFY(QDir(bin).removeRecursively());
+        QVERIFY(TestFiles::writeFile(bin, "not a folder"));
+        // Where Qt would put the files it finds no bin for.
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        const auto restore = qScopeGuard([&] {
+            QFile::remove(bin);
+            QDir().mkpath(bin);
+            QDir::setCurrent(working);
+        });
+        auto page = shownPage();
+        QTableView* t = table(*page);
+        clickCell(t, 0, 0);
+        clickCell(t, 1, 0, Qt::ShiftModifier);
+        const QStringList titles = {cell(t, 0, 0).data().toString(), cell(t, 1, 0).data().toString()};
+        chooseMenuEntry(1);
+        rightClick(t->viewport(), cellCentre(t, 1, 1));
+        QCOMPARE(m_messages.titles, (QStringList{"Remove", "Remove"}));
+        QCOMPARE(m_messages.texts.last(), QStringLiteral("2 records could not be moved to the recycle bin"));
+        QStringList lines;
+        for (const QString& title : titles)
+            lines << QStringLiteral("Record \"%1\" stays in the records folder: \"%1.edf\" could not be moved to the "
+                                    "recycle bin (no recycle bin can be reached).")
+                         .arg(title);
+        QCOMPARE(m_messages.details.last(), lines.join("\n\n"));
+        QCOMPARE(filesIn(folder()).size(), 8);
+        QCOMPARE(rowCount(t), 4);
+        QCOMPARE(filesIn(m_dir->path()), QStringList());
+    }
+
     void exportOne_data()
     {
         QTest::addColumn<int>("behavior");
@@ -1397,6 +1576,44 @@ private slots:
                                                      {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}}, 120000);
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         QCOMPARE(result.output, expected);
+    }
+
+    // The reports of an import that failed in part and of a removal that
+    // failed: counts in one short text, each file and its reason behind the
+    // details, the box within 800 x 600 also with them open; in both
+    // languages and themes (grabbed for a person to look at).
+    void failureReportsLook_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("expected");
+        const QString en = "2 records were imported\n2 records could not be imported\n1 record was imported under a new "
+                           "name|File \"ratA.edf\"\nwas not imported: the disk of the records folder is full.|fits|"
+                           "2 records could not be moved to the recycle bin|Record \"ratD (2)\" stays in the records "
+                           "folder: \"ratD (2).edf\" could not be moved to the recycle bin (no recycle bin can be "
+                           "reached).|fits";
+        const QString ru = "Импортированы 2 записи\nНе удалось импортировать 2 записи\n1 запись импортирована под новым "
+                           "именем|Файл \"ratA.edf\"\nне импортирован: на диске папки записей нет места.|fits|"
+                           "Не удалось переместить в корзину 2 записи|Запись \"ratD (2)\" осталась в папке записей: "
+                           "файл \"ratD (2).edf\" не удалось переместить в корзину (корзина недоступна).|fits";
+        QTest::newRow("en light") << "en_US" << "light" << en;
+        QTest::newRow("en dark") << "en_US" << "dark" << en;
+        QTest::newRow("ru light") << "ru_RU" << "light" << ru;
+        QTest::newRow("ru dark") << "ru_RU" << "dark" << ru;
+    }
+    void failureReportsLook()
+    {
+#ifdef Q_OS_LINUX
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        QFETCH(QString, expected);
+        const auto result = TestSupport::runScenario(QStringLiteral("failureReportLook"),
+                                                     {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}}, 120000);
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, expected);
+#else
+        QSKIP("a file size limit stands in for a full disk on Linux only");
+#endif
     }
 
     // The export's progress dialog: it says how many records of all are

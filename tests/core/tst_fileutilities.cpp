@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using TestFiles::writeFile;
@@ -32,7 +33,51 @@ VASOMER_SCENARIO(saveFileOnAFullDisk)
         .arg(QString::fromLatin1(TestFiles::readAll(path)))
         .arg(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(',')));
 }
+
+// A copy onto a disk with less room than the file needs.
+VASOMER_SCENARIO(copyOnAFullDisk)
+{
+    QTemporaryDir dir;
+    const QString from = dir.filePath(QStringLiteral("big.edf"));
+    const QString to = dir.filePath(QStringLiteral("copy.edf"));
+    if (!writeFile(from, QByteArray(300 * 1024, 'x')))
+        return QStringLiteral("setup failed");
+    if (!TestFiles::limitFileSize(100 * 1024))
+        return QStringLiteral("no limit");
+    Platform::FileFailure failure;
+    const bool copied = Platform::copyToNewFile(from, to, &failure);
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(copied)
+        .arg(failure.reason == Platform::FileFailure::NoRoom ? QStringLiteral("no room") : failure.systemText)
+        .arg(failure.reading ? QStringLiteral("reading") : QStringLiteral("writing"))
+        .arg(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(',')));
+}
 #endif
+
+// Where the home's recycle bin cannot be made (a file holds its name), Qt
+// 6.4 moves a file into "files" under the working folder and reports
+// success. Whether the move says so, where the file is, and what the
+// working folder holds afterwards.
+VASOMER_SCENARIO(trashWithoutABin)
+{
+    QTemporaryDir dir;
+    const QString bin = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    const QString path = dir.filePath(QStringLiteral("records/a.edf"));
+    const QString working = dir.filePath(QStringLiteral("working"));
+    if (!QDir().mkpath(working) || !QDir(bin).removeRecursively() || !writeFile(bin, "not a folder")
+        || !writeFile(path, "record") || !QDir::setCurrent(working))
+        return QStringLiteral("setup failed");
+    QString trashed = QStringLiteral("untouched");
+    Platform::FileFailure failure;
+    const bool moved = Platform::moveToTrash(path, &trashed, &failure);
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(moved)
+        .arg(failure.reason == Platform::FileFailure::NoRecycleBin ? QStringLiteral("no recycle bin")
+                                                                    : failure.systemText)
+        .arg(trashed.isEmpty() ? QStringLiteral("not elsewhere") : trashed)
+        .arg(QString::fromLatin1(TestFiles::readAll(path)))
+        .arg(QDir(working).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(QLatin1Char(',')));
+}
 
 class TestFileUtilities : public QObject
 {
@@ -344,6 +389,106 @@ private slots:
         QVERIFY(!Platform::replaceFile(dir.filePath(QStringLiteral("missing")), to, &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(TestFiles::readAll(to), QByteArray("old"));
+    }
+
+    // A copy makes its target and never replaces one; a failed copy leaves
+    // nothing, and says whether reading or writing failed and why.
+    void copyToNewFile()
+    {
+        QTemporaryDir dir;
+        const QString from = dir.filePath(QStringLiteral("a.edf"));
+        const QString to = dir.filePath(QStringLiteral("b.edf.AbCdEf.part"));
+        const QByteArray bytes = QByteArray(600 * 1024, 'r') + "end";
+        QVERIFY(writeFile(from, bytes));
+        Platform::FileFailure failure;
+        QVERIFY2(Platform::copyToNewFile(from, to, &failure), qPrintable(failure.systemText));
+        QCOMPARE(TestFiles::readAll(to), bytes);
+
+        QVERIFY(writeFile(to, "kept"));
+        QVERIFY(!Platform::copyToNewFile(from, to, &failure));
+        QCOMPARE(failure.reason, Platform::FileFailure::Exists);
+        QVERIFY(!failure.reading);
+        QCOMPARE(TestFiles::readAll(to), QByteArray("kept"));
+
+        const QString fresh = dir.filePath(QStringLiteral("c.edf"));
+        QVERIFY(!Platform::copyToNewFile(dir.filePath(QStringLiteral("gone.edf")), fresh, &failure));
+        QCOMPARE(failure.reason, Platform::FileFailure::Missing);
+        QVERIFY(failure.reading);
+        QVERIFY(!failure.systemText.isEmpty());
+        QVERIFY(!QFileInfo::exists(fresh));
+
+        QVERIFY(!Platform::copyToNewFile(from, dir.filePath(QStringLiteral("no/such/folder.edf")), &failure));
+        QCOMPARE(failure.reason, Platform::FileFailure::Missing);
+        QVERIFY(!failure.reading);
+    }
+
+    void copyOnAFullDisk()
+    {
+#ifdef Q_OS_LINUX
+        const auto result = TestSupport::runScenario(QStringLiteral("copyOnAFullDisk"));
+        QVERIFY2(result.finished, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("0|no room|writing|big.edf"));
+#else
+        QSKIP("a file size limit stands in for a full disk on Linux only");
+#endif
+    }
+
+    void renameNewNeverReplaces()
+    {
+        QTemporaryDir dir;
+        const QString from = dir.filePath(QStringLiteral("r.exp.AbCdEf.part"));
+        const QString to = dir.filePath(QStringLiteral("r.exp"));
+        QVERIFY(writeFile(from, "new"));
+        QVERIFY(writeFile(to, "old"));
+        Platform::FileFailure failure;
+        QVERIFY(!Platform::renameNew(from, to, &failure));
+        QCOMPARE(failure.reason, Platform::FileFailure::Exists);
+        QCOMPARE(TestFiles::readAll(to), QByteArray("old"));
+        QCOMPARE(TestFiles::readAll(from), QByteArray("new"));
+
+        QVERIFY(QFile::remove(to));
+        QVERIFY2(Platform::renameNew(from, to, &failure), qPrintable(failure.systemText));
+        QCOMPARE(TestFiles::readAll(to), QByteArray("new"));
+        QVERIFY(!QFileInfo::exists(from));
+    }
+
+    // A file moved to the bin comes back whole, and the bin forgets it.
+    void restoreFromTrash()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("2024.01.02-10.11.12.edf"));
+        QVERIFY(writeFile(path, "record"));
+        QString trashed;
+        Platform::FileFailure failure;
+        QVERIFY2(Platform::moveToTrash(path, &trashed, &failure), qPrintable(failure.systemText));
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(TestFiles::readAll(trashed), QByteArray("record"));
+
+        // Never over a file that took the name meanwhile.
+        QVERIFY(writeFile(path, "newer"));
+        QVERIFY(!Platform::restoreFromTrash(trashed, path, &failure));
+        QCOMPARE(failure.reason, Platform::FileFailure::Exists);
+        QCOMPARE(TestFiles::readAll(path), QByteArray("newer"));
+        QVERIFY(QFile::remove(path));
+
+        QVERIFY2(Platform::restoreFromTrash(trashed, path, &failure), qPrintable(failure.systemText));
+        QCOMPARE(TestFiles::readAll(path), QByteArray("record"));
+        QVERIFY(!QFileInfo::exists(trashed));
+#ifdef Q_OS_LINUX
+        const QFileInfo bin(QFileInfo(trashed).dir().absolutePath());
+        QVERIFY(!QFileInfo::exists(bin.dir().filePath(QStringLiteral("info/") + QFileInfo(trashed).fileName()
+                                                      + QStringLiteral(".trashinfo"))));
+#endif
+
+        QVERIFY(!Platform::moveToTrash(dir.filePath(QStringLiteral("gone.edf")), &trashed, &failure));
+        QCOMPARE(failure.reason, Platform::FileFailure::Missing);
+    }
+
+    void trashWithoutABin()
+    {
+        const auto result = TestSupport::runScenario(QStringLiteral("trashWithoutABin"));
+        QVERIFY2(result.finished, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("0|no recycle bin|not elsewhere|record|"));
     }
 };
 

@@ -28,7 +28,66 @@ QString trashFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
 }
 
+QString reasonName(Platform::FileFailure::Reason reason)
+{
+    switch (reason) {
+    case Platform::FileFailure::NoRoom:
+        return QStringLiteral("no room");
+    case Platform::FileFailure::NoPermission:
+        return QStringLiteral("no permission");
+    case Platform::FileFailure::Missing:
+        return QStringLiteral("missing");
+    case Platform::FileFailure::Exists:
+        return QStringLiteral("exists");
+    case Platform::FileFailure::NoRecycleBin:
+        return QStringLiteral("no recycle bin");
+    case Platform::FileFailure::Other:
+        break;
+    }
+    return QStringLiteral("other");
+}
+
+// What an import did, in one line: how many came, and for each failure the
+// chosen file, the file the failure was met on, why, and whether in reading.
+QString outcome(const RecordLibrary::ImportResult& result)
+{
+    QStringList parts{QStringLiteral("imported %1").arg(result.imported)};
+    for (const RecordLibrary::ImportFailure& failure : result.failed)
+        parts << QStringLiteral("%1: %2 %3 %4")
+                     .arg(failure.chosen, failure.file, reasonName(failure.failure.reason),
+                          failure.failure.reading ? QStringLiteral("reading") : QStringLiteral("writing"));
+    return parts.join(QStringLiteral(" | "));
+}
+
 } // namespace
+
+#ifdef Q_OS_LINUX
+// The small disk: a pair whose ".edf" is larger than the room left
+// (VASOMER_FULL_DISK_LIMIT bytes per file), or whose ".edf" fits and whose
+// ".exp" does not, imported first of three; what the import did and what
+// the records folder holds.
+VASOMER_SCENARIO(importOnAFullDisk)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("usb"));
+    const QString folder = dir.filePath(QStringLiteral("Records"));
+    if (!RecordFixtures::writeLargeRecord(source, QStringLiteral("ratA"))
+        || !RecordFixtures::writeRecord(source, QStringLiteral("ratB"), {QStringLiteral("B"), QString(), 120, 80, 400})
+        || !RecordFixtures::writeRecord(source, QStringLiteral("ratC"), {QStringLiteral("C"), QString(), 121, 81, 401})
+        || !QDir().mkpath(folder))
+        return QStringLiteral("no fixtures");
+    const qint64 edfSize = QFileInfo(source + QStringLiteral("/ratA.edf")).size();
+    const qint64 expSize = QFileInfo(source + QStringLiteral("/ratA.exp")).size();
+    if (!(edfSize > 40 * 1024 && edfSize < 60 * 1024 && expSize > 60 * 1024))
+        return QStringLiteral("fixture sizes %1 and %2").arg(edfSize).arg(expSize);
+    if (!TestFiles::limitFileSize(rlim_t(qEnvironmentVariableIntValue("VASOMER_FULL_DISK_LIMIT"))))
+        return QStringLiteral("no limit");
+    const RecordLibrary::ImportResult result = RecordLibrary::importFiles(
+        folder, {source + QStringLiteral("/ratA.edf"), source + QStringLiteral("/ratB.edf"),
+                 source + QStringLiteral("/ratC.edf")});
+    return outcome(result) + QStringLiteral(" | ") + filesIn(folder).join(QLatin1Char(' '));
+}
+#endif
 
 class TestRecordLibrary : public QObject
 {
@@ -49,10 +108,11 @@ class TestRecordLibrary : public QObject
     }
 
 private slots:
-    void initTestCase() { QVERIFY(QDir().mkpath(trashFolder())); }
-
     void init()
     {
+        // The bin of the test's own home, empty for each test.
+        QVERIFY(QDir(trashFolder()).removeRecursively());
+        QVERIFY(QDir().mkpath(trashFolder()));
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_folder = m_dir->filePath(QStringLiteral("Records")) + QLatin1Char('/');
@@ -265,13 +325,149 @@ private slots:
         QVERIFY(!RecordLibrary::recalculate(nullptr, [] { return true; }));
     }
 
+    // A disk that fills up while a pair is copied: the pair stays out whole,
+    // the failure names the file that did not fit and says the disk is
+    // full, and the pairs after it come in.
+    void importOnAFullDisk_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("40 KB: the .edf does not fit")
+            << 40 * 1024 << "imported 2 | ratA.edf: ratA.edf no room writing | ratB.edf ratB.exp ratC.edf ratC.exp";
+        QTest::newRow("60 KB: the .edf fits, the .exp does not")
+            << 60 * 1024 << "imported 2 | ratA.edf: ratA.exp no room writing | ratB.edf ratB.exp ratC.edf ratC.exp";
+    }
+    void importOnAFullDisk()
+    {
+#ifdef Q_OS_LINUX
+        QFETCH(int, limit);
+        QFETCH(QString, expected);
+        const auto result = TestSupport::runScenario(QStringLiteral("importOnAFullDisk"),
+                                                     {{QStringLiteral("VASOMER_FULL_DISK_LIMIT"), QString::number(limit)}});
+        QVERIFY2(result.finished, qPrintable(result.errors));
+        QCOMPARE(result.output, expected);
+#else
+        QSKIP("a file size limit stands in for a full disk on Linux only");
+#endif
+    }
+
+    // A chosen file gone before its turn (the stick pulled, the file moved
+    // away): told as missing, in reading; the others come in.
+    void importOfAVanishedSource()
+    {
+        const QString source = m_dir->filePath("usb");
+        QVERIFY(RecordFixtures::writeImportSources(source));
+        QVERIFY(QFile::remove(source + "/2024.05.05-05.05.05.edf"));
+        const RecordLibrary::ImportResult result = RecordLibrary::importFiles(
+            folder(), {source + "/2024.01.02-10.11.12.345.edf", source + "/2024.05.05-05.05.05.edf",
+                       source + "/UPPER.EDF"});
+        QCOMPARE(outcome(result),
+                 QStringLiteral("imported 2 | 2024.05.05-05.05.05.edf: 2024.05.05-05.05.05.edf missing reading"));
+        QCOMPARE(filesIn(folder()), (QStringList{"2024.01.02-10.11.12.345.edf", "2024.01.02-10.11.12.345.exp",
+                                                 "UPPER.edf", "UPPER.exp"}));
+        QVERIFY(result.renamed.isEmpty());
+    }
+
+    // A records folder that takes no new file (as root too: the rights that
+    // pass over permissions are held back meanwhile): every pair told, none
+    // half there, and nothing left behind.
+    void importIntoAFolderThatRefusesWrites()
+    {
+        const QString source = m_dir->filePath("usb");
+        QVERIFY(RecordFixtures::writeImportSources(source));
+        const QString records = QDir::cleanPath(folder());
+        QVERIFY(QFile::setPermissions(records, QFile::ReadOwner | QFile::ExeOwner));
+        RecordLibrary::ImportResult result;
+        {
+            TestSupport::FileRightsLowered lowered;
+            QFile probe(records + "/probe");
+            if (!lowered.active() || probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                QFile::setPermissions(records, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QSKIP("this user writes into read-only folders");
+            }
+            result = RecordLibrary::importFiles(folder(), {source + "/2024.01.02-10.11.12.345.edf", source + "/UPPER.EDF"});
+        }
+        QVERIFY(QFile::setPermissions(records, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(outcome(result), QStringLiteral("imported 0 | 2024.01.02-10.11.12.345.edf: 2024.01.02-10.11.12.345.edf "
+                                                 "no permission writing | UPPER.EDF: UPPER.edf no permission writing"));
+        QCOMPARE(filesIn(folder()), QStringList());
+        QCOMPARE(filesIn(source).size(), 6);
+    }
+
+    // The ".exp" of a record does not go to the bin (another program holds
+    // it): its ".edf", already there, comes back, so the record stays whole
+    // and listed; the failure names the ".exp". The other record goes.
+    void removalKeepsARecordWhole()
+    {
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"A", "", 1, 1, 1}));
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.03-09.00.00", {"B", "", 1, 1, 1}));
+        const QByteArray edf = RecordFixtures::readAll(folder() + "2024.01.02-10.11.12.edf");
+        const RecordLibrary::RemovalResult result = RecordLibrary::moveToTrash(
+            {expPath("2024.01.02-10.11.12"), expPath("2024.01.03-09.00.00")}, nullptr,
+            [](const QString& path, QString* trashed, Platform::FileFailure* failure) {
+                if (path.endsWith("10.11.12.exp")) {
+                    failure->reason = Platform::FileFailure::Other;
+                    failure->systemText = QStringLiteral("held by another program");
+                    return false;
+                }
+                return Platform::moveToTrash(path, trashed, failure);
+            });
+        QCOMPARE(result.removed, 1);
+        QCOMPARE(result.failed.size(), 1);
+        QCOMPARE(result.failed.first().title, QStringLiteral("2024.01.02-10.11.12"));
+        QCOMPARE(result.failed.first().file, QStringLiteral("2024.01.02-10.11.12.exp"));
+        QCOMPARE(result.failed.first().failure.systemText, QStringLiteral("held by another program"));
+        QCOMPARE(result.failed.first().edfAt, QString());
+        QCOMPARE(filesIn(folder()), (QStringList{"2024.01.02-10.11.12.edf", "2024.01.02-10.11.12.exp"}));
+        QCOMPARE(RecordFixtures::readAll(folder() + "2024.01.02-10.11.12.edf"), edf);
+        // Neither the file nor the bin's note of it stays in the bin.
+        QVERIFY(!filesIn(trashFolder() + "/files").contains("2024.01.02-10.11.12.edf"));
+        QVERIFY(!filesIn(trashFolder() + "/info").contains("2024.01.02-10.11.12.edf.trashinfo"));
+        QVERIFY(filesIn(trashFolder() + "/files").contains("2024.01.03-09.00.00.exp"));
+        RecordLibrary library;
+        library.reload(folder());
+        QCOMPARE(titles(library), QStringList{"2024.01.02-10.11.12"});
+        QCOMPARE(library.rodent(0), QStringLiteral("A"));
+    }
+
+    // Where the ".edf" cannot come back (a new file took its name
+    // meanwhile), the failure says where it lies.
+    void removalThatCannotBeUndoneSaysWhere()
+    {
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"A", "", 1, 1, 1}));
+        const QByteArray edf = RecordFixtures::readAll(folder() + "2024.01.02-10.11.12.edf");
+        const RecordLibrary::RemovalResult result = RecordLibrary::moveToTrash(
+            {expPath("2024.01.02-10.11.12")}, nullptr,
+            [this](const QString& path, QString* trashed, Platform::FileFailure* failure) {
+                if (path.endsWith(".exp")) {
+                    if (!TestFiles::writeFile(folder() + "2024.01.02-10.11.12.edf", "new"))
+                        return true;
+                    failure->reason = Platform::FileFailure::NoPermission;
+                    return false;
+                }
+                return Platform::moveToTrash(path, trashed, failure);
+            });
+        QCOMPARE(result.removed, 0);
+        QCOMPARE(result.failed.size(), 1);
+        const RecordLibrary::RemovalFailure& failure = result.failed.first();
+        QCOMPARE(failure.file, QStringLiteral("2024.01.02-10.11.12.exp"));
+        QCOMPARE(failure.failure.reason, Platform::FileFailure::NoPermission);
+        QVERIFY2(failure.edfAt.startsWith(trashFolder() + "/files/"), qPrintable(failure.edfAt));
+        QCOMPARE(RecordFixtures::readAll(failure.edfAt), edf);
+        QCOMPARE(RecordFixtures::readAll(folder() + "2024.01.02-10.11.12.edf"), QByteArray("new"));
+    }
+
     void removalTakesBothFiles()
     {
         QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"A", "", 1, 1, 1}));
         QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.03-09.00.00", {"B", "", 1, 1, 1}));
         QVERIFY(RecordFixtures::writeEdf(folder() + "UPPER.EDF", {1, 2}, {0, 0}, 10));
         QVERIFY(RecordFixtures::writeExp(folder() + "UPPER.exp", {"C", "", 1, 1, 1}));
-        RecordLibrary::moveToTrash({expPath("2024.01.02-10.11.12"), expPath("UPPER")});
+        const RecordLibrary::RemovalResult result =
+            RecordLibrary::moveToTrash({expPath("2024.01.02-10.11.12"), expPath("UPPER")});
+        QCOMPARE(result.removed, 2);
+        QVERIFY(result.failed.isEmpty());
         QCOMPARE(filesIn(folder()), (QStringList{"2024.01.03-09.00.00.edf", "2024.01.03-09.00.00.exp"}));
         const QStringList trashed = filesIn(trashFolder() + "/files");
         for (const QString& name : QStringList{"2024.01.02-10.11.12.edf", "2024.01.02-10.11.12.exp", "UPPER.EDF", "UPPER.exp"})
@@ -292,6 +488,7 @@ private slots:
         RecordLibrary::ImportResult result = RecordLibrary::importFiles(
             folder(), {source + "/2024.01.02-10.11.12.345.edf", source + "/2024.05.05-05.05.05.edf",
                        source + "/UPPER.EDF", elsewhere + "/UPPER.edf"});
+        QCOMPARE(outcome(result), QStringLiteral("imported 4"));
         QCOMPARE(result.renamed.size(), 3);
         QCOMPARE(result.renamed.at(0).from, QStringLiteral("2024.01.02-10.11.12.345.edf"));
         QCOMPARE(result.renamed.at(0).to, QStringLiteral("2024.01.02-10.11.12.345 (2).edf"));

@@ -794,6 +794,97 @@ Replace it?</translation>
             <numerusform>Remove %n selected experiments?</numerusform>
         </translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is no longer there</source>
+        <translation>&quot;%1&quot; is no longer there</translation>
+    </message>
+    <message>
+        <source>no permission to read &quot;%1&quot;</source>
+        <translation>no permission to read &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be read (%2)</source>
+        <translation>&quot;%1&quot; could not be read (%2)</translation>
+    </message>
+    <message>
+        <source>the disk of the records folder is full</source>
+        <translation>the disk of the records folder is full</translation>
+    </message>
+    <message>
+        <source>no permission to write into the records folder</source>
+        <translation>no permission to write into the records folder</translation>
+    </message>
+    <message>
+        <source>the records folder is not there</source>
+        <translation>the records folder is not there</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is already in the records folder</source>
+        <translation>&quot;%1&quot; is already in the records folder</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be written (%2)</source>
+        <translation>&quot;%1&quot; could not be written (%2)</translation>
+    </message>
+    <message>
+        <source>no recycle bin can be reached</source>
+        <translation>no recycle bin can be reached</translation>
+    </message>
+    <message>
+        <source>no permission to move it</source>
+        <translation>no permission to move it</translation>
+    </message>
+    <message>
+        <source>the system gave no reason</source>
+        <translation>the system gave no reason</translation>
+    </message>
+    <message>
+        <source>Record &quot;%1&quot; stays in the records folder: &quot;%2&quot; could not be moved to the recycle bin (%3).</source>
+        <translation>Record &quot;%1&quot; stays in the records folder: &quot;%2&quot; could not be moved to the recycle bin (%3).</translation>
+    </message>
+    <message>
+        <source>Record &quot;%1&quot; is no longer whole: &quot;%2&quot; could not be moved to the recycle bin (%3), and its data file is now at &quot;%4&quot;. Put that file back into the records folder to restore the record.</source>
+        <translation>Record &quot;%1&quot; is no longer whole: &quot;%2&quot; could not be moved to the recycle bin (%3), and its data file is now at &quot;%4&quot;. Put that file back into the records folder to restore the record.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n records could not be moved to the recycle bin</source>
+        <translation>
+            <numerusform>%n record could not be moved to the recycle bin</numerusform>
+            <numerusform>%n records could not be moved to the recycle bin</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>File &quot;%1&quot;
+was not imported: %2.</source>
+        <translation>File &quot;%1&quot;
+was not imported: %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n records were imported</source>
+        <translation>
+            <numerusform>%n record was imported</numerusform>
+            <numerusform>%n records were imported</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n records could not be imported</source>
+        <translation>
+            <numerusform>%n record could not be imported</numerusform>
+            <numerusform>%n records could not be imported</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>it is no longer there</source>
+        <translation>it is no longer there</translation>
+    </message>
+    <message>
+        <source>no permission to read it</source>
+        <translation>no permission to read it</translation>
+    </message>
+    <message>
+        <source>it could not be read (%1)</source>
+        <translation>it could not be read (%1)</translation>
+    </message>
 </context>
 <context>
     <name>PageExperimentMulti</name>

@@ -805,6 +805,100 @@ Replace it?</source>
             <numerusform>Удалить %n выбранных экспериментов?</numerusform>
         </translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is no longer there</source>
+        <translation>файла &quot;%1&quot; больше нет</translation>
+    </message>
+    <message>
+        <source>no permission to read &quot;%1&quot;</source>
+        <translation>нет прав на чтение файла &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be read (%2)</source>
+        <translation>файл &quot;%1&quot; не удалось прочитать (%2)</translation>
+    </message>
+    <message>
+        <source>the disk of the records folder is full</source>
+        <translation>на диске папки записей нет места</translation>
+    </message>
+    <message>
+        <source>no permission to write into the records folder</source>
+        <translation>нет прав на запись в папку записей</translation>
+    </message>
+    <message>
+        <source>the records folder is not there</source>
+        <translation>папки записей нет</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is already in the records folder</source>
+        <translation>файл &quot;%1&quot; уже есть в папке записей</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be written (%2)</source>
+        <translation>файл &quot;%1&quot; не удалось записать (%2)</translation>
+    </message>
+    <message>
+        <source>no recycle bin can be reached</source>
+        <translation>корзина недоступна</translation>
+    </message>
+    <message>
+        <source>no permission to move it</source>
+        <translation>нет прав на перемещение</translation>
+    </message>
+    <message>
+        <source>the system gave no reason</source>
+        <translation>система не сообщила причину</translation>
+    </message>
+    <message>
+        <source>Record &quot;%1&quot; stays in the records folder: &quot;%2&quot; could not be moved to the recycle bin (%3).</source>
+        <translation>Запись &quot;%1&quot; осталась в папке записей: файл &quot;%2&quot; не удалось переместить в корзину (%3).</translation>
+    </message>
+    <message>
+        <source>Record &quot;%1&quot; is no longer whole: &quot;%2&quot; could not be moved to the recycle bin (%3), and its data file is now at &quot;%4&quot;. Put that file back into the records folder to restore the record.</source>
+        <translation>Запись &quot;%1&quot; больше не цела: файл &quot;%2&quot; не удалось переместить в корзину (%3), а её файл данных теперь находится в &quot;%4&quot;. Верните этот файл в папку записей, чтобы восстановить запись.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n records could not be moved to the recycle bin</source>
+        <translation>
+            <numerusform>Не удалось переместить в корзину %n запись</numerusform>
+            <numerusform>Не удалось переместить в корзину %n записи</numerusform>
+            <numerusform>Не удалось переместить в корзину %n записей</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>File &quot;%1&quot;
+was not imported: %2.</source>
+        <translation>Файл &quot;%1&quot;
+не импортирован: %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n records were imported</source>
+        <translation>
+            <numerusform>Импортирована %n запись</numerusform>
+            <numerusform>Импортированы %n записи</numerusform>
+            <numerusform>Импортировано %n записей</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n records could not be imported</source>
+        <translation>
+            <numerusform>Не удалось импортировать %n запись</numerusform>
+            <numerusform>Не удалось импортировать %n записи</numerusform>
+            <numerusform>Не удалось импортировать %n записей</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>it is no longer there</source>
+        <translation>его больше нет</translation>
+    </message>
+    <message>
+        <source>no permission to read it</source>
+        <translation>нет прав на его чтение</translation>
+    </message>
+    <message>
+        <source>it could not be read (%1)</source>
+        <translation>его не удалось прочитать (%1)</translation>
+    </message>
 </context>
 <context>
     <name>PageExperimentMulti</name>
