@@ -173,6 +173,7 @@ private slots:
     void buttonAndLabelIcons();
     void destroyedTargetsAreDropped();
     void rectangleAndBackgroundBindings();
+    void backgroundHoldsThroughNewPolish();
     void cleanEndsBindings();
     void coloredIconKeepsItsTheme();
     void interlinkFollowsScheme();
@@ -623,6 +624,58 @@ void TestStyleHelper::rectangleAndBackgroundBindings()
     QCOMPARE(panel.palette().color(QPalette::Window), QColor(0xDD, 0xDD, 0xDD));
 }
 
+// A style sheet puts back the palette a widget had at its previous polish
+// each time it polishes the widget anew. A background bound to the theme
+// still shows the theme chosen last: after a move under a parent with a
+// style sheet of its own (as a tab widget's page has) and back, and after an
+// ancestor's style sheet changed, whichever came first.
+void TestStyleHelper::backgroundHoldsThroughNewPolish()
+{
+    m_service->selectTheme(QStringLiteral("light"));
+    QWidget window;
+    window.resize(200, 200);
+    auto* layout = new QVBoxLayout(&window);
+    auto* plain = new QWidget;
+    plain->setLayout(new QVBoxLayout);
+    auto* styled = new QWidget;
+    styled->setLayout(new QVBoxLayout);
+    styled->setStyleSheet(QStringLiteral("QLabel { font-weight: bold }"));
+    layout->addWidget(plain);
+    layout->addWidget(styled);
+    auto* panel = new QWidget;
+    panel->setMinimumSize(40, 40);
+    m_service->setStyledBackground(panel, QStringLiteral("--z-bg"));
+    plain->layout()->addWidget(panel);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto shown = [&window, panel] {
+        const QImage image = ThemeTesting::grabOf(window);
+        return ThemeTesting::pixelAt(image, panel->mapTo(&window, panel->rect().center())).name();
+    };
+    const auto moveTo = [panel](QWidget* parent) {
+        parent->layout()->addWidget(panel);
+        panel->show();
+    };
+    QCOMPARE(shown(), QStringLiteral("#ffffff"));
+
+    m_service->selectTheme(QStringLiteral("dark"));
+    moveTo(styled);
+    QCOMPARE(shown(), QStringLiteral("#222222"));
+    moveTo(plain);
+    QCOMPARE(shown(), QStringLiteral("#222222"));
+
+    m_service->selectTheme(QStringLiteral("light"));
+    moveTo(styled);
+    QCOMPARE(shown(), QStringLiteral("#ffffff"));
+    m_service->selectTheme(QStringLiteral("dark"));
+    moveTo(plain);
+    QCOMPARE(shown(), QStringLiteral("#222222"));
+
+    m_service->selectTheme(QStringLiteral("light"));
+    window.setStyleSheet(QStringLiteral("QLabel { font-weight: normal }"));
+    QCOMPARE(shown(), QStringLiteral("#ffffff"));
+}
+
 void TestStyleHelper::cleanEndsBindings()
 {
     m_service->selectTheme(QStringLiteral("light"));
@@ -632,9 +685,14 @@ void TestStyleHelper::cleanEndsBindings()
     QCOMPARE(calls, 0);
     m_service->selectTheme(QStringLiteral("dark"));
     QCOMPARE(calls, 1);
+    QWidget background;
+    m_service->setStyledBackground(&background, QStringLiteral("--z-bg"));
+    background.ensurePolished();
     StyleHelper::Clean();
     m_service->selectTheme(QStringLiteral("light"));
     QCOMPARE(calls, 1);
+    // Nor does the background follow, also when the new sheet polishes it.
+    QCOMPARE(background.palette().color(QPalette::Window), QColor(0x22, 0x22, 0x22));
     // New bindings work after a clean.
     StyleHelper::Link(&target, [&calls]() { ++calls; }, false);
     m_service->selectTheme(QStringLiteral("dark"));

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 // The keys of ColorThemeEnum as the property editors show them.
 [[maybe_unused]] static const char* const kColorThemeKeyTexts[] = {
@@ -34,6 +35,34 @@
 
 StyleHelper* StyleHelper::m_instance = nullptr;
 
+namespace {
+
+// Runs an update each time its widget is polished anew. A child of the
+// widget, so it goes with it.
+class RestyleWatcher : public QObject
+{
+public:
+    RestyleWatcher(QWidget* widget, std::function<void()> update)
+        : QObject(widget)
+        , m_update(std::move(update))
+    {
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Sent after every new polish, whatever caused it.
+        if (watched == parent() && event->type() == QEvent::StyleChange)
+            m_update();
+        return false;
+    }
+
+private:
+    std::function<void()> m_update;
+};
+
+} // namespace
+
 struct StyleHelper::Private
 {
     bool dark = false;
@@ -43,6 +72,8 @@ struct StyleHelper::Private
     QMap<QString, QString> customValues;
     QString currentTheme;
     ConnectionHelper connections;
+    // The palette bindings' watchers, which Clean() ends with the rest.
+    QList<QPointer<QObject>> restyleWatchers;
     QColor lightMainColor = QColor(0x30, 0x30, 0x30);
     QColor darkMainColor = QColor(Qt::white);
     QString styleSheet;
@@ -185,6 +216,16 @@ void StyleHelper::Link(QObject* target, std::function<void()> update, bool callN
         update();
 }
 
+void StyleHelper::LinkPalette(QWidget* target, std::function<void()> update)
+{
+    if (!target || !update)
+        return;
+    Link(target, update, true);
+    StyleHelper* service = Instance();
+    service->d->restyleWatchers.removeAll(nullptr);
+    service->d->restyleWatchers.append(new RestyleWatcher(target, std::move(update)));
+}
+
 QColor StyleHelper::ThemeColor(const QString& name, QColor fallback)
 {
     return Instance()->getThemeColor(name, fallback);
@@ -250,7 +291,11 @@ void StyleHelper::ShowIconsInMenu(QMenu* menu)
 
 void StyleHelper::Clean()
 {
-    Instance()->d->connections.clear();
+    StyleHelper* service = Instance();
+    service->d->connections.clear();
+    const QList<QPointer<QObject>> watchers = std::exchange(service->d->restyleWatchers, {});
+    for (const QPointer<QObject>& watcher : watchers)
+        delete watcher.data();
 }
 
 QString StyleHelper::ChooseStyleKey(const QString& wanted, const QStringList& keys)
@@ -525,7 +570,7 @@ void StyleHelper::setStyledBackground(QWidget* widget, QString name, QColor fall
 {
     if (!widget)
         return;
-    Link(widget, [widget, name, fallback]() {
+    LinkPalette(widget, [widget, name, fallback]() {
         UIHelper::ChangeBackground(widget, Instance()->getThemeColor(name, fallback));
-    }, true);
+    });
 }

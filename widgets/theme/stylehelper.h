@@ -51,7 +51,9 @@ public:
     static void InterlinkTheme(AbstractSettings* settings, QString key);
 
     // Runs `update` after every theme change for as long as `target` lives,
-    // and once at once when `callNow` is true. A null target is ignored.
+    // and once at once when `callNow` is true. A null target is ignored. A
+    // colour written into a widget's palette here would be lost when the
+    // widget is polished anew: setStyledBackground keeps it.
     static void Link(QObject* target, std::function<void()> update, bool callNow = true);
 
     static QColor ThemeColor(const QString& name, QColor fallback = QColor());
@@ -133,6 +135,13 @@ public:
                        QColor fallback = Qt::transparent);
     void setZRectColorWithBorder(ZRectangle* rectangle, QString backgroundName, QString borderName,
                                  QColor backgroundFallback, QColor borderFallback);
+    // The background, kept in the widget's palette, follows every theme
+    // change and holds through every new polish of the widget, whatever
+    // their order: a style sheet puts back the palette a widget had at its
+    // previous polish, which may be another theme's, when it polishes the
+    // widget anew (at a theme change, when the widget moves under a parent
+    // with a style sheet of its own, such as a tab widget's page, or when an
+    // ancestor's style sheet changes).
     void setStyledBackground(QWidget* widget, QString name, QColor fallback = Qt::transparent);
 
 signals:
@@ -145,6 +154,10 @@ protected:
 
 private:
     void applyWidgetStyle();
+    // Link() for an update that writes the widget's palette: it runs as well
+    // after every new polish of the widget. It must not set a style or a
+    // style sheet on the widget, or it would run again and again.
+    static void LinkPalette(QWidget* target, std::function<void()> update);
 
     struct Private;
     std::unique_ptr<Private> const d;

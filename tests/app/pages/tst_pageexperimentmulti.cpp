@@ -954,9 +954,8 @@ private slots:
         click(host.button(QStringLiteral("stopAll")));
         // A theme change restyles every widget of the page, the dearest step
         // here, so the grabs follow one another with three changes rather
-        // than twelve. The theme changes with every panel in the grid: a
-        // panel hidden in a tab while the theme goes from light to dark keeps
-        // light parts when it is shown again.
+        // than twelve. Every order of theme and view-mode changes shows the
+        // theme chosen last (tst_pagethemes).
         struct Step
         {
             int devices;
