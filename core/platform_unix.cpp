@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 #include <cerrno>
@@ -167,6 +168,27 @@ bool replaceFile(const QString& from, const QString& to, QString* error)
     }
     ::close(fd);
     return true;
+}
+
+void syncFile(int fd)
+{
+    if (fd >= 0)
+        ::fsync(fd);
+}
+
+WriteFailure writeFailureKind(const QString& systemText)
+{
+    if (systemText.isEmpty())
+        return WriteFailure::Other;
+    // Qt writes a failed file operation's error as qt_error_string(errno).
+    auto oneOf = [&systemText](std::initializer_list<int> codes) {
+        return std::any_of(codes.begin(), codes.end(), [&systemText](int code) { return systemText == qt_error_string(code); });
+    };
+    if (oneOf({ENOSPC, EDQUOT, EFBIG}))
+        return WriteFailure::DiskFull;
+    if (oneOf({EACCES, EPERM, EROFS}))
+        return WriteFailure::NoPermission;
+    return WriteFailure::Other;
 }
 
 QString scratchFolder()

@@ -11,8 +11,12 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <iterator>
+
+#include <io.h>
 
 #include <windows.h>
 #include <psapi.h>
@@ -166,6 +170,29 @@ bool replaceFile(const QString& from, const QString& to, QString* error)
     if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return fail();
     return true;
+}
+
+void syncFile(int fd)
+{
+    if (fd >= 0)
+        _commit(fd);
+}
+
+WriteFailure writeFailureKind(const QString& systemText)
+{
+    if (systemText.isEmpty())
+        return WriteFailure::Other;
+    // Qt writes a failed file operation's error as qt_error_string() of
+    // GetLastError().
+    auto oneOf = [&systemText](std::initializer_list<DWORD> codes) {
+        return std::any_of(codes.begin(), codes.end(),
+                           [&systemText](DWORD code) { return systemText == qt_error_string(int(code)); });
+    };
+    if (oneOf({ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL, ERROR_FILE_TOO_LARGE, ERROR_DISK_QUOTA_EXCEEDED}))
+        return WriteFailure::DiskFull;
+    if (oneOf({ERROR_ACCESS_DENIED, ERROR_WRITE_PROTECT}))
+        return WriteFailure::NoPermission;
+    return WriteFailure::Other;
 }
 
 QString scratchFolder()
