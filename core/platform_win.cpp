@@ -188,7 +188,9 @@ WriteFailure writeFailureKind(const QString& systemText)
         return std::any_of(codes.begin(), codes.end(),
                            [&systemText](DWORD code) { return systemText == qt_error_string(int(code)); });
     };
-    if (oneOf({ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL, ERROR_FILE_TOO_LARGE, ERROR_DISK_QUOTA_EXCEEDED}))
+    // ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
+    constexpr DWORD diskQuotaExceeded = 1295;
+    if (oneOf({ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL, ERROR_FILE_TOO_LARGE, diskQuotaExceeded}))
         return WriteFailure::DiskFull;
     if (oneOf({ERROR_ACCESS_DENIED, ERROR_WRITE_PROTECT}))
         return WriteFailure::NoPermission;
