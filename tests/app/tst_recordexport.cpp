@@ -42,7 +42,7 @@ QString outcome(bool written, const QString& error, const QString& target, const
     why.replace(QDir::toNativeSeparators(QDir(temporary).canonicalPath()), QStringLiteral("TMP"));
     why.replace(QDir::toNativeSeparators(temporary), QStringLiteral("TMP"));
     return QStringList{written ? QStringLiteral("written") : QStringLiteral("not written"), why,
-                       QString::fromLatin1(TestFiles::readAll(target).left(3)),
+                       QFileInfo(target).isFile() ? QString::fromLatin1(TestFiles::readAll(target).left(3)) : QString(),
                        TestFiles::filesIn(QFileInfo(target).absolutePath(), TestFiles::Entries::FilesAndFolders).join(QLatin1Char(',')),
                        TestFiles::filesIn(temporary, TestFiles::Entries::FilesAndFolders).join(QLatin1Char(','))}
         .join(QLatin1Char('|'));
