@@ -1495,12 +1495,13 @@ private slots:
         QTest::addColumn<bool>("csv");
         QTest::addColumn<bool>("existing");
         QTest::addColumn<QString>("moment");
+        // Every moment over a new and an existing file is the record
+        // export's test; here what the page makes of each moment.
         for (const bool csv : {false, true}) {
-            for (const bool existing : {false, true}) {
-                for (const char* moment : {"when the box shows", "while the file is written", "while it is put in place"})
-                    QTest::addRow("%s, %s, %s", csv ? "csv" : "xlsx", existing ? "existing file" : "new file", moment)
-                        << csv << existing << QString::fromLatin1(moment);
-            }
+            const char* format = csv ? "csv" : "xlsx";
+            QTest::addRow("%s, new file, when the box shows", format) << csv << false << "when the box shows";
+            for (const char* moment : {"when the box shows", "while the file is written", "while it is put in place"})
+                QTest::addRow("%s, existing file, %s", format, moment) << csv << true << QString::fromLatin1(moment);
         }
     }
     void exportCancelledFromTheProgress()
