@@ -1,6 +1,8 @@
 #include "core/fileutilities.h"
 
 #include "core/logcategories.h"
+#include "core/longtask.h"
+#include "core/platform.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -219,7 +221,7 @@ QString FileUtilities::replaceFileSuffix(QString path, QString newSuffix)
     return path.left(path.size() - suffix.size()) + newSuffix;
 }
 
-bool FileUtilities::commitSaveFile(QSaveFile& file, QString* error)
+bool FileUtilities::commitSaveFile(QSaveFile& file, QString* error, LongTask* task)
 {
     auto fail = [&](const QString& message) {
         if (error)
@@ -228,6 +230,8 @@ bool FileUtilities::commitSaveFile(QSaveFile& file, QString* error)
     };
     if (!file.isOpen())
         return fail(QStringLiteral("The file %1 is not open for writing").arg(file.fileName()));
+    if (task)
+        task->beginFinishing();
     // Qt buffers up to 16 KiB of writes and, when less is pending, writes it
     // only inside commit(). commit() does not report a failure of that last
     // write (a full disk): it renames the short temporary file over the old
@@ -238,9 +242,50 @@ bool FileUtilities::commitSaveFile(QSaveFile& file, QString* error)
         file.cancelWriting();
         return fail(message);
     }
+    if (task) {
+        // commit() syncs too, past the point where a cancel could stop it; a
+        // large file on a slow disk takes seconds, which belong here.
+        if (!task->isCancelled())
+            Platform::syncFile(file.handle());
+        if (!task->beginCommit()) {
+            file.cancelWriting();
+            return fail(QString());
+        }
+    }
     if (!file.commit())
         return fail(file.errorString());
     return true;
+}
+
+bool FileUtilities::writeAll(QFileDevice& file, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const qint64 written = file.write(data, size);
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+QString FileUtilities::writeFailureReason(const QString& folder, const QString& systemText)
+{
+    const QString shown = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    if (!QFileInfo(folder).isDir())
+        return QCoreApplication::translate("FileUtilities", "The folder \"%1\" does not exist.").arg(shown);
+    switch (Platform::writeFailureKind(systemText)) {
+    case Platform::WriteFailure::DiskFull:
+        return QCoreApplication::translate("FileUtilities", "There is no room for the file on the disk of \"%1\".")
+            .arg(shown);
+    case Platform::WriteFailure::NoPermission:
+        return QCoreApplication::translate("FileUtilities", "There is no permission to write into \"%1\".").arg(shown);
+    case Platform::WriteFailure::Other:
+        break;
+    }
+    if (!systemText.isEmpty())
+        return systemText;
+    return QCoreApplication::translate("FileUtilities", "The file could not be written into \"%1\".").arg(shown);
 }
 
 bool FileUtilities::removeFile(QString path)

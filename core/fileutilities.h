@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class LongTask;
+class QFileDevice;
 class QSaveFile;
 
 // Everyday file and folder work: normalised folder paths, listings, copies,
@@ -41,7 +43,25 @@ public:
     // new one. On any failure the new content is dropped, the old file stays
     // as it was, and the error text (when asked for) says why. Every save
     // through QSaveFile ends here rather than in a bare commit().
-    static bool commitSaveFile(QSaveFile& file, QString* error = nullptr);
+    //
+    // With a task, the save is its finishing and its commit (LongTask): the
+    // bytes are sent to the disk while a cancel still stops the save, so that
+    // the commit that cannot be stopped is only the replacing. A cancelled
+    // task drops the new content as a failure does, with an empty error text.
+    static bool commitSaveFile(QSaveFile& file, QString* error = nullptr, LongTask* task = nullptr);
+    // Writes all `size` bytes into a file opened QIODevice::Unbuffered, going
+    // on after a short write: false once the system refuses to take more,
+    // the file's errorString() then saying why. A disk that fills up takes
+    // part of a write before it refuses the rest, and a buffered QFileDevice
+    // takes that part for the failure itself and loses the reason.
+    static bool writeAll(QFileDevice& file, const char* data, qint64 size);
+    // Why a file could not be written into `folder`, as a sentence for the
+    // person: the folder does not exist, its disk has no room for the file,
+    // or there is no permission to write there; else the system's own text
+    // (`systemText`: QFileDevice::errorString(), or qt_error_string() of a C
+    // library's error), or without one that the file could not be written
+    // there. Translated in the context "FileUtilities".
+    static QString writeFailureReason(const QString& folder, const QString& systemText);
     static bool acceptableFileName(QString name);
 
     static QString base64_encode(QString text);

@@ -64,6 +64,35 @@ bool LongTask::isCancelled() const
     return m_cancelled.load();
 }
 
+LongTask::Stage LongTask::stage() const
+{
+    return m_stage.load();
+}
+
+void LongTask::beginFinishing()
+{
+    Stage steps = Stage::Steps;
+    if (m_stage.compare_exchange_strong(steps, Stage::Finishing) && m_onStage)
+        m_onStage(Stage::Finishing);
+}
+
+bool LongTask::beginCommit()
+{
+    // A cancel before this look stops the work; one after it comes too late
+    // and stays for the person's side to tell: never both, never neither.
+    if (isCancelled())
+        return false;
+    m_stage.store(Stage::Committing);
+    if (m_onStage)
+        m_onStage(Stage::Committing);
+    return true;
+}
+
+void LongTask::setOnStage(std::function<void(Stage)> onStage)
+{
+    m_onStage = std::move(onStage);
+}
+
 // One call handed to the owner's thread. The worker may give up waiting
 // (cancelled) only before the call has begun; the owner then skips it.
 struct LongTask::Call::State

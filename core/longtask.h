@@ -12,6 +12,14 @@
 // isCancelled() where stopping leaves nothing half done. Every member is safe
 // from any thread.
 //
+// Work that ends in a result put in place (a file replacing the old one) goes
+// through stages: its counted steps, then finishing (the result put together
+// after the last step; a cancel still stops it, at the latest when the
+// finishing step under way returns), then the commit, the one step that
+// cannot be stopped. A cancel that comes during the commit comes too late:
+// the result stands, and isCancelled() then tells the person's side that it
+// stands although they asked to stop.
+//
 // The task belongs to the thread that made it (its owner, the GUI thread in
 // the application). runAside() runs the work on a thread of its own while the
 // owner's event loop goes on, so that the window paints and answers; what the
@@ -37,6 +45,19 @@ public:
     // The work stops at its next safe point; cannot be taken back.
     void cancel();
     bool isCancelled() const;
+
+    enum class Stage { Steps, Finishing, Committing };
+    Stage stage() const;
+    // From the counted steps to finishing; once only, later calls do nothing.
+    void beginFinishing();
+    // Enters the commit unless the task is cancelled: false when it is, and
+    // the work then drops its result. Once it returned true, the commit goes
+    // on whatever comes.
+    bool beginCommit();
+    // Told each change of stage, on the thread that makes it, before the
+    // change returns: a cancel() from there comes exactly at that moment.
+    // Set it before the work starts.
+    void setOnStage(std::function<void(Stage stage)> onStage);
 
     // Runs `call` on the owner's thread and returns once it has run: at once
     // when called there, else between the owner's events. False, with `call`
@@ -76,7 +97,9 @@ private:
     std::atomic<int> m_total{0};
     std::atomic<int> m_done{0};
     std::atomic<bool> m_cancelled{false};
+    std::atomic<Stage> m_stage{Stage::Steps};
     std::function<void(int, int)> m_onAdvance;
+    std::function<void(Stage)> m_onStage;
     // Lives in the owner's thread: the work's calls are posted to it.
     QObject m_owner;
 };

@@ -88,6 +88,20 @@ bool moveToTrash(const QString& path, QString* trashedPath = nullptr, FileFailur
 // where no file may stand, and drops the bin's note of it.
 bool restoreFromTrash(const QString& trashedPath, const QString& path, FileFailure* failure = nullptr);
 
+// Sends what was written to the open file `fd` (QFileDevice::handle()) out
+// to the disk and returns when it is there. Its result is not looked at, as
+// QSaveFile::commit() does not look at its own: some file systems do not sync.
+void syncFile(int fd);
+
+// The kinds of failed write a person can act on, read from the system's error
+// text (QFileDevice::errorString(), or qt_error_string() of the error code).
+enum class WriteFailure {
+    DiskFull,     // no room left, or no room for a file this large
+    NoPermission, // not allowed to write there, or a read-only disk
+    Other,
+};
+WriteFailure writeFailureKind(const QString& systemText);
+
 // A cheap fingerprint of the system's serial ports: it changes when a port
 // appears, goes or is newly described, so a caller looking every few seconds
 // need list the ports in full (a slow walk through the device manager) only

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -369,6 +370,27 @@ bool restoreFromTrash(const QString& trashedPath, const QString& path, FileFailu
     if (bin.dirName() == QLatin1String("files") && bin.cdUp())
         QFile::remove(bin.filePath(QStringLiteral("info/") + trashed.fileName() + QStringLiteral(".trashinfo")));
     return true;
+}
+
+void syncFile(int fd)
+{
+    if (fd >= 0)
+        ::fsync(fd);
+}
+
+WriteFailure writeFailureKind(const QString& systemText)
+{
+    if (systemText.isEmpty())
+        return WriteFailure::Other;
+    // Qt writes a failed file operation's error as qt_error_string(errno).
+    auto oneOf = [&systemText](std::initializer_list<int> codes) {
+        return std::any_of(codes.begin(), codes.end(), [&systemText](int code) { return systemText == qt_error_string(code); });
+    };
+    if (oneOf({ENOSPC, EDQUOT, EFBIG}))
+        return WriteFailure::DiskFull;
+    if (oneOf({EACCES, EPERM, EROFS}))
+        return WriteFailure::NoPermission;
+    return WriteFailure::Other;
 }
 
 QString scratchFolder()

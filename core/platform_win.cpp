@@ -12,10 +12,14 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <io.h>
 
 #include <windows.h>
 #include <psapi.h>
@@ -298,6 +302,31 @@ bool restoreFromTrash(const QString& trashedPath, const QString& path, FileFailu
     if (name.startsWith(QLatin1String("$R")))
         QFile::remove(trashed.dir().filePath(QStringLiteral("$I") + name.mid(2)));
     return true;
+}
+
+void syncFile(int fd)
+{
+    if (fd >= 0)
+        _commit(fd);
+}
+
+WriteFailure writeFailureKind(const QString& systemText)
+{
+    if (systemText.isEmpty())
+        return WriteFailure::Other;
+    // Qt writes a failed file operation's error as qt_error_string() of
+    // GetLastError().
+    auto oneOf = [&systemText](std::initializer_list<DWORD> codes) {
+        return std::any_of(codes.begin(), codes.end(),
+                           [&systemText](DWORD code) { return systemText == qt_error_string(int(code)); });
+    };
+    // ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
+    constexpr DWORD diskQuotaExceeded = 1295;
+    if (oneOf({ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL, ERROR_FILE_TOO_LARGE, diskQuotaExceeded}))
+        return WriteFailure::DiskFull;
+    if (oneOf({ERROR_ACCESS_DENIED, ERROR_WRITE_PROTECT}))
+        return WriteFailure::NoPermission;
+    return WriteFailure::Other;
 }
 
 QString scratchFolder()

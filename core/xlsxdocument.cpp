@@ -1,11 +1,13 @@
 #include "core/xlsxdocument.h"
 
 #include "core/fileutilities.h"
+#include "core/longtask.h"
 #include "core/platformlocale.h"
 
 #include <memory>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
 #include <QRegularExpression>
@@ -17,9 +19,12 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <vector>
@@ -351,7 +356,8 @@ public:
     // Inflates every entry, which checks its CRC, and counts the worksheets
     // that end as a worksheet must. libxlsxwriter does not notice every failed
     // write (a full disk), so its success alone does not prove a whole file.
-    bool verifyWorkbook(int expectedWorksheets)
+    // False as well once `stop` says so, looked at between megabytes.
+    bool verifyWorkbook(int expectedWorksheets, const std::function<bool()>& stop)
     {
         int completeWorksheets = 0;
         int status = unzGoToFirstFile(m_zip);
@@ -368,6 +374,10 @@ public:
             QByteArray tail;
             int read = 0;
             while ((read = unzReadCurrentFile(m_zip, buffer.get(), bufferSize)) > 0) {
+                if (stop()) {
+                    unzCloseCurrentFile(m_zip);
+                    return false;
+                }
                 if (read >= 64) {
                     tail = QByteArray(buffer.get() + read - 64, 64);
                 } else {
@@ -561,13 +571,19 @@ double columnWidthFor(int widest)
 // folder, checked when complete and only then put in place. For its life the
 // calling thread prints numbers in the C locale: libxlsxwriter prints them
 // with printf, and a decimal comma would make the workbook unreadable.
+//
+// libxlsxwriter keeps every sheet's rows in a temporary file of its own until
+// the workbook is packed; its temporary files go into the same folder (the
+// option tmpdir), where they are removed as soon as they are opened, so that
+// they go when closed, and the folder goes with the output.
 class WorkbookOutput
 {
 public:
     bool open(QString& message)
     {
         if (!m_folder.isValid()) {
-            message = QStringLiteral("No temporary folder for the workbook");
+            m_message = FileUtilities::writeFailureReason(QDir::tempPath(), m_folder.errorString());
+            message = m_message;
             return false;
         }
         const QByteArray path = QFile::encodeName(workPath());
@@ -576,9 +592,11 @@ public:
         options.constant_memory = LXW_TRUE;
         options.tmpdir = folder.data();
         options.use_zip64 = LXW_FALSE;
+        errno = 0;
         m_workbook = workbook_new_opt(path.constData(), &options);
         if (!m_workbook) {
-            message = QStringLiteral("The workbook cannot be created");
+            m_message = temporaryFailure(errno);
+            message = m_message;
             return false;
         }
         return true;
@@ -586,20 +604,37 @@ public:
 
     ~WorkbookOutput()
     {
-        if (m_workbook) // abandoned: nothing is written
-            lxw_workbook_free(m_workbook);
+        if (!m_workbook)
+            return;
+        // Abandoned: nothing is written. libxlsxwriter closes the sheets'
+        // temporary files only when it packs them; freed without that, they
+        // would stay open, nameless, holding their rows' room on the disk
+        // and a file handle each until the program ends.
+        for (lxw_worksheet* worksheet : m_worksheets) {
+            if (worksheet->optimize_tmpfile) {
+                std::fclose(worksheet->optimize_tmpfile);
+                worksheet->optimize_tmpfile = nullptr;
+            }
+        }
+        lxw_workbook_free(m_workbook);
     }
 
     bool failed() const { return m_failure != LXW_NO_ERROR; }
     int sheetCount() const { return int(m_worksheets.size()); }
+    // Why the workbook failed so far; empty while it has not.
+    QString message() const { return m_message; }
 
     bool addWorksheet(const QString& name)
     {
         if (failed())
             return false;
+        errno = 0;
         lxw_worksheet* worksheet = workbook_add_worksheet(m_workbook, name.toUtf8().constData());
         if (!worksheet) {
-            m_failure = LXW_ERROR_SHEETNAME_ALREADY_USED;
+            // The name was made acceptable before: what failed is the
+            // sheet's temporary file.
+            m_failure = LXW_ERROR_CREATING_TMPFILE;
+            m_message = temporaryFailure(errno);
             return false;
         }
         m_worksheets.push_back(worksheet);
@@ -628,6 +663,8 @@ public:
             m_failure = worksheet_write_string(worksheet, r, c, escapeLiteralEscapes(text).toUtf8().constData(), nullptr);
             break;
         }
+        if (failed())
+            m_message = QString::fromUtf8(lxw_strerror(m_failure));
         return !failed();
     }
 
@@ -638,67 +675,111 @@ public:
             m_activeSheet = index;
     }
 
-    bool saveAs(const QString& fileName, QString& message)
+    // Packs the workbook, checks it and puts it in place, in this order.
+    // With a task, all that is the task's finishing and commit: a cancel
+    // before the commit leaves the file as it was (false, with an empty
+    // message), one that comes while the workbook is packed at the latest
+    // when the packing returns.
+    bool saveAs(const QString& fileName, QString& message, LongTask* task)
     {
+        const auto cancelled = [task] { return task && task->isCancelled(); };
+        // A cancel is no failure: it has nothing to say.
+        const auto stopped = [&message] {
+            message.clear();
+            return false;
+        };
         if (!m_workbook) {
-            message = QStringLiteral("The workbook cannot be created");
+            message = m_message.isEmpty() ? QStringLiteral("The workbook cannot be created") : m_message;
             return false;
         }
-        if (!failed() && m_activeSheet >= 0)
-            worksheet_activate(m_worksheets[size_t(m_activeSheet)]);
-        const lxw_error closed = workbook_close(m_workbook);
-        m_workbook = nullptr;
-        if (!failed())
-            m_failure = closed;
         if (failed()) {
-            message = QString::fromUtf8(lxw_strerror(m_failure));
+            message = m_message;
+            return false;
+        }
+        if (task)
+            task->beginFinishing();
+        if (cancelled())
+            return stopped();
+        if (m_activeSheet >= 0)
+            worksheet_activate(m_worksheets[size_t(m_activeSheet)]);
+        errno = 0;
+        const lxw_error closed = workbook_close(m_workbook);
+        const int closeError = errno;
+        m_workbook = nullptr;
+        if (cancelled())
+            return stopped();
+        if (closed != LXW_NO_ERROR) {
+            message = temporaryFailure(closeError);
             return false;
         }
 
         {
             ZipReader written(workPath());
-            if (!written.isOpen() || !written.verifyWorkbook(std::max(1, sheetCount()))) {
-                message = QStringLiteral("The workbook could not be written completely");
+            if (!written.isOpen() || !written.verifyWorkbook(std::max(1, sheetCount()), cancelled)) {
+                if (cancelled())
+                    return stopped();
+                message = temporaryFailure(closeError);
                 return false;
             }
         }
 
         // libxlsxwriter writes to a path of its own; the finished workbook is
         // moved into place only as a whole.
+        const QString targetFolder = QFileInfo(fileName).absolutePath();
         QFile source(workPath());
         if (!source.open(QIODevice::ReadOnly)) {
-            message = source.errorString();
+            message = temporaryFailure(source.errorString());
             return false;
         }
         QSaveFile target(fileName);
-        if (!target.open(QIODevice::WriteOnly)) {
-            message = target.errorString();
+        if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            message = FileUtilities::writeFailureReason(targetFolder, target.errorString());
             return false;
         }
         QByteArray chunk;
         while (!(chunk = source.read(1 << 20)).isEmpty()) {
-            if (target.write(chunk) != chunk.size()) {
-                message = target.errorString();
+            if (cancelled()) {
+                target.cancelWriting();
+                return stopped();
+            }
+            if (!FileUtilities::writeAll(target, chunk.constData(), chunk.size())) {
+                message = FileUtilities::writeFailureReason(targetFolder, target.errorString());
                 target.cancelWriting();
                 return false;
             }
         }
         if (source.error() != QFileDevice::NoError) {
-            message = source.errorString();
+            message = temporaryFailure(source.errorString());
             target.cancelWriting();
             return false;
         }
-        return FileUtilities::commitSaveFile(target, &message);
+        QString committing;
+        if (FileUtilities::commitSaveFile(target, &committing, task))
+            return true;
+        if (cancelled())
+            return stopped();
+        message = FileUtilities::writeFailureReason(targetFolder, committing);
+        return false;
     }
 
 private:
     QString workPath() const { return m_folder.filePath(QStringLiteral("workbook.xlsx")); }
+
+    // A failure in the temporary folder, from the C library's error code.
+    // The folder named is the system's, where the person can make room; the
+    // writer's own is gone by the time they read it.
+    QString temporaryFailure(int code) const { return temporaryFailure(code != 0 ? qt_error_string(code) : QString()); }
+    QString temporaryFailure(const QString& systemText) const
+    {
+        return FileUtilities::writeFailureReason(QFileInfo(m_folder.path()).absolutePath(), systemText);
+    }
 
     QTemporaryDir m_folder;
     const ScopedCNumericLocale m_cLocale;
     lxw_workbook* m_workbook = nullptr;
     std::vector<lxw_worksheet*> m_worksheets;
     lxw_error m_failure = LXW_NO_ERROR;
+    QString m_message;
     int m_activeSheet = -1;
 };
 
@@ -991,7 +1072,11 @@ bool XLSXDocument::saveAs(const QString& fileName, QString* error) const
             break;
     }
     output.activate(d->current);
-    return output.saveAs(fileName, message);
+    if (output.failed()) {
+        message = output.message();
+        return false;
+    }
+    return output.saveAs(fileName, message, nullptr);
 }
 
 // --- writing a workbook while it is filled --------------------------------------
@@ -1071,7 +1156,12 @@ void XLSXStreamWriter::selectSheet(int index)
     d->output.activate(index);
 }
 
-bool XLSXStreamWriter::saveAs(const QString& fileName, QString* error)
+QString XLSXStreamWriter::errorString() const
+{
+    return d->output.message();
+}
+
+bool XLSXStreamWriter::saveAs(const QString& fileName, QString* error, LongTask* task)
 {
     QString ignored;
     QString& message = error ? *error : ignored;
@@ -1080,7 +1170,7 @@ bool XLSXStreamWriter::saveAs(const QString& fileName, QString* error)
         return false;
     }
     d->opened = false;
-    return d->output.saveAs(fileName, message);
+    return d->output.saveAs(fileName, message, task);
 }
 
 // --- reading a workbook --------------------------------------------------------

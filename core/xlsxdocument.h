@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class LongTask;
+
 // A workbook held in memory: named sheets of cells that are numbers, texts or
 // booleans. It is written as an .xlsx file through libxlsxwriter in its
 // constant-memory mode (one row at a time), and an existing .xlsx file can be
@@ -68,7 +70,8 @@ public:
     QVariant cellValue(int row, int column) const;
 
     // The current sheet becomes the one the workbook opens on. An existing file
-    // is replaced only once the new one is complete.
+    // is replaced only once the new one is complete. A failure says why in
+    // `error`, as a sentence for the person (FileUtilities::writeFailureReason).
     bool saveAs(const QString& fileName, QString* error = nullptr) const;
 
     // True for the value types (integers and floating-point) that write()
@@ -111,9 +114,16 @@ public:
     void autosizeColumnWidth();
     // The sheet (0 for the first) the workbook opens on; the first by default.
     void selectSheet(int index);
+    // Why the workbook failed so far (a sheet or a cell it could not take),
+    // as a sentence for the person; empty while it has not.
+    QString errorString() const;
     // Finishes the workbook and puts it in place as XLSXDocument::saveAs
-    // does; the writer takes no more cells afterwards.
-    bool saveAs(const QString& fileName, QString* error = nullptr);
+    // does; the writer takes no more cells afterwards. With a task, packing,
+    // checking and copying the workbook are its finishing and putting the
+    // copy in place its commit (LongTask): a cancel before the commit leaves
+    // the file as it was (false, with an empty error), and one that comes
+    // while the workbook is packed counts when the packing returns.
+    bool saveAs(const QString& fileName, QString* error = nullptr, LongTask* task = nullptr);
 
 private:
     struct Private;

@@ -1,8 +1,10 @@
 #include "core/xlsxhelper.h"
 
 #include "core/fileutilities.h"
+#include "core/longtask.h"
 #include "core/texthelper.h"
 
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLocale>
 #include <QRegularExpression>
@@ -77,19 +79,55 @@ QString headerText(QTableWidgetItem* item)
     return item ? item->text() : QString();
 }
 
-// Streams text into a file that replaces the old one only when complete.
-bool writeText(QSaveFile& file, const std::function<bool(QTextStream&)>& produce)
+// What a text stream writes, handed whole to a file opened unbuffered
+// (FileUtilities::writeAll), so that a failure keeps the file's reason.
+class WholeWrites : public QIODevice
 {
-    QTextStream stream(&file);
+public:
+    explicit WholeWrites(QFileDevice* file) : m_file(file) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        return FileUtilities::writeAll(*m_file, data, size) ? size : -1;
+    }
+
+private:
+    QFileDevice* m_file;
+};
+
+// Streams text into a file opened unbuffered, which replaces the old one
+// only when complete. `error`, when given, says why a failure happened.
+bool writeText(QSaveFile& file, const std::function<bool(QTextStream&)>& produce, LongTask* task = nullptr,
+               QString* error = nullptr)
+{
+    const QString folder = QFileInfo(file.fileName()).absolutePath();
+    auto fail = [&](const QString& systemText) {
+        if (error)
+            *error = FileUtilities::writeFailureReason(folder, systemText);
+        return false;
+    };
+    WholeWrites device(&file);
+    QTextStream stream(&device);
     stream.setEncoding(QStringConverter::Utf8);
     stream.setGenerateByteOrderMark(true);
     const bool complete = produce(stream);
     stream.flush();
-    if (!complete || stream.status() != QTextStream::Ok) {
+    if (stream.status() != QTextStream::Ok) {
+        const QString message = file.errorString();
+        file.cancelWriting();
+        return fail(message);
+    }
+    if (!complete) {
         file.cancelWriting();
         return false;
     }
-    return FileUtilities::commitSaveFile(file);
+    QString message;
+    if (FileUtilities::commitSaveFile(file, &message, task))
+        return true;
+    // A cancelled task's save has nothing to tell.
+    return task && task->isCancelled() ? false : fail(message);
 }
 
 } // namespace
@@ -107,11 +145,15 @@ bool XLSXHelper::dataToCSV(const SheetList& sheets, const QString& fileName, con
 }
 
 bool XLSXHelper::dataToCSV(qsizetype count, const std::function<bool(qsizetype, Sheet*)>& sheet,
-                           const QString& fileName, const QString& separator, const QString& lineEnd)
+                           const QString& fileName, const QString& separator, const QString& lineEnd, LongTask* task,
+                           QString* error)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (error)
+            *error = FileUtilities::writeFailureReason(QFileInfo(fileName).absolutePath(), file.errorString());
         return false;
+    }
     // Process-wide, as the export has always done; the file's own encoding is
     // UTF-8 regardless.
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf-8"));
@@ -128,9 +170,12 @@ bool XLSXHelper::dataToCSV(qsizetype count, const std::function<bool(qsizetype, 
                 stream << lineEnd;
             }
             stream << lineEnd << lineEnd;
+            // A full disk: no use making the rest; the stream's status tells.
+            if (stream.status() != QTextStream::Ok)
+                return true;
         }
         return true;
-    });
+    }, task, error);
 }
 
 bool XLSXHelper::dataToCSV(const Rows& rows, const QString& fileName, const QString& sheetName,
@@ -315,7 +360,7 @@ bool XLSXHelper::saveXLSXtoCSV(XLSXDocument* document, const QString& fileName, 
     if (!document)
         return false;
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     static const QString neutralPoint = QLocale::c().decimalPoint();
     const QString systemPoint = TextHelper::numDecimalSeparator();

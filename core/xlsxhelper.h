@@ -9,6 +9,7 @@
 #include <functional>
 #include <utility>
 
+class LongTask;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -37,8 +38,13 @@ public:
     // The same for `count` sheets made one at a time by `sheet(i, &sheet)`,
     // so that only one sheet's rows are held at once. A sheet function that
     // returns false stops the writing: the file is then as it was (false).
+    // With a task, what follows the last sheet is its finishing and commit
+    // (FileUtilities::commitSaveFile), and a cancel up to the commit leaves
+    // the file as it was. A failure says why in `error`
+    // (FileUtilities::writeFailureReason); a cancel leaves it empty.
     static bool dataToCSV(qsizetype count, const std::function<bool(qsizetype, Sheet*)>& sheet,
-                          const QString& fileName, const QString& separator, const QString& lineEnd);
+                          const QString& fileName, const QString& separator, const QString& lineEnd,
+                          LongTask* task = nullptr, QString* error = nullptr);
     static bool dataToCSV(const Rows& rows, const QString& fileName, const QString& sheetName,
                           const QString& separator = QStringLiteral(";"), const QString& lineEnd = QStringLiteral("\r\n"));
     static bool dataToCSV(const QList<QList<QString>>& rows, const QString& fileName, const QString& sheetName,

@@ -125,6 +125,24 @@ QWidget* scaleSelectors(VasomerSettings* s)
     return scales.holder;
 }
 
+// What the export's progress box says: the records written, then that the
+// file is written (Cancel still stops it), then that it is put in place,
+// which nothing stops (the box offers no Cancel then).
+TaskProgressDialog::TextFunction exportProgressText(const LongTask& task)
+{
+    return [&task](int done, int total) {
+        switch (task.stage()) {
+        case LongTask::Stage::Committing: return PageDatabase::tr("Saving the file…");
+        case LongTask::Stage::Finishing:
+            return task.isCancelled() ? PageDatabase::tr("Stopping…") : PageDatabase::tr("Writing the file…");
+        case LongTask::Stage::Steps: break;
+        }
+        if (task.isCancelled())
+            return PageDatabase::tr("Stopping…");
+        return PageDatabase::tr("Exported %1 of %n records", nullptr, total).arg(done);
+    };
+}
+
 // Rows as selection ranges, neighbours merged: a select-all over thousands of
 // rows becomes one range rather than thousands.
 QItemSelection wholeRows(QAbstractItemModel* model, QList<int> rows)
@@ -861,18 +879,25 @@ void PageDatabase::exportRecords(bool single)
     LongTask task;
     task.setTotal(int(records.size()));
     bool written = false;
+    QString error;
     const bool essential = RecordExport::isEssential(filter);
     const bool csv = RecordExport::isCsv(filter);
-    d->runTask(
-        this, task, tr("Export"),
-        [](int done, int total) { return tr("Exported %1 of %n records", nullptr, total).arg(done); },
-        [&] { written = RecordExport::write(records, summary, essential, fileName, csv, &task); });
-    // A cancelled export leaves the file as it was, and is no error.
-    if (task.isCancelled())
+    d->runTask(this, task, tr("Export"), exportProgressText(task),
+               [&] { written = RecordExport::write(records, summary, essential, fileName, csv, &task, &error); });
+    if (task.isCancelled()) {
+        // A cancel in time leaves the file as it was and is no error; one
+        // that came while the file was put in place could not stop it.
+        if (written)
+            AppHelper::warningMessage(
+                tr("The export could not be stopped any more: \"%1\" has been written.").arg(fileName), QString(),
+                QMessageBox::Information);
         return;
+    }
     if (!written) {
-        AppHelper::warningMessage(tr("Error saving") + QStringLiteral(" \"") + fileName + QLatin1Char('"'), QString(),
-                                  QMessageBox::Warning);
+        QString text = tr("Error saving") + QStringLiteral(" \"") + fileName + QLatin1Char('"');
+        if (!error.isEmpty())
+            text += QLatin1Char('\n') + error;
+        AppHelper::warningMessage(text, QString(), QMessageBox::Warning);
         return;
     }
     switch (s ? s->getExportBehavior() : VasomerSettings::OnExport_DoNothing) {

@@ -1,10 +1,13 @@
 #include "app/records/recordexport.h"
 
+#include "core/fileutilities.h"
 #include "core/longtask.h"
 #include "core/xlsxdocument.h"
 #include "devices/vasomerexperiment.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QScopeGuard>
 
 namespace RecordExport {
@@ -91,8 +94,11 @@ XLSXHelper::SheetList sheets(const QList<VasomerExperiment*>& records, const XLS
 }
 
 bool write(const QList<VasomerExperiment*>& records, const XLSXHelper::Rows& summary, bool essential,
-           const QString& fileName, bool csv, LongTask* task)
+           const QString& fileName, bool csv, LongTask* task, QString* error)
 {
+    QString ignored;
+    QString& message = error ? *error : ignored;
+    message.clear();
     if (fileName.isEmpty() || (records.isEmpty() && summary.isEmpty()))
         return false;
     QList<VasomerExperiment*> present;
@@ -148,28 +154,43 @@ bool write(const QList<VasomerExperiment*>& records, const XLSXHelper::Rows& sum
                     task->advance();
                 return true;
             },
-            fileName, QStringLiteral(";"), QStringLiteral("\r\n"));
+            fileName, QStringLiteral(";"), QStringLiteral("\r\n"), task, &message);
     }
 
+    // A target that cannot be written is told before the records are, not
+    // after all of them and the packing.
+    {
+        QSaveFile target(fileName);
+        if (!target.open(QIODevice::WriteOnly)) {
+            message = FileUtilities::writeFailureReason(QFileInfo(fileName).absolutePath(), target.errorString());
+            return false;
+        }
+        target.cancelWriting();
+    }
     // Sheet by sheet into a workbook written as it is filled, so that the
     // samples of only one record are held at a time.
     XLSXStreamWriter workbook;
-    if (!workbook.open())
+    if (!workbook.open(&message))
         return false;
+    const auto sheetFailed = [&] {
+        message = workbook.errorString();
+        return false;
+    };
     if (!summary.isEmpty() && !XLSXHelper::appendSheet(&workbook, summarySheetName(), summary))
-        return false;
+        return sheetFailed();
     for (qsizetype i = 0; i < present.size(); ++i) {
         XLSXHelper::Sheet sheet;
-        if (!recordSheet(i, &sheet) || !XLSXHelper::appendSheet(&workbook, sheet.first, sheet.second))
+        if (!recordSheet(i, &sheet))
             return false;
+        if (!XLSXHelper::appendSheet(&workbook, sheet.first, sheet.second))
+            return sheetFailed();
         if (task)
             task->advance();
     }
     if (workbook.sheetNames().isEmpty())
         return false;
     workbook.selectSheet(0);
-    // A cancel that came while the last sheet was written still leaves no file.
-    return !(task && task->isCancelled()) && workbook.saveAs(fileName);
+    return workbook.saveAs(fileName, &message, task);
 }
 
 } // namespace RecordExport

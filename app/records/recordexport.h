@@ -56,17 +56,23 @@ XLSXHelper::SheetList sheets(const QList<VasomerExperiment*>& records, const XLS
 // Writes the sheets of sheets() as CSV (";" after every cell, CR LF line
 // ends, UTF-8 with a byte-order mark) or as a workbook. Both are written one
 // record at a time, the workbook as it is filled, so that only one record's
-// rows are held at once. The named file is replaced only by a complete new one: on
-// failure (full disk, folder gone, no records) it is as it was and the result
-// is false.
+// rows are held at once. The named file is replaced only by a complete new
+// one: on failure (full disk, no permission, folder gone, no records) it is
+// as it was, no temporary file is left beside it or in the temporary folder,
+// the result is false and `error` says why, as a sentence for the person.
 //
 // With a task, its total is the number of records and it advances as each
-// record is written; a cancelled task stops the write at the next record,
-// and the file is then as it was (false). The task may run the write on a
-// thread of its own (LongTask::runAside): the records are read only on the
-// task's owner thread, the next one while this one is written (so two
-// records' rows are held then), and the bytes are the same either way.
+// record is written; after the last record the file is finished (the
+// workbook packed, checked and copied beside the target, the bytes sent to
+// the disk) and then committed (LongTask's stages). A cancel at any moment up
+// to the commit stops the write, at the latest when the step under way
+// returns: the file is then as it was, the result false and `error` empty. A
+// cancel during the commit comes too late: the result is true, and the task
+// counts as cancelled. The task may run the write on a thread of its own
+// (LongTask::runAside): the records are read only on the task's owner
+// thread, the next one while this one is written (so two records' rows are
+// held then), and the bytes are the same either way.
 bool write(const QList<VasomerExperiment*>& records, const XLSXHelper::Rows& summary, bool essential,
-           const QString& fileName, bool csv, LongTask* task = nullptr);
+           const QString& fileName, bool csv, LongTask* task = nullptr, QString* error = nullptr);
 
 } // namespace RecordExport

@@ -14,6 +14,7 @@
 #include "app/viewer/signalviewer.h"
 #include "core/apphelper.h"
 #include "core/languagecontext.h"
+#include "core/longtask.h"
 #include "core/xlsxdocument.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/vasomerexperiment.h"
@@ -44,6 +45,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyleOptionHeader>
@@ -275,9 +277,12 @@ VASOMER_SCENARIO_KIND(headersWhole, TestSupport::AppKind::Widgets)
 // The records page at 800 x 600 in the language and theme of the
 // environment: a hundred records imported that are already there, then one;
 // each report's text and whether its box fits 800 x 600, closed and with its
-// details open. Then an export of two records, whose progress dialog's text
-// is reported before its Cancel button is pressed. The report boxes and the
-// dialog are grabbed for a person to look at (VASOMER_SNAPSHOT_DIR).
+// details open. Then an export of two records, whose progress dialog is
+// reported when it shows, while the file is written and while it is put in
+// place; then the same export cancelled as its dialog shows; then the
+// messages of an export into a folder that is gone and of one cancelled too
+// late, with whether they fit. The boxes and the dialog in each phase are
+// grabbed for a person to look at (VASOMER_SNAPSHOT_DIR).
 VASOMER_SCENARIO_KIND(longWorkLook, TestSupport::AppKind::Widgets)
 {
     const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
@@ -357,22 +362,91 @@ VASOMER_SCENARIO_KIND(longWorkLook, TestSupport::AppKind::Widgets)
     auto* t = page->findChild<QTableView*>(QStringLiteral("recordsTable"));
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(0, 1)).center());
     QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::ShiftModifier, t->visualRect(t->model()->index(1, 1)).center());
+    const QString study = dir.filePath(QStringLiteral("study.xlsx"));
     AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
         *selected = RecordExport::filters().at(2);
-        return dir.filePath(QStringLiteral("study.xlsx"));
+        return study;
     });
     TaskProgressDialog::setDefaultMinimumDuration(0);
+    // The box as a person meets it: its text, its button as a screen reader
+    // names it, and where the focus is in it.
+    auto look = [&](TaskProgressDialog* dialog, const QString& phase) {
+        dialog->refresh();
+        QPushButton* cancel = dialog->cancelButton();
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(cancel);
+        report << dialog->findChild<QLabel*>(QStringLiteral("progressText"))->text()
+                      + QStringLiteral(" [%1%2, focus on %3]")
+                            .arg(button ? button->text(QAccessible::Name) : QStringLiteral("no button"),
+                                 cancel->isEnabled() ? QString() : QStringLiteral(" unavailable"),
+                                 dialog->focusWidget() ? dialog->focusWidget()->objectName() : QStringLiteral("nothing"));
+        ThemeTesting::keepSnapshot(dialog, QStringLiteral("export-progress-%1-%2.png").arg(phase, tag));
+    };
+    // First left to run: the box while the file is written and while it is
+    // put in place, looked at from the window's thread while the work waits.
+    bool cancelling = false;
     ShowWatcher watcher([&](QWidget* shown) {
         auto* dialog = qobject_cast<TaskProgressDialog*>(shown);
         if (!dialog)
             return;
-        report << dialog->findChild<QLabel*>(QStringLiteral("progressText"))->text();
-        ThemeTesting::keepSnapshot(dialog, QStringLiteral("export-progress-%1.png").arg(tag));
-        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        dialog->cancelButton()->setFocus();
+        if (cancelling) {
+            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+            look(dialog, QStringLiteral("stopping"));
+            return;
+        }
+        look(dialog, QStringLiteral("shown"));
+        dialog->task()->setOnStage([&look, dialog](LongTask::Stage stage) {
+            QSemaphore looked;
+            QMetaObject::invokeMethod(
+                dialog,
+                [&] {
+                    look(dialog, stage == LongTask::Stage::Finishing ? QStringLiteral("writing") : QStringLiteral("saving"));
+                    looked.release();
+                },
+                Qt::QueuedConnection);
+            looked.acquire();
+        });
     });
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("exportSeveralButton")), Qt::LeftButton);
-    if (QFileInfo::exists(dir.filePath(QStringLiteral("study.xlsx"))))
-        report << QStringLiteral("written although cancelled");
+    const QByteArray written = TestFiles::readAll(study);
+    if (written.isEmpty())
+        report << QStringLiteral("not written");
+    // Then cancelled as the box shows: the file stays as it was.
+    cancelling = true;
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("exportSeveralButton")), Qt::LeftButton);
+    if (TestFiles::readAll(study) != written)
+        report << QStringLiteral("replaced although cancelled");
+
+    // The messages an export may end with: a folder that is gone, and a
+    // cancel that came while the file was put in place.
+    cancelling = false;
+    watcher.stop();
+    AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
+        box.show();
+        QCoreApplication::processEvents();
+        report << box.text().replace(QDir::toNativeSeparators(dir.path()), QStringLiteral("DIR")) << fits(box.frameGeometry().size());
+        ThemeTesting::keepSnapshot(&box, QStringLiteral("export-message-%1-%2.png").arg(++reports).arg(tag));
+        return box.defaultButton();
+    });
+    AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
+        *selected = RecordExport::filters().at(2);
+        return dir.filePath(QStringLiteral("gone/study.xlsx"));
+    });
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("exportSeveralButton")), Qt::LeftButton);
+    AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
+        *selected = RecordExport::filters().at(2);
+        return study;
+    });
+    ShowWatcher late([&](QWidget* shown) {
+        if (auto* dialog = qobject_cast<TaskProgressDialog*>(shown)) {
+            LongTask* task = dialog->task();
+            task->setOnStage([task](LongTask::Stage stage) {
+                if (stage == LongTask::Stage::Committing)
+                    task->cancel();
+            });
+        }
+    });
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("exportSeveralButton")), Qt::LeftButton);
     AppHelper::setDialogResponder({});
     return report.join(QLatin1Char('|'));
 }
@@ -1543,7 +1617,8 @@ private slots:
         const QString gone = m_dir->filePath("gone/out.xlsx");
         AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString&, const QString&, QString*) { return gone; });
         QTest::mouseClick(button(*page, "exportButton"), Qt::LeftButton);
-        QCOMPARE(m_messages.texts, QStringList{"Error saving \"" + gone + "\""});
+        QCOMPARE(m_messages.texts, QStringList{"Error saving \"" + gone + "\"\nThe folder \""
+                                               + QDir::toNativeSeparators(m_dir->filePath("gone")) + "\" does not exist."});
         QCOMPARE(m_messages.titles, QStringList{QString()});
         QVERIFY(!QFileInfo::exists(gone));
         QVERIFY(m_urls.urls.isEmpty());
@@ -1559,9 +1634,19 @@ private slots:
         QTest::addColumn<QString>("theme");
         QTest::addColumn<QString>("expected");
         const QString en = "100 records were imported under new names|fits|1 record was imported under a new name|fits|"
-                           "Exported 0 of 2 records";
+                           "Exported 0 of 2 records [Cancel, focus on cancelButton]|"
+                           "Writing the file… [Cancel, focus on cancelButton]|"
+                           "Saving the file… [Cancel unavailable, focus on progressText]|"
+                           "Stopping… [Cancel unavailable, focus on progressText]|"
+                           "Error saving \"DIR/gone/study.xlsx\"\nThe folder \"DIR/gone\" does not exist.|fits|"
+                           "The export could not be stopped any more: \"DIR/study.xlsx\" has been written.|fits";
         const QString ru = "100 записей импортированы под новыми именами|fits|1 запись импортирована под новым именем|fits|"
-                           "Экспортировано 0 из 2 записей";
+                           "Экспортировано 0 из 2 записей [Отмена, focus on cancelButton]|"
+                           "Запись файла… [Отмена, focus on cancelButton]|"
+                           "Сохранение файла… [Отмена unavailable, focus on progressText]|"
+                           "Остановка… [Отмена unavailable, focus on progressText]|"
+                           "Ошибка сохранения \"DIR/gone/study.xlsx\"\nПапка \"DIR/gone\" не существует.|fits|"
+                           "Экспорт уже нельзя было остановить: файл \"DIR/study.xlsx\" записан.|fits";
         QTest::newRow("en light") << "en_US" << "light" << en;
         QTest::newRow("en dark") << "en_US" << "dark" << en;
         QTest::newRow("ru light") << "ru_RU" << "light" << ru;
@@ -1617,24 +1702,38 @@ private slots:
     }
 
     // The export's progress dialog: it says how many records of all are
-    // done, and its Cancel button, pressed as a person would, leaves no new
-    // file and an old one as it was, without an error message.
+    // done, and its Cancel button, pressed as a person would when the box
+    // shows, or pressed while the file is written, leaves no new file and an
+    // old one as it was, without a message. A cancel that comes while the
+    // file is put in place comes too late: that is said, and the new file is
+    // not opened.
     void exportCancelledFromTheProgress_data()
     {
+        QTest::addColumn<bool>("csv");
         QTest::addColumn<bool>("existing");
-        QTest::newRow("new file") << false;
-        QTest::newRow("existing file") << true;
+        QTest::addColumn<QString>("moment");
+        // Every moment over a new and an existing file is the record
+        // export's test; here what the page makes of each moment.
+        for (const bool csv : {false, true}) {
+            const char* format = csv ? "csv" : "xlsx";
+            QTest::addRow("%s, new file, when the box shows", format) << csv << false << "when the box shows";
+            for (const char* moment : {"when the box shows", "while the file is written", "while it is put in place"})
+                QTest::addRow("%s, existing file, %s", format, moment) << csv << true << QString::fromLatin1(moment);
+        }
     }
     void exportCancelledFromTheProgress()
     {
+        QFETCH(bool, csv);
         QFETCH(bool, existing);
+        QFETCH(QString, moment);
         fourRecords();
-        const QString target = m_dir->filePath("study.xlsx");
+        settings()->setExportBehavior(VasomerSettings::OnExport_OpenFile);
+        const QString target = m_dir->filePath(csv ? "study.csv" : "study.xlsx");
         const QByteArray old("the study as it was");
         if (existing)
             QVERIFY(TestFiles::writeFile(target, old));
         AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
-            *selected = "Full data (*.xlsx)";
+            *selected = csv ? "Full data (*.csv)" : "Full data (*.xlsx)";
             return target;
         });
         auto page = shownPage();
@@ -1649,23 +1748,47 @@ private slots:
                 return;
             seen << dialog->windowTitle() << dialog->findChild<QLabel*>("progressText")->text()
                  << dialog->cancelButton()->text() << dialog->accessibleName();
-            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+            if (moment == QLatin1String("when the box shows")) {
+                QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+                return;
+            }
+            // Shown before the work starts: the moment is the task's stage.
+            LongTask* task = dialog->task();
+            const LongTask::Stage at = moment == QLatin1String("while the file is written") ? LongTask::Stage::Finishing
+                                                                                            : LongTask::Stage::Committing;
+            task->setOnStage([task, at](LongTask::Stage stage) {
+                if (stage == at)
+                    task->cancel();
+            });
         });
         QTest::mouseClick(button(*page, "exportSeveralButton"), Qt::LeftButton);
         TaskProgressDialog::setDefaultMinimumDuration(500);
         QCOMPARE(seen, (QStringList{"Export", "Exported 0 of 4 records", "Cancel", "Export"}));
+        QCOMPARE(filesIn(m_dir->path()), existing || moment == QLatin1String("while it is put in place")
+                                             ? QStringList{QFileInfo(target).fileName()}
+                                             : QStringList());
+        if (moment == QLatin1String("while it is put in place")) {
+            QCOMPARE(m_messages.texts, QStringList{"The export could not be stopped any more: \"" + target
+                                                   + "\" has been written."});
+            QVERIFY(TestFiles::readAll(target) != old);
+            QVERIFY(m_urls.urls.isEmpty());
+            return;
+        }
         if (existing)
             QCOMPARE(TestFiles::readAll(target), old);
-        else
-            QVERIFY(!QFileInfo::exists(target));
-        QCOMPARE(filesIn(m_dir->path()), existing ? QStringList{"study.xlsx"} : QStringList());
         QVERIFY(m_messages.texts.isEmpty());
+        QVERIFY(m_urls.urls.isEmpty());
         // The page answers again: the next export writes the file.
         watcher.stop();
         QTest::mouseClick(button(*page, "exportSeveralButton"), Qt::LeftButton);
-        XLSXDocument book;
-        QVERIFY(book.load(target));
-        QCOMPARE(book.sheetNames().size(), 5);
+        if (csv) {
+            QVERIFY(TestFiles::readAll(target).startsWith("\xEF\xBB\xBFSummary\r\n"));
+        } else {
+            XLSXDocument book;
+            QVERIFY(book.load(target));
+            QCOMPARE(book.sheetNames().size(), 5);
+        }
+        QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(target)});
     }
 
     // A folder that takes long to read says so in the table until its

@@ -1,5 +1,6 @@
 // The record export's files: CSV bytes against golden files, workbooks read
-// back cell by cell, and what a failed write leaves behind.
+// back cell by cell, and what a cancel at any moment or a failed write leaves
+// behind.
 
 #include "app/records/multiexperimentviewer.h"
 #include "app/records/recordexport.h"
@@ -10,6 +11,7 @@
 #include "testfiles.h"
 #include "testsupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,9 +19,76 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using RecordFixtures::Values;
+using TestFiles::TemporaryFolderOfItsOwn;
+
+namespace {
+
+QByteArray hashOf(const QString& path)
+{
+    return QCryptographicHash::hash(TestFiles::readAll(path), QCryptographicHash::Sha256).toHex();
+}
+
+// What an export leaves, the paths of the folders written as OUT and TMP:
+// whether it wrote the file, why not, what the target holds and what lies in
+// the target's folder and in the temporary folder.
+QString outcome(bool written, const QString& error, const QString& target, const QString& temporary)
+{
+    QString why = error;
+    why.replace(QDir::toNativeSeparators(QFileInfo(target).absolutePath()), QStringLiteral("OUT"));
+    why.replace(QDir::toNativeSeparators(QDir(temporary).canonicalPath()), QStringLiteral("TMP"));
+    why.replace(QDir::toNativeSeparators(temporary), QStringLiteral("TMP"));
+    return QStringList{written ? QStringLiteral("written") : QStringLiteral("not written"), why,
+                       QFileInfo(target).isFile() ? QString::fromLatin1(TestFiles::readAll(target).left(3)) : QString(),
+                       TestFiles::filesIn(QFileInfo(target).absolutePath(), TestFiles::Entries::FilesAndFolders).join(QLatin1Char(',')),
+                       TestFiles::filesIn(temporary, TestFiles::Entries::FilesAndFolders).join(QLatin1Char(','))}
+        .join(QLatin1Char('|'));
+}
+
+} // namespace
+
+#ifdef Q_OS_LINUX
+// Three full records exported as CSV and as a workbook over files that hold
+// "old", with files limited to VASOMER_FULL_DISK_LIMIT bytes as on a full
+// disk: what each export leaves (outcome()).
+VASOMER_SCENARIO(exportOnAFullDisk)
+{
+    const TestFiles::FullDiskCase fullDisk = TestFiles::fullDiskCase(0, 4096);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Records"));
+    QList<VasomerExperiment*> records;
+    std::vector<std::unique_ptr<VasomerExperiment>> kept;
+    for (int i = 0; i < 3; ++i) {
+        const QString base = QStringLiteral("2024.01.02-10.11.1%1").arg(i);
+        if (!RecordFixtures::writeRecord(folder, base, {QStringLiteral("R"), QString(), 120, 80, 400}, 30))
+            return QStringLiteral("no records");
+        kept.push_back(std::make_unique<VasomerExperiment>(folder + QLatin1Char('/') + base + QStringLiteral(".exp")));
+        kept.back()->reload();
+        records << kept.back().get();
+    }
+    const QString out = dir.filePath(QStringLiteral("out"));
+    for (const char* name : {"study.csv", "study.xlsx"}) {
+        if (!TestFiles::writeFile(out + QLatin1Char('/') + QLatin1String(name), "old"))
+            return QStringLiteral("setup failed");
+    }
+    TemporaryFolderOfItsOwn temporary(dir.filePath(QStringLiteral("tmp")));
+    if (!TestFiles::limitFileSize(fullDisk.limit))
+        return QStringLiteral("no limit");
+    QStringList report;
+    for (const bool csv : {true, false}) {
+        const QString target = out + (csv ? QStringLiteral("/study.csv") : QStringLiteral("/study.xlsx"));
+        LongTask task;
+        QString error;
+        bool written = true;
+        task.runAside([&] { written = RecordExport::write(records, {}, false, target, csv, &task, &error); });
+        report << outcome(written, error, target, temporary.path());
+    }
+    return report.join(QLatin1Char('\n'));
+}
+#endif
 
 class TestRecordExport : public QObject
 {
@@ -265,31 +334,149 @@ private slots:
         QVERIFY(names[2].startsWith(QStringLiteral("2024.01.02-10.11.12.345 SN")));
     }
 
-    void failedWriteLeavesNothing_data()
+    // A write that cannot be done says why, naming the folder, and leaves
+    // the target as it was, with nothing beside it.
+    void failedWriteSaysWhy_data()
     {
         QTest::addColumn<bool>("csv");
-        QTest::newRow("csv") << true;
-        QTest::newRow("xlsx") << false;
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("expected");
+        for (const bool csv : {true, false}) {
+            const char* format = csv ? "csv" : "xlsx";
+            QTest::addRow("%s, folder gone", format) << csv << "gone" << "not written|The folder \"OUT\" does not exist.|||";
+            QTest::addRow("%s, read-only folder", format)
+                << csv << "read-only" << "not written|There is no permission to write into \"OUT\".|old|study.file|";
+            // Qt's own words, which its translations carry.
+            QTest::addRow("%s, over a folder", format) << csv << "folder" << "not written|Filename refers to a directory||study.file|";
+        }
     }
-    void failedWriteLeavesNothing()
+    void failedWriteSaysWhy()
     {
         QFETCH(bool, csv);
-        const QList<VasomerExperiment*> records = threeRecords().mid(0, 1);
-        const QString gone = m_dir->filePath(QStringLiteral("gone/out.file"));
-        QVERIFY(!RecordExport::write(records, {}, true, gone, csv));
-        QVERIFY(!QFileInfo::exists(gone));
-        // Over an existing file that cannot be replaced (it is a folder).
-        const QString taken = m_dir->filePath(QStringLiteral("taken"));
-        QVERIFY(QDir().mkpath(taken + QStringLiteral("/inside")));
-        QVERIFY(!RecordExport::write(records, {}, true, taken, csv));
-        QVERIFY(QFileInfo(taken + QStringLiteral("/inside")).isDir());
-        QVERIFY(!RecordExport::write({}, {}, true, m_dir->filePath(QStringLiteral("none.csv")), csv));
-        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("none.csv"))));
+        QFETCH(QString, where);
+        QFETCH(QString, expected);
+        const QList<VasomerExperiment*> records = threeRecords();
+        TemporaryFolderOfItsOwn temporary(m_dir->filePath(QStringLiteral("tmp")));
+        const QString out = m_dir->filePath(QStringLiteral("out"));
+        const QString target = out + QStringLiteral("/study.file");
+        std::optional<TestSupport::FileRightsLowered> lowered;
+        if (where == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(target + QStringLiteral("/inside")));
+        } else if (where == QLatin1String("read-only")) {
+            QVERIFY(TestFiles::writeFile(target, "old"));
+            QVERIFY(QFile::setPermissions(out, QFile::ReadOwner | QFile::ExeOwner));
+            lowered.emplace();
+            QFile probe(out + QStringLiteral("/probe"));
+            if (!lowered->active() || probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                lowered.reset();
+                QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QSKIP("this user writes into read-only folders");
+            }
+        }
+        // Here, not aside: the rights are held back on this thread only.
+        QString error;
+        const bool written = RecordExport::write(records, {}, false, target, csv, nullptr, &error);
+        lowered.reset();
+        QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(outcome(written, error, target, temporary.path()), expected);
+        if (where == QLatin1String("folder"))
+            QVERIFY(QFileInfo(target + QStringLiteral("/inside")).isDir());
     }
 
-    // A cancel while the records are written leaves no new file and an old
-    // one as it was, whatever the format; the records after it are not read.
-    void cancelLeavesTheFileAsItWas_data()
+    void nothingToWrite()
+    {
+        const QString target = m_dir->filePath(QStringLiteral("none.csv"));
+        QVERIFY(!RecordExport::write({}, {}, true, target, true));
+        QVERIFY(!RecordExport::write({}, {}, true, target, false));
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
+#ifdef Q_OS_LINUX
+    // A full disk (files limited in size) in the middle of the export: the
+    // CSV fails beside the target, the workbook already in the temporary
+    // folder, and each names the disk without room.
+    void fullDiskSaysWhy()
+    {
+        const auto result = TestSupport::runScenario(QStringLiteral("exportOnAFullDisk"));
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output,
+                 QStringLiteral("not written|There is no room for the file on the disk of \"OUT\".|old|study.csv,study.xlsx|\n"
+                                "not written|There is no room for the file on the disk of \"TMP\".|old|study.csv,study.xlsx|"));
+    }
+#endif
+
+    // Cancel at each moment a person may press it, for both formats, over a
+    // new target and over an existing one: the old bytes stay, and nothing
+    // is left beside the target or in the temporary folder the writer uses
+    // (the workbook's own temporary files included); the records after the
+    // cancel are not read.
+    void cancelAtEveryMoment_data()
+    {
+        QTest::addColumn<bool>("csv");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("moment");
+        QTest::addColumn<int>("done");
+        const QList<std::pair<const char*, int>> moments{
+            {"before the first record", 0}, {"after the first record", 1}, {"after the last record", 3}, {"while the file is written", 3}};
+        for (const bool csv : {true, false}) {
+            for (const bool existing : {false, true}) {
+                for (const auto& [moment, done] : moments)
+                    QTest::addRow("%s, %s, %s", csv ? "csv" : "xlsx", existing ? "existing file" : "new file", moment)
+                        << csv << existing << QString::fromLatin1(moment) << done;
+            }
+        }
+    }
+    void cancelAtEveryMoment()
+    {
+        QFETCH(bool, csv);
+        QFETCH(bool, existing);
+        QFETCH(QString, moment);
+        QFETCH(int, done);
+        const QList<VasomerExperiment*> records = threeRecords();
+        TemporaryFolderOfItsOwn temporary(m_dir->filePath(QStringLiteral("tmp")));
+        const QString out = m_dir->filePath(QStringLiteral("out"));
+        const QString target = out + QStringLiteral("/study.file");
+        QVERIFY(QDir().mkpath(out));
+        if (existing)
+            QVERIFY(TestFiles::writeFile(target, "what was there before, byte for byte\r\n\xEF\xBB\xBF"));
+        const QByteArray before = existing ? hashOf(target) : QByteArray();
+
+        LongTask task;
+        if (moment == QLatin1String("before the first record"))
+            task.cancel();
+        task.setOnAdvance([&](int advanced, int total) {
+            if ((moment == QLatin1String("after the first record") && advanced == 1)
+                || (moment == QLatin1String("after the last record") && advanced == total))
+                task.cancel();
+        });
+        task.setOnStage([&](LongTask::Stage stage) {
+            if (moment == QLatin1String("while the file is written") && stage == LongTask::Stage::Finishing)
+                task.cancel();
+        });
+        bool written = true;
+        QString error = QStringLiteral("untouched");
+        task.runAside([&] { written = RecordExport::write(records, {}, false, target, csv, &task, &error); });
+        QVERIFY(!written);
+        QCOMPARE(error, QString());
+        QCOMPARE(task.done(), done);
+        QVERIFY(task.stage() != LongTask::Stage::Committing);
+        if (existing)
+            QCOMPARE(hashOf(target), before);
+        else
+            QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(TestFiles::filesIn(out, TestFiles::Entries::FilesAndFolders),
+                 existing ? QStringList{QStringLiteral("study.file")} : QStringList());
+        QCOMPARE(temporary.leftBehind(), QStringList());
+#ifdef Q_OS_LINUX
+        QCOMPARE(TestFiles::openFilesUnder(m_dir->path()), QStringList());
+#endif
+    }
+
+    // A cancel that comes while the new file is put in place comes too late:
+    // the whole new file stands, the task tells that it was cancelled, and
+    // nothing else is left.
+    void cancelDuringTheCommitComesTooLate_data()
     {
         QTest::addColumn<bool>("csv");
         QTest::addColumn<bool>("existing");
@@ -298,30 +485,35 @@ private slots:
         QTest::newRow("xlsx, new file") << false << false;
         QTest::newRow("xlsx, existing file") << false << true;
     }
-    void cancelLeavesTheFileAsItWas()
+    void cancelDuringTheCommitComesTooLate()
     {
         QFETCH(bool, csv);
         QFETCH(bool, existing);
         const QList<VasomerExperiment*> records = threeRecords();
-        const QString target = m_dir->filePath(QStringLiteral("study.file"));
-        const QByteArray old("what was there before");
-        if (existing)
-            QVERIFY(TestFiles::writeFile(target, old));
+        TemporaryFolderOfItsOwn temporary(m_dir->filePath(QStringLiteral("tmp")));
+        const QString target = m_dir->filePath(QStringLiteral("out/study.file"));
+        QVERIFY(existing ? TestFiles::writeFile(target, "old") : QDir().mkpath(m_dir->filePath(QStringLiteral("out"))));
         LongTask task;
-        task.setOnAdvance([&task](int done, int) {
-            if (done == 1)
+        task.setOnStage([&](LongTask::Stage stage) {
+            if (stage == LongTask::Stage::Committing)
                 task.cancel();
         });
-        bool written = true;
-        task.runAside([&] { written = RecordExport::write(records, {}, false, target, csv, &task); });
-        QVERIFY(!written);
-        QCOMPARE(task.done(), 1);
-        if (existing)
-            QCOMPARE(TestFiles::readAll(target), old);
-        else
-            QVERIFY(!QFileInfo::exists(target));
-        // Nor any half-written file beside it.
-        QCOMPARE(TestFiles::filesIn(m_dir->path()), existing ? QStringList{QStringLiteral("study.file")} : QStringList());
+        bool written = false;
+        QString error = QStringLiteral("untouched");
+        task.runAside([&] { written = RecordExport::write(records, {}, false, target, csv, &task, &error); });
+        QVERIFY(written);
+        QCOMPARE(error, QString());
+        QVERIFY(task.isCancelled());
+        if (csv) {
+            QVERIFY(TestFiles::readAll(target).startsWith("\xEF\xBB\xBF" "2024.01.02-10.11.12\r\n"));
+        } else {
+            XLSXDocument book;
+            QVERIFY(book.load(target));
+            QCOMPARE(book.sheetNames().size(), 3);
+        }
+        QCOMPARE(TestFiles::filesIn(m_dir->filePath(QStringLiteral("out")), TestFiles::Entries::FilesAndFolders),
+                 QStringList{QStringLiteral("study.file")});
+        QCOMPARE(temporary.leftBehind(), QStringList());
     }
 };
 

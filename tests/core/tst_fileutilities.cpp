@@ -1,4 +1,5 @@
 #include "core/fileutilities.h"
+#include "core/longtask.h"
 #include "core/platform.h"
 #include "testfiles.h"
 #include "testsupport.h"
@@ -8,6 +9,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 using TestFiles::writeFile;
 
@@ -356,6 +359,75 @@ private slots:
         QVERIFY(!FileUtilities::commitSaveFile(closed, &error));
         QVERIFY(error != QStringLiteral("untouched"));
         QCOMPARE(TestFiles::readAll(path), QByteArray("new"));
+    }
+
+    // With a task, a cancel up to the commit drops the new content without
+    // an error text; one that comes during the commit does not stop it.
+    void commitSaveFileWithATask_data()
+    {
+        QTest::addColumn<int>("cancelAt"); // -1: never
+        QTest::addColumn<bool>("committed");
+        QTest::newRow("not cancelled") << -1 << true;
+        QTest::newRow("cancelled while finishing") << int(LongTask::Stage::Finishing) << false;
+        QTest::newRow("cancelled during the commit") << int(LongTask::Stage::Committing) << true;
+    }
+    void commitSaveFileWithATask()
+    {
+        QFETCH(int, cancelAt);
+        QFETCH(bool, committed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.csv"));
+        QVERIFY(writeFile(path, "old"));
+        LongTask task;
+        QList<LongTask::Stage> told;
+        task.setOnStage([&](LongTask::Stage stage) {
+            told << stage;
+            if (int(stage) == cancelAt)
+                task.cancel();
+        });
+        QSaveFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("new");
+        QString error = QStringLiteral("untouched");
+        QCOMPARE(FileUtilities::commitSaveFile(file, &error, &task), committed);
+        QCOMPARE(TestFiles::readAll(path), committed ? QByteArray("new") : QByteArray("old"));
+        QCOMPARE(error, committed ? QStringLiteral("untouched") : QString());
+        QCOMPARE(told.first(), LongTask::Stage::Finishing);
+        QCOMPARE(TestFiles::filesIn(dir.path()), QStringList{QStringLiteral("x.csv")});
+    }
+
+    // The reasons a person can act on, in their words; the folder is named.
+    void writeFailureReason_data()
+    {
+        QTest::addColumn<QString>("systemText");
+        QTest::addColumn<bool>("folderExists");
+        QTest::addColumn<QString>("expected");
+        const QString full = QStringLiteral("There is no room for the file on the disk of \"%1\".");
+        const QString denied = QStringLiteral("There is no permission to write into \"%1\".");
+#ifdef Q_OS_WIN
+        QTest::newRow("disk full") << qt_error_string(112) << true << full;
+        QTest::newRow("access denied") << qt_error_string(5) << true << denied;
+#else
+        QTest::newRow("no space") << qt_error_string(ENOSPC) << true << full;
+        QTest::newRow("file too large") << qt_error_string(EFBIG) << true << full;
+        QTest::newRow("quota") << qt_error_string(EDQUOT) << true << full;
+        QTest::newRow("access denied") << qt_error_string(EACCES) << true << denied;
+        QTest::newRow("read-only disk") << qt_error_string(EROFS) << true << denied;
+#endif
+        QTest::newRow("folder gone") << QStringLiteral("No such file or directory") << false
+                                     << QStringLiteral("The folder \"%1\" does not exist.");
+        QTest::newRow("other") << QStringLiteral("Input/output error") << true << QStringLiteral("Input/output error");
+        QTest::newRow("nothing said") << QString() << true << QStringLiteral("The file could not be written into \"%1\".");
+    }
+    void writeFailureReason()
+    {
+        QFETCH(QString, systemText);
+        QFETCH(bool, folderExists);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString folder = folderExists ? dir.path() : dir.filePath(QStringLiteral("gone"));
+        QCOMPARE(FileUtilities::writeFailureReason(folder, systemText),
+                 expected.contains(QStringLiteral("%1")) ? expected.arg(QDir::toNativeSeparators(folder)) : expected);
     }
 
     void replaceFile_data()

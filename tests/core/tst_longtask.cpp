@@ -1,5 +1,5 @@
-// A long task's progress, its cancel, and work run aside while the calling
-// thread's event loop goes on.
+// A long task's progress, its cancel, its stages up to the commit, and work
+// run aside while the calling thread's event loop goes on.
 
 #include "core/longtask.h"
 #include "testsupport.h"
@@ -29,6 +29,47 @@ private slots:
         QVERIFY(!task.isCancelled());
         task.cancel();
         QVERIFY(task.isCancelled());
+    }
+
+    // Finishing comes once, after the steps; the commit is refused to a
+    // cancelled task, and a cancel during the commit is kept for the
+    // person's side to tell, without stopping it.
+    void stagesUpToTheCommit_data()
+    {
+        QTest::addColumn<int>("cancelAt"); // -1: never; else the stage the cancel comes at
+        QTest::addColumn<bool>("committed");
+        QTest::newRow("never cancelled") << -1 << true;
+        QTest::newRow("cancelled while counting") << int(LongTask::Stage::Steps) << false;
+        QTest::newRow("cancelled while finishing") << int(LongTask::Stage::Finishing) << false;
+        QTest::newRow("cancelled during the commit") << int(LongTask::Stage::Committing) << true;
+    }
+    void stagesUpToTheCommit()
+    {
+        QFETCH(int, cancelAt);
+        QFETCH(bool, committed);
+        LongTask task;
+        QList<LongTask::Stage> told;
+        task.setOnStage([&](LongTask::Stage stage) {
+            told << stage;
+            if (int(stage) == cancelAt)
+                task.cancel();
+        });
+        QCOMPARE(task.stage(), LongTask::Stage::Steps);
+        task.setTotal(2);
+        task.advance();
+        if (cancelAt == int(LongTask::Stage::Steps))
+            task.cancel();
+        task.advance();
+        task.beginFinishing();
+        task.beginFinishing();
+        QCOMPARE(task.stage(), LongTask::Stage::Finishing);
+        QCOMPARE(task.beginCommit(), committed);
+        QCOMPARE(task.stage(), committed ? LongTask::Stage::Committing : LongTask::Stage::Finishing);
+        QCOMPARE(task.isCancelled(), cancelAt >= 0);
+        QList<LongTask::Stage> expected{LongTask::Stage::Finishing};
+        if (committed)
+            expected << LongTask::Stage::Committing;
+        QCOMPARE(told, expected);
     }
 
     // The owner's events go on while the work runs: a timer of the owner

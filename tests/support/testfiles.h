@@ -78,6 +78,64 @@ inline QStringList filesIn(const QString& folder, Entries entries = Entries::Fil
     return QDir(folder).entryList(filters, QDir::Name);
 }
 
+// While it lives, the system's temporary folder (TMPDIR, which
+// QDir::tempPath(), every QTemporaryDir and QTemporaryFile made meanwhile and
+// the C libraries read) is `path`, made empty first: a test then sees what a
+// writer leaves there. The old value comes back at its end.
+class TemporaryFolderOfItsOwn
+{
+public:
+    explicit TemporaryFolderOfItsOwn(const QString& path)
+        : m_path(path)
+        , m_old(qgetenv("TMPDIR"))
+        , m_wasSet(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        QDir(path).removeRecursively();
+        if (!QDir().mkpath(path))
+            qWarning("cannot make the temporary folder %s", qPrintable(path));
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~TemporaryFolderOfItsOwn()
+    {
+        if (m_wasSet)
+            qputenv("TMPDIR", m_old);
+        else
+            qunsetenv("TMPDIR");
+    }
+    TemporaryFolderOfItsOwn(const TemporaryFolderOfItsOwn&) = delete;
+    TemporaryFolderOfItsOwn& operator=(const TemporaryFolderOfItsOwn&) = delete;
+
+    QString path() const { return m_path; }
+    // Whatever lies in it now, files and folders, hidden ones too.
+    QStringList leftBehind() const
+    {
+        return QDir(m_path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+private:
+    QString m_path;
+    QByteArray m_old;
+    bool m_wasSet;
+};
+
+#ifdef Q_OS_LINUX
+// The files under `folder` that this process holds open, with " (deleted)"
+// after those already removed from their folder: where a library keeps its
+// nameless temporary files, and whether they still take room.
+inline QStringList openFilesUnder(const QString& folder)
+{
+    QStringList open;
+    const QString prefix = QDir(folder).canonicalPath() + QLatin1Char('/');
+    for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/") + fd);
+        if (target.startsWith(prefix))
+            open << target.mid(prefix.size());
+    }
+    open.sort();
+    return open;
+}
+#endif
+
 #ifdef VASOMER_TEST_DATA_DIR
 inline QString dataFile(const char* name)
 {

@@ -11,6 +11,7 @@
 #include "widgets/dialogs/taskprogressdialog.h"
 #include "widgets/helpers/cursorhelper.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
@@ -371,6 +372,74 @@ private slots:
         QVERIFY(dialog.isVisible());
         dialog.finish();
         QVERIFY(!dialog.isVisible());
+    }
+
+    // Past its counted steps the task shows a busy bar and may still be
+    // cancelled; during its commit, which nothing stops, Cancel is disabled
+    // (a screen reader hears it as unavailable under its name), Escape does
+    // nothing, and the focus Cancel had goes to the text, which says what
+    // happens.
+    void taskProgressStages()
+    {
+        LongTask task;
+        task.setTotal(2);
+        task.advance(2);
+        TaskProgressDialog dialog(&task, QStringLiteral("Export"), [&task](int done, int total) {
+            switch (task.stage()) {
+            case LongTask::Stage::Steps: break;
+            case LongTask::Stage::Finishing: return QStringLiteral("Writing the file");
+            case LongTask::Stage::Committing: return QStringLiteral("Saving the file");
+            }
+            return QStringLiteral("%1 of %2").arg(done).arg(total);
+        });
+        dialog.setMinimumDuration(0);
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QPushButton* cancel = dialog.cancelButton();
+        auto* text = dialog.findChild<QLabel*>(QStringLiteral("progressText"));
+        auto* bar = dialog.findChild<QProgressBar*>(QStringLiteral("progressBar"));
+        cancel->setFocus();
+        QCOMPARE(QApplication::focusWidget(), cancel);
+        QCOMPARE(bar->maximum(), 2);
+
+        task.beginFinishing();
+        dialog.refresh();
+        QCOMPARE(text->text(), QStringLiteral("Writing the file"));
+        QCOMPARE(bar->maximum(), 0); // busy
+        QVERIFY(cancel->isEnabled());
+
+        QVERIFY(task.beginCommit());
+        dialog.refresh();
+        QCOMPARE(text->text(), QStringLiteral("Saving the file"));
+        QVERIFY(!cancel->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), text);
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(cancel);
+        QVERIFY(button);
+        QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Cancel"));
+        QVERIFY(button->state().disabled);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!task.isCancelled());
+        QVERIFY(dialog.isVisible());
+        dialog.finish();
+    }
+
+    // The focus on Cancel when it is pressed from the keyboard stays in the
+    // dialog, on its text.
+    void cancelFromTheKeyboardKeepsTheFocus()
+    {
+        LongTask task;
+        task.setTotal(3);
+        TaskProgressDialog dialog(&task, QStringLiteral("Export"),
+                                  [](int done, int total) { return QStringLiteral("%1 of %2").arg(done).arg(total); });
+        dialog.setMinimumDuration(0);
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.cancelButton()->setFocus();
+        QTest::keyClick(dialog.cancelButton(), Qt::Key_Space);
+        QVERIFY(task.isCancelled());
+        QVERIFY(!dialog.cancelButton()->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), dialog.findChild<QLabel*>(QStringLiteral("progressText")));
+        dialog.finish();
     }
 
     void look_data()

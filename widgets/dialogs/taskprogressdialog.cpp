@@ -57,7 +57,7 @@ TaskProgressDialog::TaskProgressDialog(LongTask* task, const QString& title, Tex
     d->cancel->setAutoDefault(false);
     connect(d->cancel, &QPushButton::clicked, this, [this] {
         d->task->cancel();
-        d->cancel->setEnabled(false);
+        refresh();
     });
 
     auto* buttons = new QHBoxLayout;
@@ -100,9 +100,18 @@ void TaskProgressDialog::refresh()
         return;
     const int total = d->task->total();
     const int done = d->task->done();
-    // A task without a total yet shows a busy bar.
-    d->bar->setRange(0, total);
-    d->bar->setValue(total > 0 ? done : 0);
+    const LongTask::Stage stage = d->task->stage();
+    // A task without a total yet, or past its counted steps, shows a busy bar.
+    const bool counting = stage == LongTask::Stage::Steps && total > 0;
+    d->bar->setRange(0, counting ? total : 0);
+    d->bar->setValue(counting ? done : 0);
+    if (d->cancel->isEnabled() && (d->task->isCancelled() || stage == LongTask::Stage::Committing)) {
+        // Disabled with the focus on it, the button would leave the dialog
+        // with none (also while the dialog is not the active window).
+        if (focusWidget() == d->cancel)
+            d->label->setFocus(Qt::OtherFocusReason);
+        d->cancel->setEnabled(false);
+    }
     const QString text = d->text ? d->text(done, total) : QString();
     if (d->label->text() != text)
         d->label->setText(text);
@@ -120,6 +129,11 @@ void TaskProgressDialog::finish()
 QPushButton* TaskProgressDialog::cancelButton() const
 {
     return d->cancel;
+}
+
+LongTask* TaskProgressDialog::task() const
+{
+    return d->task;
 }
 
 void TaskProgressDialog::reject()

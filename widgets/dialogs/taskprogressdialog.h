@@ -11,11 +11,17 @@ class QProgressBar;
 class QPushButton;
 
 // The progress of a LongTask in a small window-modal dialog: a text made
-// from done and total (the caller's, usually one "%n" string), a bar, and a
-// Cancel button that cancels the task. The dialog looks at the task a few
-// times a second and shows itself only once the task has run for the minimum
-// duration, so that short work shows nothing; it closes itself when the task
-// is over (finish()) and is never run through exec().
+// from done and total (the caller's, usually one "%n" string, which may read
+// the task's stage too), a bar, and a Cancel button that cancels the task.
+// The dialog looks at the task a few times a second and shows itself only
+// once the task has run for the minimum duration, so that short work shows
+// nothing; it closes itself when the task is over (finish()) and is never run
+// through exec().
+//
+// While the task finishes (LongTask::Stage::Finishing) the bar shows that
+// work goes on without a count. Once Cancel has been pressed, and while the
+// task commits, which nothing stops, Cancel is disabled and the keyboard
+// focus it had goes to the text, which a screen reader then reads.
 class TaskProgressDialog : public QDialog
 {
     Q_OBJECT
@@ -41,6 +47,7 @@ public:
     void finish();
 
     QPushButton* cancelButton() const;
+    LongTask* task() const;
 
 protected:
     void reject() override;

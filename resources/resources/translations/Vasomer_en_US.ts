@@ -129,6 +129,25 @@
     </message>
 </context>
 <context>
+    <name>FileUtilities</name>
+    <message>
+        <source>The folder &quot;%1&quot; does not exist.</source>
+        <translation>The folder &quot;%1&quot; does not exist.</translation>
+    </message>
+    <message>
+        <source>There is no room for the file on the disk of &quot;%1&quot;.</source>
+        <translation>There is no room for the file on the disk of &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>There is no permission to write into &quot;%1&quot;.</source>
+        <translation>There is no permission to write into &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The file could not be written into &quot;%1&quot;.</source>
+        <translation>The file could not be written into &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
     <name>Filesize</name>
     <message>
         <source>B</source>
@@ -884,6 +903,20 @@ was not imported: %2.</translation>
     <message>
         <source>it could not be read (%1)</source>
         <translation>it could not be read (%1)</translation>
+        <source>Saving the file…</source>
+        <translation>Saving the file…</translation>
+    </message>
+    <message>
+        <source>Stopping…</source>
+        <translation>Stopping…</translation>
+    </message>
+    <message>
+        <source>Writing the file…</source>
+        <translation>Writing the file…</translation>
+    </message>
+    <message>
+        <source>The export could not be stopped any more: &quot;%1&quot; has been written.</source>
+        <translation>The export could not be stopped any more: &quot;%1&quot; has been written.</translation>
     </message>
 </context>
 <context>

@@ -129,6 +129,25 @@
     </message>
 </context>
 <context>
+    <name>FileUtilities</name>
+    <message>
+        <source>The folder &quot;%1&quot; does not exist.</source>
+        <translation>Папка &quot;%1&quot; не существует.</translation>
+    </message>
+    <message>
+        <source>There is no room for the file on the disk of &quot;%1&quot;.</source>
+        <translation>На диске папки &quot;%1&quot; нет места для файла.</translation>
+    </message>
+    <message>
+        <source>There is no permission to write into &quot;%1&quot;.</source>
+        <translation>Нет разрешения на запись в папку &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The file could not be written into &quot;%1&quot;.</source>
+        <translation>Не удалось записать файл в папку &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
     <name>Filesize</name>
     <message>
         <source>B</source>
@@ -898,6 +917,20 @@ was not imported: %2.</source>
     <message>
         <source>it could not be read (%1)</source>
         <translation>его не удалось прочитать (%1)</translation>
+        <source>Saving the file…</source>
+        <translation>Сохранение файла…</translation>
+    </message>
+    <message>
+        <source>Stopping…</source>
+        <translation>Остановка…</translation>
+    </message>
+    <message>
+        <source>Writing the file…</source>
+        <translation>Запись файла…</translation>
+    </message>
+    <message>
+        <source>The export could not be stopped any more: &quot;%1&quot; has been written.</source>
+        <translation>Экспорт уже нельзя было остановить: файл &quot;%1&quot; записан.</translation>
     </message>
 </context>
 <context>

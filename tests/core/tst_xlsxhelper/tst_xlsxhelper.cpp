@@ -1,3 +1,4 @@
+#include "core/longtask.h"
 #include "core/xlsxdocument.h"
 #include "core/xlsxhelper.h"
 #include "rawxlsx.h"
@@ -453,6 +454,76 @@ private slots:
         QVERIFY(back.columnWidth(1) >= 255.0); // the file holds it with the padding added
         QVERIFY(back.selectSheet(QStringLiteral("Sheet1")));
         QCOMPARE(back.cellValue(1, 1), QVariant(QStringLiteral("auto sheet")));
+    }
+
+    // libxlsxwriter keeps each sheet's rows in a temporary file of its own,
+    // nameless (removed as it is made) in the writer's folder inside the
+    // system's temporary folder. However the writer ends (abandoned, saved,
+    // cancelled while the workbook is packed, or too late, during its
+    // commit), neither those files nor the folder stay, and the target holds
+    // the old bytes or the whole new workbook.
+    void workbookTemporariesGo_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("abandoned") << "abandoned" << false;
+        QTest::newRow("saved") << "saved" << true;
+        QTest::newRow("cancelled while packing") << "finishing" << false;
+        QTest::newRow("cancelled during the commit") << "committing" << true;
+    }
+    void workbookTemporariesGo()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, saved);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("out/r.xlsx"));
+        QVERIFY(TestFiles::writeFile(target, "old"));
+        TestFiles::TemporaryFolderOfItsOwn temporary(dir.filePath(QStringLiteral("tmp")));
+        LongTask task;
+        task.setOnStage([&](LongTask::Stage stage) {
+            if ((stage == LongTask::Stage::Finishing && how == QLatin1String("finishing"))
+                || (stage == LongTask::Stage::Committing && how == QLatin1String("committing")))
+                task.cancel();
+        });
+        bool written = false;
+        QString error = QStringLiteral("untouched");
+        {
+            XLSXStreamWriter writer;
+            QVERIFY(writer.open());
+            for (const QString& name : {QStringLiteral("A"), QStringLiteral("B")}) {
+                QVERIFY(!writer.addSheet(name).isEmpty());
+                for (int row = 1; row <= 2000; ++row)
+                    QVERIFY(writer.write(row, 1, row * 0.5));
+            }
+            const QStringList folders = temporary.leftBehind();
+            QCOMPARE(folders.size(), 1);
+#ifdef Q_OS_LINUX
+            const QStringList open = TestFiles::openFilesUnder(temporary.path());
+            QVERIFY2(!open.isEmpty(), "no temporary file of the sheets");
+            for (const QString& file : open)
+                QVERIFY2(file.startsWith(folders.first() + QLatin1Char('/')) && file.endsWith(QLatin1String(" (deleted)")),
+                         qPrintable(file));
+#endif
+            if (how != QLatin1String("abandoned"))
+                written = writer.saveAs(target, &error, &task);
+        }
+        QCOMPARE(written, saved);
+        QCOMPARE(temporary.leftBehind(), QStringList());
+#ifdef Q_OS_LINUX
+        QCOMPARE(TestFiles::openFilesUnder(temporary.path()), QStringList());
+#endif
+        QCOMPARE(TestFiles::filesIn(dir.filePath(QStringLiteral("out")), TestFiles::Entries::FilesAndFolders),
+                 QStringList{QStringLiteral("r.xlsx")});
+        if (saved) {
+            XLSXDocument book;
+            QVERIFY(book.load(target));
+            QCOMPARE(book.sheetNames(), (QStringList{"A", "B"}));
+            QCOMPARE(error, QStringLiteral("untouched"));
+        } else {
+            QCOMPARE(readAll(target), QByteArray("old"));
+            if (how != QLatin1String("abandoned"))
+                QCOMPARE(error, QString());
+        }
     }
 
     // A workbook written while it is filled holds exactly what the same rows
