@@ -274,13 +274,13 @@ QString FileUtilities::writeFailureReason(const QString& folder, const QString& 
     const QString shown = QDir::toNativeSeparators(QDir::cleanPath(folder));
     if (!QFileInfo(folder).isDir())
         return QCoreApplication::translate("FileUtilities", "The folder \"%1\" does not exist.").arg(shown);
-    switch (Platform::writeFailureKind(systemText)) {
-    case Platform::WriteFailure::DiskFull:
+    switch (Platform::failureReasonOf(systemText)) {
+    case Platform::FileFailure::NoRoom:
         return QCoreApplication::translate("FileUtilities", "There is no room for the file on the disk of \"%1\".")
             .arg(shown);
-    case Platform::WriteFailure::NoPermission:
+    case Platform::FileFailure::NoPermission:
         return QCoreApplication::translate("FileUtilities", "There is no permission to write into \"%1\".").arg(shown);
-    case Platform::WriteFailure::Other:
+    default:
         break;
     }
     if (!systemText.isEmpty())

@@ -93,14 +93,10 @@ bool restoreFromTrash(const QString& trashedPath, const QString& path, FileFailu
 // QSaveFile::commit() does not look at its own: some file systems do not sync.
 void syncFile(int fd);
 
-// The kinds of failed write a person can act on, read from the system's error
-// text (QFileDevice::errorString(), or qt_error_string() of the error code).
-enum class WriteFailure {
-    DiskFull,     // no room left, or no room for a file this large
-    NoPermission, // not allowed to write there, or a read-only disk
-    Other,
-};
-WriteFailure writeFailureKind(const QString& systemText);
+// The reason behind a system error text as Qt gives it after a failed file
+// operation (QFileDevice::errorString(), qt_error_string() of the error
+// code), by the same rules as the operations above; Other for any other text.
+FileFailure::Reason failureReasonOf(const QString& systemText);
 
 // A cheap fingerprint of the system's serial ports: it changes when a port
 // appears, goes or is newly described, so a caller looking every few seconds

@@ -378,19 +378,16 @@ void syncFile(int fd)
         ::fsync(fd);
 }
 
-WriteFailure writeFailureKind(const QString& systemText)
+FileFailure::Reason failureReasonOf(const QString& systemText)
 {
     if (systemText.isEmpty())
-        return WriteFailure::Other;
+        return FileFailure::Other;
     // Qt writes a failed file operation's error as qt_error_string(errno).
-    auto oneOf = [&systemText](std::initializer_list<int> codes) {
-        return std::any_of(codes.begin(), codes.end(), [&systemText](int code) { return systemText == qt_error_string(code); });
-    };
-    if (oneOf({ENOSPC, EDQUOT, EFBIG}))
-        return WriteFailure::DiskFull;
-    if (oneOf({EACCES, EPERM, EROFS}))
-        return WriteFailure::NoPermission;
-    return WriteFailure::Other;
+    for (const int code : {ENOSPC, EDQUOT, EFBIG, EACCES, EPERM, EROFS, ENOENT, ENOTDIR, EEXIST}) {
+        if (systemText == qt_error_string(code))
+            return failureOf(code, false).reason;
+    }
+    return FileFailure::Other;
 }
 
 QString scratchFolder()

@@ -177,6 +177,9 @@ bool replaceFile(const QString& from, const QString& to, QString* error)
 
 namespace {
 
+// ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
+constexpr DWORD diskQuotaExceeded = 1295;
+
 FileFailure failureOf(DWORD code, bool reading)
 {
     FileFailure failure;
@@ -186,6 +189,7 @@ FileFailure failureOf(DWORD code, bool reading)
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_FILE_TOO_LARGE:
+    case diskQuotaExceeded:
         failure.reason = FileFailure::NoRoom;
         break;
     case ERROR_ACCESS_DENIED:
@@ -310,23 +314,20 @@ void syncFile(int fd)
         _commit(fd);
 }
 
-WriteFailure writeFailureKind(const QString& systemText)
+FileFailure::Reason failureReasonOf(const QString& systemText)
 {
     if (systemText.isEmpty())
-        return WriteFailure::Other;
+        return FileFailure::Other;
     // Qt writes a failed file operation's error as qt_error_string() of
     // GetLastError().
-    auto oneOf = [&systemText](std::initializer_list<DWORD> codes) {
-        return std::any_of(codes.begin(), codes.end(),
-                           [&systemText](DWORD code) { return systemText == qt_error_string(int(code)); });
-    };
-    // ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
-    constexpr DWORD diskQuotaExceeded = 1295;
-    if (oneOf({ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL, ERROR_FILE_TOO_LARGE, diskQuotaExceeded}))
-        return WriteFailure::DiskFull;
-    if (oneOf({ERROR_ACCESS_DENIED, ERROR_WRITE_PROTECT}))
-        return WriteFailure::NoPermission;
-    return WriteFailure::Other;
+    for (const DWORD code : {DWORD(ERROR_DISK_FULL), DWORD(ERROR_HANDLE_DISK_FULL), DWORD(ERROR_FILE_TOO_LARGE),
+                             diskQuotaExceeded, DWORD(ERROR_ACCESS_DENIED), DWORD(ERROR_WRITE_PROTECT),
+                             DWORD(ERROR_FILE_NOT_FOUND), DWORD(ERROR_PATH_NOT_FOUND), DWORD(ERROR_FILE_EXISTS),
+                             DWORD(ERROR_ALREADY_EXISTS)}) {
+        if (systemText == qt_error_string(int(code)))
+            return failureOf(code, false).reason;
+    }
+    return FileFailure::Other;
 }
 
 QString scratchFolder()
