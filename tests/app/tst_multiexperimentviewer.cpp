@@ -119,6 +119,47 @@ QStringList sectionsCut(QTableView* table)
 
 Q_DECLARE_METATYPE(QList<Triple>)
 
+// Two records in the language of the environment: the values the table shows
+// (SBP, DBP and pulse columns, row by row, the blank row left out), then,
+// after "|", the same cells as the CSV export writes them in its summary.
+VASOMER_SCENARIO_KIND(numbersInLanguage, TestSupport::AppKind::Widgets)
+{
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(qEnvironmentVariable("VASOMER_LANGUAGE"));
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<VasomerExperiment>> records;
+    QList<VasomerExperiment*> list;
+    const QList<Triple> values{{116.4, 67.9, 500.2}, {121.7, 70.1, 1800.0}};
+    for (int i = 0; i < values.size(); ++i) {
+        records.push_back(std::make_unique<VasomerExperiment>(dir.filePath(QStringLiteral("2024.01.02-10.11.%1.exp").arg(i + 10))));
+        RecordFixtures::setValues(*records.back(), {QStringLiteral("R"), QString(), values[i].sbp, values[i].dbp, values[i].bpm});
+        list << records.back().get();
+    }
+    MultiExperimentViewer viewer;
+    viewer.setExperiments(list);
+    auto* table = viewer.findChild<QTableWidget*>();
+    QStringList shown;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (row == values.size())
+            continue;
+        for (int c = 3; c < 6; ++c)
+            shown << table->item(row, c)->text();
+    }
+    const QString file = dir.filePath(QStringLiteral("out.csv"));
+    if (!RecordExport::write(list, viewer.getSummaryData(), true, file, true))
+        return QStringLiteral("not written");
+    QFile csv(file);
+    if (!csv.open(QIODevice::ReadOnly))
+        return QStringLiteral("not read");
+    // The summary is the first sheet: its name, the header, then its rows up
+    // to a blank line.
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"));
+    QStringList written;
+    for (int i = 2; i < lines.size() && !lines.at(i).isEmpty(); ++i)
+        written << lines.at(i).split(QLatin1Char(';')).mid(3, 3);
+    return shown.join(QLatin1Char(' ')) + QLatin1Char('|') + written.join(QLatin1Char(' '));
+}
+
 // The real program's fonts, themes and main window in the language, theme
 // and scale (QT_SCALE_FACTOR) of the environment, over a records folder of
 // six records: on the records page with all of them selected, the sections
@@ -401,6 +442,27 @@ private slots:
             {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}, {"QT_SCALE_FACTOR", scale}});
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         QCOMPARE(result.output, QStringLiteral("1600x1100: |800x600: "));
+    }
+
+    // The table writes its numbers as the interface language does, as the
+    // selectors beside it do ("+0,6 / -0,3 В"); the exported file keeps the
+    // same form in both languages.
+    void numbersInTheInterfaceLanguage()
+    {
+        const auto english = TestSupport::runScenario(QStringLiteral("numbersInLanguage"), {{"VASOMER_LANGUAGE", "en_US"}});
+        const auto russian = TestSupport::runScenario(QStringLiteral("numbersInLanguage"), {{"VASOMER_LANGUAGE", "ru_RU"}});
+        QVERIFY2(english.finished && english.exitCode == 0, qPrintable(english.errors));
+        QVERIFY2(russian.finished && russian.exitCode == 0, qPrintable(russian.errors));
+        const QStringList en = english.output.split(QLatin1Char('|'));
+        const QStringList ru = russian.output.split(QLatin1Char('|'));
+        QCOMPARE(en.size(), 2);
+        QCOMPARE(ru.size(), 2);
+        // No group separator: a variance of thousands reads as one number.
+        const QString shown = QStringLiteral("116.0 67.0 500.0 121.0 70.0 1800.0 118.5 68.5 1150.0 12.5 4.5 845000.0 3.5 2.1 919.2");
+        QCOMPARE(en.at(0), shown);
+        QCOMPARE(ru.at(0), QString(shown).replace(QLatin1Char('.'), QLatin1Char(',')));
+        QVERIFY(!en.at(1).isEmpty());
+        QCOMPARE(ru.at(1), en.at(1));
     }
 
     void fewerThanTwoRecordsLeaveItEmpty()
