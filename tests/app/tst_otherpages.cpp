@@ -4,6 +4,7 @@
 #include "app/model/vasomersettings.h"
 #include "app/pages/pageaboutapp.h"
 #include "app/pages/pagesettings.h"
+#include "accessibletesting.h"
 #include "apptesting.h"
 #include "devices/comvasomerdiscovery.h"
 #include "tests/support/themetesting.h"
@@ -138,10 +139,11 @@ private slots:
     }
 
     // Each editor of the settings page is tied to its row's label: the
-    // label's buddy, named by it for assistive technology (a choice box,
-    // which some platforms name by the entry it shows, is described by it
-    // too). Tab goes from row to row, each set-default marker right after
-    // its editor, and Space on a marker sets the default.
+    // label's buddy, named by it for assistive technology and labelled by
+    // it (the relation through which AT-SPI names a choice box, whose own
+    // name there is the entry it shows). Tab goes from row to row, each
+    // set-default marker right after its editor, and Space on a marker sets
+    // the default.
     void settingsPageByKeyboardAndScreenReader()
     {
         settings()->setExportBehavior(VasomerSettings::OnExport_DoNothing);
@@ -165,11 +167,10 @@ private slots:
             QWidget* editor = info.editor->getEditor();
             QVERIFY2(label && editor, qPrintable(info.name));
             QCOMPARE(label->buddy(), editor);
-            QAccessibleInterface* told = QAccessible::queryAccessibleInterface(editor);
-            QVERIFY(told);
-            if (editor->accessibleName() != label->text() || !(told->text(QAccessible::Name) + told->text(QAccessible::Description)).contains(label->text()))
-                untold << info.name + QStringLiteral(": ") + told->text(QAccessible::Name) + QStringLiteral(" / ")
-                              + told->text(QAccessible::Description);
+            const QStringList labels = AccessibleTesting::labelNames(editor);
+            if (editor->accessibleName() != label->text() || labels != QStringList{label->text()})
+                untold << info.name + QStringLiteral(": ") + AccessibleTesting::name(editor) + QStringLiteral(" / ")
+                              + labels.join(QLatin1Char(','));
             stops << editor;
             if (QPushButton* marker = info.editor->getDefaultButton()) {
                 QCOMPARE(QAccessible::queryAccessibleInterface(marker)->text(QAccessible::Name), marker->toolTip());
