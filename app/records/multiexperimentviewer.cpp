@@ -5,12 +5,54 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
+
+// A header whose sections are as tall as their texts, a unit under its value
+// included. The theme gives sections a least height, and Qt then takes that
+// for their height whatever their text, so a second line was cut in half.
+class TextHeightHeader : public QHeaderView
+{
+public:
+    explicit TextHeightHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        // As the table's own header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        if (!model())
+            return size;
+        const QString text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            return size;
+        // What the style keeps around a section's text (padding, borders),
+        // as it lays the text out when it paints.
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.section = logicalIndex;
+        option.text = text;
+        option.rect = QRect(QPoint(0, 0), size);
+        const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
+        const int around = label.isValid() ? size.height() - label.height() : 0;
+        // In fractions of a pixel: at 150 % or 200 % a line's height is not a
+        // whole number of pixels, and rounded down the last line's descenders
+        // met the edge.
+        const int lines = int(std::ceil(QFontMetricsF(font()).size(0, text).height()));
+        size.setHeight(std::max(size.height(), lines + around));
+        return size;
+    }
+};
 
 QTableWidgetItem* readOnlyItem(const QString& text, Qt::Alignment alignment)
 {
@@ -29,6 +71,7 @@ MultiExperimentViewer::MultiExperimentViewer(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_table = new QTableWidget;
     m_table->setObjectName(QStringLiteral("multiRecordTable"));
+    m_table->setHorizontalHeader(new TextHeightHeader(m_table));
     m_table->setSortingEnabled(false);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The same content as the export's summary sheet, and named so.

@@ -1,9 +1,11 @@
 #include "app/records/recordsummary.h"
 
+#include "core/languagecontext.h"
 #include "core/numerichelpers.h"
 #include "devices/vasomerexperiment.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <cmath>
 
@@ -26,6 +28,21 @@ RecordSummary::Value foundValue(bool found, double value)
 QVariant cell(const RecordSummary::Value& value)
 {
     return value.found ? QVariant(value.value) : QVariant();
+}
+
+// The numbers on the screen are written as the interface language writes
+// them ("116,0" in Russian, as the PPG selector's "+0,6 / -0,3 В" beside the
+// table), taken once per run with the texts; no group separator, so that a
+// variance of 1250 reads as one number. Files keep their own form.
+const QLocale& screenLocale()
+{
+    static const QLocale locale = [] {
+        const QString language = LanguageContext::currentLanguage();
+        QLocale l = language.isEmpty() ? QLocale::c() : QLocale(language);
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l;
+    }();
+    return locale;
 }
 
 } // namespace
@@ -97,7 +114,7 @@ QString RecordSummary::statisticLabel(Statistic statistic)
 
 QString RecordSummary::valueText(const Value& value)
 {
-    return value.found ? QString::number(value.value, 'f', 1) : QStringLiteral("?");
+    return value.found ? screenLocale().toString(value.value, 'f', 1) : QStringLiteral("?");
 }
 
 XLSXHelper::Rows RecordSummary::sheetRows() const

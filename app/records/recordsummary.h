@@ -57,7 +57,8 @@ public:
     static const QStringList& headerTexts();
     // "M", "D" and "CKO", translated.
     static QString statisticLabel(Statistic statistic);
-    // A value as the table shows it: one decimal, or "?" when not found.
+    // A value as the table shows it: one decimal, with the decimal separator
+    // of the interface language, or "?" when not found.
     static QString valueText(const Value& value);
 
     // The summary sheet: the header, one row per record (texts, then the

@@ -1,15 +1,27 @@
 // The several-records table: what a person reads in it and the summary rows
 // the export writes, against a reference computed here in double precision.
 
+#include "app/model/vasomermodel.h"
+#include "app/model/vasomersettings.h"
+#include "app/pages/pagedatabase.h"
 #include "app/records/multiexperimentviewer.h"
+#include "app/records/recordexport.h"
+#include "app/shell/mainwindow.h"
+#include "app/shell/startup.h"
+#include "core/languagecontext.h"
+#include "devices/comvasomerdiscovery.h"
 #include "devices/vasomerexperiment.h"
 #include "recordfixtures.h"
 #include "testsupport.h"
+#include "themetesting.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -26,9 +38,182 @@ struct Triple
     double sbp, dbp, bpm;
 };
 
+// The rows of a grab that hold ink: pixels farther from the background than
+// a third of the way to the text's colour. First and last such row, or -1.
+QPair<int, int> inkRows(const QImage& image, const QRect& area, const QColor& background, const QColor& text)
+{
+    const int distance = std::max({std::abs(text.red() - background.red()), std::abs(text.green() - background.green()),
+                                   std::abs(text.blue() - background.blue())});
+    const int threshold = std::max(distance / 3, 1);
+    int first = -1;
+    int last = -1;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c(image.pixel(x, y));
+            if (std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
+                          std::abs(c.blue() - background.blue())}) > threshold) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+// The sections of a table's header whose text does not show whole, as a
+// person sees them: in a grab of the header at the screen's pixel ratio, a
+// section's ink must be as tall as its text drawn unclipped in the header's
+// font at that ratio, and keep off the header's top and bottom edges (a
+// descender on the edge reads as cut). Each section is scrolled into view
+// first; the ink height, expected and shown, is given for a cut one.
+QStringList sectionsCut(QTableView* table)
+{
+    QHeaderView* header = table->horizontalHeader();
+    QStringList cut;
+    for (int c = 0; c < header->count(); ++c) {
+        table->scrollTo(table->model()->index(0, c));
+        TestSupport::drainPostedEvents();
+        const QImage image = header->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const qreal ratio = image.devicePixelRatio();
+        const int left = header->sectionViewportPosition(c);
+        // Without the section's border on the right.
+        const QRect area(qCeil((left + 1) * ratio), 0, qFloor((header->sectionSize(c) - 3) * ratio), image.height());
+        const QColor background = ThemeTesting::dominantColour(image, area);
+        QColor text = background;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right() && x < image.width(); ++x)
+                if (ThemeTesting::contrast(QColor(image.pixel(x, y)), background) > ThemeTesting::contrast(text, background))
+                    text = QColor(image.pixel(x, y));
+        const QPair<int, int> shown = inkRows(image, area, background, text);
+
+        const QString caption = table->model()->headerData(c, Qt::Horizontal).toString();
+        QImage reference(area.width(), qCeil(200 * ratio), QImage::Format_ARGB32);
+        reference.setDevicePixelRatio(ratio);
+        reference.fill(background);
+        {
+            QPainter painter(&reference);
+            painter.setFont(header->font());
+            painter.setPen(text);
+            painter.drawText(QRectF(QPointF(0, 0), QSizeF(reference.size()) / ratio), Qt::AlignCenter, caption);
+        }
+        const QPair<int, int> whole = inkRows(reference, reference.rect(), background, text);
+        const int needed = whole.second - whole.first + 1;
+        const int got = shown.first < 0 ? 0 : shown.second - shown.first + 1;
+        if (shown.first < 1 || shown.second > image.height() - 2 || got < needed - 1)
+            cut << QStringLiteral("%1 (%2 of %3 px, rows %4-%5 of %6)")
+                       .arg(QString(caption).replace(QLatin1Char('\n'), QLatin1Char(' ')))
+                       .arg(got)
+                       .arg(needed)
+                       .arg(shown.first)
+                       .arg(shown.second)
+                       .arg(image.height());
+    }
+    table->scrollTo(table->model()->index(0, 0));
+    return cut;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Triple>)
+
+// Two records in the language of the environment: the values the table shows
+// (SBP, DBP and pulse columns, row by row, the blank row left out), then,
+// after "|", the same cells as the CSV export writes them in its summary.
+VASOMER_SCENARIO_KIND(numbersInLanguage, TestSupport::AppKind::Widgets)
+{
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(qEnvironmentVariable("VASOMER_LANGUAGE"));
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<VasomerExperiment>> records;
+    QList<VasomerExperiment*> list;
+    const QList<Triple> values{{116.4, 67.9, 500.2}, {121.7, 70.1, 1800.0}};
+    for (int i = 0; i < values.size(); ++i) {
+        records.push_back(std::make_unique<VasomerExperiment>(dir.filePath(QStringLiteral("2024.01.02-10.11.%1.exp").arg(i + 10))));
+        RecordFixtures::setValues(*records.back(), {QStringLiteral("R"), QString(), values[i].sbp, values[i].dbp, values[i].bpm});
+        list << records.back().get();
+    }
+    MultiExperimentViewer viewer;
+    viewer.setExperiments(list);
+    auto* table = viewer.findChild<QTableWidget*>();
+    QStringList shown;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (row == values.size())
+            continue;
+        for (int c = 3; c < 6; ++c)
+            shown << table->item(row, c)->text();
+    }
+    const QString file = dir.filePath(QStringLiteral("out.csv"));
+    if (!RecordExport::write(list, viewer.getSummaryData(), true, file, true))
+        return QStringLiteral("not written");
+    QFile csv(file);
+    if (!csv.open(QIODevice::ReadOnly))
+        return QStringLiteral("not read");
+    // The summary is the first sheet: its name, the header, then its rows up
+    // to a blank line.
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"));
+    QStringList written;
+    for (int i = 2; i < lines.size() && !lines.at(i).isEmpty(); ++i)
+        written << lines.at(i).split(QLatin1Char(';')).mid(3, 3);
+    return shown.join(QLatin1Char(' ')) + QLatin1Char('|') + written.join(QLatin1Char(' '));
+}
+
+// The real program's fonts, themes and main window in the language, theme
+// and scale (QT_SCALE_FACTOR) of the environment, over a records folder of
+// six records: on the records page with all of them selected, the sections
+// of the several-records table's header whose text is cut, at the smallest
+// window (800 x 600) and at 1600 x 1100. The window is grabbed for a person
+// to look at (VASOMER_SNAPSHOT_DIR).
+VASOMER_SCENARIO_KIND(headerOnThePage, TestSupport::AppKind::Widgets)
+{
+    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
+    const QString theme = qEnvironmentVariable("VASOMER_THEME");
+    Startup::loadFonts();
+    Startup::registerThemes();
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(language);
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    model.getSettings()->setStartFullscreen(false);
+    model.getSettings()->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+    const QString folder = model.getRecordsFolder();
+    for (int i = 0; i < 6; ++i) {
+        if (!RecordFixtures::writeRecord(folder, QStringLiteral("2026.12.15-02.%1.02.303 (VS-1003)").arg(i * 7, 2, 10, QLatin1Char('0')),
+                                         {QStringLiteral("Rat %1").arg(i), QStringLiteral("Baseline"), 116.4 + i, 67.2, 500}))
+            return QStringLiteral("no records");
+    }
+
+    MainWindow window;
+    window.resize(1600, 1100);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QStringLiteral("not exposed");
+    QTest::mouseClick(window.findChild<QPushButton*>(PageDatabase::pageTitle()), Qt::LeftButton);
+    auto* page = window.findChild<PageDatabase*>();
+    if (!page)
+        return QStringLiteral("no records page");
+    page->findChild<QTableView*>(QStringLiteral("recordsTable"))->selectAll();
+    auto* several = page->findChild<QTableWidget*>(QStringLiteral("multiRecordTable"));
+    TestSupport::drainPostedEvents();
+    if (!several || !several->isVisible())
+        return QStringLiteral("no several-records table");
+
+    const QString tag = language + QLatin1Char('-') + theme + QLatin1Char('-')
+                        + QString::number(qRound(window.devicePixelRatio() * 100));
+    QStringList report;
+    for (const QSize size : {QSize(1600, 1100), QSize(800, 600)}) {
+        window.resize(size);
+        TestSupport::drainPostedEvents();
+        const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        ThemeTesting::keepSnapshot(&window, QStringLiteral("several-records-header-") + tag + QLatin1Char('-') + name
+                                                + QStringLiteral(".png"));
+        report << name + QStringLiteral(": ") + sectionsCut(several).join(QStringLiteral(", "));
+    }
+    return report.join(QLatin1Char('|'));
+}
 
 class TestMultiExperimentViewer : public QObject
 {
@@ -229,6 +414,55 @@ private slots:
                          qPrintable(QStringLiteral("column %1 row %2: %3 vs %4").arg(c).arg(s).arg(got).arg(reference[s])));
             }
         }
+    }
+
+    // The header is as tall as its tallest text (a value's name with its unit
+    // under it) on the real records page, at the window's smallest size and
+    // a large one, in both languages and themes, from 100 % to 200 %.
+    void headerShowsItsTextsWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("scale");
+        QTest::newRow("English, light, 100 %") << "en_US" << "light" << "1";
+        QTest::newRow("Russian, dark, 100 %") << "ru_RU" << "dark" << "1";
+        QTest::newRow("English, dark, 125 %") << "en_US" << "dark" << "1.25";
+        QTest::newRow("Russian, light, 150 %") << "ru_RU" << "light" << "1.5";
+        QTest::newRow("English, light, 175 %") << "en_US" << "light" << "1.75";
+        QTest::newRow("Russian, dark, 200 %") << "ru_RU" << "dark" << "2";
+        QTest::newRow("English, light, 200 %") << "en_US" << "light" << "2";
+    }
+    void headerShowsItsTextsWhole()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        QFETCH(QString, scale);
+        const auto result = TestSupport::runScenario(
+            QStringLiteral("headerOnThePage"),
+            {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}, {"QT_SCALE_FACTOR", scale}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("1600x1100: |800x600: "));
+    }
+
+    // The table writes its numbers as the interface language does, as the
+    // selectors beside it do ("+0,6 / -0,3 В"); the exported file keeps the
+    // same form in both languages.
+    void numbersInTheInterfaceLanguage()
+    {
+        const auto english = TestSupport::runScenario(QStringLiteral("numbersInLanguage"), {{"VASOMER_LANGUAGE", "en_US"}});
+        const auto russian = TestSupport::runScenario(QStringLiteral("numbersInLanguage"), {{"VASOMER_LANGUAGE", "ru_RU"}});
+        QVERIFY2(english.finished && english.exitCode == 0, qPrintable(english.errors));
+        QVERIFY2(russian.finished && russian.exitCode == 0, qPrintable(russian.errors));
+        const QStringList en = english.output.split(QLatin1Char('|'));
+        const QStringList ru = russian.output.split(QLatin1Char('|'));
+        QCOMPARE(en.size(), 2);
+        QCOMPARE(ru.size(), 2);
+        // No group separator: a variance of thousands reads as one number.
+        const QString shown = QStringLiteral("116.0 67.0 500.0 121.0 70.0 1800.0 118.5 68.5 1150.0 12.5 4.5 845000.0 3.5 2.1 919.2");
+        QCOMPARE(en.at(0), shown);
+        QCOMPARE(ru.at(0), QString(shown).replace(QLatin1Char('.'), QLatin1Char(',')));
+        QVERIFY(!en.at(1).isEmpty());
+        QCOMPARE(ru.at(1), en.at(1));
     }
 
     void fewerThanTwoRecordsLeaveItEmpty()

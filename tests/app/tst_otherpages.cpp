@@ -4,6 +4,8 @@
 #include "app/model/vasomersettings.h"
 #include "app/pages/pageaboutapp.h"
 #include "app/pages/pagesettings.h"
+#include "app/shell/mainwindow.h"
+#include "accessibletesting.h"
 #include "apptesting.h"
 #include "devices/comvasomerdiscovery.h"
 #include "tests/support/themetesting.h"
@@ -138,10 +140,11 @@ private slots:
     }
 
     // Each editor of the settings page is tied to its row's label: the
-    // label's buddy, named by it for assistive technology (a choice box,
-    // which some platforms name by the entry it shows, is described by it
-    // too). Tab goes from row to row, each set-default marker right after
-    // its editor, and Space on a marker sets the default.
+    // label's buddy, named by it for assistive technology and labelled by
+    // it (the relation through which AT-SPI names a choice box, whose own
+    // name there is the entry it shows). Tab goes from row to row, each
+    // set-default marker right after its editor, and Space on a marker sets
+    // the default.
     void settingsPageByKeyboardAndScreenReader()
     {
         settings()->setExportBehavior(VasomerSettings::OnExport_DoNothing);
@@ -165,11 +168,10 @@ private slots:
             QWidget* editor = info.editor->getEditor();
             QVERIFY2(label && editor, qPrintable(info.name));
             QCOMPARE(label->buddy(), editor);
-            QAccessibleInterface* told = QAccessible::queryAccessibleInterface(editor);
-            QVERIFY(told);
-            if (editor->accessibleName() != label->text() || !(told->text(QAccessible::Name) + told->text(QAccessible::Description)).contains(label->text()))
-                untold << info.name + QStringLiteral(": ") + told->text(QAccessible::Name) + QStringLiteral(" / ")
-                              + told->text(QAccessible::Description);
+            const QStringList labels = AccessibleTesting::labelNames(editor);
+            if (editor->accessibleName() != label->text() || labels != QStringList{label->text()})
+                untold << info.name + QStringLiteral(": ") + AccessibleTesting::name(editor) + QStringLiteral(" / ")
+                              + labels.join(QLatin1Char(','));
             stops << editor;
             if (QPushButton* marker = info.editor->getDefaultButton()) {
                 QCOMPARE(QAccessible::queryAccessibleInterface(marker)->text(QAccessible::Name), marker->toolTip());
@@ -227,6 +229,65 @@ private slots:
         QCOMPARE(developers->text(), QStringLiteral("Vasomer team<br/>"));
         for (const char* name : {"Anna Lebedeva", "Boris Orlov", "Clara Novak", "David Weiss"})
             QVERIFY2(!all.contains(QString::fromLatin1(name)), name);
+    }
+
+    // Every text of the about page reads at 4.5:1 or more on what it stands
+    // on, in the real window and both themes, also when the theme changed
+    // while the page was open: each colour a text is drawn in (the notes in
+    // brackets beside the version and the system have their own) against
+    // the background around it in a grab, and seen drawn there.
+    void aboutPageTextsReadable_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::newRow("light") << int(StyleHelper::Light) << int(StyleHelper::Light);
+        QTest::newRow("dark") << int(StyleHelper::Dark) << int(StyleHelper::Dark);
+        QTest::newRow("light, then dark") << int(StyleHelper::Light) << int(StyleHelper::Dark);
+        QTest::newRow("dark, then light") << int(StyleHelper::Dark) << int(StyleHelper::Light);
+    }
+    void aboutPageTextsReadable()
+    {
+        QFETCH(int, first);
+        QFETCH(int, last);
+        settings()->setStartFullscreen(false);
+        settings()->setColorTheme(StyleHelper::ColorThemeEnum(first));
+        MainWindow window;
+        window.resize(1000, 720);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(window.findChild<QPushButton*>(PageAboutApp::pageTitle()), Qt::LeftButton);
+        auto* page = window.findChild<PageAboutApp*>();
+        QVERIFY(page);
+        QTRY_VERIFY(page->isVisible());
+        settings()->setColorTheme(StyleHelper::ColorThemeEnum(last));
+        TestSupport::drainPostedEvents();
+
+        const QImage image = ThemeTesting::grabOf(window);
+        ThemeTesting::keepSnapshot(image, QStringLiteral("about-page-%1.png")
+                                              .arg(QString::fromLatin1(QTest::currentDataTag())
+                                                       .remove(QLatin1Char(','))
+                                                       .replace(QLatin1Char(' '), QLatin1Char('-'))));
+        QStringList faults;
+        int texts = 0;
+        for (QWidget* widget : page->findChildren<QWidget*>()) {
+            if (!widget->isVisible())
+                continue;
+            const QRect area = QRect(widget->mapTo(&window, QPoint()), widget->size()) & image.rect();
+            const QColor background = ThemeTesting::dominantColour(image, area);
+            for (const QColor& colour : ThemeTesting::textColours(widget)) {
+                ++texts;
+                const double ratio = ThemeTesting::contrast(colour, background);
+                const bool drawn = ThemeTesting::countNear(image, area, colour, 40) > 0;
+                if (ratio < 4.5 || !drawn)
+                    faults << QStringLiteral("%1 \"%2\": %3 on %4, %5:1%6")
+                                  .arg(widget->objectName(), widget->property("text").toString().left(40), colour.name(),
+                                       background.name())
+                                  .arg(ratio, 0, 'f', 2)
+                                  .arg(drawn ? QString() : QStringLiteral(", not seen drawn"));
+            }
+        }
+        QVERIFY2(texts >= 10, qPrintable(QString::number(texts)));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     // Grabs for a person to look at (VASOMER_SNAPSHOT_DIR keeps them).

@@ -3,6 +3,7 @@
 // keyboard, file dialogs and message boxes answered through their seams, and
 // nothing opened on the desktop (a URL handler takes the requests).
 
+#include "accessibletesting.h"
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
 #include "app/pages/pagedatabase.h"
@@ -1028,8 +1029,7 @@ private slots:
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes.at(0)->accessibleName(), QStringLiteral("Horizontal scale"));
         QCOMPARE(boxes.at(1)->accessibleName(), QStringLiteral("Vertical scale"));
-        QCOMPARE(QAccessible::queryAccessibleInterface(boxes.at(1))->text(QAccessible::Description),
-                 QStringLiteral("Vertical scale"));
+        QCOMPARE(AccessibleTesting::labelNames(boxes.at(1)), QStringList{QStringLiteral("Vertical scale")});
 
         clickCell(t, 2, 1, Qt::ShiftModifier);
         auto* several = page->findChild<QTableWidget*>(QStringLiteral("multiRecordTable"));

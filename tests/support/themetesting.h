@@ -8,13 +8,18 @@
 #include "core/languagecontext.h"
 #include "widgets/theme/stylehelper.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
 #include <QDir>
 #include <QHash>
 #include <QImage>
+#include <QLabel>
+#include <QList>
 #include <QMap>
 #include <QString>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QWidget>
 #include <QtTest>
 
@@ -183,6 +188,42 @@ inline double textContrast(const QImage& image, const QRect& area)
         for (int x = inside.left(); x <= inside.right(); ++x)
             best = std::max(best, contrast(QColor(image.pixel(x, y)), background));
     return best;
+}
+
+// The colours a label or a button draws its text in: the widget's text colour,
+// and for rich text the colours its parts set themselves (a span's "color").
+// Empty for a widget of another kind or without text.
+inline QList<QColor> textColours(QWidget* widget)
+{
+    QString text;
+    bool rich = false;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        text = label->text();
+        rich = label->textFormat() == Qt::RichText
+               || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        text = button->text();
+    }
+    QList<QColor> colours;
+    if (text.trimmed().isEmpty())
+        return colours;
+    const QColor own = widget->palette().color(widget->foregroundRole());
+    if (!rich)
+        return {own};
+    QTextDocument document;
+    document.setHtml(text);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.text().trimmed().isEmpty() || fragment.charFormat().isImageFormat())
+                continue;
+            const QBrush brush = fragment.charFormat().foreground();
+            const QColor colour = brush.style() == Qt::NoBrush ? own : brush.color();
+            if (!colours.contains(colour))
+                colours << colour;
+        }
+    }
+    return colours;
 }
 
 // How clearly a control shows the keyboard focus on one side (0 top, 1

@@ -29,9 +29,16 @@ namespace {
 // The organisation's contacts: our own configuration, not the widget's data.
 const char* const feedbackAddress = "support@vasomer.example.org";
 
+// A note in brackets in the theme's colour for secondary text, which reads at
+// 4.5:1 or more on the theme's background; in the text's own colour where no
+// theme is registered.
 QString grayNote(const QString& text)
 {
-    return QStringLiteral("<span style=\"color: #789\">(%1)</span>").arg(text.toHtmlEscaped());
+    const QColor colour = StyleHelper::ThemeColor(QStringLiteral("--z-sub-text"));
+    const QString note = QLatin1Char('(') + text.toHtmlEscaped() + QLatin1Char(')');
+    if (!colour.isValid())
+        return note;
+    return QStringLiteral("<span style=\"color: %1\">%2</span>").arg(colour.name(), note);
 }
 
 QString versionText()
@@ -208,15 +215,18 @@ AboutAppWidget::AboutAppWidget(QString organisation, QList<QString> links, QStri
     auto* versionLayout = new QHBoxLayout(versionBox);
     versionLayout->setContentsMargins(0, 0, 0, 0);
     versionLayout->setSpacing(0);
-    auto* version = new QLabel(versionText());
+    auto* version = new QLabel();
     version->setObjectName(QStringLiteral("versionLabel"));
     version->setTextFormat(Qt::RichText);
+    // The notes take the colour of the theme shown, also after a change.
+    StyleHelper::Link(version, [version] { version->setText(versionText()); });
     versionLayout->addWidget(version);
     addRow(QCoreApplication::translate("Generic", "Version"), versionBox);
 
-    auto* system = new QLabel(systemText());
+    auto* system = new QLabel();
     system->setObjectName(QStringLiteral("systemLabel"));
     system->setTextFormat(Qt::RichText);
+    StyleHelper::Link(system, [system] { system->setText(systemText()); });
     addRow(QCoreApplication::translate("Generic", "OS"), system);
 
     if (showAddresses) {

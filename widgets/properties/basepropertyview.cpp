@@ -2,11 +2,13 @@
 
 #include "core/metadescription.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMetaEnum>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +30,62 @@ QString defaultDisplayText(AbstractMetaDescription* description)
             return QCoreApplication::translate("Generic", "false");
     }
     return text;
+}
+
+// Marks the parts of a compound editor that a view named, so that a later
+// name replaces its own and never one the part was given elsewhere.
+const char* const namedByView = "vasomerNamedByView";
+const char* const nameLabelObject = "accessibleNameLabel";
+
+// The controls of a compound editor that take the keyboard, outermost only
+// (a spin box, not the line edit inside it); a button with a caption of its
+// own says what it does and keeps it.
+QList<QWidget*> inputParts(QWidget* editor)
+{
+    QList<QWidget*> parts;
+    if (editor->focusPolicy() != Qt::NoFocus)
+        return {editor};
+    const QList<QWidget*> children = editor->findChildren<QWidget*>();
+    for (QWidget* part : children) {
+        if (part->focusPolicy() == Qt::NoFocus || part->isWindow())
+            continue;
+        if (auto* button = qobject_cast<QAbstractButton*>(part); button && !button->text().isEmpty())
+            continue;
+        const bool inside =
+            std::any_of(parts.cbegin(), parts.cend(), [part](QWidget* outer) { return outer->isAncestorOf(part); });
+        if (!inside)
+            parts.append(part);
+    }
+    return parts;
+}
+
+// A hidden label beside the part, naming it as its buddy. Qt on Linux tells
+// assistive technology a widget's label through the labelled-by relation,
+// which it finds only among the widget's siblings; the row's visible header
+// sits in the list's grid, a level above. A combo box needs it most: there
+// its name is the entry it shows, and only the label says what it chooses.
+void labelPart(QWidget* part, const QString& name)
+{
+    QWidget* parent = part->parentWidget();
+    if (!parent)
+        return;
+    QLabel* label = nullptr;
+    const auto candidates = parent->findChildren<QLabel*>(QLatin1String(nameLabelObject), Qt::FindDirectChildrenOnly);
+    for (QLabel* candidate : candidates) {
+        if (candidate->buddy() == part)
+            label = candidate;
+    }
+    if (!label) {
+        label = new QLabel(parent);
+        label->setObjectName(QLatin1String(nameLabelObject));
+        label->setTextFormat(Qt::PlainText);
+        label->hide();
+        label->setBuddy(part);
+        QObject::connect(part, &QObject::destroyed, label, &QObject::deleteLater);
+    }
+    // No mnemonic of its own: the visible header has the same text.
+    label->setText(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    label->setAccessibleName(name);
 }
 
 } // namespace
@@ -116,20 +174,23 @@ QHBoxLayout* BasePropertyView::getEditingLayout() const
 
 void BasePropertyView::setEditorAccessibleText(const QString& name, const QString& description)
 {
+    partsName = name;
+    partsDescription = description;
+    nameEditorParts();
+}
+
+void BasePropertyView::nameEditorParts()
+{
     QWidget* editor = getEditor();
-    if (!editor)
+    if (!editor || partsName.isNull())
         return;
-    QList<QWidget*> named{editor};
-    if (editor->focusPolicy() == Qt::NoFocus) {
-        for (QWidget* part : editor->findChildren<QWidget*>()) {
-            if (part->focusPolicy() != Qt::NoFocus && part->accessibleName().isEmpty())
-                named.append(part);
-        }
-    }
-    for (QWidget* widget : std::as_const(named)) {
-        widget->setAccessibleName(name);
-        const bool choice = qobject_cast<QComboBox*>(widget) != nullptr;
-        widget->setAccessibleDescription(description.isEmpty() && choice ? name : description);
+    for (QWidget* part : inputParts(editor)) {
+        if (part != editor && !part->accessibleName().isEmpty() && !part->property(namedByView).toBool())
+            continue;
+        part->setProperty(namedByView, true);
+        part->setAccessibleName(partsName);
+        part->setAccessibleDescription(partsDescription);
+        labelPart(part, partsName);
     }
 }
 

@@ -38,10 +38,11 @@ public:
     QPushButton* getDefaultButton() const;
     QHBoxLayout* getEditingLayout() const;
     // Names the editor for assistive technology: `name` as its accessible
-    // name, `description` as its description. A compound editor passes them
-    // on to its parts that take the focus and have no name of their own. A
-    // choice box without a description is described by its name: some
-    // platforms (AT-SPI) name a combo box by the entry it shows.
+    // name and as the text of the label it is the buddy of (the labelled-by
+    // relation, by which AT-SPI names a combo box, whose own name there is
+    // the entry it shows), `description` as its description. A compound
+    // editor passes them on to its parts that take the keyboard and have no
+    // name of their own, also to parts it makes later.
     void setEditorAccessibleText(const QString& name, const QString& description);
     // The description, or null once it has been destroyed.
     AbstractMetaDescription* metaDescription() const;
@@ -66,9 +67,16 @@ protected:
         editor = nullptr;
     }
     void removeEditorWidget(QWidget* editor);
+    // Gives the editor's parts the name and description last set; a view
+    // whose editor makes new parts calls it after making them.
+    void nameEditorParts();
 
     QHBoxLayout* editingLayout = nullptr;
     QPointer<AbstractMetaDescription> description;
     QPushButton* defaultButton = nullptr;
     ConnectionHelper connections;
+
+private:
+    QString partsName;
+    QString partsDescription;
 };

@@ -39,6 +39,9 @@ SpecialPropertyView::SpecialPropertyView(AbstractMetaDescription* description, Q
     pickButton->setCursor(Qt::PointingHandCursor);
     StyleHelper::SetButtonIcon(pickButton, folderIconPath(), QStringLiteral("#FFF"));
     pickButton->setMaximumSize(30, 30);
+    // An icon alone says nothing to a screen reader.
+    pickButton->setToolTip(tr("Open"));
+    pickButton->setAccessibleName(pickButton->toolTip());
     connect(pickButton, &QPushButton::clicked, this, &SpecialPropertyView::pick);
 
     editor = new QLineEdit();

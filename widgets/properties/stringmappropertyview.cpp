@@ -120,4 +120,5 @@ void StringMapPropertyView::rebuild()
     rowConnections << connect(newValue, &QLineEdit::editingFinished, this, add);
     grid->setColumnStretch(0, 40);
     grid->setColumnStretch(1, 60);
+    nameEditorParts();
 }

@@ -309,4 +309,5 @@ void StringListPropertyView::rebuild()
             : QVariant(description->defaultText).toStringList();
         setDefaultButtonChecked(list == defaultList);
     }
+    nameEditorParts();
 }

@@ -34,13 +34,14 @@ PPG_PLOT = "Photoplethysmogram (PPG)"
 RESULTS = re.compile(r"^SBP (\d+) mmHg, DBP (\d+) mmHg, (\d+) bpm")
 
 
-def settings_xml(language="en_US", theme="Light", virtual=1):
+def settings_xml(language="en_US", theme="Light", virtual=1, debug=False):
     return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VasomerSettings>\n"
             "    <Language>%s</Language>\n"
             "    <ColorTheme>%s</ColorTheme>\n"
             "    <StartFullscreen>false</StartFullscreen>\n"
             "    <UseVirtualVasomer>%d</UseVirtualVasomer>\n"
-            "</VasomerSettings>\n" % (language, theme, virtual))
+            "    <DebugMode>%s</DebugMode>\n"
+            "</VasomerSettings>\n" % (language, theme, virtual, "true" if debug else "false"))
 
 
 class Run:
@@ -243,6 +244,77 @@ def road(desktop, executable, workdir):
     print("road driven: %d BPM, SBP %.0f, DBP %.0f" % (bpm, sbp, dbp))
 
 
+# The roles of the settings page's editors on the accessibility bus.
+EDITOR_ROLES = ("combo box", "check box", "spin button", "text", "slider")
+
+
+def heard_name(ui, node):
+    """What a screen reader says a control is: the names of the labels it is
+    labelled by, else its own name (for a combo box that is its entry)."""
+    labels = []
+    for relation in node.get_relation_set() or []:
+        if relation.get_relation_type() == ui.Atspi.RelationType.LABELLED_BY:
+            labels += [relation.get_target(i).get_name() for i in range(relation.get_n_targets())]
+    return " ".join(labels) if labels else node.get_name()
+
+
+def settings_heard(desktop, executable, workdir, language):
+    """The settings page with every setting shown (the debug ones too): each
+    editor is heard with the text of the label that names its row on screen,
+    not by its value."""
+    run = Run(desktop, executable, os.path.join(workdir, "settings-" + language),
+              settings_xml(language, debug=True))
+    try:
+        ui = run.ui
+        buttons = run.navigation_buttons()
+        check(len(buttons) == 4, "navigation buttons: %s" % [node.get_name() for node in buttons])
+        settings_button = buttons[2]
+        ui.press(settings_button)
+        ds.wait_for(lambda: ui.checked(settings_button), 10, "the settings page")
+
+        def editors():
+            found = []
+            for node in ui.walk():
+                try:
+                    if node.get_role_name() in EDITOR_ROLES and ui.extents(node).y > 60:
+                        found.append(node)
+                except Exception:
+                    continue
+            return found if len(found) >= 12 else None
+
+        shown = ds.wait_for(editors, 10, "the settings' editors")
+        labels = [node for node in ui.find_all("label") if node.get_name() and ui.extents(node).y > 60]
+        roles = set()
+        wrong = []
+        for editor in shown:
+            box = ui.extents(editor)
+            # A set-default marker (10 x 10 px beside its editor) is a
+            # control of its own, named by what it does.
+            if box.width <= 12 and box.height <= 12:
+                if not editor.get_name():
+                    wrong.append("a set-default marker without a name")
+                continue
+            middle = box.y + box.height / 2
+            # The row's label: on the editor's left, level with it.
+            row = [label for label in labels
+                   if ui.extents(label).x + ui.extents(label).width <= box.x
+                   and ui.extents(label).y <= middle <= ui.extents(label).y + ui.extents(label).height]
+            expected = max(row, key=lambda label: ui.extents(label).x).get_name() if row else None
+            heard = heard_name(ui, editor)
+            roles.add(editor.get_role_name())
+            if expected is None or heard != expected:
+                wrong.append("%s %r heard as %r, its row reads %r" % (editor.get_role_name(), editor.get_name(),
+                                                                       heard, expected))
+        check(not wrong, "%s settings: %s" % (language, "; ".join(wrong)))
+        check({"combo box", "check box", "spin button"} <= roles, "%s settings: editors %s" % (language, roles))
+        desktop.screenshot(os.path.join(workdir, "settings-%s.png" % language))
+        code = run.close()
+        check(code == 0, "exit code %s" % code)
+    finally:
+        run.kill()
+    return len(shown)
+
+
 def tour(desktop, executable, workdir, folder):
     os.makedirs(folder, exist_ok=True)
     for language in ("en_US", "ru_RU"):
@@ -285,6 +357,9 @@ def main():
                 tour(desktop, executable, workdir, os.path.abspath(sys.argv[3]))
             else:
                 road(desktop, executable, workdir)
+                for language in ("en_US", "ru_RU"):
+                    count = settings_heard(desktop, executable, workdir, language)
+                    print("settings heard by their rows' names (%s): %d editors" % (language, count))
         except Exception:
             traceback.print_exc()
             for log in glob.glob(os.path.join(workdir, "*", "vasomer.log")):

@@ -3,6 +3,7 @@
 // as the main window shows them. A whole measurement on four devices runs in
 // tst_pagemeasureall.
 
+#include "accessibletesting.h"
 #include "app/devicepanel/heartratewidget.h"
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
@@ -725,8 +726,9 @@ private slots:
     }
 
     // Assistive technology says what each header selector chooses (its
-    // tooltip), not only the entry it shows: as its name, and as its
-    // description where the platform names a combo box by its entry.
+    // tooltip), not only the entry it shows: as its name, and as the label
+    // it is labelled by, through which AT-SPI names a combo box (there its
+    // own name is its entry).
     void selectorsSayWhatTheyChoose()
     {
         Host host;
@@ -737,7 +739,7 @@ private slots:
             QVERIFY(box);
             QCOMPARE(box->accessibleName(), tooltips.at(i));
             QAccessibleInterface* told = QAccessible::queryAccessibleInterface(box);
-            QCOMPARE(told->text(QAccessible::Description), tooltips.at(i));
+            QCOMPARE(AccessibleTesting::labelNames(box), QStringList{tooltips.at(i)});
             QCOMPARE(told->text(QAccessible::Value), box->currentText());
         }
     }

@@ -1,5 +1,6 @@
 #include "core/metadescriptor.h"
 #include "listsettings.h"
+#include "tests/support/accessibletesting.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/themetesting.h"
 #include "widgets/properties/basepropertyview.h"
@@ -361,6 +362,64 @@ private slots:
         spin->setFocus();
         QTest::keyClick(spin, Qt::Key_Up);
         QCOMPARE(settings.getZoom(), 3);
+    }
+
+    // Whatever a person reaches by keyboard in a row, in every kind of view,
+    // tells assistive technology the row's setting: by its name and by the
+    // label it is labelled by (on Linux the name of a choice box is its
+    // entry, and only the label says what it chooses). A button that says
+    // what it does keeps its own name. Parts a view makes anew (a list's
+    // entries) are named too.
+    void everyEditorTellsItsSetting()
+    {
+        FactorySettings settings;
+        settings.setItems({QStringLiteral("a"), QStringLiteral("b")});
+        PropertyListControl list(&settings, QString(), PropertyListControl::ViewAll);
+        list.resize(900, 1200);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+
+        auto check = [&](QStringList* untold) {
+            int reached = 0;
+            for (int position = 0;; ++position) {
+                const auto info = list.getWidgetInfo(position);
+                if (info.name.isEmpty())
+                    break;
+                auto* header = qobject_cast<QLabel*>(info.header);
+                QVERIFY(header);
+                for (QWidget* part : info.editor->findChildren<QWidget*>()) {
+                    if (!(part->focusPolicy() & Qt::TabFocus) || !part->isVisibleTo(&list) || part->focusProxy()
+                        || part == info.editor->getDefaultButton())
+                        continue;
+                    ++reached;
+                    const QString name = AccessibleTesting::name(part);
+                    if (auto* button = qobject_cast<QAbstractButton*>(part); button && !button->accessibleName().isEmpty()) {
+                        if (name.isEmpty())
+                            *untold << info.name + QStringLiteral(": a button without a name");
+                        continue;
+                    }
+                    if (auto* button = qobject_cast<QAbstractButton*>(part); button && !button->text().isEmpty())
+                        continue;
+                    const QStringList labels = AccessibleTesting::labelNames(part);
+                    const bool choice = qobject_cast<QComboBox*>(part) != nullptr;
+                    if (labels != QStringList{header->text()} || (!choice && name != header->text()))
+                        *untold << QStringLiteral("%1 (%2): %3 / %4")
+                                       .arg(info.name, QString::fromLatin1(part->metaObject()->className()), name,
+                                            labels.join(QLatin1Char(',')));
+                }
+            }
+            QVERIFY(reached >= 24);
+        };
+        QStringList untold;
+        check(&untold);
+        QVERIFY2(untold.isEmpty(), qPrintable(untold.join(QStringLiteral("; "))));
+
+        // The list's entries are made again when it changes.
+        settings.setItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        TestSupport::drainPostedEvents();
+        QCOMPARE(list.getWidgetInfo(QStringLiteral("Items")).editor->findChildren<QLineEdit*>().size(), 3);
+        check(&untold);
+        QVERIFY2(untold.isEmpty(), qPrintable(untold.join(QStringLiteral("; "))));
     }
 
     void rowRecordsAndItems()
