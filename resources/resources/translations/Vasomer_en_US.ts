@@ -903,6 +903,8 @@ was not imported: %2.</translation>
     <message>
         <source>it could not be read (%1)</source>
         <translation>it could not be read (%1)</translation>
+    </message>
+    <message>
         <source>Saving the file…</source>
         <translation>Saving the file…</translation>
     </message>

@@ -917,6 +917,8 @@ was not imported: %2.</source>
     <message>
         <source>it could not be read (%1)</source>
         <translation>его не удалось прочитать (%1)</translation>
+    </message>
+    <message>
         <source>Saving the file…</source>
         <translation>Сохранение файла…</translation>
     </message>
