@@ -49,6 +49,9 @@
 
 namespace {
 
+using AppTesting::measureOnFirstPanel;
+using AppTesting::startMeasuringOnFirstPanel;
+
 using AppTesting::chooseMenuEntry;
 
 QPushButton* navigationButton(QWidget* window, const QString& title)
@@ -130,39 +133,6 @@ VASOMER_SCENARIO_KIND(languageDialog, TestSupport::AppKind::Widgets)
                            model.getSettings()->getLanguage())),
                        LanguageContext::currentLanguage(), saved ? QStringLiteral("saved") : QStringLiteral("-")}
         .join(QLatin1Char('#'));
-}
-
-// Turns the first panel's simulated device on and starts a measurement, on a
-// clock the test moves; the device, measuring, or null.
-VirtualVasomerDevice* startMeasuringOnFirstPanel(QWidget* window, SimulatedClock& time)
-{
-    VasomerDeviceView* panel = window->findChild<VasomerDeviceView*>();
-    auto* device = panel ? qobject_cast<VirtualVasomerDevice*>(panel->getDevice()) : nullptr;
-    if (!device)
-        return nullptr;
-    device->setClock(time.clock());
-    auto press = [panel](const char* caption) {
-        // The buttons are named by their captions, in the language shown.
-        auto* button = panel->findChild<QPushButton*>(QCoreApplication::translate("VasomerDeviceView", caption));
-        if (!button || !button->isEnabled())
-            return false;
-        QTest::mouseClick(button, Qt::LeftButton);
-        return true;
-    };
-    if (!press("Turn on"))
-        return nullptr;
-    time.run({device}, 2000);
-    if (!press("Measure"))
-        return nullptr;
-    return device->isMeasuring() ? device : nullptr;
-}
-
-// One measurement made on the window's simulated device, on a clock the test
-// moves, as a person makes it: Turn on, Measure, the automatic stop.
-bool measureOnFirstPanel(QWidget* window, SimulatedClock& time)
-{
-    VirtualVasomerDevice* device = startMeasuringOnFirstPanel(window, time);
-    return device && time.runUntilStopped(device, 120000);
 }
 
 // A language change answered with a restart while a finished measurement is
@@ -1186,9 +1156,10 @@ private slots:
         const QStringList written =
             QDir(m_model->getRecordsFolder()).entryList({QStringLiteral("*.exp")}, QDir::Files);
         QCOMPARE(written.size(), records);
-        // Discarding closes the window; only saving ends the record's unsaved state.
+        // Saved or let go, the record is no longer unsaved (nothing keeps it
+        // for the next start); staying keeps it so.
         auto* panel = window.findChild<VasomerDeviceView*>();
-        QCOMPARE(panel->hasUnsavedRecord(), records == 0);
+        QCOMPARE(panel->hasUnsavedRecord(), !closes);
     }
 
     // Without an analysed, unsaved measurement closing asks nothing: no
