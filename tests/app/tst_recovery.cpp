@@ -147,6 +147,8 @@ VASOMER_SCENARIO_KIND(offerLook, TestSupport::AppKind::Widgets)
             buttons << button->text() + QLatin1Char('/') + name;
         }
         seen << joined(buttons);
+        ThemeTesting::keepSnapshot(window.grab().toImage(), QStringLiteral("window-under-") + name);
+        ThemeTesting::keepSnapshot(&box, name);
         // The focus starts on Save; Tab goes through the shown buttons and
         // comes back.
         QStringList order;
@@ -156,8 +158,6 @@ VASOMER_SCENARIO_KIND(offerLook, TestSupport::AppKind::Widgets)
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &box, Qt::Key_Tab);
         }
         seen << joined(order);
-        ThemeTesting::keepSnapshot(window.grab().toImage(), QStringLiteral("window-under-") + name);
-        ThemeTesting::keepSnapshot(&box, name);
         box.hide();
         return nullptr;
     });
