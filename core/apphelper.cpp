@@ -231,6 +231,11 @@ void WindowsConsole()
 
 // --- dialogs --------------------------------------------------------------
 
+QAbstractButton* runMessageBox(QMessageBox& box)
+{
+    return runDialog(box);
+}
+
 void setDialogResponder(DialogResponder responder)
 {
     dialogResponder() = std::move(responder);

@@ -59,7 +59,13 @@ bool infoDialogWithCheckBox(QString title, QString text, QString checkBoxText, b
                             QString checkBoxStyleSheet = QString(),
                             QMessageBox::Icon icon = QMessageBox::Information, QWidget* parent = nullptr);
 
-// Lets tests answer the dialogs above: while set, a dialog is not run modally;
+// Runs a box that the caller prepared (its own buttons, a parent window) as
+// the dialogs above run theirs, through the test responder when one is set:
+// the button that closed it; for Escape or the close button its escape
+// button, which may be null.
+QAbstractButton* runMessageBox(QMessageBox& box);
+
+// Lets tests answer the dialogs above and runMessageBox's: while set, a dialog is not run modally;
 // the responder gets the prepared box and returns the button it chooses, or
 // nullptr for Escape or the close button. An empty function restores real
 // dialogs.

@@ -305,7 +305,7 @@ VasomerOnlineExperiment::FileResult VasomerOnlineExperiment::writeSignalFile(con
     return writer.close(true) ? FileResult::Written : FileResult::NotWritten;
 }
 
-bool VasomerOnlineExperiment::saveRecord(QString folder, QString* error)
+bool VasomerOnlineExperiment::canBeSaved(QString* error)
 {
     const double rate = getSamplingRate();
     auto fail = [error](const QString& text) {
@@ -315,16 +315,42 @@ bool VasomerOnlineExperiment::saveRecord(QString folder, QString* error)
     };
     if (!(rate >= 1))
         return fail(tr("Invalid sampling rate"));
-    {
-        const SampleLists samples = samplesToSave();
-        if (rate > double(qMin(samples.pressure.size(), samples.pulse.size())))
-            return fail(tr("Experiment is too short"));
-    }
+    const SampleLists samples = samplesToSave();
+    if (rate > double(qMin(samples.pressure.size(), samples.pulse.size())))
+        return fail(tr("Experiment is too short"));
+    return true;
+}
+
+bool VasomerOnlineExperiment::saveRecord(QString folder, QString* error)
+{
+    if (!canBeSaved(error))
+        return false;
     // What is saved is what the record shows: a record saved while it still
     // follows its device (streamed, never measured) is finished first, so
     // that its ".exp" holds the results its samples give when read back.
     if (!m_finished)
         finish();
+    QString expPath;
+    if (!writePair(folder, error, &expPath))
+        return false;
+    // From here on edits of the rodent or comment rewrite the saved ".exp".
+    setFilepath(expPath);
+    setAutoSave(true);
+    return true;
+}
+
+bool VasomerOnlineExperiment::saveCopy(const QString& folder, QString* error)
+{
+    return canBeSaved(error) && writePair(folder, error, nullptr);
+}
+
+bool VasomerOnlineExperiment::writePair(const QString& folder, QString* error, QString* writtenExpPath)
+{
+    auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
     const SampleLists samples = samplesToSave();
     const qsizetype n = qMin(samples.pressure.size(), samples.pulse.size());
 
@@ -431,9 +457,7 @@ bool VasomerOnlineExperiment::saveRecord(QString folder, QString* error)
     expPart.clear();
     if (cut(SaveStep::ExpInPlace))
         return false;
-
-    // From here on edits of the rodent or comment rewrite the saved ".exp".
-    setFilepath(expPath);
-    setAutoSave(true);
+    if (writtenExpPath)
+        *writtenExpPath = expPath;
     return true;
 }

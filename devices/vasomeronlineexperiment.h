@@ -61,6 +61,11 @@ public:
     // with its complete ".exp" still waiting under its temporary name, which
     // RecordFolder::removeSaveLeftovers puts in place.
     bool saveRecord(QString folder, QString* error = nullptr);
+    // Writes the pair that saveRecord would write into `folder`, in the same
+    // way and with the same checks, and leaves the record as it is: not
+    // finished by it, not bound to the files. A pair of the same name there
+    // is replaced as a save replaces it.
+    bool saveCopy(const QString& folder, QString* error = nullptr);
 
     // The moments after each file operation of a save.
     enum class SaveStep {
@@ -104,6 +109,11 @@ private:
     // The samples as they go into the file: the device's own values, kept
     // aside when the record was finished.
     SampleLists samplesToSave();
+    // A rate and at least a second of samples; else the error says why.
+    bool canBeSaved(QString* error);
+    // The pair of the record's name in `folder`, each file under a temporary
+    // name until complete; the ".exp" path written when asked for.
+    bool writePair(const QString& folder, QString* error, QString* writtenExpPath);
 
     QDateTime m_start;
     // The samples as the device gave them, while the record is finished.

@@ -44,12 +44,11 @@ bool MeasurementGuard::settleUnsaved(const QList<VasomerDeviceView*>& panels, Be
     const int answer = AppHelper::confirmDialogWithCancel(question.title, question.text, QMessageBox::Question,
                                                           question.buttons);
     if (answer == 0) {
-        // Closing leaves the records as they are: should the program stay
-        // after all (a restart that fails), they are still there to save.
-        if (moment == Before::NewMeasurement) {
-            for (VasomerDeviceView* panel : std::as_const(unsaved))
-                panel->discardRecord();
-        }
+        // Let go, also before closing: nothing keeps them for the next start.
+        // Should the program stay after all (a restart that fails), their
+        // samples are still in the panels, with Save.
+        for (VasomerDeviceView* panel : std::as_const(unsaved))
+            panel->discardRecord();
         return true;
     }
     if (answer != 1)

@@ -21,10 +21,10 @@ public:
 
     // When any of the panels holds a finished, analysed measurement that was
     // not saved: save them first, discard them, or stay. True when the caller
-    // may go on: each such record was saved, or the user let them go (before
-    // a new measurement they then count as discarded, and the panels ask no
-    // more). False when the user stays, or a save failed (its panel said why;
-    // the records not yet saved stay as they were).
+    // may go on: each such record was saved, or the user let them go (they
+    // then count as discarded: the panels ask no more and keep no copy for
+    // the next start). False when the user stays, or a save failed (its panel
+    // said why; the records not yet saved stay as they were).
     static bool settleUnsaved(const QList<VasomerDeviceView*>& panels, Before moment);
 
     // When any of the panels' devices measures: stop the measurements and

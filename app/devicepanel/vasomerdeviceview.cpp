@@ -9,6 +9,7 @@
 #include "core/connectionhelper.h"
 #include "devices/basevasomerdevice.h"
 #include "devices/comvasomerdevice.h"
+#include "devices/recoverykeeper.h"
 #include "devices/vasomeronlineexperiment.h"
 #include "widgets/helpers/mediahelper.h"
 #include "widgets/properties/basepropertyview.h"
@@ -185,6 +186,9 @@ struct VasomerDeviceView::Private
     QPushButton* notFound = nullptr;
     HeartRateWidget* heartRate = nullptr;
     std::unique_ptr<VasomerOnlineExperiment> record;
+    // A copy of the record, from the moment its measurement is finished until
+    // it is saved or let go, where the next start finds it.
+    std::unique_ptr<RecoveryKeeper> keeper;
     ConnectionHelper connections{QString()};
     // The model owns the devices and may release one while its panel lives on.
     QPointer<BaseVasomerDevice> device;
@@ -226,6 +230,9 @@ VasomerDeviceView::VasomerDeviceView(BaseVasomerDevice* device, QWidget* parent)
 
     d->record = std::make_unique<VasomerOnlineExperiment>();
     d->record->setSamplingRate(device->getSamplingRate());
+    d->keeper = std::make_unique<RecoveryKeeper>(d->record.get());
+    if (VasomerModel* model = VasomerModel::Instance())
+        d->keeper->setFolder(model->getRecoveryFolder());
     buildEditors();
     buildLayout();
 
@@ -245,6 +252,9 @@ VasomerDeviceView::~VasomerDeviceView()
         const QList<QWidget*> children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
         qDeleteAll(children);
         delete layout();
+        // An edit not yet in the recovery copy goes there now: the program
+        // may be ending without the record having been saved.
+        d->keeper.reset();
         d->record.reset();
     }
 }
@@ -450,6 +460,13 @@ void VasomerDeviceView::setUnsaved(bool unsaved)
     if (d->unsaved == unsaved)
         return;
     d->unsaved = unsaved;
+    // Whatever ends the program (a signal, a crash, a power cut), the
+    // finished measurement is there at the next start until it is saved or
+    // let go.
+    if (unsaved)
+        d->keeper->keep();
+    else
+        d->keeper->release();
     emit unsavedChanged();
 }
 

@@ -34,14 +34,17 @@ public:
     QString getDescription() const;
     // A measurement has ended and been analysed, and its record has not been
     // saved since: closing the program or starting afresh now would lose it.
+    // Meanwhile a copy of it waits in the model's recovery folder, for the
+    // next start should the program end without a word (RecoveryKeeper).
     bool hasUnsavedRecord() const;
     // The device measures.
     bool isMeasuring() const;
     // Saves the live record as the Save button does; false (after the warning
     // the button shows too) when it could not be written.
     bool saveRecord();
-    // The user let the unsaved measurement go: nothing asks about it again.
-    // The record itself stays until the panel starts afresh.
+    // The user let the unsaved measurement go: nothing asks about it again,
+    // and its recovery copy goes. The record itself stays until the panel
+    // starts afresh.
     void discardRecord();
 
 public slots:

@@ -117,6 +117,11 @@ QString VasomerModel::getRecordsFolder() const
     return d->recordsFolder;
 }
 
+QString VasomerModel::getRecoveryFolder() const
+{
+    return d->dataFolder + QStringLiteral("Recovery/");
+}
+
 void VasomerModel::openRecord(QString path)
 {
     emit onOpenRecord(path);

@@ -48,6 +48,10 @@ public:
     static VasomerSettings* currentSettings();
     QList<BaseVasomerDevice*> getDevices() const;
     QString getRecordsFolder() const;
+    // Where finished measurements that were not saved are kept until they
+    // are saved or discarded, so that no end of the program loses them:
+    // "Recovery/" beside "Records/", made when first written into.
+    QString getRecoveryFolder() const;
 
     // The simulated devices, those there now and those made later, run on
     // this clock and take their noise from this source, so that a test can

@@ -21,6 +21,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +31,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#if QT_CONFIG(sessionmanager)
+#include <QSessionManager>
+#endif
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -82,6 +86,29 @@ bool holdsMeasurement(const QList<VasomerDeviceView*>& panels)
 // The spacing of the top panel where it has no room for its usual one.
 constexpr int TopPanelNarrowSpacing = 2;
 
+// What closing asks about, panel by panel: a measurement running, a finished
+// one not saved.
+struct PanelState
+{
+    QPointer<VasomerDeviceView> panel;
+    bool measuring = false;
+    bool unsaved = false;
+    bool operator==(const PanelState& other) const
+    {
+        return panel == other.panel && measuring == other.measuring && unsaved == other.unsaved;
+    }
+};
+
+QList<PanelState> panelStates(const QList<VasomerDeviceView*>& panels)
+{
+    QList<PanelState> states;
+    for (VasomerDeviceView* panel : panels) {
+        if (panel)
+            states.append({panel, panel->isMeasuring(), panel->hasUnsavedRecord()});
+    }
+    return states;
+}
+
 } // namespace
 
 struct MainWindow::Private
@@ -124,6 +151,10 @@ struct MainWindow::Private
     bool changingLanguage = false;
     // Closing was agreed to before a restart; the closing itself asks no more.
     bool closeAgreed = false;
+    // The end of the session was agreed to with the panels as they were then:
+    // the closing it brings asks no more while they are so.
+    bool sessionEndAgreed = false;
+    QList<PanelState> sessionEndPanels;
 
     void markNewRecord(bool mark)
     {
@@ -188,12 +219,8 @@ MainWindow::MainWindow(QWidget* parent)
     d->greenDot->setFocusPolicy(Qt::NoFocus);
     d->greenDot->hide();
 
-    d->connections << connect(d->experiment, &PageExperimentMulti::newRecordSaved, this, [this] {
-        // A records page not built yet reads the folder when it is.
-        if (d->records)
-            d->records->setNeedsReload();
-        d->markNewRecord(true);
-    });
+    d->connections << connect(d->experiment, &PageExperimentMulti::newRecordSaved, this,
+                              [this] { showNewRecords(); });
 
     addPage(d->experiment, nullptr, true);
     // Nothing of the other pages is on the screen before they are chosen:
@@ -241,6 +268,18 @@ MainWindow::MainWindow(QWidget* parent)
     if (VasomerModel* model = VasomerModel::Instance())
         d->connections << connect(model, &VasomerModel::onOpenRecord, this,
                                   [this](const QString& path) { openRecord(path); });
+
+#if QT_CONFIG(sessionmanager)
+    // The session ends (a logout, the system's shutdown): Windows and the
+    // desktop's session manager ask through Qt.
+    d->connections << connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        const bool interactive = manager.allowsInteraction();
+        if (!agreeToSessionEnd(interactive))
+            manager.cancel();
+        else if (interactive)
+            manager.release();
+    });
+#endif
 }
 
 MainWindow::~MainWindow()
@@ -438,12 +477,46 @@ void MainWindow::bringToFront()
     activateWindow();
 }
 
+void MainWindow::showNewRecords()
+{
+    // A records page not built yet reads the folder when it is.
+    if (d->records)
+        d->records->setNeedsReload();
+    d->markNewRecord(true);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (d->closeAgreed || mayClose())
+    const bool sessionEnds =
+        d->sessionEndAgreed && panelStates(d->experiment->devicePanels()) == d->sessionEndPanels;
+    if (d->closeAgreed || sessionEnds || mayClose())
         event->accept();
     else
         event->ignore();
+}
+
+void MainWindow::endUnattended()
+{
+    d->closeAgreed = true;
+    close();
+    // The window's close ends the event loop, but a box open on a loop of its
+    // own (a question a person left unanswered) would hold the program: every
+    // loop ends now, and the boxes return as closed without an answer.
+    QCoreApplication::exit(0);
+}
+
+bool MainWindow::agreeToSessionEnd(bool interactionAllowed)
+{
+    if (!interactionAllowed) {
+        endUnattended();
+        return true;
+    }
+    d->sessionEndAgreed = false;
+    if (!mayClose())
+        return false;
+    d->sessionEndAgreed = true;
+    d->sessionEndPanels = panelStates(d->experiment->devicePanels());
+    return true;
 }
 
 bool MainWindow::mayClose()

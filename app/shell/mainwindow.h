@@ -31,6 +31,26 @@ public:
     // second start of the program asks for this instead of running beside it.
     void bringToFront();
 
+    // Records arrived in the records folder from elsewhere than a panel: the
+    // Records button shows the green dot, and the page lists them anew.
+    void showNewRecords();
+
+    // Ends the program as closing the window ends it (the event loop ends,
+    // then every device is stopped as closing stops it), without a question:
+    // nobody is there to answer (a signal, the end of the session without
+    // interaction). The finished measurements not saved are safe in the
+    // recovery folder; running ones end with their devices. Boxes open on
+    // loops of their own close unanswered.
+    void endUnattended();
+
+    // Before the session ends (logout, shutdown; Qt's commitDataRequest).
+    // Where a person can answer, asks what closing asks; false when they
+    // stay, and the caller cancels the end of the session. After a yes the
+    // closing that the session's end brings asks nothing more, unless a
+    // measurement started, finished or went meanwhile. Without interaction
+    // the program ends as endUnattended ends it.
+    bool agreeToSessionEnd(bool interactionAllowed);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     // A finished, analysed measurement that was not saved is not dropped

@@ -3,9 +3,11 @@
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
 #include "app/shell/mainwindow.h"
+#include "app/shell/recoveryoffer.h"
 #include "core/apphelper.h"
 #include "core/fileutilities.h"
 #include "core/languagecontext.h"
+#include "core/platformendrequests.h"
 #include "core/singleinstance.h"
 #include "widgets/theme/stylehelper.h"
 
@@ -161,6 +163,24 @@ namespace {
     QT_TRANSLATE_NOOP("Generic", "Vasomer.exe уже запущено."),
 };
 
+// The system's requests to end the program, heard from the window's making
+// until after the model is gone: on Windows a closed console waits for that.
+struct EndRequests
+{
+    EndRequests() = default;
+    EndRequests(const EndRequests&) = delete;
+    EndRequests& operator=(const EndRequests&) = delete;
+    ~EndRequests() { Platform::removeEndRequestHandler(); }
+    void listen(MainWindow* window)
+    {
+        const QPointer<MainWindow> alive(window);
+        Platform::installEndRequestHandler([alive](Platform::EndRequest) {
+            if (alive)
+                alive->endUnattended();
+        });
+    }
+};
+
 } // namespace
 
 bool claimDataFolder(SingleInstance& instance, int* exitCode)
@@ -191,11 +211,16 @@ int run()
         return exitCode;
 
     const bool firstStart = !QFileInfo::exists(dataFolder + QStringLiteral("Settings.xml"));
+    EndRequests endRequests;
     VasomerModel model(dataFolder, nullptr, VasomerModel::PortDiscovery::WhenAsked);
     keepStartLanguage(model.getSettings(), firstStart);
     MainWindow window;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, &MainWindow::bringToFront);
+    // A signal (the system's shutdown, a closed terminal, Ctrl+C) ends the
+    // program as closing the window does.
+    endRequests.listen(&window);
     finishAfterFirstFrame(&window, &model);
+    offerRecoveredAfterShow(&window, &model);
     return QApplication::exec();
 }
 
@@ -205,6 +230,19 @@ void finishAfterFirstFrame(QWidget* window, VasomerModel* model)
     new FirstFrameWatch(window, [alive] {
         if (alive)
             alive->startDiscovery();
+    });
+}
+
+void offerRecoveredAfterShow(MainWindow* window, VasomerModel* model)
+{
+    const QPointer<VasomerModel> alive(model);
+    QTimer::singleShot(0, window, [window, alive] {
+        if (!alive)
+            return;
+        const RecoveryOffer::Result result =
+            RecoveryOffer::offer(window, alive->getRecoveryFolder(), alive->getRecordsFolder());
+        if (!result.saved.saved.isEmpty())
+            window->showNewRecords();
     });
 }
 

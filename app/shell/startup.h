@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class MainWindow;
 class SingleInstance;
 class VasomerModel;
 class VasomerSettings;
@@ -43,8 +44,10 @@ void installLanguage();
 bool claimDataFolder(SingleInstance& instance, int* exitCode);
 
 // The program after its application object: prepare, claimDataFolder, the
-// model, the main window (brought forward when a second start asks),
-// finishAfterFirstFrame, the event loop. Returns the exit code.
+// model, the main window (brought forward when a second start asks, ended as
+// its closing ends it when the system asks the program to end: SIGTERM,
+// SIGHUP, SIGINT, a console's close), finishAfterFirstFrame,
+// offerRecoveredAfterShow, the event loop. Returns the exit code.
 int run();
 
 // What the first frame does not show, done right after the first frame of the
@@ -53,6 +56,11 @@ int run();
 // as long as that frame. A window that is not painted within a second (one
 // started on another desktop) holds it back no longer. Needs the event loop.
 void finishAfterFirstFrame(QWidget* window, VasomerModel* model);
+
+// Once the window is shown (when the event loop runs), what the last session
+// did not save is offered (RecoveryOffer), over the window; the Records
+// button marks what was saved from it.
+void offerRecoveredAfterShow(MainWindow* window, VasomerModel* model);
 
 // On a first start the language came from the system; the settings' own
 // default is Russian and the settings file is written on every change, so

@@ -226,6 +226,50 @@ inline void stopModel(std::unique_ptr<QTemporaryDir>& dir, std::unique_ptr<Vasom
 using TestFiles::readAll;
 using TestFiles::writeFile;
 
+// Turns the panel's simulated device on and starts a measurement, as a person
+// does with the panel's buttons, on a clock the test moves; the device,
+// measuring, or null.
+inline VirtualVasomerDevice* startMeasuring(VasomerDeviceView* panel, SimulatedClock& time)
+{
+    auto* device = panel ? qobject_cast<VirtualVasomerDevice*>(panel->getDevice()) : nullptr;
+    if (!device)
+        return nullptr;
+    device->setClock(time.clock());
+    auto press = [panel](const char* caption) {
+        // The buttons are named by their captions, in the language shown.
+        auto* button = panel->findChild<QPushButton*>(QCoreApplication::translate("VasomerDeviceView", caption));
+        if (!button || !button->isEnabled())
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    };
+    if (!press("Turn on"))
+        return nullptr;
+    time.run({device}, 2000);
+    if (!press("Measure"))
+        return nullptr;
+    return device->isMeasuring() ? device : nullptr;
+}
+
+// The same on the window's first panel.
+inline VirtualVasomerDevice* startMeasuringOnFirstPanel(QWidget* window, SimulatedClock& time)
+{
+    return startMeasuring(window->findChild<VasomerDeviceView*>(), time);
+}
+
+// One measurement made on the panel's simulated device, on a clock the test
+// moves, as a person makes it: Turn on, Measure, the automatic stop.
+inline bool measure(VasomerDeviceView* panel, SimulatedClock& time)
+{
+    VirtualVasomerDevice* device = startMeasuring(panel, time);
+    return device && time.runUntilStopped(device, 120000);
+}
+
+inline bool measureOnFirstPanel(QWidget* window, SimulatedClock& time)
+{
+    return measure(window->findChild<VasomerDeviceView*>(), time);
+}
+
 // Answers for the records page's save and import dialogs, in the shapes its
 // tests read best; both go through the one file-dialog hook, each for its own
 // kind of dialog; while either is set, a dialog of the other kind is cancelled.
@@ -294,39 +338,6 @@ inline QWidget* currentPage(QWidget* window)
     for (QStackedLayout* stack : window->findChildren<QStackedLayout*>())
         return stack->currentWidget();
     return nullptr;
-}
-
-// Turns the first panel's simulated device on and starts a measurement, on a
-// clock the test moves; the device, measuring, or null.
-inline VirtualVasomerDevice* startMeasuringOnFirstPanel(QWidget* window, SimulatedClock& time)
-{
-    VasomerDeviceView* panel = window->findChild<VasomerDeviceView*>();
-    auto* device = panel ? qobject_cast<VirtualVasomerDevice*>(panel->getDevice()) : nullptr;
-    if (!device)
-        return nullptr;
-    device->setClock(time.clock());
-    auto press = [panel](const char* caption) {
-        // The buttons are named by their captions, in the language shown.
-        auto* button = panel->findChild<QPushButton*>(QCoreApplication::translate("VasomerDeviceView", caption));
-        if (!button || !button->isEnabled())
-            return false;
-        QTest::mouseClick(button, Qt::LeftButton);
-        return true;
-    };
-    if (!press("Turn on"))
-        return nullptr;
-    time.run({device}, 2000);
-    if (!press("Measure"))
-        return nullptr;
-    return device->isMeasuring() ? device : nullptr;
-}
-
-// One measurement made on the window's simulated device, on a clock the test
-// moves, as a person makes it: Turn on, Measure, the automatic stop.
-inline bool measureOnFirstPanel(QWidget* window, SimulatedClock& time)
-{
-    VirtualVasomerDevice* device = startMeasuringOnFirstPanel(window, time);
-    return device && time.runUntilStopped(device, 120000);
 }
 
 // Names, units and numbers the program keeps in Latin letters in Russian too,

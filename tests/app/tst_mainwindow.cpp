@@ -1140,9 +1140,10 @@ private slots:
         const QStringList written =
             QDir(m_model->getRecordsFolder()).entryList({QStringLiteral("*.exp")}, QDir::Files);
         QCOMPARE(written.size(), records);
-        // Discarding closes the window; only saving ends the record's unsaved state.
+        // Saved or let go, the record is no longer unsaved (nothing keeps it
+        // for the next start); staying keeps it so.
         auto* panel = window.findChild<VasomerDeviceView*>();
-        QCOMPARE(panel->hasUnsavedRecord(), records == 0);
+        QCOMPARE(panel->hasUnsavedRecord(), !closes);
     }
 
     // Without an analysed, unsaved measurement closing asks nothing: no

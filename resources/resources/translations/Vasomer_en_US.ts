@@ -1041,6 +1041,76 @@ was not imported: %2.</translation>
     </message>
 </context>
 <context>
+    <name>RecoveryOffer</name>
+    <message>
+        <source>Unsaved measurement</source>
+        <translation>Unsaved measurement</translation>
+    </message>
+    <message>
+        <source>Unsaved measurements</source>
+        <translation>Unsaved measurements</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n measurement(s) of the last session were not saved</source>
+        <translation>
+            <numerusform>%n measurement of the last session was not saved</numerusform>
+            <numerusform>%n measurements of the last session were not saved</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>and %n more</numerusform>
+            <numerusform>and %n more</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>its signal file (.edf) is missing</source>
+        <translation>its signal file (.edf) is missing</translation>
+    </message>
+    <message>
+        <source>its properties file (.exp) is missing</source>
+        <translation>its properties file (.exp) is missing</translation>
+    </message>
+    <message>
+        <source>its signal file (.edf) cannot be read</source>
+        <translation>its signal file (.edf) cannot be read</translation>
+    </message>
+    <message>
+        <source>its properties file (.exp) cannot be read</source>
+        <translation>its properties file (.exp) cannot be read</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n measurement(s) of the last session could not be saved into the records folder. They are offered again at the next start.</source>
+        <translation>
+            <numerusform>%n measurement of the last session could not be saved into the records folder. It is offered again at the next start.</numerusform>
+            <numerusform>%n measurements of the last session could not be saved into the records folder. They are offered again at the next start.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n measurement(s) of the last session could not be removed.</source>
+        <translation>
+            <numerusform>%n measurement of the last session could not be removed.</numerusform>
+            <numerusform>%n measurements of the last session could not be removed.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unsaved measurement(s) of the last session could not be read. Their files were moved to %1.</source>
+        <translation>
+            <numerusform>%n unsaved measurement of the last session could not be read. Its files were moved to %1.</numerusform>
+            <numerusform>%n unsaved measurements of the last session could not be read. Their files were moved to %1.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>SettingsWithLanguage</name>
     <message>
         <source>Language will be changed on program restart</source>

@@ -1055,6 +1055,81 @@ was not imported: %2.</source>
     </message>
 </context>
 <context>
+    <name>RecoveryOffer</name>
+    <message>
+        <source>Unsaved measurement</source>
+        <translation>Несохранённое измерение</translation>
+    </message>
+    <message>
+        <source>Unsaved measurements</source>
+        <translation>Несохранённые измерения</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n measurement(s) of the last session were not saved</source>
+        <translation>
+            <numerusform>%n измерение последнего сеанса не сохранено</numerusform>
+            <numerusform>%n измерения последнего сеанса не сохранены</numerusform>
+            <numerusform>%n измерений последнего сеанса не сохранены</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>и ещё %n измерение</numerusform>
+            <numerusform>и ещё %n измерения</numerusform>
+            <numerusform>и ещё %n измерений</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Не сохранять</translation>
+    </message>
+    <message>
+        <source>its signal file (.edf) is missing</source>
+        <translation>нет его файла сигналов (.edf)</translation>
+    </message>
+    <message>
+        <source>its properties file (.exp) is missing</source>
+        <translation>нет его файла свойств (.exp)</translation>
+    </message>
+    <message>
+        <source>its signal file (.edf) cannot be read</source>
+        <translation>его файл сигналов (.edf) не читается</translation>
+    </message>
+    <message>
+        <source>its properties file (.exp) cannot be read</source>
+        <translation>его файл свойств (.exp) не читается</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n measurement(s) of the last session could not be saved into the records folder. They are offered again at the next start.</source>
+        <translation>
+            <numerusform>%n измерение последнего сеанса не удалось сохранить в папку записей. Оно будет предложено снова при следующем запуске.</numerusform>
+            <numerusform>%n измерения последнего сеанса не удалось сохранить в папку записей. Они будут предложены снова при следующем запуске.</numerusform>
+            <numerusform>%n измерений последнего сеанса не удалось сохранить в папку записей. Они будут предложены снова при следующем запуске.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n measurement(s) of the last session could not be removed.</source>
+        <translation>
+            <numerusform>%n измерение последнего сеанса не удалось удалить.</numerusform>
+            <numerusform>%n измерения последнего сеанса не удалось удалить.</numerusform>
+            <numerusform>%n измерений последнего сеанса не удалось удалить.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unsaved measurement(s) of the last session could not be read. Their files were moved to %1.</source>
+        <translation>
+            <numerusform>%n несохранённое измерение последнего сеанса не удалось прочитать. Его файлы перемещены в %1.</numerusform>
+            <numerusform>%n несохранённых измерения последнего сеанса не удалось прочитать. Их файлы перемещены в %1.</numerusform>
+            <numerusform>%n несохранённых измерений последнего сеанса не удалось прочитать. Их файлы перемещены в %1.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>SettingsWithLanguage</name>
     <message>
         <source>Language will be changed on program restart</source>

@@ -1,0 +1,122 @@
+#include "app/shell/recoveryoffer.h"
+
+#include "core/apphelper.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+namespace {
+
+// Before the rodent and pressures of a measurement, under its name.
+const QString ListIndent = QStringLiteral("    ");
+
+QString failureLines(const QList<RecoveryFolder::Failure>& failures)
+{
+    QStringList lines;
+    for (const RecoveryFolder::Failure& failure : failures)
+        lines << failure.name + QStringLiteral(": ") + failure.error;
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+RecoveryOffer::Question RecoveryOffer::question(const QList<RecoveryFolder::Entry>& entries)
+{
+    const int n = int(entries.size());
+    Question q;
+    q.title = n == 1 ? tr("Unsaved measurement") : tr("Unsaved measurements");
+    q.text = tr("%n measurement(s) of the last session were not saved", nullptr, n);
+    QStringList lines;
+    for (const RecoveryFolder::Entry& entry : entries.mid(0, ListedAtMost)) {
+        // The name on a line of its own: the box may be narrow (a small
+        // screen), and a line broken anywhere would part a name from its
+        // pressures.
+        QStringList details;
+        if (!entry.properties.rodent.trimmed().isEmpty())
+            details << entry.properties.rodent.trimmed();
+        details << entry.properties.pressureText();
+        lines << entry.name << ListIndent + details.join(QStringLiteral(", "));
+    }
+    if (n > ListedAtMost)
+        lines << tr("and %n more", nullptr, n - ListedAtMost);
+    q.list = lines.join(QLatin1Char('\n'));
+    q.save = tr("Save");
+    q.discard = tr("Discard");
+    return q;
+}
+
+QString RecoveryOffer::damageText(RecoveryFolder::Damage damage)
+{
+    switch (damage) {
+    case RecoveryFolder::Damage::NoSignalFile: return tr("its signal file (.edf) is missing");
+    case RecoveryFolder::Damage::NoPropertiesFile: return tr("its properties file (.exp) is missing");
+    case RecoveryFolder::Damage::UnreadableSignals: return tr("its signal file (.edf) cannot be read");
+    case RecoveryFolder::Damage::UnreadableProperties: return tr("its properties file (.exp) cannot be read");
+    }
+    return QString();
+}
+
+RecoveryOffer::Result RecoveryOffer::offer(QWidget* parent, const QString& recoveryFolder,
+                                          const QString& recordsFolder)
+{
+    Result result;
+    const RecoveryFolder::Contents contents = RecoveryFolder::read(recoveryFolder);
+    result.setAside = int(contents.setAside.size());
+
+    if (!contents.entries.isEmpty()) {
+        const Question q = question(contents.entries);
+        QMessageBox box(parent);
+        box.setObjectName(QStringLiteral("recoveryOffer"));
+        box.setIcon(QMessageBox::Question);
+        box.setWindowTitle(q.title);
+        box.setText(q.text);
+        box.setInformativeText(q.list);
+        QPushButton* save = box.addButton(q.save, QMessageBox::AcceptRole);
+        QPushButton* discard = box.addButton(q.discard, QMessageBox::DestructiveRole);
+        // Escape and the close button decide nothing: the measurements wait
+        // for the next start. The box needs a button for that, which it does
+        // not show.
+        QPushButton* later = box.addButton(QMessageBox::Cancel);
+        later->hide();
+        box.setEscapeButton(later);
+        box.setDefaultButton(save);
+        QAbstractButton* chosen = AppHelper::runMessageBox(box);
+        if (chosen == save) {
+            result.answer = Answer::Saved;
+            result.saved = RecoveryFolder::saveInto(contents.entries, recordsFolder);
+            const int failed = int(result.saved.failed.size());
+            if (failed > 0) {
+                AppHelper::warningMessage(
+                    tr("%n measurement(s) of the last session could not be saved into the records folder. "
+                       "They are offered again at the next start.",
+                       nullptr, failed),
+                    q.title, QMessageBox::Warning, failureLines(result.saved.failed));
+            }
+        } else if (chosen == discard) {
+            result.answer = Answer::Discarded;
+            result.notDiscarded = RecoveryFolder::discard(contents.entries);
+            const int failed = int(result.notDiscarded.size());
+            if (failed > 0) {
+                AppHelper::warningMessage(
+                    tr("%n measurement(s) of the last session could not be removed.", nullptr, failed), q.title,
+                    QMessageBox::Warning, failureLines(result.notDiscarded));
+            }
+        } else {
+            result.answer = Answer::Later;
+        }
+    }
+
+    if (result.setAside > 0) {
+        QStringList lines;
+        for (const RecoveryFolder::SetAside& aside : contents.setAside)
+            lines << aside.name + QStringLiteral(": ") + damageText(aside.damage);
+        AppHelper::warningMessage(tr("%n unsaved measurement(s) of the last session could not be read. "
+                                     "Their files were moved to %1.",
+                                     nullptr, result.setAside)
+                                      .arg(QDir::toNativeSeparators(RecoveryFolder::asideFolder(recoveryFolder))),
+                                  tr("Unsaved measurements"), QMessageBox::Warning, lines.join(QLatin1Char('\n')));
+    }
+    return result;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class VasomerOnlineExperiment;
+
+// Keeps a copy of a finished live record that was not saved in a recovery
+// folder, as the record file pair its save would write, so that no end of
+// the program (a signal, a crash, a power cut) loses it. The next start
+// offers what the folder holds (RecoveryFolder).
+//
+// While kept, the pair follows the record: a change of what it holds (the
+// rodent, the comment, markers and results, the serial number) is written
+// RewriteDelayMs after the last change of a burst, so that typing a name does
+// not write the pair at every key; a change still waiting is written when the
+// keeper goes. A new name of the record (its serial number now part of it)
+// is written at once, and the pair under the old name removed once the new
+// one is whole.
+//
+// GUI thread only. The record must outlive the keeper.
+class RecoveryKeeper : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int RewriteDelayMs = 300;
+
+    explicit RecoveryKeeper(VasomerOnlineExperiment* record, QObject* parent = nullptr);
+    ~RecoveryKeeper() override;
+
+    // Where the pair goes; empty (the default) keeps nothing.
+    void setFolder(const QString& folder);
+    QString folder() const;
+
+    // From now on the record is kept: its pair is written at once. False
+    // when that write failed (the log says why); the next change tries again.
+    bool keep();
+    // The record was saved or let go: its pair leaves the folder, and
+    // changes are no longer followed.
+    void release();
+    bool isKeeping() const;
+
+    // The ".exp" of the pair in the folder; empty while none was written.
+    QString keptExpPath() const;
+    // A change waits to be written.
+    bool hasPendingChange() const;
+    void writePendingChange();
+
+signals:
+    // After each write of the pair: whether it succeeded, else why not.
+    void written(bool ok, const QString& error);
+
+private:
+    bool write();
+    void changed();
+    void renamedOrNot();
+    // The base name of the pair kept now; empty while none was written.
+    QString keptName() const;
+
+    VasomerOnlineExperiment* const m_record;
+    QString m_folder;
+    QString m_keptExp;
+    bool m_keeping = false;
+    QTimer m_rewrite;
+};
