@@ -96,6 +96,20 @@ void ChoiceComboBox::focusOutEvent(QFocusEvent* event)
         Qt::QueuedConnection);
 }
 
+void ChoiceComboBox::listEntriesPlainly()
+{
+    m_plainEntries = true;
+}
+
+void ChoiceComboBox::showPopup()
+{
+    if (m_plainEntries && !m_plainDelegateSet) {
+        m_plainDelegateSet = true;
+        setItemDelegate(new QStyledItemDelegate(this));
+    }
+    QComboBox::showPopup();
+}
+
 void ChoiceComboBox::choose()
 {
     m_pending = false;
@@ -153,6 +167,7 @@ EnumPropertyView::EnumPropertyView(AbstractMetaDescription* description, QWidget
     // Made in its place: a combo box moved to a new parent is styled again
     // with its popup, which the first such move makes.
     editor = new ChoiceComboBox(this);
+    editor->listEntriesPlainly();
     auto* metaDescription = qobject_cast<MetaDescription*>(description);
     for (int i = 0; i < meta.keyCount(); ++i) {
         const char* key = meta.key(i);
@@ -181,24 +196,6 @@ EnumPropertyView::EnumPropertyView(AbstractMetaDescription* description, QWidget
     });
     editingLayout->insertWidget(0, editor, 0);
     metaValueChanged(description->getValue());
-}
-
-bool EnumPropertyView::event(QEvent* event)
-{
-    // The dark theme's style draws a combo box's list as a menu whose entries
-    // size themselves from the list's width plus the menu's margins, so every
-    // entry reaches past the popup (as assistive technology reports it). A
-    // plain item delegate sizes entries by their text and icon; the box keeps
-    // it through theme changes.
-    // It is set when the view is first styled, just before the box: setting
-    // it makes the box's popup, which styles the box at once, and each later
-    // move of the view (into its list, a panel, the window) would style the
-    // box and its popup again.
-    if (event->type() == QEvent::Polish && !m_delegateSet && editor) {
-        m_delegateSet = true;
-        editor->setItemDelegate(new QStyledItemDelegate(editor));
-    }
-    return BasePropertyView::event(event);
 }
 
 QWidget* EnumPropertyView::getEditor()
@@ -241,6 +238,7 @@ EnumStringListPropertyView::EnumStringListPropertyView(AbstractMetaDescription* 
     // Made in its place: a combo box moved to a new parent is styled again
     // with its popup, which the first such move makes.
     editor = new ChoiceComboBox(this);
+    editor->listEntriesPlainly();
     editor->setView(new QListView());
     const QStringList strings = description->enumKeys;
     for (int i = 0; i < strings.size(); ++i)
