@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHash>
 #include <QIODevice>
+#include <QLibrary>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -556,6 +558,60 @@ double columnWidthFor(int widest)
     return std::min(255.0, std::max(1.0, widest * 1.1 + 1.0));
 }
 
+// libxlsxwriter, loaded when a workbook is first written rather than with
+// the program: it brings libcrypto, and the two would cost every start a few
+// milliseconds of the dynamic loader's work that only an export needs. Its
+// functions keep the types its header gives them.
+struct Xlsxwriter
+{
+    decltype(&workbook_new_opt) workbookNew = nullptr;
+    decltype(&lxw_workbook_free) workbookFree = nullptr;
+    decltype(&workbook_add_worksheet) addWorksheet = nullptr;
+    decltype(&worksheet_set_column) setColumn = nullptr;
+    decltype(&worksheet_write_number) writeNumber = nullptr;
+    decltype(&worksheet_write_boolean) writeBoolean = nullptr;
+    decltype(&worksheet_write_string) writeString = nullptr;
+    decltype(&worksheet_activate) activate = nullptr;
+    decltype(&workbook_close) workbookClose = nullptr;
+    decltype(&lxw_strerror) errorText = nullptr;
+    // Why it cannot be used; empty when every function was found.
+    QString error;
+
+    // Loaded on the first call, from any thread; never unloaded.
+    static const Xlsxwriter& instance()
+    {
+        static const Xlsxwriter library = load();
+        return library;
+    }
+
+private:
+    static Xlsxwriter load()
+    {
+        Xlsxwriter result;
+        QLibrary library(QStringLiteral(VASOMER_XLSXWRITER_LIBRARY));
+        if (!library.load()) {
+            result.error = library.errorString();
+            return result;
+        }
+        const auto find = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+            if (!function && result.error.isEmpty())
+                result.error = QStringLiteral("%1 has no %2").arg(library.fileName(), QLatin1String(name));
+        };
+        find(result.workbookNew, "workbook_new_opt");
+        find(result.workbookFree, "lxw_workbook_free");
+        find(result.addWorksheet, "workbook_add_worksheet");
+        find(result.setColumn, "worksheet_set_column");
+        find(result.writeNumber, "worksheet_write_number");
+        find(result.writeBoolean, "worksheet_write_boolean");
+        find(result.writeString, "worksheet_write_string");
+        find(result.activate, "worksheet_activate");
+        find(result.workbookClose, "workbook_close");
+        find(result.errorText, "lxw_strerror");
+        return result;
+    }
+};
+
 // The workbook file being written: libxlsxwriter in its constant-memory mode
 // (rows in order, each written out when the next begins) in a temporary
 // folder, checked when complete and only then put in place. For its life the
@@ -570,13 +626,17 @@ public:
             message = QStringLiteral("No temporary folder for the workbook");
             return false;
         }
+        if (!m_library.error.isEmpty()) {
+            message = QStringLiteral("The workbook library cannot be loaded: %1").arg(m_library.error);
+            return false;
+        }
         const QByteArray path = QFile::encodeName(workPath());
         QByteArray folder = QFile::encodeName(m_folder.path());
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         options.tmpdir = folder.data();
         options.use_zip64 = LXW_FALSE;
-        m_workbook = workbook_new_opt(path.constData(), &options);
+        m_workbook = m_library.workbookNew(path.constData(), &options);
         if (!m_workbook) {
             message = QStringLiteral("The workbook cannot be created");
             return false;
@@ -587,7 +647,7 @@ public:
     ~WorkbookOutput()
     {
         if (m_workbook) // abandoned: nothing is written
-            lxw_workbook_free(m_workbook);
+            m_library.workbookFree(m_workbook);
     }
 
     bool failed() const { return m_failure != LXW_NO_ERROR; }
@@ -597,7 +657,7 @@ public:
     {
         if (failed())
             return false;
-        lxw_worksheet* worksheet = workbook_add_worksheet(m_workbook, name.toUtf8().constData());
+        lxw_worksheet* worksheet = m_library.addWorksheet(m_workbook, name.toUtf8().constData());
         if (!worksheet) {
             m_failure = LXW_ERROR_SHEETNAME_ALREADY_USED;
             return false;
@@ -609,7 +669,7 @@ public:
     void setColumnWidth(int column, double width)
     {
         if (!m_worksheets.empty())
-            worksheet_set_column(m_worksheets.back(), lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
+            m_library.setColumn(m_worksheets.back(), lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
     }
 
     // Into the last sheet added; 1-based.
@@ -622,10 +682,11 @@ public:
         const lxw_col_t c = lxw_col_t(column - 1);
         switch (kind) {
         case Kind::Blank: break;
-        case Kind::Number: m_failure = worksheet_write_number(worksheet, r, c, number, nullptr); break;
-        case Kind::Boolean: m_failure = worksheet_write_boolean(worksheet, r, c, number != 0.0, nullptr); break;
+        case Kind::Number: m_failure = m_library.writeNumber(worksheet, r, c, number, nullptr); break;
+        case Kind::Boolean: m_failure = m_library.writeBoolean(worksheet, r, c, number != 0.0, nullptr); break;
         case Kind::Text:
-            m_failure = worksheet_write_string(worksheet, r, c, escapeLiteralEscapes(text).toUtf8().constData(), nullptr);
+            m_failure =
+                m_library.writeString(worksheet, r, c, escapeLiteralEscapes(text).toUtf8().constData(), nullptr);
             break;
         }
         return !failed();
@@ -645,13 +706,13 @@ public:
             return false;
         }
         if (!failed() && m_activeSheet >= 0)
-            worksheet_activate(m_worksheets[size_t(m_activeSheet)]);
-        const lxw_error closed = workbook_close(m_workbook);
+            m_library.activate(m_worksheets[size_t(m_activeSheet)]);
+        const lxw_error closed = m_library.workbookClose(m_workbook);
         m_workbook = nullptr;
         if (!failed())
             m_failure = closed;
         if (failed()) {
-            message = QString::fromUtf8(lxw_strerror(m_failure));
+            message = QString::fromUtf8(m_library.errorText(m_failure));
             return false;
         }
 
@@ -694,6 +755,7 @@ public:
 private:
     QString workPath() const { return m_folder.filePath(QStringLiteral("workbook.xlsx")); }
 
+    const Xlsxwriter& m_library = Xlsxwriter::instance();
     QTemporaryDir m_folder;
     const ScopedCNumericLocale m_cLocale;
     lxw_workbook* m_workbook = nullptr;
