@@ -53,14 +53,18 @@ constexpr int FirstFrameWaitMs = 1000;
 // Watches for the first paint of any widget of a window. A window's widgets
 // are painted and its frame handed to the window system in one pass, so a
 // call queued from the first paint runs after the frame. (The window itself
-// may get no paint of its own, when its children cover it.)
+// may get no paint of its own, when its children cover it.) Work that must
+// not be lost runs at the latest when the window goes.
 class FirstFrameWatch : public QObject
 {
 public:
-    FirstFrameWatch(QWidget* window, std::function<void()> work)
+    enum class AtTheLatest { Never, WhenTheWindowGoes };
+
+    FirstFrameWatch(QWidget* window, std::function<void()> work, AtTheLatest atTheLatest = AtTheLatest::Never)
         : QObject(window)
         , m_window(window)
         , m_work(std::move(work))
+        , m_atTheLatest(atTheLatest)
     {
         QCoreApplication::instance()->installEventFilter(this);
         QTimer::singleShot(FirstFrameWaitMs, this, [this] { finish(); });
@@ -69,6 +73,8 @@ public:
     {
         if (QCoreApplication* application = QCoreApplication::instance())
             application->removeEventFilter(this);
+        if (m_atTheLatest == AtTheLatest::WhenTheWindowGoes && m_work)
+            std::exchange(m_work, {})();
     }
 
 protected:
@@ -94,6 +100,7 @@ private:
 
     QWidget* const m_window;
     std::function<void()> m_work;
+    const AtTheLatest m_atTheLatest;
 };
 
 } // namespace
@@ -192,9 +199,11 @@ int run()
 
     const bool firstStart = !QFileInfo::exists(dataFolder + QStringLiteral("Settings.xml"));
     VasomerModel model(dataFolder, nullptr, VasomerModel::PortDiscovery::WhenAsked);
-    keepStartLanguage(model.getSettings(), firstStart);
+    const bool settingsOwed = keepStartLanguage(model.getSettings(), firstStart);
     MainWindow window;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, &MainWindow::bringToFront);
+    if (settingsOwed)
+        saveAfterFirstFrame(&window, model.getSettings());
     finishAfterFirstFrame(&window, &model);
     return QApplication::exec();
 }
@@ -208,15 +217,30 @@ void finishAfterFirstFrame(QWidget* window, VasomerModel* model)
     });
 }
 
-void keepStartLanguage(VasomerSettings* settings, bool firstStart)
+bool keepStartLanguage(VasomerSettings* settings, bool firstStart)
 {
     if (!firstStart || !settings)
-        return;
+        return false;
     const bool english = LanguageContext::currentLanguage().contains(QStringLiteral("en"), Qt::CaseInsensitive);
+    const bool autoSave = settings->getAutoSave();
+    settings->setAutoSave(false);
     settings->setLanguage(english ? VasomerSettings::en_US : VasomerSettings::ru_RU);
-    // Russian is the default and changes nothing; the file is written anyway,
+    settings->setAutoSave(autoSave);
+    // Russian is the default and changes nothing; the file is owed anyway,
     // so that a first start leaves its choice on disk.
-    settings->save();
+    return true;
+}
+
+void saveAfterFirstFrame(QWidget* window, VasomerSettings* settings)
+{
+    const QPointer<VasomerSettings> alive(settings);
+    new FirstFrameWatch(
+        window,
+        [alive] {
+            if (alive)
+                alive->save();
+        },
+        FirstFrameWatch::AtTheLatest::WhenTheWindowGoes);
 }
 
 } // namespace Startup

@@ -43,8 +43,9 @@ void installLanguage();
 bool claimDataFolder(SingleInstance& instance, int* exitCode);
 
 // The program after its application object: prepare, claimDataFolder, the
-// model, the main window (brought forward when a second start asks),
-// finishAfterFirstFrame, the event loop. Returns the exit code.
+// model, the first start's language kept, the main window (brought forward
+// when a second start asks), finishAfterFirstFrame and, on a first start,
+// saveAfterFirstFrame, the event loop. Returns the exit code.
 int run();
 
 // What the first frame does not show, done right after the first frame of the
@@ -57,8 +58,17 @@ void finishAfterFirstFrame(QWidget* window, VasomerModel* model);
 // On a first start the language came from the system; the settings' own
 // default is Russian and the settings file is written on every change, so
 // without this the second start would switch a non-Russian user to Russian.
-// Stores the installed language in the settings, and writes them, when
-// `firstStart`.
-void keepStartLanguage(VasomerSettings* settings, bool firstStart);
+// Puts the installed language into the settings when `firstStart`, but does
+// not write their file: a write waits for the disk, and the first frame
+// waits for nothing it does not show. Returns whether the file is still to
+// be written (saveAfterFirstFrame). A start that ends before any write left
+// no settings file, so the next start is a first start again.
+bool keepStartLanguage(VasomerSettings* settings, bool firstStart);
+
+// The settings written to their file right after the first frame of the
+// shown window, or at the latest when the window goes, also when that comes
+// before any frame. Needs the event loop for the first; a settings object
+// gone by then is not written.
+void saveAfterFirstFrame(QWidget* window, VasomerSettings* settings);
 
 } // namespace Startup
