@@ -16,8 +16,11 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 ChoiceComboBox::ChoiceComboBox(QWidget* parent)
     : QComboBox(parent)
+    , m_font(font())
 {
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         if (m_stepping)
@@ -108,6 +111,32 @@ void ChoiceComboBox::showPopup()
         setItemDelegate(new QStyledItemDelegate(this));
     }
     QComboBox::showPopup();
+}
+
+void ChoiceComboBox::changeEvent(QEvent* event)
+{
+    // The application style sheet gives every widget a font when it first
+    // styles it: in this program's themes the application's own. QComboBox
+    // answers every font change by making its list (a window of several
+    // widgets, styled in turn) to give the font to it. A change that leaves
+    // the font as it was, before the list is made, has nothing to tell the
+    // box or the list, which the style sheet gives the font when it is made.
+    if (event->type() == QEvent::FontChange) {
+        const bool same = font() == m_font;
+        m_font = font();
+        if (same && !hasList()) {
+            QWidget::changeEvent(event);
+            return;
+        }
+    }
+    QComboBox::changeEvent(event);
+}
+
+bool ChoiceComboBox::hasList() const
+{
+    const QList<QWidget*> children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    return std::any_of(children.cbegin(), children.cend(),
+                       [](const QWidget* child) { return child->inherits("QComboBoxPrivateContainer"); });
 }
 
 void ChoiceComboBox::choose()

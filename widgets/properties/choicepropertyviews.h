@@ -3,6 +3,7 @@
 #include "widgets/properties/basepropertyview.h"
 
 #include <QComboBox>
+#include <QFont>
 
 class QCheckBox;
 
@@ -59,15 +60,19 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void choose();
+    bool hasList() const;
 
     bool m_stepping = false;
     bool m_pending = false;
     int m_beforeSteps = -1;
     bool m_plainEntries = false;
     bool m_plainDelegateSet = false;
+    // The font the box was measured and drawn with.
+    QFont m_font;
 };
 
 // Enumerations: one item per key of the meta enum, the key translated in the
