@@ -16,7 +16,8 @@
 //    application, a main window of the program's minimum size with one label,
 //    shown maximised as the program shows itself by default.
 //  - The program is this benchmark re-executed with "--child program": the
-//    steps of app/main.cpp in its order (application object, fonts, style
+//    steps of app/main.cpp in its order (the font configuration read aside,
+//    application object, fonts, style
 //    sheets and themes, data folder, language, model, the first start's
 //    language kept, main window) with a stamp after each, over an empty data
 //    folder in a temporary home (QStandardPaths test mode) and the machine's
@@ -172,6 +173,8 @@ int childSheet(const QString& path)
 
 int runChild(int argc, char** argv)
 {
+    // As main does, before the application object.
+    Startup::readFontConfigurationAside();
     QStandardPaths::setTestModeEnabled(true);
     const QByteArray kind = argv[2];
     const QString argument = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();

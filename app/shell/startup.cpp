@@ -6,6 +6,7 @@
 #include "core/apphelper.h"
 #include "core/fileutilities.h"
 #include "core/languagecontext.h"
+#include "core/platform.h"
 #include "core/singleinstance.h"
 #include "widgets/theme/stylehelper.h"
 
@@ -21,6 +22,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <thread>
 #include <utility>
 
 namespace Startup {
@@ -105,8 +107,39 @@ private:
 
 } // namespace
 
+namespace {
+
+// The thread of readFontConfigurationAside, joined by loadFonts or, should
+// that never come, when the program ends.
+struct AsideReader
+{
+    std::thread thread;
+    void join()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+    ~AsideReader() { join(); }
+};
+
+AsideReader& fontConfigurationReader()
+{
+    static AsideReader reader;
+    return reader;
+}
+
+} // namespace
+
+void readFontConfigurationAside()
+{
+    AsideReader& reader = fontConfigurationReader();
+    if (!reader.thread.joinable())
+        reader.thread = std::thread(Platform::readFontConfiguration);
+}
+
 void loadFonts()
 {
+    fontConfigurationReader().join();
     // Most of the first face's time is fontconfig's first look at the
     // system's fonts, which the first text would take anyway; each face
     // costs little, so all are there before the first frame.

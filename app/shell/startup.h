@@ -17,12 +17,18 @@ namespace Startup {
 // code with "_" of a language the program carries. Case-sensitive.
 QString languageFromSettingsFile(const QString& path, const QString& fallback);
 
+// The system's font configuration read on a thread of its own, to be called
+// first thing in main, before the application object: fontconfig reads its
+// files on first use, which takes about as long as the application object
+// takes to connect to the display. loadFonts waits for it.
+void readFontConfigurationAside();
+
 // Steps before the model, in order: loadFonts, registerThemes,
 // prepareDataFolder, installLanguage. Returns the data folder, ending in "/".
 QString prepare();
 
 // The four faces of the application font added, and the application font set
-// to them at 15 pixels.
+// to them at 15 pixels; once the font configuration read aside is there.
 void loadFonts();
 // The toolkit's and the program's style sheets and the light and dark themes
 // registered with the theme service; the theme is chosen by the model.

@@ -63,6 +63,7 @@ QString fontFaces()
 VASOMER_SCENARIO_KIND(start, TestSupport::AppKind::Widgets)
 {
     const bool existed = QFileInfo::exists(dataFolder());
+    Startup::readFontConfigurationAside();
     const QString folder = Startup::prepare();
     const QFont font = QApplication::font();
     return QStringList{LanguageContext::currentLanguage(), existed ? QStringLiteral("existed") : QStringLiteral("made"),
