@@ -210,6 +210,17 @@ private:
         QImage image;
     };
 
+    static bool opaque(const QImage& image)
+    {
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(line[x]) != 255)
+                    return false;
+        }
+        return true;
+    }
+
     void decodeUnlessTaken(const QString& path)
     {
         {
@@ -220,8 +231,10 @@ private:
             entry.state = State::Decoding;
         }
         // In the form a pixmap of the screen keeps, so that making one is a
-        // copy.
-        QImage image = QImageReader(path).read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // copy: without alpha where every pixel is opaque, as a pixmap would
+        // find by looking at each of them.
+        QImage image = QImageReader(path).read().convertToFormat(QImage::Format_ARGB32);
+        image = image.convertToFormat(opaque(image) ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
         QMutexLocker lock(&m_mutex);
         Entry& entry = m_entries[path];
         entry.image = std::move(image);
