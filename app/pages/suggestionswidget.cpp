@@ -42,7 +42,8 @@ QSize pictureSize(const QString& path)
         return {};
     const QByteArray head = file.read(24);
     if (head.size() == 24 && head.startsWith("\x89PNG\r\n\x1a\n") && head.mid(12, 4) == "IHDR")
-        return {int(qFromBigEndian<quint32>(head.constData() + 16)), int(qFromBigEndian<quint32>(head.constData() + 20))};
+        return {int(qFromBigEndian<quint32>(head.constData() + 16)),
+                int(qFromBigEndian<quint32>(head.constData() + 20))};
     file.close();
     return QImageReader(path).size();
 }

@@ -105,10 +105,6 @@ private:
     const AtTheLatest m_atTheLatest;
 };
 
-} // namespace
-
-namespace {
-
 // The thread of readFontConfigurationAside, joined by loadFonts or, should
 // that never come, when the program ends.
 struct AsideReader
@@ -139,10 +135,10 @@ void readFontConfigurationAside()
 
 void loadFonts()
 {
+    // Adding a face needs fontconfig's look at the system's fonts, which
+    // the first text would take anyway (see readFontConfigurationAside);
+    // each face costs little, so all are there before the first frame.
     fontConfigurationReader().join();
-    // Most of the first face's time is fontconfig's first look at the
-    // system's fonts, which the first text would take anyway; each face
-    // costs little, so all are there before the first frame.
     const QStringList faces = {QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"),
                                QStringLiteral("BoldItalic")};
     for (const QString& face : faces)

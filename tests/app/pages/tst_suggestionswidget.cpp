@@ -91,7 +91,8 @@ private slots:
             found << QDir(path).dirName() + QLatin1Char('@') + match.captured(2);
             QImage image(path);
             QVERIFY2(!image.isNull(), qPrintable(path));
-            QCOMPARE(match.captured(3).toInt(), qRound(match.captured(2).toInt() * qreal(image.height()) / image.width()));
+            QCOMPARE(match.captured(3).toInt(),
+                     qRound(match.captured(2).toInt() * qreal(image.height()) / image.width()));
         }
         QCOMPARE(found, (QStringList{"valid-placement.png@150", "invalid-placement.png@150", "ppg-valid.png@50",
                                      "ppg-invalid-1.png@50", "ppg-invalid-2.png@50", "ppg-invalid-3.png@50",
@@ -119,7 +120,8 @@ private slots:
             QCOMPARE(int(documents.first()->textWidth()), label->width());
             // Beside the bar where it shows, and no wider where it does not.
             const int barRoom = height == 600 ? 0 : area->verticalScrollBar()->sizeHint().width();
-            QVERIFY(label->mapTo(area->viewport(), QPoint(label->width(), 0)).x() <= area->viewport()->width() - barRoom);
+            QVERIFY(label->mapTo(area->viewport(), QPoint(label->width(), 0)).x()
+                    <= area->viewport()->width() - barRoom);
             widths << label->width();
         }
         QCOMPARE(widths.first(), widths.last());
