@@ -239,9 +239,11 @@ cmake -S . -B "$build_dir" "${generator[@]}" \
     -DCMAKE_COMPILE_WARNING_AS_ERROR="$warnings_as_errors"
 
 # run builds the application and what it links, not the tests, fuzz replays
-# and benchmarks. Its first build is long enough to deserve a word: it took
-# about 45 minutes of one core on a fresh Debian 12, shared among the jobs.
-run_core_minutes=45
+# and benchmarks. Its first build is long enough to deserve a word: about 15
+# minutes of one core, shared among the jobs (user plus system time of that
+# build in a new folder without ccache, 15 and 17 minutes on an 8-core
+# machine busy with other builds; README.md, Commands).
+run_core_minutes=15
 if [ "$command" = run ]; then
     if [ ! -x "$build_dir/app/Vasomer" ]; then
         cores=$(nproc 2>/dev/null || echo 1)

@@ -16,12 +16,14 @@
 //    application, a main window of the program's minimum size with one label,
 //    shown maximised as the program shows itself by default.
 //  - The program is this benchmark re-executed with "--child program": the
-//    steps of app/main.cpp in its order (application object, fonts, style
+//    steps of app/main.cpp in its order (the font configuration read aside,
+//    application object, fonts, style
 //    sheets and themes, data folder, language, model, the first start's
 //    language kept, main window) with a stamp after each, over an empty data
 //    folder in a temporary home (QStandardPaths test mode) and the machine's
 //    own serial ports, which it looks at after its first frame as the
-//    program does (the stamp of the frame comes first). It loads the program's
+//    program does, as it writes the first start's settings file then (the
+//    stamp of the frame comes first). It loads the program's
 //    libraries and the benchmark library; the latter is small beside them.
 //  - "--child pages" makes the same start up to the model, then each page
 //    alone, in the order the main window makes them (the experiment page
@@ -87,9 +89,10 @@ constexpr int ChildTimeoutMs = 30000;
 
 // ---- The children ------------------------------------------------------------
 
-// The steps of main up to the model, stamped; returns the data folder. The
-// ports are not looked at before the first frame.
-QString startToModel(std::unique_ptr<VasomerModel>& model)
+// The steps of main up to the model, stamped; returns whether the first
+// start's settings file is still to be written. Neither the ports nor the
+// disk are waited for before the first frame.
+bool startToModel(std::unique_ptr<VasomerModel>& model)
 {
     Startup::loadFonts();
     FirstFrame::stamp("fonts");
@@ -102,18 +105,20 @@ QString startToModel(std::unique_ptr<VasomerModel>& model)
     const bool firstStart = !QFileInfo::exists(dataFolder + QStringLiteral("Settings.xml"));
     model = std::make_unique<VasomerModel>(dataFolder, nullptr, VasomerModel::PortDiscovery::WhenAsked);
     FirstFrame::stamp("model");
-    Startup::keepStartLanguage(model->getSettings(), firstStart);
+    const bool settingsOwed = Startup::keepStartLanguage(model->getSettings(), firstStart);
     FirstFrame::stamp("keep");
-    return dataFolder;
+    return settingsOwed;
 }
 
 int childProgram(QApplication& app)
 {
     std::unique_ptr<VasomerModel> model;
-    startToModel(model);
+    const bool settingsOwed = startToModel(model);
     int result = 0;
     {
         MainWindow window; // shows itself
+        if (settingsOwed)
+            Startup::saveAfterFirstFrame(&window, model->getSettings());
         Startup::finishAfterFirstFrame(&window, model.get());
         // The latest filter sees an event first: this one stamps the first
         // frame before the program's work for after it is queued.
@@ -168,6 +173,8 @@ int childSheet(const QString& path)
 
 int runChild(int argc, char** argv)
 {
+    // As main does, before the application object.
+    Startup::readFontConfigurationAside();
     QStandardPaths::setTestModeEnabled(true);
     const QByteArray kind = argv[2];
     const QString argument = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();

@@ -116,6 +116,11 @@ QString localServerName(const QString& key);
 // last worked with); nothing elsewhere.
 void allowWindowActivation(qint64 pid);
 
+// Has the system's font configuration read where the process uses
+// fontconfig (which reads its files and font lists on first use); nothing
+// elsewhere. Safe on any thread, also before the application object exists.
+void readFontConfiguration();
+
 // A program and its arguments, to be started without any shell.
 struct Command
 {

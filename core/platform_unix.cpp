@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -410,6 +411,15 @@ QString localServerName(const QString& key)
 void allowWindowActivation(qint64 pid)
 {
     Q_UNUSED(pid)
+}
+
+void readFontConfiguration()
+{
+    // Looked up rather than linked: fontconfig is in the process only as Qt's
+    // font database, where Qt was built with it.
+    using Init = int (*)();
+    if (const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
+        init();
 }
 
 QByteArray serialPortSignature()

@@ -345,6 +345,11 @@ void allowWindowActivation(qint64 pid)
     ::AllowSetForegroundWindow(DWORD(pid));
 }
 
+void readFontConfiguration()
+{
+    // Windows has no fontconfig: its font list is the system's own.
+}
+
 QByteArray serialPortSignature()
 {
     // The system keeps one value per present serial port under this key (the

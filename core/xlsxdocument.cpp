@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
+#include <QLibrary>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -27,6 +28,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -566,6 +568,60 @@ double columnWidthFor(int widest)
     return std::min(255.0, std::max(1.0, widest * 1.1 + 1.0));
 }
 
+// libxlsxwriter, loaded when a workbook is first written rather than with
+// the program: it brings libcrypto, and the two would cost every start a few
+// milliseconds of the dynamic loader's work that only an export needs. Its
+// functions keep the types its header gives them.
+struct Xlsxwriter
+{
+    decltype(&workbook_new_opt) workbookNew = nullptr;
+    decltype(&lxw_workbook_free) workbookFree = nullptr;
+    decltype(&workbook_add_worksheet) addWorksheet = nullptr;
+    decltype(&worksheet_set_column) setColumn = nullptr;
+    decltype(&worksheet_write_number) writeNumber = nullptr;
+    decltype(&worksheet_write_boolean) writeBoolean = nullptr;
+    decltype(&worksheet_write_string) writeString = nullptr;
+    decltype(&worksheet_activate) activate = nullptr;
+    decltype(&workbook_close) workbookClose = nullptr;
+    decltype(&lxw_strerror) errorText = nullptr;
+    // Why it cannot be used; empty when every function was found.
+    QString error;
+
+    // Loaded on the first call, from any thread; never unloaded.
+    static const Xlsxwriter& instance()
+    {
+        static const Xlsxwriter library = load();
+        return library;
+    }
+
+private:
+    static Xlsxwriter load()
+    {
+        Xlsxwriter result;
+        QLibrary library(QStringLiteral(VASOMER_XLSXWRITER_LIBRARY));
+        if (!library.load()) {
+            result.error = library.errorString();
+            return result;
+        }
+        const auto find = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+            if (!function && result.error.isEmpty())
+                result.error = QStringLiteral("%1 has no %2").arg(library.fileName(), QLatin1String(name));
+        };
+        find(result.workbookNew, "workbook_new_opt");
+        find(result.workbookFree, "lxw_workbook_free");
+        find(result.addWorksheet, "workbook_add_worksheet");
+        find(result.setColumn, "worksheet_set_column");
+        find(result.writeNumber, "worksheet_write_number");
+        find(result.writeBoolean, "worksheet_write_boolean");
+        find(result.writeString, "worksheet_write_string");
+        find(result.activate, "worksheet_activate");
+        find(result.workbookClose, "workbook_close");
+        find(result.errorText, "lxw_strerror");
+        return result;
+    }
+};
+
 // The workbook file being written: libxlsxwriter in its constant-memory mode
 // (rows in order, each written out when the next begins) in a temporary
 // folder, checked when complete and only then put in place. For its life the
@@ -586,6 +642,11 @@ public:
             message = m_message;
             return false;
         }
+        if (!m_library.error.isEmpty()) {
+            m_message = QStringLiteral("The workbook library cannot be loaded: %1").arg(m_library.error);
+            message = m_message;
+            return false;
+        }
         const QByteArray path = QFile::encodeName(workPath());
         QByteArray folder = QFile::encodeName(m_folder.path());
         lxw_workbook_options options{};
@@ -593,7 +654,7 @@ public:
         options.tmpdir = folder.data();
         options.use_zip64 = LXW_FALSE;
         errno = 0;
-        m_workbook = workbook_new_opt(path.constData(), &options);
+        m_workbook = m_library.workbookNew(path.constData(), &options);
         if (!m_workbook) {
             m_message = temporaryFailure(errno);
             message = m_message;
@@ -616,7 +677,7 @@ public:
                 worksheet->optimize_tmpfile = nullptr;
             }
         }
-        lxw_workbook_free(m_workbook);
+        m_library.workbookFree(m_workbook);
     }
 
     bool failed() const { return m_failure != LXW_NO_ERROR; }
@@ -629,7 +690,7 @@ public:
         if (failed())
             return false;
         errno = 0;
-        lxw_worksheet* worksheet = workbook_add_worksheet(m_workbook, name.toUtf8().constData());
+        lxw_worksheet* worksheet = m_library.addWorksheet(m_workbook, name.toUtf8().constData());
         if (!worksheet) {
             // The name was made acceptable before: what failed is the
             // sheet's temporary file.
@@ -644,7 +705,7 @@ public:
     void setColumnWidth(int column, double width)
     {
         if (!m_worksheets.empty())
-            worksheet_set_column(m_worksheets.back(), lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
+            m_library.setColumn(m_worksheets.back(), lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
     }
 
     // Into the last sheet added; 1-based.
@@ -657,14 +718,15 @@ public:
         const lxw_col_t c = lxw_col_t(column - 1);
         switch (kind) {
         case Kind::Blank: break;
-        case Kind::Number: m_failure = worksheet_write_number(worksheet, r, c, number, nullptr); break;
-        case Kind::Boolean: m_failure = worksheet_write_boolean(worksheet, r, c, number != 0.0, nullptr); break;
+        case Kind::Number: m_failure = m_library.writeNumber(worksheet, r, c, number, nullptr); break;
+        case Kind::Boolean: m_failure = m_library.writeBoolean(worksheet, r, c, number != 0.0, nullptr); break;
         case Kind::Text:
-            m_failure = worksheet_write_string(worksheet, r, c, escapeLiteralEscapes(text).toUtf8().constData(), nullptr);
+            m_failure =
+                m_library.writeString(worksheet, r, c, escapeLiteralEscapes(text).toUtf8().constData(), nullptr);
             break;
         }
         if (failed())
-            m_message = QString::fromUtf8(lxw_strerror(m_failure));
+            m_message = QString::fromUtf8(m_library.errorText(m_failure));
         return !failed();
     }
 
@@ -701,9 +763,9 @@ public:
         if (cancelled())
             return stopped();
         if (m_activeSheet >= 0)
-            worksheet_activate(m_worksheets[size_t(m_activeSheet)]);
+            m_library.activate(m_worksheets[size_t(m_activeSheet)]);
         errno = 0;
-        const lxw_error closed = workbook_close(m_workbook);
+        const lxw_error closed = m_library.workbookClose(m_workbook);
         const int closeError = errno;
         m_workbook = nullptr;
         if (cancelled())
@@ -774,6 +836,7 @@ private:
         return FileUtilities::writeFailureReason(QFileInfo(m_folder.path()).absolutePath(), systemText);
     }
 
+    const Xlsxwriter& m_library = Xlsxwriter::instance();
     QTemporaryDir m_folder;
     const ScopedCNumericLocale m_cLocale;
     lxw_workbook* m_workbook = nullptr;

@@ -11,12 +11,22 @@ SettingSelectors::Selector SettingSelectors::add(QBoxLayout* layout, AbstractSet
                                                  const QString& property, const QString& iconPath,
                                                  const QString& toolTip)
 {
+    const Selector selector = make(layout->parentWidget(), settings, property, iconPath, toolTip);
+    layout->addWidget(selector.icon);
+    layout->addWidget(selector.control);
+    return selector;
+}
+
+SettingSelectors::Selector SettingSelectors::make(QWidget* parent, AbstractSettings* settings,
+                                                  const QString& property, const QString& iconPath,
+                                                  const QString& toolTip)
+{
     Selector selector;
     selector.property = property;
-    selector.icon = new IconWidget(iconPath, QStringLiteral("#888"), QSize(16, 16), QString());
+    selector.icon = new IconWidget(iconPath, QStringLiteral("#888"), QSize(16, 16), QString(), parent);
     selector.icon->setToolTip(toolTip);
-    layout->addWidget(selector.icon);
-    selector.control = new PropertyListControl(settings, property, PropertyListControl::ViewSingleProperty);
+    selector.control =
+        new PropertyListControl(settings, property, PropertyListControl::ViewSingleProperty, parent);
     selector.control->showDefaultButtons(false);
     selector.control->showHeaders(false);
     selector.control->setCursor(Qt::PointingHandCursor);
@@ -24,14 +34,13 @@ SettingSelectors::Selector SettingSelectors::add(QBoxLayout* layout, AbstractSet
     // Without a header on screen, the tooltip says what the box chooses.
     if (BasePropertyView* view = selector.control->getWidgetInfo(0).editor)
         view->setEditorAccessibleText(toolTip, QString());
-    layout->addWidget(selector.control);
     return selector;
 }
 
-SettingSelectors::Scales SettingSelectors::scales(AbstractSettings* settings)
+SettingSelectors::Scales SettingSelectors::scales(AbstractSettings* settings, QWidget* parent)
 {
     Scales scales;
-    scales.holder = new QWidget;
+    scales.holder = new QWidget(parent);
     scales.holder->setContentsMargins(0, 0, 0, 0);
     auto* layout = new QHBoxLayout(scales.holder);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -25,9 +25,14 @@ public:
     };
 
     // The selector of `settings`' `property`, added to `layout`: its picture,
-    // then its box.
+    // then its box, both made in the layout's widget.
     static Selector add(QBoxLayout* layout, AbstractSettings* settings, const QString& property,
                         const QString& iconPath, const QString& toolTip);
+    // The same selector made in `parent` and left for its caller to lay out.
+    // A widget moved to a new parent is styled again with all it holds, so a
+    // selector is best made where it is shown.
+    static Selector make(QWidget* parent, AbstractSettings* settings, const QString& property,
+                         const QString& iconPath, const QString& toolTip);
 
     struct Scales
     {
@@ -38,6 +43,6 @@ public:
     };
 
     // The horizontal and the vertical scale's selectors side by side in a
-    // holder of their own.
-    static Scales scales(AbstractSettings* settings);
+    // holder of their own, made in `parent`.
+    static Scales scales(AbstractSettings* settings, QWidget* parent = nullptr);
 };

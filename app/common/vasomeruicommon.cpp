@@ -22,9 +22,9 @@ QWidget* VasomerUICommon::createPanel(const QString& themeVariable)
 }
 
 QPushButton* VasomerUICommon::createButton(const QString& iconPath, const QString& toolTip, const QString& caption,
-                                           const QString& objectName)
+                                           const QString& objectName, QWidget* parent)
 {
-    auto* button = new QPushButton(caption);
+    auto* button = new QPushButton(caption, parent);
     if (!objectName.isEmpty())
         button->setObjectName(objectName);
     StyleHelper::SetButtonIcon(button, iconPath, QStringLiteral("#FFF"));

@@ -30,9 +30,10 @@ public:
     // What the application's buttons share: a white-tinted icon of iconSize(),
     // the tooltip, the pointing hand, and the object name when one is given.
     // One without a caption shows nothing but its icon and is named by its
-    // tooltip for a screen reader.
+    // tooltip for a screen reader. Made in `parent` when one is given.
     static QPushButton* createButton(const QString& iconPath, const QString& toolTip,
-                                     const QString& caption = QString(), const QString& objectName = QString());
+                                     const QString& caption = QString(), const QString& objectName = QString(),
+                                     QWidget* parent = nullptr);
     // A flat, caption-less 32 x 32 button with a white-tinted 24 x 24 icon.
     static QPushButton* createIconButton(const QString& iconPath, const QString& toolTip,
                                          const QString& objectName = QString());

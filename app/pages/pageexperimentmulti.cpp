@@ -85,6 +85,8 @@ void startAfreshOnPanels(const QList<VasomerDeviceView*>& panels, const Fits& fi
 class DeviceArea : public QScrollArea
 {
 public:
+    using QScrollArea::QScrollArea;
+
     // The panels changed: they fit themselves anew.
     void offerVisibleWidth()
     {
@@ -217,18 +219,19 @@ struct PageExperimentMulti::Private
         return result;
     }
 
-    QPushButton* allDeviceButton(const QString& iconPath, const QString& tooltip, const QString& name)
+    QPushButton* allDeviceButton(const QString& iconPath, const QString& tooltip, const QString& name,
+                                 QWidget* parent)
     {
-        QPushButton* button = VasomerUICommon::createButton(iconPath, tooltip, QString(), name);
+        QPushButton* button = VasomerUICommon::createButton(iconPath, tooltip, QString(), name, parent);
         button->setContentsMargins(4, 4, 4, 4);
         button->setFixedSize(36, 36);
         return button;
     }
 
     QPushButton* viewSwitch(const QString& iconPath, const QString& style, const QString& tooltip,
-                            const QString& name)
+                            const QString& name, QWidget* parent)
     {
-        QPushButton* button = VasomerUICommon::createButton(iconPath, tooltip, QString(), name);
+        QPushButton* button = VasomerUICommon::createButton(iconPath, tooltip, QString(), name, parent);
         button->setCheckable(true);
         button->setFixedSize(32, 32);
         button->setContentsMargins(0, 0, 0, 0);
@@ -244,7 +247,11 @@ struct PageExperimentMulti::Private
     }
 };
 
-PageExperimentMulti::PageExperimentMulti(QWidget* parent)
+// Every widget is made in its place, from the page down: a widget moved to a
+// new parent is styled again with all it holds (a combo box with its popup,
+// a label with a long text laid out anew), and a page built apart and then
+// moved into its window was styled many times over before its first frame.
+PageExperimentMulti::PageExperimentMulti(QWidget* parent, QWidget* headerParent)
     : VasomerBasePage(parent)
     , d(new Private)
 {
@@ -254,12 +261,11 @@ PageExperimentMulti::PageExperimentMulti(QWidget* parent)
     setContentsMargins(0, 0, 0, 0);
     StyleHelper::Instance()->setStyledBackground(this, QStringLiteral("--z-idle-bg"));
 
+    // The header first: its controls come first in the Tab order.
+    pageGrid->addWidget(buildTopBar(headerParent), 0, 0, 1, 2);
     buildDeviceArea();
-    QWidget* topBar = buildTopBar();
-    d->suggestions = new SuggestionsWidget;
-
-    pageGrid->addWidget(topBar, 0, 0, 1, 2);
     pageGrid->addWidget(d->deviceArea, 1, 0);
+    d->suggestions = new SuggestionsWidget(this);
     pageGrid->addWidget(d->suggestions, 1, 1);
     pageGrid->setColumnStretch(0, 100);
     pageGrid->setRowStretch(1, 100);
@@ -282,21 +288,36 @@ PageExperimentMulti::PageExperimentMulti(QWidget* parent)
 // rather than lay their rows over each other. Only one of the three shows.
 void PageExperimentMulti::buildDeviceArea()
 {
-    d->noDevicesLabel = new QLabel(tr("No devices found"));
+    // The page's own background shows through the area, in either theme,
+    // and it draws no frame: where everything fits, it looks as if absent.
+    // Its style sheet goes on before it holds anything to style again.
+    auto* area = new DeviceArea(this);
+    area->setObjectName(QStringLiteral("deviceArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setStyleSheet(QStringLiteral("QScrollArea#deviceArea { border: 0; background: transparent; }"));
+    area->setWidgetResizable(true);
+
+    auto* devices = new QWidget(area->viewport());
+    devices->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout(devices);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    d->noDevicesLabel = new QLabel(tr("No devices found"), devices);
     d->noDevicesLabel->setObjectName(QStringLiteral("subtext"));
     d->noDevicesLabel->setStyleSheet(QStringLiteral("font-size: 20px"));
 
-    d->gridHolder = new QWidget;
+    d->gridHolder = new QWidget(devices);
     d->gridHolder->setContentsMargins(0, 0, 0, 0);
     d->deviceGrid = new QGridLayout(d->gridHolder);
     d->deviceGrid->setContentsMargins(6, 6, 6, 6);
     d->deviceGrid->setSpacing(6);
 
-    d->tabHolder = new QWidget;
+    d->tabHolder = new QWidget(devices);
     d->tabHolder->setContentsMargins(0, 0, 0, 0);
     auto* tabLayout = new QVBoxLayout(d->tabHolder);
     tabLayout->setContentsMargins(6, 6, 6, 6);
-    d->tabs = new QTabWidget;
+    d->tabs = new QTabWidget(d->tabHolder);
     tabLayout->addWidget(d->tabs);
     d->tabHolder->hide();
     QTabWidget* tabs = d->tabs;
@@ -306,22 +327,10 @@ void PageExperimentMulti::buildDeviceArea()
                            "QTabBar::tab:selected { background: --z-bg; }")));
     });
 
-    auto* devices = new QWidget;
-    devices->setContentsMargins(0, 0, 0, 0);
-    auto* column = new QVBoxLayout(devices);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
     column->addWidget(d->noDevicesLabel, 0, Qt::AlignCenter);
     column->addWidget(d->gridHolder);
     column->addWidget(d->tabHolder);
 
-    // The page's own background shows through the area, in either theme,
-    // and it draws no frame: where everything fits, it looks as if absent.
-    auto* area = new DeviceArea;
-    area->setObjectName(QStringLiteral("deviceArea"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setStyleSheet(QStringLiteral("QScrollArea#deviceArea { border: 0; background: transparent; }"));
-    area->setWidgetResizable(true);
     area->setWidget(devices);
     area->viewport()->setAutoFillBackground(false);
     devices->setAutoFillBackground(false);
@@ -339,55 +348,58 @@ void PageExperimentMulti::buildDeviceArea()
 }
 
 // The header widgets: the all-device buttons, the grid/tabs switch, the
-// selectors and the suggestions switch. The top bar only keeps them until the
-// main window takes them; it is never shown itself.
-QWidget* PageExperimentMulti::buildTopBar()
+// selectors and the suggestions switch. They are made where they are shown:
+// in `headerParent` (the main window's top panel), which lays them out and
+// shows them, or else in the top bar, which only keeps them until a window
+// takes them and is never shown itself.
+QWidget* PageExperimentMulti::buildTopBar(QWidget* headerParent)
 {
     VasomerSettings* settings = VasomerModel::currentSettings();
-    auto* topBar = new QWidget;
+    auto* topBar = new QWidget(this);
     topBar->setMinimumSize(32, 32);
     topBar->setContentsMargins(0, 0, 0, 0);
     auto* topLayout = new QHBoxLayout(topBar);
     topLayout->setContentsMargins(8, 8, 8, 8);
     topBar->hide();
+    QWidget* const home = headerParent ? headerParent : topBar;
 
-    d->gridSwitch = d->viewSwitch(QStringLiteral(":/resources/images/grid_view.svg"),
-                                  QStringLiteral("QPushButton { border-top-left-radius: 8px; "
-                                                 "border-bottom-left-radius: 8px; }"),
-                                  tr("Shows devices in grid"), QStringLiteral("gridSwitch"));
-    d->tabsSwitch = d->viewSwitch(QStringLiteral(":/resources/images/tabs_view.svg"),
-                                  QStringLiteral("QPushButton { border-top-right-radius: 8px; "
-                                                 "border-bottom-right-radius: 8px; }"),
-                                  tr("Shows devices in tabs"), QStringLiteral("tabsSwitch"));
-    d->switchHolder = new QWidget(topBar);
+    d->switchHolder = new QWidget(home);
     d->switchHolder->setContentsMargins(0, 0, 8, 0);
     auto* switchLayout = new QHBoxLayout(d->switchHolder);
     switchLayout->setContentsMargins(0, 0, 0, 0);
     switchLayout->setSpacing(0);
+    d->gridSwitch = d->viewSwitch(QStringLiteral(":/resources/images/grid_view.svg"),
+                                  QStringLiteral("QPushButton { border-top-left-radius: 8px; "
+                                                 "border-bottom-left-radius: 8px; }"),
+                                  tr("Shows devices in grid"), QStringLiteral("gridSwitch"), d->switchHolder);
+    d->tabsSwitch = d->viewSwitch(QStringLiteral(":/resources/images/tabs_view.svg"),
+                                  QStringLiteral("QPushButton { border-top-right-radius: 8px; "
+                                                 "border-bottom-right-radius: 8px; }"),
+                                  tr("Shows devices in tabs"), QStringLiteral("tabsSwitch"), d->switchHolder);
     switchLayout->addWidget(d->gridSwitch);
     switchLayout->addWidget(d->tabsSwitch);
 
-    d->allDeviceGroup = new QWidget(topBar);
+    d->allDeviceGroup = new QWidget(home);
     auto* groupLayout = new QHBoxLayout(d->allDeviceGroup);
     groupLayout->setContentsMargins(0, 0, 0, 0);
     groupLayout->setSpacing(0);
-    d->allDeviceButtons = new QWidget;
+    d->allDeviceButtons = new QWidget(d->allDeviceGroup);
     groupLayout->addWidget(d->allDeviceButtons);
     auto* buttonsLayout = new QHBoxLayout(d->allDeviceButtons);
     buttonsLayout->setContentsMargins(0, 0, 0, 0);
     buttonsLayout->setSpacing(1);
     d->startAll = d->allDeviceButton(QStringLiteral(":/resources/images/play-all.svg"),
                                      tr("Start all available devices and turn on data acquisition"),
-                                     QStringLiteral("startAll"));
+                                     QStringLiteral("startAll"), d->allDeviceButtons);
     d->stopAll = d->allDeviceButton(QStringLiteral(":/resources/images/stop-all.svg"),
                                     tr("Stop data acquisition for all available devices"),
-                                    QStringLiteral("stopAll"));
+                                    QStringLiteral("stopAll"), d->allDeviceButtons);
     d->measureAll = d->allDeviceButton(QStringLiteral(":/resources/images/measure-all.svg"),
                                        tr("Begin pressure pumping and recording for all started devices"),
-                                       QStringLiteral("measureAll"));
+                                       QStringLiteral("measureAll"), d->allDeviceButtons);
     d->abortAll = d->allDeviceButton(QStringLiteral(":/resources/images/stopmeasure-all.svg"),
                                      tr("Abort pressure pumping and stop record for all available devices"),
-                                     QStringLiteral("abortAll"));
+                                     QStringLiteral("abortAll"), d->allDeviceButtons);
     buttonsLayout->addWidget(d->startAll);
     buttonsLayout->addWidget(d->stopAll);
     buttonsLayout->addSpacing(10);
@@ -397,31 +409,39 @@ QWidget* PageExperimentMulti::buildTopBar()
     buttonsLayout->addSpacing(20);
     d->buttonGaps.append({buttonsLayout->itemAt(buttonsLayout->count() - 1)->spacerItem(), 20});
 
-    const SettingSelectors::Selector pressure = SettingSelectors::add(
-        topLayout, settings, QStringLiteral("PressureLimit"), QStringLiteral(":/resources/images/pressure-gauge.svg"),
+    const SettingSelectors::Selector pressure = SettingSelectors::make(
+        home, settings, QStringLiteral("PressureLimit"), QStringLiteral(":/resources/images/pressure-gauge.svg"),
         QCoreApplication::translate("Generic", "Pressure limits"));
     dropDefaultButtonMargin(pressure);
     d->pressureIcon = pressure.icon;
-    topLayout->addSpacing(20);
 
-    const SettingSelectors::Scales scales = SettingSelectors::scales(settings);
+    const SettingSelectors::Scales scales = SettingSelectors::scales(settings, home);
     for (const SettingSelectors::Selector& selector : scales.selectors) {
         dropDefaultButtonMargin(selector);
         d->scaleIcons << selector.icon;
     }
-    topLayout->addWidget(scales.holder);
-    topLayout->addStretch(100);
 
     d->suggestionsSwitch = VasomerUICommon::createButton(QStringLiteral(":/resources/images/suggestions.svg"),
                                                          tr("Show experiment tips and recommendations"),
                                                          QCoreApplication::translate("Generic", "Suggestions"),
-                                                         QStringLiteral("suggestionsSwitch"));
+                                                         QStringLiteral("suggestionsSwitch"), home);
     d->suggestionsSwitch->setCheckable(true);
     d->suggestionsSwitch->setChecked(settings && settings->getShowSuggestions());
-    topLayout->addWidget(d->suggestionsSwitch);
 
     m_headerWidgets << d->allDeviceGroup << d->switchHolder << pressure.icon << pressure.control << scales.holder
                     << d->suggestionsSwitch;
+    if (headerParent) {
+        // Out of sight until the window that holds them lays them out.
+        for (QWidget* widget : std::as_const(m_headerWidgets))
+            widget->hide();
+    } else {
+        topLayout->addWidget(pressure.icon);
+        topLayout->addWidget(pressure.control);
+        topLayout->addSpacing(20);
+        topLayout->addWidget(scales.holder);
+        topLayout->addStretch(100);
+        topLayout->addWidget(d->suggestionsSwitch);
+    }
     return topBar;
 }
 

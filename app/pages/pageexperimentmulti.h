@@ -21,7 +21,10 @@ class PageExperimentMulti : public VasomerBasePage
     Q_OBJECT
 
 public:
-    explicit PageExperimentMulti(QWidget* parent = nullptr);
+    // The header widgets are made in `headerParent`, the panel that shows
+    // them, hidden until it lays them out; without one, in a hidden bar of
+    // the page's own.
+    explicit PageExperimentMulti(QWidget* parent = nullptr, QWidget* headerParent = nullptr);
     ~PageExperimentMulti() override;
 
     QString title() const override;
@@ -51,7 +54,7 @@ signals:
 private:
     // The constructor's parts, in the order it puts the page together.
     void buildDeviceArea();
-    QWidget* buildTopBar();
+    QWidget* buildTopBar(QWidget* headerParent);
     void connectControls();
     void connectModel();
 

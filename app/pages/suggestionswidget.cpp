@@ -1,25 +1,62 @@
 #include "app/pages/suggestionswidget.h"
 
 #include "widgets/controls/zscrollviewer.h"
+#include "widgets/controls/zstackpanel.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QFile>
 #include <QHash>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTextDocument>
+#include <QtEndian>
+#include <QThreadPool>
+#include <QUrl>
 #include <QtMath>
 #include <QVBoxLayout>
+#include <QWaitCondition>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
+// The size a picture file states, read from its header alone: a PNG file's
+// without asking the image readers, whose first use looks through every
+// image plugin.
+QSize pictureSize(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = file.read(24);
+    if (head.size() == 24 && head.startsWith("\x89PNG\r\n\x1a\n") && head.mid(12, 4) == "IHDR")
+        return {int(qFromBigEndian<quint32>(head.constData() + 16)),
+                int(qFromBigEndian<quint32>(head.constData() + 20))};
+    file.close();
+    return QImageReader(path).size();
+}
+
+// A picture at the width it is shown, with the height that keeps its
+// proportions: with both in the tag the text is laid out without the
+// picture. Only the header of the file is read here; the picture itself is
+// decoded when it is first drawn.
 QString image(const QString& path, int width)
 {
-    return QStringLiteral("<img src=\"%1\" width=\"%2\">").arg(path).arg(width);
+    const QSize size = pictureSize(path);
+    const int height = size.isEmpty() ? width : qRound(width * qreal(size.height()) / size.width());
+    return QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\">").arg(path).arg(width).arg(height);
 }
 
 constexpr int ColumnWidth = 370;
@@ -48,6 +85,16 @@ public:
 private:
     int m_count = 0;
 };
+
+// The pictures of the text, in the order it shows them.
+QStringList picturePaths()
+{
+    QStringList paths;
+    for (const char* name : {"valid-placement.png", "invalid-placement.png", "ppg-valid.png", "ppg-invalid-1.png",
+                             "ppg-invalid-2.png", "ppg-invalid-3.png", "valid-experiment.png"})
+        paths << QStringLiteral(":/resources/images/docs/") + QLatin1String(name);
+    return paths;
+}
 
 QString buildText()
 {
@@ -112,6 +159,127 @@ QString buildText()
     return pieces.join(QLatin1Char(' '));
 }
 
+// The column's pictures, each decoded once in the run, on a thread of the
+// pool, from the moment the first column is made: decoding them takes about
+// as long as all the rest of the window's first frame, and they are drawn
+// last. Whoever needs a picture first waits for it, or decodes it at once
+// where the pool has not started on it yet.
+class Pictures
+{
+public:
+    // Starts decoding those of the pictures not started yet, in this order.
+    void prepare(const QStringList& paths)
+    {
+        QStringList started;
+        {
+            QMutexLocker lock(&m_mutex);
+            for (const QString& path : paths)
+                if (!m_entries.contains(path)) {
+                    m_entries.insert(path, {});
+                    started << path;
+                }
+        }
+        if (!started.isEmpty())
+            QThreadPool::globalInstance()->start([this, started] {
+                for (const QString& path : started)
+                    decodeUnlessTaken(path);
+            });
+    }
+
+    // The picture, ready to be drawn; a null image when it cannot be read.
+    QImage take(const QString& path)
+    {
+        QMutexLocker lock(&m_mutex);
+        auto entry = m_entries.find(path);
+        if (entry == m_entries.end())
+            entry = m_entries.insert(path, {});
+        if (entry->state == State::Waiting) {
+            lock.unlock();
+            decodeUnlessTaken(path);
+            lock.relock();
+        }
+        while (m_entries.value(path).state != State::Done)
+            m_decoded.wait(&m_mutex);
+        return m_entries.value(path).image;
+    }
+
+private:
+    enum class State { Waiting, Decoding, Done };
+    struct Entry
+    {
+        State state = State::Waiting;
+        QImage image;
+    };
+
+    static bool opaque(const QImage& image)
+    {
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(line[x]) != 255)
+                    return false;
+        }
+        return true;
+    }
+
+    void decodeUnlessTaken(const QString& path)
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            Entry& entry = m_entries[path];
+            if (entry.state != State::Waiting)
+                return;
+            entry.state = State::Decoding;
+        }
+        // In the form a pixmap of the screen keeps, so that making one is a
+        // copy: without alpha where every pixel is opaque, as a pixmap would
+        // find by looking at each of them.
+        QImage image = QImageReader(path).read().convertToFormat(QImage::Format_ARGB32);
+        image = image.convertToFormat(opaque(image) ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        QMutexLocker lock(&m_mutex);
+        Entry& entry = m_entries[path];
+        entry.image = std::move(image);
+        entry.state = State::Done;
+        m_decoded.wakeAll();
+    }
+
+    QMutex m_mutex;
+    QWaitCondition m_decoded;
+    QHash<QString, Entry> m_entries;
+};
+
+Q_GLOBAL_STATIC(Pictures, pictures)
+
+// The text's document, which takes its pictures from those decoded for the
+// column and keeps them as long as it lives: a new text (for a new theme)
+// takes them from there again.
+class ColumnDocument : public QTextDocument
+{
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (type != QTextDocument::ImageResource)
+            return QTextDocument::loadResource(type, name);
+        auto known = m_pictures.constFind(name);
+        if (known == m_pictures.cend()) {
+            // A resource path (":/...") makes no valid URL; its path is kept.
+            QString path = name.path();
+            if (name.scheme() == QLatin1String("qrc"))
+                path.prepend(QLatin1Char(':'));
+            else if (name.isLocalFile())
+                path = name.toLocalFile();
+            known = m_pictures.insert(name, QPixmap::fromImage(pictures()->take(path)));
+        }
+        return *known;
+    }
+
+private:
+    QHash<QUrl, QPixmap> m_pictures;
+};
+
 } // namespace
 
 // The advice text in its column. A word-wrapping QLabel lays its whole
@@ -120,16 +288,20 @@ QString buildText()
 // before it paints; for this long text with pictures that was most of the
 // experiment page's start-up. This label keeps QLabel's text, look and
 // accessibility but measures and paints a document of its own, laid out once
-// for each width: it prefers the column's width, is at least as wide as its
-// widest picture, and remembers the heights it was asked for until its text,
-// font or style changes. The document is made on the first question about
-// the label's size or the first paint: reading the text with its pictures
-// takes as long as a frame, and a column that stays hidden is never asked.
+// for each width, and remembers the heights it was asked for until its text,
+// font or style changes. It is at least as wide as its widest picture and no
+// wider than the room its column has beside the scroll bar, so the column
+// lays the text out at that one width, whether the scroll bar shows or not.
+// The document is made on the first question about the label's height or
+// its first paint: a column that stays hidden is never asked.
 class SuggestionsWidget::TextLabel : public QLabel
 {
 public:
-    TextLabel(int preferredWidth, int minimumWidth)
-        : m_preferredWidth(preferredWidth)
+    // `room`: the width the column has for the label, asked when the label
+    // is first measured and again after a change of its font or style.
+    TextLabel(std::function<int()> room, int minimumWidth, QWidget* parent)
+        : QLabel(parent)
+        , m_room(std::move(room))
         , m_minimumWidth(minimumWidth)
     {
         setWordWrap(true);
@@ -137,6 +309,11 @@ public:
         // Nothing in the text is for the mouse; QLabel's own document is
         // then never laid out.
         setTextInteractionFlags(Qt::NoTextInteraction);
+        // Never given more than its room: each other width would be one
+        // more layout of the whole text.
+        QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
 
     // The only way to change the text: QLabel::setText would leave the
@@ -147,7 +324,12 @@ public:
         forget();
     }
 
-    QSize sizeHint() const override { return {m_preferredWidth, heightForWidth(m_preferredWidth)}; }
+    QSize sizeHint() const override
+    {
+        if (m_preferredWidth < 0)
+            m_preferredWidth = qMax(m_room(), m_minimumWidth);
+        return {m_preferredWidth, heightForWidth(m_preferredWidth)};
+    }
     QSize minimumSizeHint() const override { return {m_minimumWidth, fontMetrics().lineSpacing()}; }
 
     int heightForWidth(int width) const override
@@ -227,7 +409,7 @@ private:
     {
         textWidth = qMax(textWidth, 0);
         if (!m_document) {
-            m_document = new QTextDocument(const_cast<TextLabel*>(this));
+            m_document = new ColumnDocument(const_cast<TextLabel*>(this));
             m_document->setUndoRedoEnabled(false);
             m_document->setDocumentMargin(0);
             QTextOption option = m_document->defaultTextOption();
@@ -246,30 +428,45 @@ private:
     void forget()
     {
         m_heights.clear();
+        m_preferredWidth = -1;
         updateGeometry();
     }
 
-    const int m_preferredWidth;
+    const std::function<int()> m_room;
     const int m_minimumWidth;
+    mutable int m_preferredWidth = -1; // the room, once asked
     mutable QTextDocument* m_document = nullptr; // a child, made on first need
     mutable QString m_documentText; // the text it holds
     mutable QHash<int, int> m_heights;
 };
 
+// Everything is made in its place: a widget moved to a new parent is styled
+// again with all it holds.
 SuggestionsWidget::SuggestionsWidget(QWidget* parent)
     : QWidget(parent)
 {
+    pictures()->prepare(picturePaths());
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* scroll = new ZScrollViewer(Qt::Vertical);
+    auto* scroll = new ZScrollViewer(Qt::Vertical, this);
     scroll->setFixedWidth(ColumnWidth);
     layout->addWidget(scroll);
 
-    auto* panel = new QWidget;
+    ZStackPanel* stack = scroll->getStackPanel();
+    auto* panel = new QWidget(stack);
     StyleHelper::Instance()->setStyledBackground(panel, QStringLiteral("--z-panel-bg"));
     auto* panelLayout = new QHBoxLayout(panel);
-    m_text = new TextLabel(ColumnWidth, WidestPicture);
+    // The room beside the scroll bar: the column less the area's frame, its
+    // scroll bar and the margins around the text.
+    const auto room = [scroll, stack, panel, panelLayout] {
+        const QScrollArea* area = scroll->getScrollArea();
+        const QMargins margins = stack->padding() + panel->contentsMargins() + panelLayout->contentsMargins();
+        return ColumnWidth - 2 * area->frameWidth() - area->verticalScrollBar()->sizeHint().width()
+            - margins.left() - margins.right();
+    };
+    m_text = new TextLabel(room, WidestPicture, panel);
     panelLayout->addWidget(m_text);
     panelLayout->addStretch(1);
     scroll->add(panel);
@@ -289,10 +486,8 @@ SuggestionsWidget::~SuggestionsWidget() = default;
 
 bool SuggestionsWidget::event(QEvent* event)
 {
-    // The text is a long document with pictures, laid out anew whenever the
-    // label's font or style changes. Until the column is polished in its
-    // window, every move to a new parent restyles it; with the text there
-    // from the start each of those would lay the document out again.
+    // The text is built when the column is first styled, in the theme of
+    // that moment.
     if (event->type() == QEvent::Polish && m_text->text().isEmpty())
         m_text->setColumnText(buildText());
     return QWidget::event(event);

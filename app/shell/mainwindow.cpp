@@ -185,15 +185,18 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowTitle(QCoreApplication::translate("Generic", "Vasomer") + QStringLiteral(" ")
                    + AppHelper::appVersion(true));
 
-    // The frame comes first and every page is made into it: a tree built
-    // apart and then moved under the window is restyled widget by widget,
-    // and text that is laid out anew on each restyle makes that slow.
-    auto* central = new QWidget;
+    // The frame comes first and everything is made in its place, the
+    // experiment page's header widgets in the top panel that shows them: a
+    // widget moved to a new parent is restyled with all it holds (a combo
+    // box with its popup, a long text laid out anew), and a window built
+    // apart and then put together was restyled many times over before its
+    // first frame.
+    auto* central = new QWidget(this);
     central->setContentsMargins(0, 0, 0, 0);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* topPanel = new QWidget;
+    auto* topPanel = new QWidget(central);
     d->topPanel = topPanel;
     StyleHelper::Instance()->setStyledBackground(topPanel, QStringLiteral("--z-panel-bg"));
     d->topLayout = new QHBoxLayout(topPanel);
@@ -205,14 +208,14 @@ MainWindow::MainWindow(QWidget* parent)
     column->addLayout(d->stack, 100);
     setCentralWidget(central);
 
-    d->experiment = new PageExperimentMulti(central);
+    d->experiment = new PageExperimentMulti(central, topPanel);
     // Room the header gave up or took back by itself may change what the
     // page switches can show.
     d->connections << connect(d->experiment, &PageExperimentMulti::headerFitted, this, [this] { fitTopPanel(); });
 
+    // Its style sheet goes on once it is in its place (below).
     d->greenDot = new QPushButton;
     d->greenDot->setFixedSize(10, 10);
-    d->greenDot->setStyleSheet(QStringLiteral("QPushButton { border-radius: 5px; background: #3C0; border: 0 }"));
     d->greenDot->setToolTip(tr("New experiment in database"));
     d->greenDot->setAccessibleName(tr("New experiment in database"));
     // A mark, not a control: pressing it does nothing, so Tab passes it by.
@@ -235,14 +238,15 @@ MainWindow::MainWindow(QWidget* parent)
                                                   false, [central] { return new PageSettings(central); });
     addDeferredPage(PageAboutApp::pageTitle(), PageAboutApp::pageIcon(), nullptr, false,
                     [central] { return new PageAboutApp(central); });
+    d->greenDot->setStyleSheet(QStringLiteral("QPushButton { border-radius: 5px; background: #3C0; border: 0 }"));
     d->connections << connect(d->recordsButton, &QPushButton::clicked, this, [this] { d->markNewRecord(false); });
 
     settingsButton->installEventFilter(
         new ControlContextMenuFilter(settingsButton, [this](const QPoint& position) { offerDebugMode(position); }));
 
     d->topLayout->addStretch(100);
-    d->topLayout->addWidget(
-        new NewVersionButton(QCoreApplication::translate("Generic", "New version") + QStringLiteral(" "), QString()));
+    d->topLayout->addWidget(new NewVersionButton(
+        QCoreApplication::translate("Generic", "New version") + QStringLiteral(" "), QString(), topPanel));
 
     // The page goes into the stack behind a placeholder, so that it is not
     // shown (and so styled) before its header widgets have moved to the top
@@ -296,7 +300,7 @@ QPushButton* MainWindow::addPage(VasomerBasePage* page, QWidget* extra, bool wit
 QPushButton* MainWindow::addDeferredPage(const QString& title, const QString& icon, QWidget* extra,
                                          bool withCaption, std::function<VasomerBasePage*()> make)
 {
-    auto* placeholder = new QWidget;
+    auto* placeholder = new QWidget(centralWidget());
     d->stack->addWidget(placeholder);
     d->pages.append({nullptr, placeholder, std::move(make)});
     return addNavigation(title, icon, extra, withCaption);
@@ -325,7 +329,7 @@ VasomerBasePage* MainWindow::pageAt(int index)
 QPushButton* MainWindow::addNavigation(const QString& title, const QString& iconPath, QWidget* extra,
                                        bool withCaption)
 {
-    auto* button = new PageTabButton;
+    auto* button = new PageTabButton(d->topPanel);
     button->setObjectName(title);
     // The button shows its caption through a label of its own; assistive
     // technology and the tests find it by this name.
@@ -334,7 +338,7 @@ QPushButton* MainWindow::addNavigation(const QString& title, const QString& icon
     auto* layout = new QHBoxLayout(button);
     layout->setContentsMargins(8, 8, 8, 8);
 
-    auto* icon = new QLabel;
+    auto* icon = new QLabel(button);
     icon->setFixedSize(24, 24);
     StyleHelper::SetLabelIcon(icon, iconPath, QStringLiteral("#FFF"));
     layout->addWidget(icon, 0, Qt::AlignVCenter);
@@ -343,7 +347,7 @@ QPushButton* MainWindow::addNavigation(const QString& title, const QString& icon
     int widthWithoutCaption = 0;
     QLabel* caption = nullptr;
     if (withCaption) {
-        caption = new QLabel(title);
+        caption = new QLabel(title, button);
         layout->addWidget(caption, 1, Qt::AlignLeft | Qt::AlignVCenter);
         const QMargins margins = layout->contentsMargins();
         minimumWidth = int(std::floor(caption->sizeHint().width() * 1.1 + 8 + margins.left() + margins.right() + 20));

@@ -7,6 +7,7 @@
 #include "core/apphelper.h"
 #include "core/fileutilities.h"
 #include "core/languagecontext.h"
+#include "core/platform.h"
 #include "core/platformendrequests.h"
 #include "core/singleinstance.h"
 #include "widgets/theme/stylehelper.h"
@@ -23,6 +24,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <thread>
 #include <utility>
 
 namespace Startup {
@@ -55,14 +57,18 @@ constexpr int FirstFrameWaitMs = 1000;
 // Watches for the first paint of any widget of a window. A window's widgets
 // are painted and its frame handed to the window system in one pass, so a
 // call queued from the first paint runs after the frame. (The window itself
-// may get no paint of its own, when its children cover it.)
+// may get no paint of its own, when its children cover it.) Work that must
+// not be lost runs at the latest when the window goes.
 class FirstFrameWatch : public QObject
 {
 public:
-    FirstFrameWatch(QWidget* window, std::function<void()> work)
+    enum class AtTheLatest { Never, WhenTheWindowGoes };
+
+    FirstFrameWatch(QWidget* window, std::function<void()> work, AtTheLatest atTheLatest = AtTheLatest::Never)
         : QObject(window)
         , m_window(window)
         , m_work(std::move(work))
+        , m_atTheLatest(atTheLatest)
     {
         QCoreApplication::instance()->installEventFilter(this);
         QTimer::singleShot(FirstFrameWaitMs, this, [this] { finish(); });
@@ -71,6 +77,8 @@ public:
     {
         if (QCoreApplication* application = QCoreApplication::instance())
             application->removeEventFilter(this);
+        if (m_atTheLatest == AtTheLatest::WhenTheWindowGoes && m_work)
+            std::exchange(m_work, {})();
     }
 
 protected:
@@ -96,15 +104,43 @@ private:
 
     QWidget* const m_window;
     std::function<void()> m_work;
+    const AtTheLatest m_atTheLatest;
 };
+
+// The thread of readFontConfigurationAside, joined by loadFonts or, should
+// that never come, when the program ends.
+struct AsideReader
+{
+    std::thread thread;
+    void join()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+    ~AsideReader() { join(); }
+};
+
+AsideReader& fontConfigurationReader()
+{
+    static AsideReader reader;
+    return reader;
+}
 
 } // namespace
 
+void readFontConfigurationAside()
+{
+    AsideReader& reader = fontConfigurationReader();
+    if (!reader.thread.joinable())
+        reader.thread = std::thread(Platform::readFontConfiguration);
+}
+
 void loadFonts()
 {
-    // Most of the first face's time is fontconfig's first look at the
-    // system's fonts, which the first text would take anyway; each face
-    // costs little, so all are there before the first frame.
+    // Adding a face needs fontconfig's look at the system's fonts, which
+    // the first text would take anyway (see readFontConfigurationAside);
+    // each face costs little, so all are there before the first frame.
+    fontConfigurationReader().join();
     const QStringList faces = {QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"),
                                QStringLiteral("BoldItalic")};
     for (const QString& face : faces)
@@ -213,12 +249,14 @@ int run()
     const bool firstStart = !QFileInfo::exists(dataFolder + QStringLiteral("Settings.xml"));
     EndRequests endRequests;
     VasomerModel model(dataFolder, nullptr, VasomerModel::PortDiscovery::WhenAsked);
-    keepStartLanguage(model.getSettings(), firstStart);
+    const bool settingsOwed = keepStartLanguage(model.getSettings(), firstStart);
     MainWindow window;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, &MainWindow::bringToFront);
     // A signal (the system's shutdown, a closed terminal, Ctrl+C) ends the
     // program as closing the window does.
     endRequests.listen(&window);
+    if (settingsOwed)
+        saveAfterFirstFrame(&window, model.getSettings());
     finishAfterFirstFrame(&window, &model);
     offerRecoveredAfterShow(&window, &model);
     return QApplication::exec();
@@ -246,15 +284,30 @@ void offerRecoveredAfterShow(MainWindow* window, VasomerModel* model)
     });
 }
 
-void keepStartLanguage(VasomerSettings* settings, bool firstStart)
+bool keepStartLanguage(VasomerSettings* settings, bool firstStart)
 {
     if (!firstStart || !settings)
-        return;
+        return false;
     const bool english = LanguageContext::currentLanguage().contains(QStringLiteral("en"), Qt::CaseInsensitive);
+    const bool autoSave = settings->getAutoSave();
+    settings->setAutoSave(false);
     settings->setLanguage(english ? VasomerSettings::en_US : VasomerSettings::ru_RU);
-    // Russian is the default and changes nothing; the file is written anyway,
+    settings->setAutoSave(autoSave);
+    // Russian is the default and changes nothing; the file is owed anyway,
     // so that a first start leaves its choice on disk.
-    settings->save();
+    return true;
+}
+
+void saveAfterFirstFrame(QWidget* window, VasomerSettings* settings)
+{
+    const QPointer<VasomerSettings> alive(settings);
+    new FirstFrameWatch(
+        window,
+        [alive] {
+            if (alive)
+                alive->save();
+        },
+        FirstFrameWatch::AtTheLatest::WhenTheWindowGoes);
 }
 
 } // namespace Startup

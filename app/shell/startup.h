@@ -18,12 +18,18 @@ namespace Startup {
 // code with "_" of a language the program carries. Case-sensitive.
 QString languageFromSettingsFile(const QString& path, const QString& fallback);
 
+// The system's font configuration read on a thread of its own, to be called
+// first thing in main, before the application object: fontconfig reads its
+// files on first use, which takes about as long as the application object
+// takes to connect to the display. loadFonts waits for it.
+void readFontConfigurationAside();
+
 // Steps before the model, in order: loadFonts, registerThemes,
 // prepareDataFolder, installLanguage. Returns the data folder, ending in "/".
 QString prepare();
 
 // The four faces of the application font added, and the application font set
-// to them at 15 pixels.
+// to them at 15 pixels; once the font configuration read aside is there.
 void loadFonts();
 // The toolkit's and the program's style sheets and the light and dark themes
 // registered with the theme service; the theme is chosen by the model.
@@ -44,9 +50,10 @@ void installLanguage();
 bool claimDataFolder(SingleInstance& instance, int* exitCode);
 
 // The program after its application object: prepare, claimDataFolder, the
-// model, the main window (brought forward when a second start asks, ended as
-// its closing ends it when the system asks the program to end: SIGTERM,
-// SIGHUP, SIGINT, a console's close), finishAfterFirstFrame,
+// model, the first start's language kept, the main window (brought forward
+// when a second start asks, ended as its closing ends it when the system asks
+// the program to end: SIGTERM, SIGHUP, SIGINT, a console's close),
+// finishAfterFirstFrame and, on a first start, saveAfterFirstFrame,
 // offerRecoveredAfterShow, the event loop. Returns the exit code.
 int run();
 
@@ -65,8 +72,17 @@ void offerRecoveredAfterShow(MainWindow* window, VasomerModel* model);
 // On a first start the language came from the system; the settings' own
 // default is Russian and the settings file is written on every change, so
 // without this the second start would switch a non-Russian user to Russian.
-// Stores the installed language in the settings, and writes them, when
-// `firstStart`.
-void keepStartLanguage(VasomerSettings* settings, bool firstStart);
+// Puts the installed language into the settings when `firstStart`, but does
+// not write their file: a write waits for the disk, and the first frame
+// waits for nothing it does not show. Returns whether the file is still to
+// be written (saveAfterFirstFrame). A start that ends before any write left
+// no settings file, so the next start is a first start again.
+bool keepStartLanguage(VasomerSettings* settings, bool firstStart);
+
+// The settings written to their file right after the first frame of the
+// shown window, or at the latest when the window goes, also when that comes
+// before any frame. Needs the event loop for the first; a settings object
+// gone by then is not written.
+void saveAfterFirstFrame(QWidget* window, VasomerSettings* settings);
 
 } // namespace Startup

@@ -675,6 +675,41 @@ private slots:
         QCOMPARE(records->minimumWidth(), int(std::floor(caption->sizeHint().width() * 1.1 + 8 + 16 + 20)) + 14);
     }
 
+    // The window and the experiment page are built in place: no widget of
+    // the first frame is moved to another parent after it was made, which
+    // would style it again with all it holds.
+    void firstFrameBuiltInPlace()
+    {
+        class Moves : public QObject
+        {
+        public:
+            QHash<QObject*, int> counts;
+            QHash<QObject*, QString> names;
+
+        protected:
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                // Sent when a widget is made in a parent, and at each move.
+                if (event->type() == QEvent::ParentChange && watched->isWidgetType()) {
+                    counts[watched] += 1;
+                    names[watched] = QString::fromLatin1(watched->metaObject()->className()) + QLatin1Char(' ')
+                        + watched->objectName();
+                }
+                return QObject::eventFilter(watched, event);
+            }
+        } moves;
+        qApp->installEventFilter(&moves);
+        MainWindow window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        qApp->removeEventFilter(&moves);
+        QStringList moved;
+        for (auto it = moves.counts.cbegin(); it != moves.counts.cend(); ++it)
+            if (it.value() > 1)
+                moved << moves.names.value(it.key()) + QStringLiteral(" (%1 parents)").arg(it.value());
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral(", "))));
+        QVERIFY(moves.counts.size() > 50);
+    }
+
     void startsMaximisedWhenAsked()
     {
         settings()->setStartFullscreen(true);

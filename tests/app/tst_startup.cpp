@@ -25,6 +25,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 using AppTesting::readAll;
@@ -60,6 +63,7 @@ QString fontFaces()
 VASOMER_SCENARIO_KIND(start, TestSupport::AppKind::Widgets)
 {
     const bool existed = QFileInfo::exists(dataFolder());
+    Startup::readFontConfigurationAside();
     const QString folder = Startup::prepare();
     const QFont font = QApplication::font();
     return QStringList{LanguageContext::currentLanguage(), existed ? QStringLiteral("existed") : QStringLiteral("made"),
@@ -91,7 +95,8 @@ VASOMER_SCENARIO_KIND(firstLookAtThePorts, TestSupport::AppKind::Widgets)
     return QStringLiteral("exit=%1 %2").arg(exitCode).arg(seen);
 }
 
-// A start with the model: what it leaves in "Settings.xml".
+// A start with the model whose window goes before its first frame: what it
+// leaves in "Settings.xml".
 VASOMER_SCENARIO_KIND(startWithModel, TestSupport::AppKind::Widgets)
 {
     ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
@@ -99,9 +104,63 @@ VASOMER_SCENARIO_KIND(startWithModel, TestSupport::AppKind::Widgets)
     const bool firstStart = !QFileInfo::exists(folder + QStringLiteral("Settings.xml"));
     {
         VasomerModel model(folder);
-        Startup::keepStartLanguage(model.getSettings(), firstStart);
+        QWidget window; // never shown
+        if (Startup::keepStartLanguage(model.getSettings(), firstStart))
+            Startup::saveAfterFirstFrame(&window, model.getSettings());
     }
     return LanguageContext::currentLanguage() + QLatin1Char('|') + storedLanguage(folder + QStringLiteral("Settings.xml"));
+}
+
+// Whether the workbook library is loaded in this process.
+QString workbookLibrary()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return maps.readAll().contains("libxlsxwriter") ? QStringLiteral("loaded") : QStringLiteral("not loaded");
+}
+
+// The whole program's first start until its first look at the serial ports,
+// right after the first frame: whether the settings file was there when the
+// window was first painted, and the language it holds once the program has
+// ended; whether the workbook library was loaded for the first frame.
+VASOMER_SCENARIO_KIND(settingsOfAFirstStart, TestSupport::AppKind::Widgets)
+{
+    const QString settingsFile = dataFolder() + QStringLiteral("Settings.xml");
+    QString whenPainted;
+    class PaintWatch : public QObject
+    {
+    public:
+        explicit PaintWatch(std::function<void()> painted)
+            : m_painted(std::move(painted))
+        {
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (m_painted && event->type() == QEvent::Paint && watched->isWidgetType()
+                && qobject_cast<MainWindow*>(static_cast<QWidget*>(watched)->window()))
+                std::exchange(m_painted, {})();
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        std::function<void()> m_painted;
+    };
+    PaintWatch watch([&] {
+        whenPainted = (QFileInfo::exists(settingsFile) ? QStringLiteral("file") : QStringLiteral("none"))
+            + QStringLiteral(", workbook library ") + workbookLibrary();
+    });
+    qApp->installEventFilter(&watch);
+    ComVasomerDiscovery::setDefaultPortLister([] {
+        QCoreApplication::exit(0);
+        return QList<ComVasomerDiscovery::PortEntry>();
+    });
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
+    const int exitCode = Startup::run();
+    qApp->removeEventFilter(&watch);
+    return QStringLiteral("exit=%1 painted=%2 then=%3").arg(exitCode).arg(whenPainted, storedLanguage(settingsFile));
 }
 
 // A second start of the whole program while the test holds the data folder:
@@ -240,6 +299,17 @@ private slots:
         const auto result = TestSupport::runScenario(QStringLiteral("firstLookAtThePorts"));
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         QCOMPARE(result.output, QStringLiteral("exit=0 window=1"));
+    }
+
+    // The first start writes its language to the settings file, but its
+    // first frame does not wait for that write (the disk's), nor for the
+    // workbook library, which only an export needs.
+    void firstStartWritesItsSettingsAfterTheFirstFrame()
+    {
+        removeDataFolder();
+        const auto result = TestSupport::runScenario(QStringLiteral("settingsOfAFirstStart"), systemLanguage("en_US.UTF-8"));
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("exit=0 painted=none, workbook library not loaded then=en_US"));
     }
 
     // The running program holds the data folder; a second start asks it to

@@ -17,14 +17,16 @@ ZScrollViewer::ZScrollViewer(Qt::Orientation orientation, QWidget* parent)
     m_grid->setContentsMargins(0, 0, 0, 0);
     m_grid->setSpacing(0);
 
-    m_panel = new ZStackPanel(orientation);
-    m_scrollArea = new QScrollArea;
+    // Made in place, the area's style sheet first: a widget moved to a new
+    // parent, or given a style sheet, is styled again with all it holds.
+    m_scrollArea = new QScrollArea(this);
     m_scrollArea->setWidgetResizable(true);
-    m_scrollArea->setWidget(m_panel);
     // Like the viewer itself, the list shows what lies behind it (a themed
     // page) until a background is set; the platform's base colour would stay
     // light in a dark theme.
     setTransparentBackground(false);
+    m_panel = new ZStackPanel(orientation, m_scrollArea->viewport());
+    m_scrollArea->setWidget(m_panel);
     m_grid->addWidget(m_scrollArea, 0, 0);
 }
 

@@ -66,10 +66,10 @@ QString colouredKey(const QString& path, const QMap<QString, QString>& colours)
     return sources.join(QLatin1Char('-')) + targets.join(QLatin1Char('-')) + path;
 }
 
-// A recoloured drawing that stays a drawing: rendered at whatever size and
-// device pixel ratio it is asked for, as the icon of the unrecoloured file is,
-// instead of one pixmap of the drawing's own size scaled up or down. The SVG
-// is parsed once, when the icon is made; each size is rendered once.
+// A drawing that stays a drawing: rendered at whatever size and device pixel
+// ratio it is asked for, instead of one pixmap of the drawing's own size
+// scaled up or down. The SVG is parsed once, when the icon is made; each size
+// is rendered once. Recoloured and plain drawings alike.
 class RecolouredSvgEngine : public QIconEngine
 {
 public:
@@ -139,6 +139,23 @@ private:
     QHash<quint64, QPixmap> m_pixmaps;
 };
 
+// A drawing file's icon, made by the engine of the recoloured icons: Qt
+// Svg's own icon engine is a plugin loaded on first use that parses the file
+// again for every size and state it is asked about. Anything else, or a
+// drawing that cannot be read, is left to QIcon.
+QIcon plainIcon(const QString& path)
+{
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            auto engine = std::make_unique<RecolouredSvgEngine>(file.readAll());
+            if (engine->isValid())
+                return QIcon(engine.release());
+        }
+    }
+    return QIcon(path);
+}
+
 QImage renderSvgText(const QString& svg)
 {
     if (svg.isEmpty())
@@ -166,7 +183,7 @@ QIcon MediaHelper::icon(QString path)
     auto& cache = iconCache();
     auto it = cache.constFind(path);
     if (it == cache.constEnd())
-        it = cache.insert(path, QIcon(path));
+        it = cache.insert(path, plainIcon(path));
     return it.value();
 }
 

@@ -190,24 +190,32 @@ int BasePropertyListWidget::addPropertyToLayout(AbstractMetaDescription* descrip
     if (!description || !grid)
         return -1;
 
-    auto* label = new QLabel(QCoreApplication::translate("Generic", description->displayName.toLocal8Bit().constData()));
-    label->setContentsMargins(0, 0, 0, 0);
-    label->setObjectName(QStringLiteral("propertyHeaderLabel"));
-    QWidget* header = label;
+    // The row is made in the grid's widget: a widget moved to a new parent
+    // is styled again with all it holds, and a combo box with its popup.
+    QWidget* const place = grid->parentWidget();
+    QWidget* header = nullptr;
+    QLabel* label = nullptr;
+    const QString title = QCoreApplication::translate("Generic", description->displayName.toLocal8Bit().constData());
     if (!description->icon.isEmpty()) {
-        auto* icon = new QLabel();
-        icon->setFixedSize(16, 16);
-        StyleHelper::SetLabelIcon(icon, description->icon, QStringLiteral("#FFF"));
-        header = new QWidget();
+        header = new QWidget(place);
         header->setContentsMargins(0, 0, 0, 0);
         auto* box = new QHBoxLayout(header);
         box->setContentsMargins(0, 0, 0, 0);
+        auto* icon = new QLabel(header);
+        icon->setFixedSize(16, 16);
+        StyleHelper::SetLabelIcon(icon, description->icon, QStringLiteral("#FFF"));
+        label = new QLabel(title, header);
         box->addWidget(icon, 0);
         box->addWidget(label, 100, Qt::AlignLeft);
+    } else {
+        label = new QLabel(title, place);
+        header = label;
     }
+    label->setContentsMargins(0, 0, 0, 0);
+    label->setObjectName(QStringLiteral("propertyHeaderLabel"));
 
     int columnSpan = 1;
-    BasePropertyView* view = getPropertyView(description, columnSpan);
+    BasePropertyView* view = getPropertyView(description, columnSpan, place);
     view->setContentsMargins(0, 0, 5, 0);
     if (QWidget* editor = view->getEditor()) {
         if (description->hasMinWidth)
@@ -239,7 +247,8 @@ int BasePropertyListWidget::addPropertyToLayout(AbstractMetaDescription* descrip
     return row;
 }
 
-BasePropertyView* BasePropertyListWidget::getPropertyView(AbstractMetaDescription* description, int& columnSpan)
+BasePropertyView* BasePropertyListWidget::getPropertyView(AbstractMetaDescription* description, int& columnSpan,
+                                                          QWidget* parent)
 {
     columnSpan = 1;
     const QString& type = description->typeName;
@@ -254,45 +263,45 @@ BasePropertyView* BasePropertyListWidget::getPropertyView(AbstractMetaDescriptio
 
     if (specialContains("PickFile") || specialContains("PickFolder")) {
         columnSpan = 2;
-        return new SpecialPropertyView(description);
+        return new SpecialPropertyView(description, parent);
     }
     if (specialContains("Multiline")) {
         columnSpan = 2;
-        return new MultilinePropertyView(description);
+        return new MultilinePropertyView(description, parent);
     }
     if (specialIs("Slider"))
-        return new SliderPropertyView(description);
+        return new SliderPropertyView(description, parent);
     if (specialIs("EnumStringList"))
-        return new EnumStringListPropertyView(description);
+        return new EnumStringListPropertyView(description, parent);
     if (type.compare(QLatin1String("QString"), Qt::CaseInsensitive) == 0 && specialIs("StringList"))
-        return new EnumStringListPropertyView(description);
+        return new EnumStringListPropertyView(description, parent);
     if (specialIs("Range"))
-        return new DualDoubleSpinBox(description, DualDoubleSpinBox::DualMode_Range);
+        return new DualDoubleSpinBox(description, DualDoubleSpinBox::DualMode_Range, parent);
     if (description->isEnumType())
-        return new EnumPropertyView(description);
+        return new EnumPropertyView(description, parent);
     if (type.contains(QLatin1String("QPointF")))
-        return new DualDoubleSpinBox(description, DualDoubleSpinBox::DualMode_PointF);
+        return new DualDoubleSpinBox(description, DualDoubleSpinBox::DualMode_PointF, parent);
     if (type.contains(QLatin1String("QPoint")))
-        return new DualDoubleSpinBox(description, DualDoubleSpinBox::DualMode_Point);
+        return new DualDoubleSpinBox(description, DualDoubleSpinBox::DualMode_Point, parent);
     if (type.contains(QLatin1String("bool")))
-        return new BoolPropertyView(description);
+        return new BoolPropertyView(description, parent);
     // Only names with "int" get the spin box, which holds an int: the names
     // moc gives 64-bit and short integers ("qlonglong", "long", "short") fall
     // through to the text view, which keeps every value they can hold.
     if (type.contains(QLatin1String("int")))
-        return new IntPropertyView(description);
+        return new IntPropertyView(description, parent);
     if (type.contains(QLatin1String("QDate")))
-        return new DatePropertyView(description);
+        return new DatePropertyView(description, parent);
     if (type.contains(QLatin1String("double")) || type.contains(QLatin1String("float")))
-        return new DoublePropertyView(description);
+        return new DoublePropertyView(description, parent);
     if (type.contains(QLatin1String("QColor")))
-        return new ColorPropertyView(description);
+        return new ColorPropertyView(description, parent);
     if (type.contains(QLatin1String("QStringList")))
-        return new StringListPropertyView(description);
+        return new StringListPropertyView(description, parent);
     columnSpan = 2;
     if (description->isStringMap())
-        return new StringMapPropertyView(description);
-    return new StringPropertyView(description);
+        return new StringMapPropertyView(description, parent);
+    return new StringPropertyView(description, parent);
 }
 
 bool BasePropertyListWidget::checkVisibility(const QString& boundName, const QString& condition)

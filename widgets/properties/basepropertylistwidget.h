@@ -83,9 +83,12 @@ public:
 
 protected:
     // Adds a row to `grid` and returns its grid row; -1 for a null argument.
+    // The row's widgets are made in the grid's widget.
     int addPropertyToLayout(AbstractMetaDescription* description, QGridLayout* grid);
-    // The view factory: the view for a description and the columns it spans.
-    BasePropertyView* getPropertyView(AbstractMetaDescription* description, int& columnSpan);
+    // The view factory: the view for a description, made in `parent`, and
+    // the columns it spans.
+    BasePropertyView* getPropertyView(AbstractMetaDescription* description, int& columnSpan,
+                                      QWidget* parent = nullptr);
     // Whether one visibility binding is satisfied. A name the index does not
     // know is satisfied. Virtual so that a test can count the evaluations.
     virtual bool checkVisibility(const QString& boundName, const QString& condition);

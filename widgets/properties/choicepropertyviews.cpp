@@ -16,8 +16,11 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 ChoiceComboBox::ChoiceComboBox(QWidget* parent)
     : QComboBox(parent)
+    , m_font(font())
 {
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         if (m_stepping)
@@ -96,6 +99,46 @@ void ChoiceComboBox::focusOutEvent(QFocusEvent* event)
         Qt::QueuedConnection);
 }
 
+void ChoiceComboBox::listEntriesPlainly()
+{
+    m_plainEntries = true;
+}
+
+void ChoiceComboBox::showPopup()
+{
+    if (m_plainEntries && !m_plainDelegateSet) {
+        m_plainDelegateSet = true;
+        setItemDelegate(new QStyledItemDelegate(this));
+    }
+    QComboBox::showPopup();
+}
+
+void ChoiceComboBox::changeEvent(QEvent* event)
+{
+    // The application style sheet gives every widget a font when it first
+    // styles it: in this program's themes the application's own. QComboBox
+    // answers every font change by making its list (a window of several
+    // widgets, styled in turn) to give the font to it. A change that leaves
+    // the font as it was, before the list is made, has nothing to tell the
+    // box or the list, which the style sheet gives the font when it is made.
+    if (event->type() == QEvent::FontChange) {
+        const bool same = font() == m_font;
+        m_font = font();
+        if (same && !hasList()) {
+            QWidget::changeEvent(event);
+            return;
+        }
+    }
+    QComboBox::changeEvent(event);
+}
+
+bool ChoiceComboBox::hasList() const
+{
+    const QList<QWidget*> children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    return std::any_of(children.cbegin(), children.cend(),
+                       [](const QWidget* child) { return child->inherits("QComboBoxPrivateContainer"); });
+}
+
 void ChoiceComboBox::choose()
 {
     m_pending = false;
@@ -153,6 +196,7 @@ EnumPropertyView::EnumPropertyView(AbstractMetaDescription* description, QWidget
     // Made in its place: a combo box moved to a new parent is styled again
     // with its popup, which the first such move makes.
     editor = new ChoiceComboBox(this);
+    editor->listEntriesPlainly();
     auto* metaDescription = qobject_cast<MetaDescription*>(description);
     for (int i = 0; i < meta.keyCount(); ++i) {
         const char* key = meta.key(i);
@@ -181,24 +225,6 @@ EnumPropertyView::EnumPropertyView(AbstractMetaDescription* description, QWidget
     });
     editingLayout->insertWidget(0, editor, 0);
     metaValueChanged(description->getValue());
-}
-
-bool EnumPropertyView::event(QEvent* event)
-{
-    // The dark theme's style draws a combo box's list as a menu whose entries
-    // size themselves from the list's width plus the menu's margins, so every
-    // entry reaches past the popup (as assistive technology reports it). A
-    // plain item delegate sizes entries by their text and icon; the box keeps
-    // it through theme changes.
-    // It is set when the view is first styled, just before the box: setting
-    // it makes the box's popup, which styles the box at once, and each later
-    // move of the view (into its list, a panel, the window) would style the
-    // box and its popup again.
-    if (event->type() == QEvent::Polish && !m_delegateSet && editor) {
-        m_delegateSet = true;
-        editor->setItemDelegate(new QStyledItemDelegate(editor));
-    }
-    return BasePropertyView::event(event);
 }
 
 QWidget* EnumPropertyView::getEditor()
@@ -241,6 +267,7 @@ EnumStringListPropertyView::EnumStringListPropertyView(AbstractMetaDescription* 
     // Made in its place: a combo box moved to a new parent is styled again
     // with its popup, which the first such move makes.
     editor = new ChoiceComboBox(this);
+    editor->listEntriesPlainly();
     editor->setView(new QListView());
     const QStringList strings = description->enumKeys;
     for (int i = 0; i < strings.size(); ++i)

@@ -3,6 +3,7 @@
 #include "widgets/properties/basepropertyview.h"
 
 #include <QComboBox>
+#include <QFont>
 
 class QCheckBox;
 
@@ -43,6 +44,15 @@ public:
     void showChoice(int index);
     // Whether the entry shown was reached by steps and is not chosen yet.
     bool hasPendingStep() const;
+    // The open list sizes each entry by its text and icon (a plain item
+    // delegate), also where the style draws the list as a menu, whose
+    // entries take the list's width plus the menu's margins and so reach
+    // past the popup as assistive technology reports it. Set when the list
+    // first opens: setting it makes the list, which the box otherwise makes
+    // (and styles with itself) only then.
+    void listEntriesPlainly();
+
+    void showPopup() override;
 
 signals:
     void choiceMade(int index);
@@ -50,13 +60,19 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void choose();
+    bool hasList() const;
 
     bool m_stepping = false;
     bool m_pending = false;
     int m_beforeSteps = -1;
+    bool m_plainEntries = false;
+    bool m_plainDelegateSet = false;
+    // The font the box was measured and drawn with.
+    QFont m_font;
 };
 
 // Enumerations: one item per key of the meta enum, the key translated in the
@@ -72,15 +88,11 @@ public:
     QWidget* getEditor() override;
     void nullifyEditor() override;
 
-protected:
-    bool event(QEvent* event) override;
-
 protected slots:
     void metaValueChanged(QVariant value) override;
 
 private:
     ChoiceComboBox* editor = nullptr;
-    bool m_delegateSet = false;
 };
 
 // A choice among the description's list of strings. A property of type

@@ -32,7 +32,7 @@ PropertyListControl::PropertyListControl(AbstractMetaDescription* description, Q
     UIHelper::ChangeBackground(this, Qt::transparent);
     if (description)
         name = description->name;
-    createInnerGrid(0);
+    createInnerGrid(0, this);
     innerGrid->setColumnStretch(2, 100);
     addPropertyToLayout(description, innerGrid);
     layout->addWidget(inner, 0, 0, 1, 1);
@@ -46,7 +46,10 @@ PropertyListControl::PropertyListControl(AbstractSettings* settings, const QStri
 {
     AbstractMetaDescriptor* descriptor = settings ? settings->metaDescriptor() : nullptr;
     index = new PropertyCategoryIndex(descriptor);
-    createInnerGrid(4);
+    // Rows that stay in the control are made in it; those of a list that
+    // scrolls go into the scroll area with their grid (see below).
+    const bool scrolls = mode == ViewSingleCategory || mode == ViewAll;
+    createInnerGrid(4, scrolls ? nullptr : this);
 
     switch (mode) {
     case ViewSingleCategory:
@@ -137,9 +140,9 @@ PropertyListControl::~PropertyListControl()
     index = nullptr;
 }
 
-void PropertyListControl::createInnerGrid(int spacing)
+void PropertyListControl::createInnerGrid(int spacing, QWidget* parent)
 {
-    inner = new QWidget();
+    inner = new QWidget(parent);
     innerGrid = new QGridLayout(inner);
     innerGrid->setContentsMargins(0, 0, 0, 0);
     innerGrid->setSpacing(spacing);

@@ -73,7 +73,7 @@ private:
         bool shown = true;
     };
 
-    void createInnerGrid(int spacing);
+    void createInnerGrid(int spacing, QWidget* parent);
     void watchBindings(int boundIndex);
     void evaluateRow(int boundIndex, const QString& changedName);
     void applyRow(int boundIndex);

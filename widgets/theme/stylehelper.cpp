@@ -18,7 +18,6 @@
 #include <QMetaEnum>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QVBoxLayout>
@@ -83,11 +82,12 @@ struct StyleHelper::Private
     QString appliedStyleKey;
 
     // Substitution table: every known name with its value (custom values
-    // win), and one pattern that matches any of them, longest first. Rebuilt
+    // win), the names longest first, and the start they all share. Rebuilt
     // only when a value changes.
     mutable bool substitutionValid = false;
     mutable QHash<QString, QString> substitution;
-    mutable QRegularExpression pattern;
+    mutable QStringList names;
+    mutable QString sharedStart;
 
     void invalidate() { substitutionValid = false; }
 
@@ -98,19 +98,29 @@ struct StyleHelper::Private
             substitution.insert(it.key(), it.value());
         for (auto it = customValues.constBegin(); it != customValues.constEnd(); ++it)
             substitution.insert(it.key(), it.value());
-        QStringList names = substitution.keys();
+        names = substitution.keys();
         names.removeAll(QString());
         std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
             return a.size() != b.size() ? a.size() > b.size() : a < b;
         });
-        QStringList alternatives;
-        alternatives.reserve(names.size());
-        for (const QString& name : std::as_const(names))
-            alternatives.append(QRegularExpression::escape(name));
-        pattern = QRegularExpression(alternatives.join(QLatin1Char('|')));
-        if (!alternatives.isEmpty())
-            pattern.optimize();
+        sharedStart = names.isEmpty() ? QString() : names.constLast();
+        for (const QString& name : std::as_const(names)) {
+            qsizetype shared = 0;
+            while (shared < sharedStart.size() && sharedStart.at(shared) == name.at(shared))
+                ++shared;
+            sharedStart.truncate(shared);
+        }
         substitutionValid = true;
+    }
+
+    // The longest name that the text holds at `position`, or none.
+    const QString* nameAt(QStringView text, qsizetype position) const
+    {
+        const QStringView rest = text.mid(position);
+        for (const QString& name : std::as_const(names))
+            if (rest.startsWith(name))
+                return &name;
+        return nullptr;
     }
 };
 
@@ -460,15 +470,27 @@ QString StyleHelper::replaceThemeColors(QString text) const
         d->buildSubstitution();
     if (d->substitution.isEmpty() || text.isEmpty())
         return text;
+    // One pass from the left, the longest name at each place first, so that
+    // a name that begins another is not taken out of it; what a value brings
+    // in is not looked at again. Only where the names' shared start occurs
+    // is a name looked for.
     QString result;
     result.reserve(text.size() + text.size() / 4);
     qsizetype from = 0;
-    QRegularExpressionMatchIterator matches = d->pattern.globalMatch(text);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        result += QStringView(text).mid(from, match.capturedStart() - from);
-        result += d->substitution.value(match.captured());
-        from = match.capturedEnd();
+    qsizetype at = 0;
+    while (at < text.size()) {
+        at = d->sharedStart.isEmpty() ? at : text.indexOf(d->sharedStart, at);
+        if (at < 0)
+            break;
+        const QString* name = d->nameAt(text, at);
+        if (!name) {
+            ++at;
+            continue;
+        }
+        result += QStringView(text).mid(from, at - from);
+        result += d->substitution.value(*name);
+        at += name->size();
+        from = at;
     }
     result += QStringView(text).mid(from);
     return result;
@@ -487,11 +509,31 @@ void StyleHelper::setButtonIcon(QPushButton* button, QIcon light, QIcon dark)
     Link(button, [button, light, dark]() { button->setIcon(Instance()->isDark() ? dark : light); }, true);
 }
 
+namespace {
+
+// The icon of a path-and-colour form for the theme of the moment: the file as
+// it is in a light theme, recoloured in a dark one. Each is made when a
+// theme first needs it (the cache keeps it): making the icon a theme does
+// not show reads and parses its file for nothing. A recoloured icon that
+// cannot be made leaves the file as it is, as an icon form given no dark
+// icon does.
+QIcon themeIcon(bool dark, const QString& path, const QString& colour)
+{
+    if (dark) {
+        const QIcon recoloured = MediaHelper::iconColored(path, colour, MediaHelper::defaultColor());
+        if (!recoloured.isNull())
+            return recoloured;
+    }
+    return MediaHelper::icon(path);
+}
+
+} // namespace
+
 void StyleHelper::setButtonIcon(QPushButton* button, QString path, QString colour)
 {
-    if (path.isEmpty())
+    if (!button || path.isEmpty())
         return;
-    setButtonIcon(button, MediaHelper::icon(path), MediaHelper::iconColored(path, colour, MediaHelper::defaultColor()));
+    Link(button, [button, path, colour]() { button->setIcon(themeIcon(Instance()->isDark(), path, colour)); }, true);
 }
 
 void StyleHelper::setButtonIconThemeColor(QPushButton* button, QString path, QString name)
@@ -521,7 +563,12 @@ void StyleHelper::setLabelIcon(QLabel* label, QIcon light, QIcon dark)
 
 void StyleHelper::setLabelIcon(QLabel* label, QString path, QString colour)
 {
-    setLabelIcon(label, MediaHelper::icon(path), MediaHelper::iconColored(path, colour, MediaHelper::defaultColor()));
+    if (!label)
+        return;
+    const QSize size(label->width(), label->height());
+    Link(label, [label, path, colour, size]() {
+        label->setPixmap(themeIcon(Instance()->isDark(), path, colour).pixmap(size, QIcon::Normal, QIcon::Off));
+    }, true);
 }
 
 void StyleHelper::setMenuActionIcon(QAction* action, QIcon light, QIcon dark)
@@ -537,8 +584,9 @@ void StyleHelper::setMenuActionIcon(QAction* action, QIcon light, QIcon dark)
 
 void StyleHelper::setMenuActionIcon(QAction* action, QString path, QString colour)
 {
-    setMenuActionIcon(action, MediaHelper::icon(path),
-                      MediaHelper::iconColored(path, colour, MediaHelper::defaultColor()));
+    if (!action)
+        return;
+    Link(action, [action, path, colour]() { action->setIcon(themeIcon(Instance()->isDark(), path, colour)); }, true);
 }
 
 void StyleHelper::setZRectColor(ZRectangle* rectangle, QString backgroundName, QString borderName, QColor fallback)

@@ -10,12 +10,14 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QUrl>
 
 namespace {
 
@@ -74,12 +76,14 @@ private slots:
         QVERIFY(text.endsWith(QStringLiteral("the tail's blood vessel)</td></tr> </table>")));
     }
 
+    // Each picture at its width, with the height that keeps the file's
+    // proportions: the text is laid out without reading the pictures.
     void picturesLoad()
     {
         SuggestionsWidget widget;
         QLabel* label = textLabel(widget);
         QVERIFY(label);
-        QRegularExpression tag(QStringLiteral("<img src=\"([^\"]+)\" width=\"(\\d+)\">"));
+        QRegularExpression tag(QStringLiteral("<img src=\"([^\"]+)\" width=\"(\\d+)\" height=\"(\\d+)\">"));
         QStringList found;
         for (auto it = tag.globalMatch(label->text()); it.hasNext();) {
             const QRegularExpressionMatch match = it.next();
@@ -87,10 +91,70 @@ private slots:
             found << QDir(path).dirName() + QLatin1Char('@') + match.captured(2);
             QImage image(path);
             QVERIFY2(!image.isNull(), qPrintable(path));
+            QCOMPARE(match.captured(3).toInt(),
+                     qRound(match.captured(2).toInt() * qreal(image.height()) / image.width()));
         }
         QCOMPARE(found, (QStringList{"valid-placement.png@150", "invalid-placement.png@150", "ppg-valid.png@50",
                                      "ppg-invalid-1.png@50", "ppg-invalid-2.png@50", "ppg-invalid-3.png@50",
                                      "valid-experiment.png@200"}));
+    }
+
+    // The text is laid out at one width: the room the column has beside its
+    // scroll bar, whether the bar shows or not. The pictures are decoded
+    // once: a new text for a new theme draws the same ones.
+    void laidOutOnceAtItsRoom()
+    {
+        QList<int> widths;
+        for (const int height : {600, 4000}) {
+            SuggestionsWidget widget;
+            widget.resize(370, height);
+            widget.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&widget));
+            QLabel* label = textLabel(widget);
+            QVERIFY(label);
+            const QScrollArea* area = widget.findChild<ZScrollViewer*>()->getScrollArea();
+            QTRY_COMPARE(area->verticalScrollBar()->isVisible(), height == 600);
+            TestSupport::drainPostedEvents();
+            const QList<QTextDocument*> documents = label->findChildren<QTextDocument*>(Qt::FindDirectChildrenOnly);
+            QCOMPARE(documents.size(), 1);
+            QCOMPARE(int(documents.first()->textWidth()), label->width());
+            // Beside the bar where it shows, and no wider where it does not.
+            const int barRoom = height == 600 ? 0 : area->verticalScrollBar()->sizeHint().width();
+            QVERIFY(label->mapTo(area->viewport(), QPoint(label->width(), 0)).x()
+                    <= area->viewport()->width() - barRoom);
+            widths << label->width();
+        }
+        QCOMPARE(widths.first(), widths.last());
+        QVERIFY(widths.first() > 300);
+    }
+
+    void picturesDecodedOnce()
+    {
+        SuggestionsWidget widget;
+        widget.resize(370, 4000);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QLabel* label = textLabel(widget);
+        QVERIFY(label);
+        const auto pictureKeys = [&] {
+            widget.grab();
+            QTextDocument* document = label->findChild<QTextDocument*>(QString(), Qt::FindDirectChildrenOnly);
+            QList<qint64> keys;
+            QRegularExpression source(QStringLiteral("<img src=\"([^\"]+)\""));
+            for (auto it = source.globalMatch(label->text()); it.hasNext();) {
+                const QPixmap picture =
+                    document->resource(QTextDocument::ImageResource, QUrl(it.next().captured(1))).value<QPixmap>();
+                keys << (picture.isNull() ? 0 : picture.cacheKey());
+            }
+            return keys;
+        };
+        const QList<qint64> before = pictureKeys();
+        QCOMPARE(before.size(), 7);
+        QVERIFY(!before.contains(0));
+        StyleHelper::Instance()->selectTheme(QStringLiteral("dark"));
+        const QList<qint64> after = pictureKeys();
+        StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
+        QCOMPARE(after, before);
     }
 
     // The label remembers the heights it was asked for; what changes its room

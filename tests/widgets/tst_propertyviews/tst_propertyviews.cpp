@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -287,6 +288,8 @@ private slots:
 
     void enumItemsTranslatedWithoutDefaultButton();
     void enumIconSizeAndMissingIcon();
+    void enumListMadeWhenFirstOpened_data();
+    void enumListMadeWhenFirstOpened();
     void stringListChoiceOutsideListHasNoItem();
     void stringChoiceStoresUntranslatedText();
     void choiceCountsWhenMade_data();
@@ -856,6 +859,51 @@ void TestPropertyViews::enumIconSizeAndMissingIcon()
     auto* combo = qobject_cast<QComboBox*>(view(QStringLiteral("Mode"))->getEditor());
     QCOMPARE(combo->iconSize(), QSize(24, 24));
     QCOMPARE(combo->currentIndex(), 1);
+}
+
+void TestPropertyViews::enumListMadeWhenFirstOpened_data()
+{
+    ThemeTesting::addThemeRows();
+}
+
+// The application style sheet gives every widget its font when it styles
+// it; a box it leaves in the font it had makes its list (a window of its
+// own) only when the list first opens, in the box's font, its entries sized
+// by their text.
+void TestPropertyViews::enumListMadeWhenFirstOpened()
+{
+    QFETCH(QString, theme);
+    // The program's font, which its themes give every widget.
+    const QFont before = QApplication::font();
+    QFont font = before;
+    font.setFamily(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(15);
+    QApplication::setFont(font);
+    StyleHelper* service = StyleHelper::Instance();
+    service->setCustomValue(QStringLiteral("--z-font-family"), QStringLiteral("'DejaVu Sans'"));
+    service->setCustomValue(QStringLiteral("--z-font-size"), QStringLiteral("15px"));
+    ThemeTesting::registerThemes();
+    service->selectTheme(theme);
+    const auto lists = [](QComboBox* combo) {
+        int count = 0;
+        for (QObject* child : combo->children())
+            count += child->inherits("QComboBoxPrivateContainer") ? 1 : 0;
+        return count;
+    };
+    auto* combo = qobject_cast<QComboBox*>(view(QStringLiteral("Quiet"))->getEditor());
+    QVERIFY(combo);
+    QVERIFY(QTest::qWaitForWindowExposed(combo->window()));
+    QVERIFY(combo->testAttribute(Qt::WA_WState_Polished));
+    QCOMPARE(lists(combo), 0);
+
+    combo->showPopup();
+    QTRY_VERIFY(combo->view()->isVisible());
+    QCOMPARE(lists(combo), 1);
+    QCOMPARE(combo->view()->font(), combo->font());
+    QVERIFY(qobject_cast<QStyledItemDelegate*>(combo->itemDelegate()));
+    combo->hidePopup();
+    qApp->setStyleSheet(QString());
+    QApplication::setFont(before);
 }
 
 void TestPropertyViews::stringListChoiceOutsideListHasNoItem()
