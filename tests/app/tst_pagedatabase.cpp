@@ -293,6 +293,7 @@ VASOMER_SCENARIO_KIND(longWorkLook, TestSupport::AppKind::Widgets)
     LanguageContext::setLanguage(language);
     ThemeTesting::registerThemes();
     StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
     QTemporaryDir dir;
     VasomerModel model(dir.filePath(QStringLiteral("data")));
     VasomerSettings* settings = model.getSettings();
@@ -728,6 +729,8 @@ private slots:
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         // The recycle bin of the test's own data folder.
         QVERIFY(QDir().mkpath(trashFolder()));
+        // No serial port of the machine takes part.
+        ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
     }
 
     void init()

@@ -10,6 +10,7 @@
 #include "core/apphelper.h"
 #include "core/languagecontext.h"
 #include "devices/comvasomerdevice.h"
+#include "devices/comvasomerdiscovery.h"
 #include "devices/rawdumpfolder.h"
 #include "devices/vasomerexperiment.h"
 #include "devices/vasomeronlineexperiment.h"
@@ -171,6 +172,7 @@ using ThemeTesting::textContrast;
 VASOMER_SCENARIO_KIND(russianPanel, TestSupport::AppKind::Widgets)
 {
     ThemeTesting::startScenarioLook(QStringLiteral("ru_RU"), QStringLiteral("light"));
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
     QTemporaryDir dir;
     VasomerModel model(dir.filePath(QStringLiteral("data")));
     Simulation sim;
@@ -223,6 +225,8 @@ private slots:
         QCOMPARE(LanguageContext::setLanguage(QStringLiteral("en_US")), QStringLiteral("en_US"));
         ThemeTesting::registerThemes();
         StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+        // No serial port of the machine takes part.
+        ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
     }
 
     void init()
