@@ -14,6 +14,8 @@ ComVasomerDiscovery::PortLister& defaultLister()
     return lister;
 }
 
+int g_scanIntervalOverrideMs = 0;
+
 } // namespace
 
 ComVasomerDiscovery::ComVasomerDiscovery(QObject* parent)
@@ -40,6 +42,16 @@ QList<ComVasomerDiscovery::PortEntry> ComVasomerDiscovery::systemPorts()
     for (const QSerialPortInfo& info : ports)
         result.append({info.portName(), info.description()});
     return result;
+}
+
+int ComVasomerDiscovery::scanIntervalMs()
+{
+    return g_scanIntervalOverrideMs > 0 ? g_scanIntervalOverrideMs : ScanIntervalMs;
+}
+
+void ComVasomerDiscovery::setScanIntervalOverride(int ms)
+{
+    g_scanIntervalOverrideMs = qMax(0, ms);
 }
 
 void ComVasomerDiscovery::setPortLister(PortLister lister)
@@ -81,7 +93,7 @@ void ComVasomerDiscovery::start()
         m_timer = new QTimer;
         m_connections << connect(m_timer, &QTimer::timeout, this, &ComVasomerDiscovery::scan);
     }
-    m_timer->start(ScanIntervalMs);
+    m_timer->start(scanIntervalMs());
     scan();
 }
 

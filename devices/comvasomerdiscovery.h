@@ -36,6 +36,13 @@ public:
 
     static constexpr int ScanIntervalMs = 2000;
 
+    // How often a running discovery looks at the ports: ScanIntervalMs
+    // unless an override was set (tests shorten it, so that a scan timer's
+    // ticks come without waiting seconds). A period of 0 or below restores
+    // the default. A discovery takes the period whenever it starts.
+    static int scanIntervalMs();
+    static void setScanIntervalOverride(int ms);
+
     explicit ComVasomerDiscovery(QObject* parent = nullptr);
     ~ComVasomerDiscovery() override;
 

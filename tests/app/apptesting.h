@@ -1,9 +1,10 @@
 #pragma once
 
 // What several of the application's tests do alike: choosing from a context
-// menu, a right click as X11 delivers it, answering message boxes and file
-// dialogs, the model over a temporary data folder, small file helpers, a
-// measurement in the main window, the texts a widget draws.
+// menu, a right click as X11 delivers it, seeing each widget that shows,
+// answering message boxes and file dialogs, the model over a temporary data
+// folder, small file helpers, a measurement in the main window, the texts a
+// widget draws.
 
 #include "app/devicepanel/vasomerdeviceview.h"
 #include "app/model/vasomermodel.h"
@@ -175,6 +176,29 @@ inline std::shared_ptr<bool> whileModal(std::function<bool()> step, int limitMs 
     timer->start();
     return done;
 }
+
+// Calls back for every widget of the application that is shown, while it
+// lives: what a long piece of work shows is seen where it shows it.
+class ShowWatcher : public QObject
+{
+public:
+    explicit ShowWatcher(std::function<void(QWidget*)> shown) : m_shown(std::move(shown))
+    {
+        qApp->installEventFilter(this);
+    }
+    void stop() { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            m_shown(static_cast<QWidget*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(QWidget*)> m_shown;
+};
 
 // Message boxes answered as a person would, their texts kept for the test.
 struct MessageLog

@@ -7,6 +7,7 @@
 #include "app/viewer/signalviewer.h"
 #include "apptesting.h"
 #include "core/languagecontext.h"
+#include "devices/comvasomerdiscovery.h"
 #include "devices/vasomerexperiment.h"
 #include "devices/vasomeronlineexperiment.h"
 #include "tests/devices/syntheticcuff.h"
@@ -113,6 +114,7 @@ std::unique_ptr<VasomerExperiment> savedRecord(const QString& folder, double sta
 VASOMER_SCENARIO_KIND(plotTexts, TestSupport::AppKind::Widgets)
 {
     QTemporaryDir dir;
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
     LanguageContext::UseFilesInRootDir = false;
     LanguageContext::setLanguage(LanguageContext::AutoDetectLanguage(QString()));
     VasomerModel model(dir.filePath(QStringLiteral("data")));
@@ -143,6 +145,7 @@ VASOMER_SCENARIO_KIND(plotTexts, TestSupport::AppKind::Widgets)
 VASOMER_SCENARIO_KIND(plotTextsLaidOut, TestSupport::AppKind::Widgets)
 {
     QTemporaryDir dir;
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
     LanguageContext::UseFilesInRootDir = false;
     LanguageContext::setLanguage(LanguageContext::AutoDetectLanguage(QString()));
     VasomerModel model(dir.filePath(QStringLiteral("data")));
@@ -201,6 +204,7 @@ VASOMER_SCENARIO_KIND(plotTextsLaidOut, TestSupport::AppKind::Widgets)
 VASOMER_SCENARIO_KIND(viewerGrabs, TestSupport::AppKind::Widgets)
 {
     QTemporaryDir dir;
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
     ThemeTesting::registerThemes();
     LanguageContext::UseFilesInRootDir = false;
     LanguageContext::setLanguage(LanguageContext::AutoDetectLanguage(QString()));
@@ -288,6 +292,8 @@ private slots:
     void initTestCase()
     {
         ThemeTesting::registerThemes();
+        // No serial port of the machine takes part.
+        ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
     }
 
     void init()

@@ -1,20 +1,21 @@
 // The records page driven as a person drives it: clicks in the table, the
 // header and the buttons, keys in the editors, context menus chosen by
 // keyboard, file dialogs and message boxes answered through their seams, and
-// nothing opened on the desktop (a URL handler takes the requests).
+// nothing opened on the desktop (a URL handler takes the requests). What the
+// page says in both languages and themes is tested in
+// tst_pagedatabasemessages, the page at each window size in
+// tst_pagedatabasesizes.
 
 #include "accessibletesting.h"
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
 #include "app/pages/pagedatabase.h"
 #include "app/records/multiexperimentviewer.h"
-#include "app/records/recordexport.h"
 #include "apptesting.h"
 #include "app/shell/mainwindow.h"
 #include "app/viewer/experimentviewer.h"
 #include "app/viewer/signalviewer.h"
 #include "core/apphelper.h"
-#include "core/languagecontext.h"
 #include "core/longtask.h"
 #include "core/xlsxdocument.h"
 #include "devices/comvasomerdiscovery.h"
@@ -42,30 +43,18 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QScrollBar>
-#include <QSemaphore>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QStyleOptionHeader>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
 
-#include <csignal>
-#include <functional>
 #include <memory>
-
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#endif
 
 using AppTesting::answerMessages;
 using AppTesting::chooseMenuEntry;
@@ -73,535 +62,8 @@ using AppTesting::MessageLog;
 using AppTesting::rightClick;
 using RecordFixtures::Values;
 
+using AppTesting::ShowWatcher;
 using TestFiles::filesIn;
-
-namespace {
-
-// Calls back for every widget of the application that is shown, while it
-// lives: what a long piece of work shows is seen where it shows it.
-class ShowWatcher : public QObject
-{
-public:
-    explicit ShowWatcher(std::function<void(QWidget*)> shown) : m_shown(std::move(shown))
-    {
-        qApp->installEventFilter(this);
-    }
-    void stop() { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && watched->isWidgetType())
-            m_shown(static_cast<QWidget*>(watched));
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void(QWidget*)> m_shown;
-};
-
-// The real main window at 1366 x 768 in the language and theme of the
-// environment, the records page shown with default settings: first over an
-// empty folder, then over records with long titles. For each, whether every
-// column lies inside the table's viewport at no less than its header's
-// width, and whether a horizontal scroll bar shows; the window is grabbed
-// for a person to look at (VASOMER_SNAPSHOT_DIR).
-VASOMER_SCENARIO_KIND(columnsInView, TestSupport::AppKind::Widgets)
-{
-    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
-    const QString theme = qEnvironmentVariable("VASOMER_THEME");
-    LanguageContext::UseFilesInRootDir = false;
-    LanguageContext::setLanguage(language);
-    ThemeTesting::registerThemes();
-    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
-    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
-    QTemporaryDir dir;
-    VasomerModel model(dir.filePath(QStringLiteral("data")));
-    model.getSettings()->setStartFullscreen(false);
-    model.getSettings()->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
-
-    MainWindow window;
-    window.resize(1366, 768);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        return QStringLiteral("not exposed");
-    // The records page is built when first chosen.
-    auto* records = window.findChild<QPushButton*>(PageDatabase::pageTitle());
-    QTest::mouseClick(records, Qt::LeftButton);
-    auto* page = window.findChild<PageDatabase*>();
-    if (!page)
-        return QStringLiteral("no records page");
-    auto* t = page->findChild<QTableView*>(QStringLiteral("recordsTable"));
-
-    QStringList report;
-    auto look = [&](const QString& when) {
-        QCoreApplication::processEvents();
-        QHeaderView* header = t->horizontalHeader();
-        QStringList hidden;
-        for (int c = 0; c < t->model()->columnCount(); ++c) {
-            const int left = header->sectionViewportPosition(c);
-            const int width = header->sectionSize(c);
-            if (left < 0 || left + width > t->viewport()->width() || width < header->sectionSizeHint(c))
-                hidden << t->model()->headerData(c, Qt::Horizontal).toString();
-        }
-        report << when + QLatin1Char(':') + QString::number(t->model()->columnCount()) + QStringLiteral(" columns")
-                      + (hidden.isEmpty() ? QString() : QStringLiteral(", cut: ") + hidden.join(QLatin1Char(',')))
-                      + (t->horizontalScrollBar()->isVisible() ? QStringLiteral(", scroll bar") : QString());
-        ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-columns-") + language + QLatin1Char('-')
-                                                + theme + QLatin1Char('-') + when + QStringLiteral(".png"));
-    };
-    look(QStringLiteral("empty"));
-    const QString folder = model.getRecordsFolder();
-    for (int i = 0; i < 40; ++i) {
-        const QString title = QStringLiteral("2026.12.15-02.%1.02.303 (VS-1003)").arg(i, 2, 10, QLatin1Char('0'));
-        RecordFixtures::writeRecord(folder, title, {QStringLiteral("Rat %1").arg(i), QStringLiteral("Baseline, cage 3"),
-                                                    121.4 + i, 80.6, 400});
-    }
-    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("reloadButton")), Qt::LeftButton);
-    look(QStringLiteral("records"));
-
-    // For the eye only: one record shown, then several, at this size and on
-    // a small screen.
-    const QString tag = language + QLatin1Char('-') + theme;
-    auto clickRow = [t](int row, Qt::KeyboardModifiers modifiers) {
-        QTest::mouseClick(t->viewport(), Qt::LeftButton, modifiers, t->visualRect(t->model()->index(row, 1)).center());
-        QCoreApplication::processEvents();
-    };
-    clickRow(1, {});
-    ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-one-1366-") + tag + QStringLiteral(".png"));
-    window.resize(800, 600);
-    QCoreApplication::processEvents();
-    ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-one-800-") + tag + QStringLiteral(".png"));
-    clickRow(3, Qt::ShiftModifier);
-    ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-several-800-") + tag + QStringLiteral(".png"));
-    return report.join(QLatin1Char('|'));
-}
-
-
-// What a cell of a table view shows of its text: the text cut as the view's
-// elide mode cuts it to the cell less the item's text margins.
-QString shownText(QTableView* t, const QModelIndex& index)
-{
-    const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
-    const int room = t->visualRect(index).width() - 2 * margin;
-    return t->fontMetrics().elidedText(index.data().toString(), t->textElideMode(), room);
-}
-
-// The headers of a table that are cut: those whose section is narrower than
-// the header needs for its text (its widest line), its margins and the sort
-// indicator.
-QStringList cutHeaders(QTableView* t)
-{
-    QHeaderView* header = t->horizontalHeader();
-    QStyleOptionHeader option;
-    option.initFrom(header);
-    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, &option, header);
-    QStringList cut;
-    for (int c = 0; c < t->model()->columnCount(); ++c) {
-        const QString text = t->model()->headerData(c, Qt::Horizontal).toString();
-        const int needed = header->fontMetrics().size(0, text).width() + 2 * margin;
-        if (header->sectionSize(c) < qMax(needed, header->sectionSizeHint(c)))
-            cut << QStringLiteral("%1 (%2 < %3)").arg(text).arg(header->sectionSize(c)).arg(qMax(needed, header->sectionSizeHint(c)));
-    }
-    return cut;
-}
-
-// The real main window at its smallest (800 x 600) in the language of the
-// environment, over records of one day: the records table's headers cut,
-// then, with several records selected, the several-records table's headers
-// cut; then at 1366 x 768 whether the titles shown there still differ and
-// keep their time. Run at 200 % too (QT_SCALE_FACTOR), where the window's
-// smallest size is half the screen.
-VASOMER_SCENARIO_KIND(headersWhole, TestSupport::AppKind::Widgets)
-{
-    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
-    LanguageContext::UseFilesInRootDir = false;
-    LanguageContext::setLanguage(language);
-    ThemeTesting::registerThemes();
-    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
-    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
-    QTemporaryDir dir;
-    VasomerModel model(dir.filePath(QStringLiteral("data")));
-    model.getSettings()->setStartFullscreen(false);
-    const QString folder = model.getRecordsFolder();
-    const int count = 6;
-    for (int i = 0; i < count; ++i) {
-        RecordFixtures::writeRecord(folder, QStringLiteral("2026.12.15-02.%1.02.303 (VS-1003)").arg(i * 7, 2, 10, QLatin1Char('0')),
-                                    {QStringLiteral("Rat %1").arg(i), QStringLiteral("Baseline"), 121.4 + i, 80.6, 400});
-    }
-
-    MainWindow window;
-    window.resize(800, 600);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        return QStringLiteral("not exposed");
-    QTest::mouseClick(window.findChild<QPushButton*>(PageDatabase::pageTitle()), Qt::LeftButton);
-    auto* page = window.findChild<PageDatabase*>();
-    if (!page)
-        return QStringLiteral("no records page");
-    auto* t = page->findChild<QTableView*>(QStringLiteral("recordsTable"));
-    auto* several = page->findChild<QTableWidget*>(QStringLiteral("multiRecordTable"));
-    TestSupport::drainPostedEvents();
-    const QString tag = language + (qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? QStringLiteral("-scaled") : QString());
-
-    QStringList report;
-    report << QStringLiteral("records: ") + cutHeaders(t).join(QLatin1Char(','));
-    ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-headers-records-") + tag + QStringLiteral(".png"));
-    t->selectAll();
-    TestSupport::drainPostedEvents();
-    report << QStringLiteral("several: ") + cutHeaders(several).join(QLatin1Char(','));
-    ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-headers-several-") + tag + QStringLiteral(".png"));
-
-    // The titles shown, how many of them differ and which lost their time.
-    const auto titles = [&] {
-        QStringList shown;
-        QStringList timeless;
-        for (int row = 0; row < count; ++row) {
-            const QModelIndex title = several->model()->index(row, 0);
-            const QString text = shownText(several, title);
-            shown << text;
-            // "2026.12.15-02.07.02.303 (VS-1003)": the time is "02.07.02".
-            if (!text.contains(title.data().toString().mid(11, 8)))
-                timeless << text;
-        }
-        return QStringLiteral("titles: %1 of %2 differ").arg(QSet<QString>(shown.cbegin(), shown.cend()).size()).arg(shown.size())
-               + QStringLiteral(", without time: ") + timeless.join(QLatin1Char(','));
-    };
-    report << titles();
-    window.resize(1366, 768);
-    TestSupport::drainPostedEvents();
-    ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-titles-1366-") + tag + QStringLiteral(".png"));
-    report << titles();
-    return report.join(QLatin1Char('|'));
-}
-
-// The records page at 800 x 600 in the language and theme of the
-// environment: a hundred records imported that are already there, then one;
-// each report's text and whether its box fits 800 x 600, closed and with its
-// details open. Then an export of two records, whose progress dialog is
-// reported when it shows, while the file is written and while it is put in
-// place; then the same export cancelled as its dialog shows; then the
-// messages of an export into a folder that is gone and of one cancelled too
-// late, with whether they fit. The boxes and the dialog in each phase are
-// grabbed for a person to look at (VASOMER_SNAPSHOT_DIR).
-VASOMER_SCENARIO_KIND(longWorkLook, TestSupport::AppKind::Widgets)
-{
-    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
-    const QString theme = qEnvironmentVariable("VASOMER_THEME");
-    const QString tag = language + QLatin1Char('-') + theme;
-    LanguageContext::UseFilesInRootDir = false;
-    LanguageContext::setLanguage(language);
-    ThemeTesting::registerThemes();
-    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
-    QTemporaryDir dir;
-    VasomerModel model(dir.filePath(QStringLiteral("data")));
-    VasomerSettings* settings = model.getSettings();
-    settings->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
-    StyleHelper::InterlinkTheme(settings, QStringLiteral("ColorTheme"));
-    settings->setExportBehavior(VasomerSettings::OnExport_DoNothing);
-    const QString folder = model.getRecordsFolder();
-    const QString source = dir.filePath(QStringLiteral("usb"));
-    QStringList chosen;
-    for (int i = 0; i < 100; ++i) {
-        const QString base = QStringLiteral("2024.01.02-10.%1.%2.345")
-                                 .arg(i / 60, 2, 10, QLatin1Char('0'))
-                                 .arg(i % 60, 2, 10, QLatin1Char('0'));
-        if (!RecordFixtures::writeEdf(source + QLatin1Char('/') + base + QStringLiteral(".edf"), {1, 2}, {0, 0}, 10)
-            || !RecordFixtures::writeEdf(folder + base + QStringLiteral(".edf"), {1, 2}, {0, 0}, 10))
-            return QStringLiteral("no fixtures");
-        chosen << source + QLatin1Char('/') + base + QStringLiteral(".edf");
-    }
-
-    QMainWindow window;
-    auto* page = new PageDatabase;
-    window.setCentralWidget(page);
-    window.resize(800, 600);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        return QStringLiteral("not exposed");
-
-    QStringList report;
-    int reports = 0;
-    auto fits = [](const QSize& size) {
-        return size.width() <= 800 && size.height() <= 600
-                   ? QStringLiteral("fits")
-                   : QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-    };
-    AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
-        ++reports;
-        report << box.text();
-        box.show();
-        QCoreApplication::processEvents();
-        const QSize closed = box.frameGeometry().size();
-        ThemeTesting::keepSnapshot(&box, QStringLiteral("import-report-%1-%2.png").arg(reports).arg(tag));
-        // "Show Details...", as a person would press it.
-        for (QAbstractButton* button : box.buttons()) {
-            if (box.buttonRole(button) == QMessageBox::ActionRole)
-                QTest::mouseClick(button, Qt::LeftButton);
-        }
-        // The box grows to show its details when the window system has
-        // resized it: its size is known only then.
-        if (!QTest::qWaitFor([&] { return box.frameGeometry().height() > closed.height(); }))
-            report << QStringLiteral("details never shown");
-        const QSize open = box.frameGeometry().size();
-        ThemeTesting::keepSnapshot(&box, QStringLiteral("import-report-%1-details-%2.png").arg(reports).arg(tag));
-        // The list reads as a list: several of its lines at once.
-        if (auto* details = box.findChild<QTextEdit*>();
-            !details || details->viewport()->height() < 6 * details->fontMetrics().lineSpacing())
-            report << QStringLiteral("details too short");
-        report << (fits(closed) == fits(open) ? fits(closed) : fits(closed) + QLatin1Char('/') + fits(open));
-        return box.defaultButton();
-    });
-    auto* importButton = page->findChild<QPushButton*>(QStringLiteral("importButton"));
-    AppTesting::answerOpenFilesDialogs([&](QWidget*, const QString&, const QString&, const QString&) { return chosen; });
-    QTest::mouseClick(importButton, Qt::LeftButton);
-    AppTesting::answerOpenFilesDialogs(
-        [&](QWidget*, const QString&, const QString&, const QString&) { return chosen.mid(0, 1); });
-    QTest::mouseClick(importButton, Qt::LeftButton);
-    ThemeTesting::keepSnapshot(&window, QStringLiteral("records-after-import-%1.png").arg(tag));
-
-    auto* t = page->findChild<QTableView*>(QStringLiteral("recordsTable"));
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(0, 1)).center());
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::ShiftModifier, t->visualRect(t->model()->index(1, 1)).center());
-    const QString study = dir.filePath(QStringLiteral("study.xlsx"));
-    AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
-        *selected = RecordExport::filters().at(2);
-        return study;
-    });
-    TaskProgressDialog::setDefaultMinimumDuration(0);
-    // The box as a person meets it: its text, its button as a screen reader
-    // names it, and where the focus is in it.
-    auto look = [&](TaskProgressDialog* dialog, const QString& phase) {
-        dialog->refresh();
-        QPushButton* cancel = dialog->cancelButton();
-        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(cancel);
-        report << dialog->findChild<QLabel*>(QStringLiteral("progressText"))->text()
-                      + QStringLiteral(" [%1%2, focus on %3]")
-                            .arg(button ? button->text(QAccessible::Name) : QStringLiteral("no button"),
-                                 cancel->isEnabled() ? QString() : QStringLiteral(" unavailable"),
-                                 dialog->focusWidget() ? dialog->focusWidget()->objectName() : QStringLiteral("nothing"));
-        ThemeTesting::keepSnapshot(dialog, QStringLiteral("export-progress-%1-%2.png").arg(phase, tag));
-    };
-    // First left to run: the box while the file is written and while it is
-    // put in place, looked at from the window's thread while the work waits.
-    bool cancelling = false;
-    ShowWatcher watcher([&](QWidget* shown) {
-        auto* dialog = qobject_cast<TaskProgressDialog*>(shown);
-        if (!dialog)
-            return;
-        dialog->cancelButton()->setFocus();
-        if (cancelling) {
-            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
-            look(dialog, QStringLiteral("stopping"));
-            return;
-        }
-        look(dialog, QStringLiteral("shown"));
-        dialog->task()->setOnStage([&look, dialog](LongTask::Stage stage) {
-            QSemaphore looked;
-            QMetaObject::invokeMethod(
-                dialog,
-                [&] {
-                    look(dialog, stage == LongTask::Stage::Finishing ? QStringLiteral("writing") : QStringLiteral("saving"));
-                    looked.release();
-                },
-                Qt::QueuedConnection);
-            looked.acquire();
-        });
-    });
-    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("exportSeveralButton")), Qt::LeftButton);
-    const QByteArray written = TestFiles::readAll(study);
-    if (written.isEmpty())
-        report << QStringLiteral("not written");
-    // Then cancelled as the box shows: the file stays as it was.
-    cancelling = true;
-    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("exportSeveralButton")), Qt::LeftButton);
-    if (TestFiles::readAll(study) != written)
-        report << QStringLiteral("replaced although cancelled");
-
-    // The messages an export may end with: a folder that is gone, and a
-    // cancel that came while the file was put in place.
-    cancelling = false;
-    watcher.stop();
-    AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
-        box.show();
-        QCoreApplication::processEvents();
-        report << box.text().replace(QDir::toNativeSeparators(dir.path()), QStringLiteral("DIR")) << fits(box.frameGeometry().size());
-        ThemeTesting::keepSnapshot(&box, QStringLiteral("export-message-%1-%2.png").arg(++reports).arg(tag));
-        return box.defaultButton();
-    });
-    AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
-        *selected = RecordExport::filters().at(2);
-        return dir.filePath(QStringLiteral("gone/study.xlsx"));
-    });
-    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("exportSeveralButton")), Qt::LeftButton);
-    AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
-        *selected = RecordExport::filters().at(2);
-        return study;
-    });
-    ShowWatcher late([&](QWidget* shown) {
-        if (auto* dialog = qobject_cast<TaskProgressDialog*>(shown)) {
-            LongTask* task = dialog->task();
-            task->setOnStage([task](LongTask::Stage stage) {
-                if (stage == LongTask::Stage::Committing)
-                    task->cancel();
-            });
-        }
-    });
-    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("exportSeveralButton")), Qt::LeftButton);
-    AppHelper::setDialogResponder({});
-    return report.join(QLatin1Char('|'));
-}
-
-#ifdef Q_OS_LINUX
-// The records page at 800 x 600 in the language and theme of the
-// environment: an import of four records onto a disk with 60 KB left (one
-// too large for it, one gone before its turn, one whose name is taken), then
-// the removal of two records where no recycle bin can be had. For each
-// report its text, its first detail and whether its box fits 800 x 600,
-// closed and with its details open; the boxes are grabbed for a person to
-// look at (VASOMER_SNAPSHOT_DIR).
-VASOMER_SCENARIO_KIND(failureReportLook, TestSupport::AppKind::Widgets)
-{
-    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
-    const QString theme = qEnvironmentVariable("VASOMER_THEME");
-    const QString tag = language + QLatin1Char('-') + theme;
-    LanguageContext::UseFilesInRootDir = false;
-    LanguageContext::setLanguage(language);
-    ThemeTesting::registerThemes();
-    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
-    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
-    QTemporaryDir dir;
-    VasomerModel model(dir.filePath(QStringLiteral("data")));
-    VasomerSettings* settings = model.getSettings();
-    settings->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
-    StyleHelper::InterlinkTheme(settings, QStringLiteral("ColorTheme"));
-    const QString folder = model.getRecordsFolder();
-    const QString source = dir.filePath(QStringLiteral("usb"));
-    const Values values{QStringLiteral("Rat"), QString(), 120, 80, 400};
-    if (!RecordFixtures::writeLargeRecord(source, QStringLiteral("ratA"))
-        || !RecordFixtures::writeRecord(source, QStringLiteral("ratB"), values)
-        || !RecordFixtures::writeRecord(source, QStringLiteral("ratD"), values)
-        || !RecordFixtures::writeRecord(folder, QStringLiteral("ratD"), values))
-        return QStringLiteral("no fixtures");
-    const QStringList chosen{source + QStringLiteral("/ratA.edf"), source + QStringLiteral("/ratB.edf"),
-                             source + QStringLiteral("/ratC.edf"), source + QStringLiteral("/ratD.edf")};
-
-    QMainWindow window;
-    auto* page = new PageDatabase;
-    window.setCentralWidget(page);
-    window.resize(800, 600);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        return QStringLiteral("not exposed");
-
-    // The disk's room stands for the import alone: the grabs are written
-    // after it.
-    rlimit unlimited{};
-    getrlimit(RLIMIT_FSIZE, &unlimited);
-    std::signal(SIGXFSZ, SIG_IGN);
-    QStringList report;
-    int reports = 0;
-    auto fits = [](const QSize& size) {
-        return size.width() <= 800 && size.height() <= 600
-                   ? QStringLiteral("fits")
-                   : QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-    };
-    AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
-        setrlimit(RLIMIT_FSIZE, &unlimited);
-        // The removal's question.
-        if (box.detailedText().isEmpty())
-            return box.defaultButton();
-        ++reports;
-        report << box.text() << box.detailedText().section(QStringLiteral("\n\n"), 0, 0);
-        box.show();
-        QCoreApplication::processEvents();
-        const QSize closed = box.frameGeometry().size();
-        ThemeTesting::keepSnapshot(&box, QStringLiteral("failure-report-%1-%2.png").arg(reports).arg(tag));
-        for (QAbstractButton* button : box.buttons()) {
-            if (box.buttonRole(button) == QMessageBox::ActionRole)
-                QTest::mouseClick(button, Qt::LeftButton);
-        }
-        if (!QTest::qWaitFor([&] { return box.frameGeometry().height() > closed.height(); }))
-            report << QStringLiteral("details never shown");
-        const QSize open = box.frameGeometry().size();
-        ThemeTesting::keepSnapshot(&box, QStringLiteral("failure-report-%1-details-%2.png").arg(reports).arg(tag));
-        report << (fits(closed) == fits(open) ? fits(closed) : fits(closed) + QLatin1Char('/') + fits(open));
-        return box.defaultButton();
-    });
-    AppTesting::answerOpenFilesDialogs([&](QWidget*, const QString&, const QString&, const QString&) {
-        rlimit room{60 * 1024, unlimited.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &room);
-        return chosen;
-    });
-    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("importButton")), Qt::LeftButton);
-    ThemeTesting::keepSnapshot(&window, QStringLiteral("records-after-failed-import-%1.png").arg(tag));
-
-    // No recycle bin: its name taken by a file; what Qt would put aside goes
-    // into the temporary folder.
-    const QString bin = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
-    if (!QDir(bin).removeRecursively() || !TestFiles::writeFile(bin, "not a folder") || !QDir::setCurrent(dir.path()))
-        return QStringLiteral("the recycle bin stayed");
-    auto* t = page->findChild<QTableView*>(QStringLiteral("recordsTable"));
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(0, 1)).center());
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::ShiftModifier, t->visualRect(t->model()->index(1, 1)).center());
-    AppTesting::chooseMenuEntry(1);
-    AppTesting::rightClick(t->viewport(), t->visualRect(t->model()->index(1, 1)).center());
-    AppHelper::setDialogResponder({});
-    return report.join(QLatin1Char('|'));
-}
-#endif
-
-// The removal question for as many selected records as VASOMER_COUNT says,
-// in the language and theme of the environment, asked from the records' menu
-// and declined; the box is grabbed for a person to look at
-// (VASOMER_SNAPSHOT_DIR). What it asked, or what went wrong.
-VASOMER_SCENARIO_KIND(removalQuestion, TestSupport::AppKind::Widgets)
-{
-    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
-    const QString theme = qEnvironmentVariable("VASOMER_THEME");
-    const int n = qEnvironmentVariableIntValue("VASOMER_COUNT");
-    LanguageContext::UseFilesInRootDir = false;
-    LanguageContext::setLanguage(language);
-    ThemeTesting::registerThemes();
-    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
-    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
-    QTemporaryDir dir;
-    VasomerModel model(dir.filePath(QStringLiteral("data")));
-    model.getSettings()->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
-    for (int i = 0; i < n; ++i) {
-        const QString title = QStringLiteral("2026.12.15-03.%1.00").arg(i, 3, 10, QLatin1Char('0'));
-        if (!RecordFixtures::writeRecord(model.getRecordsFolder(), title, {QStringLiteral("Rat"), QString(), 120, 80, 400}))
-            return QStringLiteral("record not written");
-    }
-    PageDatabase page;
-    page.resize(1024, 768);
-    page.show();
-    if (!QTest::qWaitForWindowExposed(&page))
-        return QStringLiteral("not exposed");
-    auto* t = page.findChild<QTableView*>(QStringLiteral("recordsTable"));
-    const QPoint firstRow = t->visualRect(t->model()->index(0, 1)).center();
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, firstRow);
-    QTest::keyClick(t, Qt::Key_A, Qt::ControlModifier);
-    if (page.selectedPaths().size() != n)
-        return QStringLiteral("%1 selected").arg(page.selectedPaths().size());
-
-    QStringList asked;
-    AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
-        asked << box.text();
-        box.show();
-        ThemeTesting::keepSnapshot(&box, QStringLiteral("removal-question-%1-%2-%3.png").arg(language, theme).arg(n));
-        box.hide();
-        return box.escapeButton();
-    });
-    // The entry is the menu's last: several records' menu has only this one.
-    AppTesting::chooseMenuEntry(n == 1 ? 3 : 1);
-    AppTesting::rightClick(t->viewport(), firstRow);
-    AppHelper::setDialogResponder({});
-    if (TestFiles::filesIn(model.getRecordsFolder()).size() != 2 * n)
-        return QStringLiteral("files removed");
-    return asked.join(QLatin1Char('|'));
-}
-} // namespace
 
 class TestPageDatabase : public QObject
 {
@@ -728,6 +190,8 @@ private slots:
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         // The recycle bin of the test's own data folder.
         QVERIFY(QDir().mkpath(trashFolder()));
+        // No serial port of the machine takes part.
+        ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
     }
 
     void init()
@@ -1624,83 +1088,6 @@ private slots:
         QVERIFY(m_urls.urls.isEmpty());
     }
 
-    // A hundred records that are already there: the report is a line, the
-    // names wait in a scrolling detail, and the box fits a small screen with
-    // the details open too; in both languages and themes, as is the export's
-    // progress dialog (grabbed for a person to look at).
-    void longWorkLooks_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("theme");
-        QTest::addColumn<QString>("expected");
-        const QString en = "100 records were imported under new names|fits|1 record was imported under a new name|fits|"
-                           "Exported 0 of 2 records [Cancel, focus on cancelButton]|"
-                           "Writing the file… [Cancel, focus on cancelButton]|"
-                           "Saving the file… [Cancel unavailable, focus on progressText]|"
-                           "Stopping… [Cancel unavailable, focus on progressText]|"
-                           "Error saving \"DIR/gone/study.xlsx\"\nThe folder \"DIR/gone\" does not exist.|fits|"
-                           "The export could not be stopped any more: \"DIR/study.xlsx\" has been written.|fits";
-        const QString ru = "100 записей импортированы под новыми именами|fits|1 запись импортирована под новым именем|fits|"
-                           "Экспортировано 0 из 2 записей [Отмена, focus on cancelButton]|"
-                           "Запись файла… [Отмена, focus on cancelButton]|"
-                           "Сохранение файла… [Отмена unavailable, focus on progressText]|"
-                           "Остановка… [Отмена unavailable, focus on progressText]|"
-                           "Ошибка сохранения \"DIR/gone/study.xlsx\"\nПапка \"DIR/gone\" не существует.|fits|"
-                           "Экспорт уже нельзя было остановить: файл \"DIR/study.xlsx\" записан.|fits";
-        QTest::newRow("en light") << "en_US" << "light" << en;
-        QTest::newRow("en dark") << "en_US" << "dark" << en;
-        QTest::newRow("ru light") << "ru_RU" << "light" << ru;
-        QTest::newRow("ru dark") << "ru_RU" << "dark" << ru;
-    }
-    void longWorkLooks()
-    {
-        QFETCH(QString, language);
-        QFETCH(QString, theme);
-        QFETCH(QString, expected);
-        const auto result = TestSupport::runScenario(QStringLiteral("longWorkLook"),
-                                                     {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}}, 120000);
-        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
-        QCOMPARE(result.output, expected);
-    }
-
-    // The reports of an import that failed in part and of a removal that
-    // failed: counts in one short text, each file and its reason behind the
-    // details, the box within 800 x 600 also with them open; in both
-    // languages and themes (grabbed for a person to look at).
-    void failureReportsLook_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("theme");
-        QTest::addColumn<QString>("expected");
-        const QString en = "2 records were imported\n2 records could not be imported\n1 record was imported under a new "
-                           "name|File \"ratA.edf\"\nwas not imported: the disk of the records folder is full.|fits|"
-                           "2 records could not be moved to the recycle bin|Record \"ratD (2)\" stays in the records "
-                           "folder: \"ratD (2).edf\" could not be moved to the recycle bin (no recycle bin can be "
-                           "reached).|fits";
-        const QString ru = "Импортированы 2 записи\nНе удалось импортировать 2 записи\n1 запись импортирована под новым "
-                           "именем|Файл \"ratA.edf\"\nне импортирован: на диске папки записей нет места.|fits|"
-                           "Не удалось переместить в корзину 2 записи|Запись \"ratD (2)\" осталась в папке записей: "
-                           "файл \"ratD (2).edf\" не удалось переместить в корзину (корзина недоступна).|fits";
-        QTest::newRow("en light") << "en_US" << "light" << en;
-        QTest::newRow("en dark") << "en_US" << "dark" << en;
-        QTest::newRow("ru light") << "ru_RU" << "light" << ru;
-        QTest::newRow("ru dark") << "ru_RU" << "dark" << ru;
-    }
-    void failureReportsLook()
-    {
-#ifdef Q_OS_LINUX
-        QFETCH(QString, language);
-        QFETCH(QString, theme);
-        QFETCH(QString, expected);
-        const auto result = TestSupport::runScenario(QStringLiteral("failureReportLook"),
-                                                     {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}}, 120000);
-        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
-        QCOMPARE(result.output, expected);
-#else
-        QSKIP("a file size limit stands in for a full disk on Linux only");
-#endif
-    }
-
     // The export's progress dialog: it says how many records of all are
     // done, and its Cancel button, pressed as a person would when the box
     // shows, or pressed while the file is written, leaves no new file and an
@@ -1869,77 +1256,6 @@ private slots:
         QCOMPARE(settings()->getDatabaseSplitterRatio(), double(sizes[0]) / double(sizes[1]));
     }
 
-    // The table shows its four columns whole at default settings on a
-    // 1366 x 768 screen, in both languages, with and without records.
-    void columnsInView_data()
-    {
-        ThemeTesting::addLanguageThemeRows();
-    }
-    void columnsInView()
-    {
-        QFETCH(QString, language);
-        QFETCH(QString, theme);
-        const auto result = TestSupport::runScenario(QStringLiteral("columnsInView"),
-                                                     {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}});
-        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
-        QCOMPARE(result.output, QStringLiteral("empty:4 columns|records:4 columns"));
-    }
-
-    // Every header of the records table and of the several-records table
-    // whole at the window's smallest size, at 100 % and 200 %, in both
-    // languages; titles of one day told apart by their time there and at 1366 px.
-    void headersWhole_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("scale");
-        QTest::newRow("English") << "en_US" << QString();
-        QTest::newRow("Russian") << "ru_RU" << QString();
-        QTest::newRow("English, 200 %") << "en_US" << "2";
-        QTest::newRow("Russian, 200 %") << "ru_RU" << "2";
-    }
-    void headersWhole()
-    {
-        QFETCH(QString, language);
-        QFETCH(QString, scale);
-        const auto result = TestSupport::runScenario(QStringLiteral("headersWhole"),
-                                                     {{"VASOMER_LANGUAGE", language}, {"QT_SCALE_FACTOR", scale}});
-        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
-        QCOMPARE(result.output, QStringLiteral("records: |several: |titles: 6 of 6 differ, without time: |titles: 6 of 6 differ, without time: "));
-    }
-
-    // The removal question is one text with the number in it, whose words
-    // follow the number as the language wants them (Russian: one for 1, 21,
-    // 101; few for 2-4, 22; many for 5-20, 25); one record is named without
-    // a number.
-    void removalQuestionCounts_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<int>("n");
-        QTest::addColumn<QString>("question");
-        QTest::newRow("en 1") << "en_US" << 1 << "Remove selected experiment?";
-        QTest::newRow("en 2") << "en_US" << 2 << "Remove 2 selected experiments?";
-        QTest::newRow("en 21") << "en_US" << 21 << "Remove 21 selected experiments?";
-        const QString one = QStringLiteral("Удалить %1 выбранный эксперимент?");
-        const QString few = QStringLiteral("Удалить %1 выбранных эксперимента?");
-        const QString many = QStringLiteral("Удалить %1 выбранных экспериментов?");
-        QTest::newRow("ru 1") << "ru_RU" << 1 << QStringLiteral("Удалить выбранный эксперимент?");
-        const QList<std::pair<int, QString>> counts{{2, few},   {3, few},   {4, few},  {5, many},  {11, many},
-                                                    {21, one},  {22, few},  {25, many}, {101, one}};
-        for (const auto& [n, form] : counts)
-            QTest::addRow("ru %d", n) << "ru_RU" << n << form.arg(n);
-    }
-    void removalQuestionCounts()
-    {
-        QFETCH(QString, language);
-        QFETCH(int, n);
-        QFETCH(QString, question);
-        const auto result = TestSupport::runScenario(
-            QStringLiteral("removalQuestion"),
-            {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", "light"}, {"VASOMER_COUNT", QString::number(n)}});
-        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
-        QCOMPARE(result.output, question);
-    }
-
     // Start-up does not wait for the records folder: the page reads it when
     // first shown, tidies what cut saves left, and takes the sorting from the
     // settings then. A page never shown leaves the stored sorting alone.
@@ -2083,13 +1399,15 @@ private slots:
         // shown with its window.
         QCOMPARE(t->horizontalHeader()->length(), t->viewport()->width());
         clickCell(t, 1, 0);
-        const QString snapshots = ThemeTesting::snapshotFolder(m_dir->path());
+        // The grabs are written to PNG only where VASOMER_SNAPSHOT_DIR says.
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         const QImage one = window.grab().toImage();
-        QVERIFY(one.save(snapshots + "/pagedatabase-one-" + tag + ".png"));
+        QCOMPARE(one.size(), window.size());
+        ThemeTesting::keepSnapshot(one, "pagedatabase-one-" + tag + ".png");
         clickCell(t, 3, 0, Qt::ShiftModifier);
         const QImage several = window.grab().toImage();
-        QVERIFY(several.save(snapshots + "/pagedatabase-several-" + tag + ".png"));
+        QCOMPARE(several.size(), window.size());
+        ThemeTesting::keepSnapshot(several, "pagedatabase-several-" + tag + ".png");
         // The header strips take the theme's idle colour.
         const QColor idle = StyleHelper::ThemeColor("--z-idle-bg");
         QVERIFY(idle.isValid());

@@ -10,6 +10,7 @@
 #include "core/apphelper.h"
 #include "core/languagecontext.h"
 #include "devices/comvasomerdevice.h"
+#include "devices/comvasomerdiscovery.h"
 #include "devices/rawdumpfolder.h"
 #include "devices/vasomerexperiment.h"
 #include "devices/vasomeronlineexperiment.h"
@@ -171,6 +172,7 @@ using ThemeTesting::textContrast;
 VASOMER_SCENARIO_KIND(russianPanel, TestSupport::AppKind::Widgets)
 {
     ThemeTesting::startScenarioLook(QStringLiteral("ru_RU"), QStringLiteral("light"));
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
     QTemporaryDir dir;
     VasomerModel model(dir.filePath(QStringLiteral("data")));
     Simulation sim;
@@ -223,6 +225,8 @@ private slots:
         QCOMPARE(LanguageContext::setLanguage(QStringLiteral("en_US")), QStringLiteral("en_US"));
         ThemeTesting::registerThemes();
         StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+        // No serial port of the machine takes part.
+        ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
     }
 
     void init()
@@ -883,14 +887,19 @@ private slots:
         sim.device->open();
         auto panel = shownPanel(sim.device.get());
         auto menuSeen = std::make_shared<bool>(false);
-        const auto watched = whileModal([menuSeen] {
+        auto clicked = std::make_shared<bool>(false);
+        const auto watched = whileModal([menuSeen, clicked] {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
                 *menuSeen = true;
                 menu->close();
             }
-            return false;
-        }, 300);
+            return *clicked;
+        });
         rightClick(panel->findChild<QWidget*>(QStringLiteral("deviceFound")), Qt::ControlModifier | Qt::AltModifier);
+        // A menu opens on the request or from what it posted.
+        QCoreApplication::processEvents();
+        TestSupport::drainPostedEvents();
+        *clicked = true;
         QTRY_VERIFY(*watched);
         QVERIFY(!*menuSeen);
     }
@@ -1022,10 +1031,10 @@ private slots:
         const qsizetype kept = record->getPressure().size();
 
         // Plugged in again: the watchdog finds the port, and a new
-        // measurement runs to its automatic stop, ten times as fast as a
+        // measurement runs to its automatic stop, twenty times as fast as a
         // device, and is analysed.
         QVERIFY(emulator.plugIn(m_link));
-        emulator.setSpeed(10);
+        emulator.setSpeed(20);
         emulator.setBloodPressure(125.0, 85.0);
         QTRY_COMPARE_WITH_TIMEOUT(shownState(panel.get()), QStringLiteral("Turn on, Measure (off), found"), 10000);
         // Turning on again would start a fresh record: it asks, and staying
@@ -1073,14 +1082,19 @@ private slots:
         for (Qt::KeyboardModifiers keys : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier),
                                            Qt::KeyboardModifiers(Qt::AltModifier)}) {
             auto menuSeen = std::make_shared<bool>(false);
-            const auto watched = whileModal([menuSeen] {
+            auto clicked = std::make_shared<bool>(false);
+            const auto watched = whileModal([menuSeen, clicked] {
                 if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
                     *menuSeen = true;
                     menu->close();
                 }
-                return false;
-            }, 300);
+                return *clicked;
+            });
             rightClick(found, keys);
+            // A menu opens on the request or from what it posted.
+            QCoreApplication::processEvents();
+            TestSupport::drainPostedEvents();
+            *clicked = true;
             QTRY_VERIFY(*watched);
             QVERIFY(!*menuSeen);
         }

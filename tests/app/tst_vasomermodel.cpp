@@ -84,6 +84,8 @@ private slots:
     {
         runDeferredDeletes();
         ComVasomerDiscovery::setDefaultPortLister({});
+        ComVasomerDiscovery::setScanIntervalOverride(0);
+        ComVasomerDevice::setWatchdogPeriodOverride(0);
         RawDumpFolder::setOverride(QString());
         m_dir.reset();
     }
@@ -294,6 +296,11 @@ private slots:
         if (!emulator.plugIn(link))
             QSKIP("no pseudo-terminals here");
 
+        // The discovery's scans and the device's watchdog tick often, so
+        // that the next scan and the watchdog's look come without waiting
+        // seconds.
+        ComVasomerDiscovery::setScanIntervalOverride(50);
+        ComVasomerDevice::setWatchdogPeriodOverride(200);
         auto model = std::make_unique<VasomerModel>(dataFolder());
         model->getSettings()->setPressureLimit(VasomerSettings::Pressure_240_60);
         QVERIFY(model->getDevices().isEmpty());

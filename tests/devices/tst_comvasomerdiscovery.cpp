@@ -30,6 +30,11 @@ QStringList found(const QSignalSpy& spy, qsizetype from)
 const QString St = QStringLiteral("STMicroelectronics Virtual COM Port");
 const QString Tv = QStringLiteral("TESSARANOVA VASOMER");
 
+// The scan timer's period in the tests that wait for its ticks, and how long
+// they wait for one at most.
+constexpr int ScanMs = 40;
+constexpr int TickWaitMs = 5000;
+
 } // namespace
 
 class TestComVasomerDiscovery : public QObject
@@ -41,6 +46,17 @@ private slots:
     {
         // The scan timer is released with deleteLater.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ComVasomerDiscovery::setScanIntervalOverride(0);
+    }
+
+    void scanIntervalComesFromTheOverride()
+    {
+        QCOMPARE(ComVasomerDiscovery::scanIntervalMs(), ComVasomerDiscovery::ScanIntervalMs);
+        ComVasomerDiscovery::setScanIntervalOverride(ScanMs);
+        QCOMPARE(ComVasomerDiscovery::scanIntervalMs(), ScanMs);
+        ComVasomerDiscovery::setScanIntervalOverride(-5);
+        QCOMPARE(ComVasomerDiscovery::scanIntervalMs(), ComVasomerDiscovery::ScanIntervalMs);
+        QCOMPARE(ComVasomerDiscovery::ScanIntervalMs, 2000);
     }
 
     void scans_data()
@@ -107,6 +123,7 @@ private slots:
 
     void startScansAtOnceAndThenPeriodically()
     {
+        ComVasomerDiscovery::setScanIntervalOverride(ScanMs);
         ComVasomerDiscovery discovery;
         QStringList current{"COM3|" + St};
         discovery.setPortLister([&current] { return ports(current); });
@@ -117,7 +134,7 @@ private slots:
         QVERIFY(discovery.isRunning());
 
         current.append("COM4|" + Tv);
-        QVERIFY(spy.wait(ComVasomerDiscovery::ScanIntervalMs * 3));
+        QVERIFY(spy.wait(TickWaitMs));
         QCOMPARE(found(spy, 1), QStringList{"COM4"});
 
         discovery.stop();
@@ -171,6 +188,7 @@ private slots:
 
     void pluggedInDeviceIsFoundOnTheNextTick()
     {
+        ComVasomerDiscovery::setScanIntervalOverride(ScanMs);
         ComVasomerDiscovery discovery;
         QStringList current;
         int ticks = 0;
@@ -188,7 +206,7 @@ private slots:
         discovery.start();
         QCOMPARE(listings, 1);
         // Idle ticks look at the fingerprint only.
-        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 2, ComVasomerDiscovery::ScanIntervalMs * 3);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 2, TickWaitMs);
         QCOMPARE(listings, 1);
 
         int ticksAtFound = -1;
@@ -196,7 +214,7 @@ private slots:
         const int ticksAtPlug = ticks;
         current.append("ttyACM0|" + St);
         signature = "ttyACM0";
-        QVERIFY(spy.wait(ComVasomerDiscovery::ScanIntervalMs * 3));
+        QVERIFY(spy.wait(TickWaitMs));
         QCOMPARE(found(spy, 0), QStringList{"ttyACM0"});
         QCOMPARE(ticksAtFound, ticksAtPlug + 1);
         QCOMPARE(listings, 2);

@@ -4,7 +4,10 @@ server in a temporary home with one simulated device, used through the
 accessibility bus by the visible texts of its buttons and editors, with the
 real mouse and keyboard where a person would type.
 
-    desktop_road.py <path of the Vasomer executable>            the road, as ctest runs it
+    desktop_road.py <path of the Vasomer executable>            the road and the settings page
+                                                              heard in both languages
+    desktop_road.py <executable> --only road settings:ru_RU    some of them (ctest runs each
+                                                              as a test of its own)
     desktop_road.py <executable> --tour <folder>               screenshots of every page in
                                                               both themes and both languages
 
@@ -334,9 +337,15 @@ def tour(desktop, executable, workdir, folder):
                 run.kill()
 
 
+ALL_PARTS = ("road", "settings:en_US", "settings:ru_RU")
+
+
 def main():
-    if len(sys.argv) < 2:
-        print("usage: desktop_road.py <Vasomer executable> [--tour <folder>]", file=sys.stderr)
+    if len(sys.argv) < 2 or (len(sys.argv) >= 3 and sys.argv[2] not in ("--tour", "--only")) \
+            or (len(sys.argv) >= 3 and sys.argv[2] == "--only"
+                and not set(sys.argv[3:]) <= set(ALL_PARTS)):
+        print("usage: desktop_road.py <Vasomer executable> [--tour <folder> | --only %s...]"
+              % "|".join(ALL_PARTS), file=sys.stderr)
         return 2
     executable = os.path.abspath(sys.argv[1])
     try:
@@ -356,10 +365,15 @@ def main():
             if len(sys.argv) >= 4 and sys.argv[2] == "--tour":
                 tour(desktop, executable, workdir, os.path.abspath(sys.argv[3]))
             else:
-                road(desktop, executable, workdir)
-                for language in ("en_US", "ru_RU"):
-                    count = settings_heard(desktop, executable, workdir, language)
-                    print("settings heard by their rows' names (%s): %d editors" % (language, count))
+                # ctest runs the road and each language's settings as tests of their own, side by side
+                parts = sys.argv[3:] if len(sys.argv) >= 4 and sys.argv[2] == "--only" else ALL_PARTS
+                for part in parts:
+                    if part == "road":
+                        road(desktop, executable, workdir)
+                    else:
+                        language = part.split(":", 1)[1]
+                        count = settings_heard(desktop, executable, workdir, language)
+                        print("settings heard by their rows' names (%s): %d editors" % (language, count))
         except Exception:
             traceback.print_exc()
             for log in glob.glob(os.path.join(workdir, "*", "vasomer.log")):

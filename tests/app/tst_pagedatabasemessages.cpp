@@ -1,0 +1,530 @@
+// What the records page says in both languages and themes, each box within
+// the smallest screen: the reports of an import and a removal that failed in
+// part, the progress and the messages of long work, and the removal question
+// for each number of records. The page's behaviour is tested in
+// tst_pagedatabase, the page at each window size in tst_pagedatabasesizes.
+
+#include "app/model/vasomermodel.h"
+#include "app/model/vasomersettings.h"
+#include "app/pages/pagedatabase.h"
+#include "app/records/recordexport.h"
+#include "apptesting.h"
+#include "core/apphelper.h"
+#include "core/languagecontext.h"
+#include "core/longtask.h"
+#include "devices/comvasomerdiscovery.h"
+#include "widgets/dialogs/taskprogressdialog.h"
+#include "recordfixtures.h"
+#include "testfiles.h"
+#include "testsupport.h"
+#include "themetesting.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <csignal>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
+
+using AppTesting::ShowWatcher;
+using RecordFixtures::Values;
+
+namespace {
+
+// The records page at 800 x 600 in the language and theme of the
+// environment: a hundred records imported that are already there, then one;
+// each report's text and whether its box fits 800 x 600, closed and with its
+// details open. Then an export of two records, whose progress dialog is
+// reported when it shows, while the file is written and while it is put in
+// place; then the same export cancelled as its dialog shows; then the
+// messages of an export into a folder that is gone and of one cancelled too
+// late, with whether they fit. The boxes and the dialog in each phase are
+// grabbed for a person to look at (VASOMER_SNAPSHOT_DIR).
+VASOMER_SCENARIO_KIND(longWorkLook, TestSupport::AppKind::Widgets)
+{
+    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
+    const QString theme = qEnvironmentVariable("VASOMER_THEME");
+    const QString tag = language + QLatin1Char('-') + theme;
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(language);
+    ThemeTesting::registerThemes();
+    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    VasomerSettings* settings = model.getSettings();
+    settings->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+    StyleHelper::InterlinkTheme(settings, QStringLiteral("ColorTheme"));
+    settings->setExportBehavior(VasomerSettings::OnExport_DoNothing);
+    const QString folder = model.getRecordsFolder();
+    const QString source = dir.filePath(QStringLiteral("usb"));
+    QStringList chosen;
+    for (int i = 0; i < 100; ++i) {
+        const QString base = QStringLiteral("2024.01.02-10.%1.%2.345")
+                                 .arg(i / 60, 2, 10, QLatin1Char('0'))
+                                 .arg(i % 60, 2, 10, QLatin1Char('0'));
+        if (!RecordFixtures::writeEdf(source + QLatin1Char('/') + base + QStringLiteral(".edf"), {1, 2}, {0, 0}, 10)
+            || !RecordFixtures::writeEdf(folder + base + QStringLiteral(".edf"), {1, 2}, {0, 0}, 10))
+            return QStringLiteral("no fixtures");
+        chosen << source + QLatin1Char('/') + base + QStringLiteral(".edf");
+    }
+
+    QMainWindow window;
+    auto* page = new PageDatabase;
+    window.setCentralWidget(page);
+    window.resize(800, 600);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QStringLiteral("not exposed");
+
+    QStringList report;
+    int reports = 0;
+    auto fits = [](const QSize& size) {
+        return size.width() <= 800 && size.height() <= 600
+                   ? QStringLiteral("fits")
+                   : QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    };
+    AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
+        ++reports;
+        report << box.text();
+        box.show();
+        QCoreApplication::processEvents();
+        const QSize closed = box.frameGeometry().size();
+        ThemeTesting::keepSnapshot(&box, QStringLiteral("import-report-%1-%2.png").arg(reports).arg(tag));
+        // "Show Details...", as a person would press it.
+        for (QAbstractButton* button : box.buttons()) {
+            if (box.buttonRole(button) == QMessageBox::ActionRole)
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        // The box grows to show its details when the window system has
+        // resized it: its size is known only then.
+        if (!QTest::qWaitFor([&] { return box.frameGeometry().height() > closed.height(); }))
+            report << QStringLiteral("details never shown");
+        const QSize open = box.frameGeometry().size();
+        ThemeTesting::keepSnapshot(&box, QStringLiteral("import-report-%1-details-%2.png").arg(reports).arg(tag));
+        // The list reads as a list: several of its lines at once.
+        if (auto* details = box.findChild<QTextEdit*>();
+            !details || details->viewport()->height() < 6 * details->fontMetrics().lineSpacing())
+            report << QStringLiteral("details too short");
+        report << (fits(closed) == fits(open) ? fits(closed) : fits(closed) + QLatin1Char('/') + fits(open));
+        return box.defaultButton();
+    });
+    auto* importButton = page->findChild<QPushButton*>(QStringLiteral("importButton"));
+    AppTesting::answerOpenFilesDialogs([&](QWidget*, const QString&, const QString&, const QString&) { return chosen; });
+    QTest::mouseClick(importButton, Qt::LeftButton);
+    AppTesting::answerOpenFilesDialogs(
+        [&](QWidget*, const QString&, const QString&, const QString&) { return chosen.mid(0, 1); });
+    QTest::mouseClick(importButton, Qt::LeftButton);
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("records-after-import-%1.png").arg(tag));
+
+    auto* t = page->findChild<QTableView*>(QStringLiteral("recordsTable"));
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(0, 1)).center());
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::ShiftModifier, t->visualRect(t->model()->index(1, 1)).center());
+    const QString study = dir.filePath(QStringLiteral("study.xlsx"));
+    AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
+        *selected = RecordExport::filters().at(2);
+        return study;
+    });
+    TaskProgressDialog::setDefaultMinimumDuration(0);
+    // The box as a person meets it: its text, its button as a screen reader
+    // names it, and where the focus is in it.
+    auto look = [&](TaskProgressDialog* dialog, const QString& phase) {
+        dialog->refresh();
+        QPushButton* cancel = dialog->cancelButton();
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(cancel);
+        report << dialog->findChild<QLabel*>(QStringLiteral("progressText"))->text()
+                      + QStringLiteral(" [%1%2, focus on %3]")
+                            .arg(button ? button->text(QAccessible::Name) : QStringLiteral("no button"),
+                                 cancel->isEnabled() ? QString() : QStringLiteral(" unavailable"),
+                                 dialog->focusWidget() ? dialog->focusWidget()->objectName() : QStringLiteral("nothing"));
+        ThemeTesting::keepSnapshot(dialog, QStringLiteral("export-progress-%1-%2.png").arg(phase, tag));
+    };
+    // First left to run: the box while the file is written and while it is
+    // put in place, looked at from the window's thread while the work waits.
+    bool cancelling = false;
+    ShowWatcher watcher([&](QWidget* shown) {
+        auto* dialog = qobject_cast<TaskProgressDialog*>(shown);
+        if (!dialog)
+            return;
+        dialog->cancelButton()->setFocus();
+        if (cancelling) {
+            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+            look(dialog, QStringLiteral("stopping"));
+            return;
+        }
+        look(dialog, QStringLiteral("shown"));
+        dialog->task()->setOnStage([&look, dialog](LongTask::Stage stage) {
+            QSemaphore looked;
+            QMetaObject::invokeMethod(
+                dialog,
+                [&] {
+                    look(dialog, stage == LongTask::Stage::Finishing ? QStringLiteral("writing") : QStringLiteral("saving"));
+                    looked.release();
+                },
+                Qt::QueuedConnection);
+            looked.acquire();
+        });
+    });
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("exportSeveralButton")), Qt::LeftButton);
+    const QByteArray written = TestFiles::readAll(study);
+    if (written.isEmpty())
+        report << QStringLiteral("not written");
+    // Then cancelled as the box shows: the file stays as it was.
+    cancelling = true;
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("exportSeveralButton")), Qt::LeftButton);
+    if (TestFiles::readAll(study) != written)
+        report << QStringLiteral("replaced although cancelled");
+
+    // The messages an export may end with: a folder that is gone, and a
+    // cancel that came while the file was put in place.
+    cancelling = false;
+    watcher.stop();
+    AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
+        box.show();
+        QCoreApplication::processEvents();
+        report << box.text().replace(QDir::toNativeSeparators(dir.path()), QStringLiteral("DIR")) << fits(box.frameGeometry().size());
+        ThemeTesting::keepSnapshot(&box, QStringLiteral("export-message-%1-%2.png").arg(++reports).arg(tag));
+        return box.defaultButton();
+    });
+    AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
+        *selected = RecordExport::filters().at(2);
+        return dir.filePath(QStringLiteral("gone/study.xlsx"));
+    });
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("exportSeveralButton")), Qt::LeftButton);
+    AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
+        *selected = RecordExport::filters().at(2);
+        return study;
+    });
+    ShowWatcher late([&](QWidget* shown) {
+        if (auto* dialog = qobject_cast<TaskProgressDialog*>(shown)) {
+            LongTask* task = dialog->task();
+            task->setOnStage([task](LongTask::Stage stage) {
+                if (stage == LongTask::Stage::Committing)
+                    task->cancel();
+            });
+        }
+    });
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("exportSeveralButton")), Qt::LeftButton);
+    AppHelper::setDialogResponder({});
+    return report.join(QLatin1Char('|'));
+}
+
+#ifdef Q_OS_LINUX
+// The records page at 800 x 600 in the language and theme of the
+// environment: an import of four records onto a disk with 60 KB left (one
+// too large for it, one gone before its turn, one whose name is taken), then
+// the removal of two records where no recycle bin can be had. For each
+// report its text, its first detail and whether its box fits 800 x 600,
+// closed and with its details open; the boxes are grabbed for a person to
+// look at (VASOMER_SNAPSHOT_DIR).
+VASOMER_SCENARIO_KIND(failureReportLook, TestSupport::AppKind::Widgets)
+{
+    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
+    const QString theme = qEnvironmentVariable("VASOMER_THEME");
+    const QString tag = language + QLatin1Char('-') + theme;
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(language);
+    ThemeTesting::registerThemes();
+    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    VasomerSettings* settings = model.getSettings();
+    settings->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+    StyleHelper::InterlinkTheme(settings, QStringLiteral("ColorTheme"));
+    const QString folder = model.getRecordsFolder();
+    const QString source = dir.filePath(QStringLiteral("usb"));
+    const Values values{QStringLiteral("Rat"), QString(), 120, 80, 400};
+    if (!RecordFixtures::writeLargeRecord(source, QStringLiteral("ratA"))
+        || !RecordFixtures::writeRecord(source, QStringLiteral("ratB"), values)
+        || !RecordFixtures::writeRecord(source, QStringLiteral("ratD"), values)
+        || !RecordFixtures::writeRecord(folder, QStringLiteral("ratD"), values))
+        return QStringLiteral("no fixtures");
+    const QStringList chosen{source + QStringLiteral("/ratA.edf"), source + QStringLiteral("/ratB.edf"),
+                             source + QStringLiteral("/ratC.edf"), source + QStringLiteral("/ratD.edf")};
+
+    QMainWindow window;
+    auto* page = new PageDatabase;
+    window.setCentralWidget(page);
+    window.resize(800, 600);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QStringLiteral("not exposed");
+
+    // The disk's room stands for the import alone: the grabs are written
+    // after it.
+    rlimit unlimited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, SIG_IGN);
+    QStringList report;
+    int reports = 0;
+    auto fits = [](const QSize& size) {
+        return size.width() <= 800 && size.height() <= 600
+                   ? QStringLiteral("fits")
+                   : QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    };
+    AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        // The removal's question.
+        if (box.detailedText().isEmpty())
+            return box.defaultButton();
+        ++reports;
+        report << box.text() << box.detailedText().section(QStringLiteral("\n\n"), 0, 0);
+        box.show();
+        QCoreApplication::processEvents();
+        const QSize closed = box.frameGeometry().size();
+        ThemeTesting::keepSnapshot(&box, QStringLiteral("failure-report-%1-%2.png").arg(reports).arg(tag));
+        for (QAbstractButton* button : box.buttons()) {
+            if (box.buttonRole(button) == QMessageBox::ActionRole)
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        if (!QTest::qWaitFor([&] { return box.frameGeometry().height() > closed.height(); }))
+            report << QStringLiteral("details never shown");
+        const QSize open = box.frameGeometry().size();
+        ThemeTesting::keepSnapshot(&box, QStringLiteral("failure-report-%1-details-%2.png").arg(reports).arg(tag));
+        report << (fits(closed) == fits(open) ? fits(closed) : fits(closed) + QLatin1Char('/') + fits(open));
+        return box.defaultButton();
+    });
+    AppTesting::answerOpenFilesDialogs([&](QWidget*, const QString&, const QString&, const QString&) {
+        rlimit room{60 * 1024, unlimited.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &room);
+        return chosen;
+    });
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("importButton")), Qt::LeftButton);
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("records-after-failed-import-%1.png").arg(tag));
+
+    // No recycle bin: its name taken by a file; what Qt would put aside goes
+    // into the temporary folder.
+    const QString bin = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    if (!QDir(bin).removeRecursively() || !TestFiles::writeFile(bin, "not a folder") || !QDir::setCurrent(dir.path()))
+        return QStringLiteral("the recycle bin stayed");
+    auto* t = page->findChild<QTableView*>(QStringLiteral("recordsTable"));
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(0, 1)).center());
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::ShiftModifier, t->visualRect(t->model()->index(1, 1)).center());
+    AppTesting::chooseMenuEntry(1);
+    AppTesting::rightClick(t->viewport(), t->visualRect(t->model()->index(1, 1)).center());
+    AppHelper::setDialogResponder({});
+    return report.join(QLatin1Char('|'));
+}
+#endif
+
+// The removal question for `n` selected records, in the language and theme
+// of the environment: a fresh records folder with that many records, the page
+// over it, every record selected and the removal asked from the records'
+// menu and declined; the box is grabbed for a person to look at
+// (VASOMER_SNAPSHOT_DIR). What it asked, or what went wrong.
+QString removalQuestion(const QString& language, const QString& theme, int n)
+{
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    model.getSettings()->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+    for (int i = 0; i < n; ++i) {
+        const QString title = QStringLiteral("2026.12.15-03.%1.00").arg(i, 3, 10, QLatin1Char('0'));
+        if (!RecordFixtures::writeRecord(model.getRecordsFolder(), title, {QStringLiteral("Rat"), QString(), 120, 80, 400}))
+            return QStringLiteral("record not written");
+    }
+    PageDatabase page;
+    page.resize(1024, 768);
+    page.show();
+    if (!QTest::qWaitForWindowExposed(&page))
+        return QStringLiteral("not exposed");
+    auto* t = page.findChild<QTableView*>(QStringLiteral("recordsTable"));
+    const QPoint firstRow = t->visualRect(t->model()->index(0, 1)).center();
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, firstRow);
+    QTest::keyClick(t, Qt::Key_A, Qt::ControlModifier);
+    if (page.selectedPaths().size() != n)
+        return QStringLiteral("%1 selected").arg(page.selectedPaths().size());
+
+    QStringList asked;
+    AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
+        asked << box.text();
+        box.show();
+        ThemeTesting::keepSnapshot(&box, QStringLiteral("removal-question-%1-%2-%3.png").arg(language, theme).arg(n));
+        box.hide();
+        return box.escapeButton();
+    });
+    // The entry is the menu's last: several records' menu has only this one.
+    AppTesting::chooseMenuEntry(n == 1 ? 3 : 1);
+    AppTesting::rightClick(t->viewport(), firstRow);
+    AppHelper::setDialogResponder({});
+    if (TestFiles::filesIn(model.getRecordsFolder()).size() != 2 * n)
+        return QStringLiteral("files removed");
+    return asked.join(QLatin1Char('|'));
+}
+
+// The removal question (removalQuestion) for each number of records that
+// VASOMER_COUNTS lists ("1,2,21"), one after another in this process, which
+// starts in the language of the environment as the program does: one line
+// for each, the number, a tab, and what was asked.
+VASOMER_SCENARIO_KIND(removalQuestions, TestSupport::AppKind::Widgets)
+{
+    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
+    const QString theme = qEnvironmentVariable("VASOMER_THEME");
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(language);
+    ThemeTesting::registerThemes();
+    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QStringList lines;
+    for (const QString& count : qEnvironmentVariable("VASOMER_COUNTS").split(QLatin1Char(','))) {
+        lines << count + QLatin1Char('\t') + removalQuestion(language, theme, count.toInt());
+        // What the page and the model left to deleteLater goes before the next.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+} // namespace
+
+class TestPageDatabaseMessages : public QObject
+{
+    Q_OBJECT
+
+    // The numbers of records the removal question is asked for, by
+    // language, and the child that asked it for all of them.
+    QMap<QString, QList<int>> m_removalCounts;
+    QMap<QString, TestSupport::ChildResult> m_removalChildren;
+
+private slots:
+    // A hundred records that are already there: the report is a line, the
+    // names wait in a scrolling detail, and the box fits a small screen with
+    // the details open too; in both languages and themes, as is the export's
+    // progress dialog (grabbed for a person to look at).
+    void longWorkLooks_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("expected");
+        const QString en = "100 records were imported under new names|fits|1 record was imported under a new name|fits|"
+                           "Exported 0 of 2 records [Cancel, focus on cancelButton]|"
+                           "Writing the file… [Cancel, focus on cancelButton]|"
+                           "Saving the file… [Cancel unavailable, focus on progressText]|"
+                           "Stopping… [Cancel unavailable, focus on progressText]|"
+                           "Error saving \"DIR/gone/study.xlsx\"\nThe folder \"DIR/gone\" does not exist.|fits|"
+                           "The export could not be stopped any more: \"DIR/study.xlsx\" has been written.|fits";
+        const QString ru = "100 записей импортированы под новыми именами|fits|1 запись импортирована под новым именем|fits|"
+                           "Экспортировано 0 из 2 записей [Отмена, focus on cancelButton]|"
+                           "Запись файла… [Отмена, focus on cancelButton]|"
+                           "Сохранение файла… [Отмена unavailable, focus on progressText]|"
+                           "Остановка… [Отмена unavailable, focus on progressText]|"
+                           "Ошибка сохранения \"DIR/gone/study.xlsx\"\nПапка \"DIR/gone\" не существует.|fits|"
+                           "Экспорт уже нельзя было остановить: файл \"DIR/study.xlsx\" записан.|fits";
+        QTest::newRow("en light") << "en_US" << "light" << en;
+        QTest::newRow("en dark") << "en_US" << "dark" << en;
+        QTest::newRow("ru light") << "ru_RU" << "light" << ru;
+        QTest::newRow("ru dark") << "ru_RU" << "dark" << ru;
+    }
+    void longWorkLooks()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        QFETCH(QString, expected);
+        const auto result = TestSupport::runScenario(QStringLiteral("longWorkLook"),
+                                                     {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}}, 120000);
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, expected);
+    }
+
+    // The reports of an import that failed in part and of a removal that
+    // failed: counts in one short text, each file and its reason behind the
+    // details, the box within 800 x 600 also with them open; in both
+    // languages and themes (grabbed for a person to look at).
+    void failureReportsLook_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("expected");
+        const QString en = "2 records were imported\n2 records could not be imported\n1 record was imported under a new "
+                           "name|File \"ratA.edf\"\nwas not imported: the disk of the records folder is full.|fits|"
+                           "2 records could not be moved to the recycle bin|Record \"ratD (2)\" stays in the records "
+                           "folder: \"ratD (2).edf\" could not be moved to the recycle bin (no recycle bin can be "
+                           "reached).|fits";
+        const QString ru = "Импортированы 2 записи\nНе удалось импортировать 2 записи\n1 запись импортирована под новым "
+                           "именем|Файл \"ratA.edf\"\nне импортирован: на диске папки записей нет места.|fits|"
+                           "Не удалось переместить в корзину 2 записи|Запись \"ratD (2)\" осталась в папке записей: "
+                           "файл \"ratD (2).edf\" не удалось переместить в корзину (корзина недоступна).|fits";
+        QTest::newRow("en light") << "en_US" << "light" << en;
+        QTest::newRow("en dark") << "en_US" << "dark" << en;
+        QTest::newRow("ru light") << "ru_RU" << "light" << ru;
+        QTest::newRow("ru dark") << "ru_RU" << "dark" << ru;
+    }
+    void failureReportsLook()
+    {
+#ifdef Q_OS_LINUX
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        QFETCH(QString, expected);
+        const auto result = TestSupport::runScenario(QStringLiteral("failureReportLook"),
+                                                     {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}}, 120000);
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, expected);
+#else
+        QSKIP("a file size limit stands in for a full disk on Linux only");
+#endif
+    }
+
+    // The removal question is one text with the number in it, whose words
+    // follow the number as the language wants them (Russian: one for 1, 21,
+    // 101; few for 2-4, 22; many for 5-20, 25); one record is named without
+    // a number.
+    void removalQuestionCounts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("question");
+        m_removalCounts.clear();
+        m_removalChildren.clear();
+        // A row named "en 21" for English and 21 records.
+        const auto add = [this](const char* language, int n, const QString& question) {
+            QTest::addRow("%.2s %d", language, n) << QString::fromLatin1(language) << n << question;
+            m_removalCounts[QString::fromLatin1(language)] << n;
+        };
+        add("en_US", 1, "Remove selected experiment?");
+        add("en_US", 2, "Remove 2 selected experiments?");
+        add("en_US", 21, "Remove 21 selected experiments?");
+        const QString one = QStringLiteral("Удалить %1 выбранный эксперимент?");
+        const QString few = QStringLiteral("Удалить %1 выбранных эксперимента?");
+        const QString many = QStringLiteral("Удалить %1 выбранных экспериментов?");
+        add("ru_RU", 1, QStringLiteral("Удалить выбранный эксперимент?"));
+        const QList<std::pair<int, QString>> counts{{2, few},   {3, few},   {4, few},  {5, many},  {11, many},
+                                                    {21, one},  {22, few},  {25, many}, {101, one}};
+        for (const auto& [n, form] : counts)
+            add("ru_RU", n, form.arg(n));
+    }
+    void removalQuestionCounts()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, n);
+        QFETCH(QString, question);
+        // One child a language asks for every number of the table.
+        if (!m_removalChildren.contains(language)) {
+            QStringList counts;
+            for (const int each : m_removalCounts.value(language))
+                counts << QString::number(each);
+            m_removalChildren.insert(language, TestSupport::runScenario(QStringLiteral("removalQuestions"),
+                                                                        {{"VASOMER_LANGUAGE", language},
+                                                                         {"VASOMER_THEME", "light"},
+                                                                         {"VASOMER_COUNTS", counts.join(QLatin1Char(','))}}));
+        }
+        const TestSupport::ChildResult& result = m_removalChildren[language];
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QMap<int, QString> asked;
+        for (const QString& line : result.output.split(QLatin1Char('\n')))
+            asked.insert(line.section(QLatin1Char('\t'), 0, 0).toInt(), line.section(QLatin1Char('\t'), 1));
+        QCOMPARE(asked.value(n, QStringLiteral("(not asked)")), question);
+    }
+};
+
+VASOMER_TEST_WIDGETS_MAIN(TestPageDatabaseMessages)
+#include "tst_pagedatabasemessages.moc"

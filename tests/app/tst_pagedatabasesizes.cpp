@@ -1,0 +1,248 @@
+// The records page in the real main window at each size, in both languages:
+// the table's columns in view at 1366 x 768, every header whole in the
+// smallest window at 100 % and 200 %, and titles of one day told apart by
+// their time. The page's behaviour is tested in tst_pagedatabase, what it
+// says of its long work in tst_pagedatabasemessages.
+
+#include "app/model/vasomermodel.h"
+#include "app/model/vasomersettings.h"
+#include "app/pages/pagedatabase.h"
+#include "app/shell/mainwindow.h"
+#include "core/languagecontext.h"
+#include "devices/comvasomerdiscovery.h"
+#include "recordfixtures.h"
+#include "testsupport.h"
+#include "themetesting.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The real main window at 1366 x 768 in the language and theme of the
+// environment, the records page shown with default settings: first over an
+// empty folder, then over records with long titles. For each, whether every
+// column lies inside the table's viewport at no less than its header's
+// width, and whether a horizontal scroll bar shows; the window is grabbed
+// for a person to look at (VASOMER_SNAPSHOT_DIR).
+VASOMER_SCENARIO_KIND(columnsInView, TestSupport::AppKind::Widgets)
+{
+    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
+    const QString theme = qEnvironmentVariable("VASOMER_THEME");
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(language);
+    ThemeTesting::registerThemes();
+    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    model.getSettings()->setStartFullscreen(false);
+    model.getSettings()->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+
+    MainWindow window;
+    window.resize(1366, 768);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QStringLiteral("not exposed");
+    // The records page is built when first chosen.
+    auto* records = window.findChild<QPushButton*>(PageDatabase::pageTitle());
+    QTest::mouseClick(records, Qt::LeftButton);
+    auto* page = window.findChild<PageDatabase*>();
+    if (!page)
+        return QStringLiteral("no records page");
+    auto* t = page->findChild<QTableView*>(QStringLiteral("recordsTable"));
+
+    QStringList report;
+    auto look = [&](const QString& when) {
+        QCoreApplication::processEvents();
+        QHeaderView* header = t->horizontalHeader();
+        QStringList hidden;
+        for (int c = 0; c < t->model()->columnCount(); ++c) {
+            const int left = header->sectionViewportPosition(c);
+            const int width = header->sectionSize(c);
+            if (left < 0 || left + width > t->viewport()->width() || width < header->sectionSizeHint(c))
+                hidden << t->model()->headerData(c, Qt::Horizontal).toString();
+        }
+        report << when + QLatin1Char(':') + QString::number(t->model()->columnCount()) + QStringLiteral(" columns")
+                      + (hidden.isEmpty() ? QString() : QStringLiteral(", cut: ") + hidden.join(QLatin1Char(',')))
+                      + (t->horizontalScrollBar()->isVisible() ? QStringLiteral(", scroll bar") : QString());
+        ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-columns-") + language + QLatin1Char('-')
+                                                + theme + QLatin1Char('-') + when + QStringLiteral(".png"));
+    };
+    look(QStringLiteral("empty"));
+    const QString folder = model.getRecordsFolder();
+    for (int i = 0; i < 40; ++i) {
+        const QString title = QStringLiteral("2026.12.15-02.%1.02.303 (VS-1003)").arg(i, 2, 10, QLatin1Char('0'));
+        RecordFixtures::writeRecord(folder, title, {QStringLiteral("Rat %1").arg(i), QStringLiteral("Baseline, cage 3"),
+                                                    121.4 + i, 80.6, 400});
+    }
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("reloadButton")), Qt::LeftButton);
+    look(QStringLiteral("records"));
+
+    // For the eye only: one record shown, then several, at this size and on
+    // a small screen.
+    const QString tag = language + QLatin1Char('-') + theme;
+    auto clickRow = [t](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, modifiers, t->visualRect(t->model()->index(row, 1)).center());
+        QCoreApplication::processEvents();
+    };
+    clickRow(1, {});
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-one-1366-") + tag + QStringLiteral(".png"));
+    window.resize(800, 600);
+    QCoreApplication::processEvents();
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-one-800-") + tag + QStringLiteral(".png"));
+    clickRow(3, Qt::ShiftModifier);
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-several-800-") + tag + QStringLiteral(".png"));
+    return report.join(QLatin1Char('|'));
+}
+
+// What a cell of a table view shows of its text: the text cut as the view's
+// elide mode cuts it to the cell less the item's text margins.
+QString shownText(QTableView* t, const QModelIndex& index)
+{
+    const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+    const int room = t->visualRect(index).width() - 2 * margin;
+    return t->fontMetrics().elidedText(index.data().toString(), t->textElideMode(), room);
+}
+
+// The headers of a table that are cut: those whose section is narrower than
+// the header needs for its text (its widest line), its margins and the sort
+// indicator.
+QStringList cutHeaders(QTableView* t)
+{
+    QHeaderView* header = t->horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, &option, header);
+    QStringList cut;
+    for (int c = 0; c < t->model()->columnCount(); ++c) {
+        const QString text = t->model()->headerData(c, Qt::Horizontal).toString();
+        const int needed = header->fontMetrics().size(0, text).width() + 2 * margin;
+        if (header->sectionSize(c) < qMax(needed, header->sectionSizeHint(c)))
+            cut << QStringLiteral("%1 (%2 < %3)").arg(text).arg(header->sectionSize(c)).arg(qMax(needed, header->sectionSizeHint(c)));
+    }
+    return cut;
+}
+
+// The real main window at its smallest (800 x 600) in the language of the
+// environment, over records of one day: the records table's headers cut,
+// then, with several records selected, the several-records table's headers
+// cut; then at 1366 x 768 whether the titles shown there still differ and
+// keep their time. Run at 200 % too (QT_SCALE_FACTOR), where the window's
+// smallest size is half the screen.
+VASOMER_SCENARIO_KIND(headersWhole, TestSupport::AppKind::Widgets)
+{
+    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(language);
+    ThemeTesting::registerThemes();
+    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    model.getSettings()->setStartFullscreen(false);
+    const QString folder = model.getRecordsFolder();
+    const int count = 6;
+    for (int i = 0; i < count; ++i) {
+        RecordFixtures::writeRecord(folder, QStringLiteral("2026.12.15-02.%1.02.303 (VS-1003)").arg(i * 7, 2, 10, QLatin1Char('0')),
+                                    {QStringLiteral("Rat %1").arg(i), QStringLiteral("Baseline"), 121.4 + i, 80.6, 400});
+    }
+
+    MainWindow window;
+    window.resize(800, 600);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QStringLiteral("not exposed");
+    QTest::mouseClick(window.findChild<QPushButton*>(PageDatabase::pageTitle()), Qt::LeftButton);
+    auto* page = window.findChild<PageDatabase*>();
+    if (!page)
+        return QStringLiteral("no records page");
+    auto* t = page->findChild<QTableView*>(QStringLiteral("recordsTable"));
+    auto* several = page->findChild<QTableWidget*>(QStringLiteral("multiRecordTable"));
+    TestSupport::drainPostedEvents();
+    const QString tag = language + (qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? QStringLiteral("-scaled") : QString());
+
+    QStringList report;
+    report << QStringLiteral("records: ") + cutHeaders(t).join(QLatin1Char(','));
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-headers-records-") + tag + QStringLiteral(".png"));
+    t->selectAll();
+    TestSupport::drainPostedEvents();
+    report << QStringLiteral("several: ") + cutHeaders(several).join(QLatin1Char(','));
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-headers-several-") + tag + QStringLiteral(".png"));
+
+    // The titles shown, how many of them differ and which lost their time.
+    const auto titles = [&] {
+        QStringList shown;
+        QStringList timeless;
+        for (int row = 0; row < count; ++row) {
+            const QModelIndex title = several->model()->index(row, 0);
+            const QString text = shownText(several, title);
+            shown << text;
+            // "2026.12.15-02.07.02.303 (VS-1003)": the time is "02.07.02".
+            if (!text.contains(title.data().toString().mid(11, 8)))
+                timeless << text;
+        }
+        return QStringLiteral("titles: %1 of %2 differ").arg(QSet<QString>(shown.cbegin(), shown.cend()).size()).arg(shown.size())
+               + QStringLiteral(", without time: ") + timeless.join(QLatin1Char(','));
+    };
+    report << titles();
+    window.resize(1366, 768);
+    TestSupport::drainPostedEvents();
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-titles-1366-") + tag + QStringLiteral(".png"));
+    report << titles();
+    return report.join(QLatin1Char('|'));
+}
+} // namespace
+
+class TestPageDatabaseSizes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The table shows its four columns whole at default settings on a
+    // 1366 x 768 screen, in both languages, with and without records.
+    void columnsInView_data()
+    {
+        ThemeTesting::addLanguageThemeRows();
+    }
+    void columnsInView()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        const auto result = TestSupport::runScenario(QStringLiteral("columnsInView"),
+                                                     {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("empty:4 columns|records:4 columns"));
+    }
+
+    // Every header of the records table and of the several-records table
+    // whole at the window's smallest size, at 100 % and 200 %, in both
+    // languages; titles of one day told apart by their time there and at 1366 px.
+    void headersWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("scale");
+        QTest::newRow("English") << "en_US" << QString();
+        QTest::newRow("Russian") << "ru_RU" << QString();
+        QTest::newRow("English, 200 %") << "en_US" << "2";
+        QTest::newRow("Russian, 200 %") << "ru_RU" << "2";
+    }
+    void headersWhole()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, scale);
+        const auto result = TestSupport::runScenario(QStringLiteral("headersWhole"),
+                                                     {{"VASOMER_LANGUAGE", language}, {"QT_SCALE_FACTOR", scale}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("records: |several: |titles: 6 of 6 differ, without time: |titles: 6 of 6 differ, without time: "));
+    }
+};
+
+VASOMER_TEST_WIDGETS_MAIN(TestPageDatabaseSizes)
+#include "tst_pagedatabasesizes.moc"
