@@ -132,4 +132,25 @@ QString companionFile(const QString& path, const QString& suffix)
     return exact;
 }
 
+QSet<QString> takenNames(const QString& folder)
+{
+    QSet<QString> taken;
+    const QStringList present = QDir(folder).entryList({QStringLiteral("*.edf"), QStringLiteral("*.exp")},
+                                                       QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : present)
+        taken.insert(QFileInfo(name).completeBaseName().toLower());
+    return taken;
+}
+
+QString freeName(const QString& name, const QSet<QString>& taken)
+{
+    if (!taken.contains(name.toLower()))
+        return name;
+    for (int n = 2;; ++n) {
+        const QString candidate = name + QStringLiteral(" (%1)").arg(n);
+        if (!taken.contains(candidate.toLower()))
+            return candidate;
+    }
+}
+
 } // namespace RecordFolder

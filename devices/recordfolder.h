@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -53,5 +54,13 @@ QStringList removeSaveLeftovers(const QString& folder);
 // the suffix, that file's path is returned. Otherwise the exact name (which
 // need not exist); empty when `path` has no suffix.
 QString companionFile(const QString& path, const QString& suffix);
+
+// The base names that a pair's file ("*.edf", "*.exp") in `folder` holds, in
+// lower case: a name is taken whatever its case, as on Windows.
+QSet<QString> takenNames(const QString& folder);
+// `name` where `taken` (lower case) does not hold it, else the first free of
+// "name (2)", "name (3)" ...: a record that comes into a folder never replaces
+// one that is there.
+QString freeName(const QString& name, const QSet<QString>& taken);
 
 } // namespace RecordFolder

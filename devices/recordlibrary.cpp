@@ -493,26 +493,15 @@ RecordLibrary::ImportResult RecordLibrary::importFiles(const QString& folder, co
     // leftover ".exp" must never become the properties of an imported record,
     // and nothing stored is ever overwritten. Names given earlier in the same
     // import count as taken too.
-    QSet<QString> taken;
-    const QStringList present = QDir(folder).entryList({QStringLiteral("*.edf"), QStringLiteral("*.exp")},
-                                                       QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : present)
-        taken.insert(QFileInfo(name).completeBaseName().toLower());
+    QSet<QString> taken = RecordFolder::takenNames(folder);
 
     for (const QString& source : chosen) {
         if (task && task->isCancelled())
             break;
         const QFileInfo info(source);
         result.lastFolder = info.absolutePath();
-        QString base = info.completeBaseName();
-        const bool clash = taken.contains(base.toLower());
-        if (clash) {
-            for (int n = 2;; ++n) {
-                base = info.completeBaseName() + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')');
-                if (!taken.contains(base.toLower()))
-                    break;
-            }
-        }
+        const QString base = RecordFolder::freeName(info.completeBaseName(), taken);
+        const bool clash = base != info.completeBaseName();
         // The properties come with their ".edf" only: alone they would wait
         // for the next record of that name.
         const QString properties = RecordFolder::companionFile(source, QStringLiteral("exp"));

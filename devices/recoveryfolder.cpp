@@ -71,29 +71,6 @@ QStringList setAside(const QString& folder, const Pair& pair)
     return moved;
 }
 
-// The base names the records folder holds in either file of a pair, in
-// lower case: taken, whatever the case.
-QSet<QString> takenNames(const QString& recordsFolder)
-{
-    QSet<QString> taken;
-    const QStringList pairFiles{QStringLiteral("*.") + EdfSuffix, QStringLiteral("*.") + ExpSuffix};
-    const QStringList present = QDir(recordsFolder).entryList(pairFiles, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : present)
-        taken.insert(QFileInfo(name).completeBaseName().toLower());
-    return taken;
-}
-
-QString freeName(const QString& name, const QSet<QString>& taken)
-{
-    if (!taken.contains(name.toLower()))
-        return name;
-    for (int n = 2;; ++n) {
-        const QString candidate = name + QStringLiteral(" (%1)").arg(n);
-        if (!taken.contains(candidate.toLower()))
-            return candidate;
-    }
-}
-
 // The entry's ".exp" copied whole to a temporary name beside `expPath`.
 QString copyToUnfinished(const QString& from, const QString& expPath, QString* error)
 {
@@ -180,10 +157,10 @@ SaveOutcome saveInto(const QList<Entry>& entries, const QString& recordsFolder)
 {
     SaveOutcome outcome;
     FileUtilities::createIfNotExists(recordsFolder);
-    QSet<QString> taken = takenNames(recordsFolder);
+    QSet<QString> taken = RecordFolder::takenNames(recordsFolder);
     const QString folder = FileUtilities::FolderSlash(recordsFolder);
     for (const Entry& entry : entries) {
-        const QString name = freeName(entry.name, taken);
+        const QString name = RecordFolder::freeName(entry.name, taken);
         const QString base = folder + name;
         const QString edfPath = base + QStringLiteral(".") + EdfSuffix;
         const QString expPath = base + QStringLiteral(".") + ExpSuffix;
