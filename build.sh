@@ -241,8 +241,8 @@ cmake -S . -B "$build_dir" "${generator[@]}" \
 # run builds the application and what it links, not the tests, fuzz replays
 # and benchmarks. Its first build is long enough to deserve a word: about 15
 # minutes of one core, shared among the jobs (user plus system time of that
-# build in a new folder without ccache, 15 and 17 minutes on an 8-core
-# machine busy with other builds; README.md, Commands).
+# build in a new folder without ccache: 15 minutes on a quiet 8-core machine
+# with 8 jobs, 15 and 17 with 3 jobs beside other builds; README.md, Commands).
 run_core_minutes=15
 if [ "$command" = run ]; then
     if [ ! -x "$build_dir/app/Vasomer" ]; then
