@@ -10,9 +10,12 @@
 #include "app/model/vasomermodel.h"
 #include "core/apphelper.h"
 #include "core/filedialogs.h"
+#include "core/languagecontext.h"
+#include "devices/comvasomerdiscovery.h"
 #include "devices/rawdumpfolder.h"
 #include "devices/virtualvasomerdevice.h"
 #include "testfiles.h"
+#include "themetesting.h"
 #include "tests/devices/simulatedclock.h"
 
 #include <QApplication>
@@ -341,6 +344,27 @@ inline void answerOpenFilesDialogs(OpenFilesDialog dialog)
 {
     DialogAnswers::instance().openFiles = std::move(dialog);
     DialogAnswers::instance().install();
+}
+
+// A window scenario's child process set up as the program starts in the
+// language its environment names (VASOMER_LANGUAGE): the themes and the
+// program's style sheet in place, the machine's serial ports kept out. The
+// language.
+inline QString startWindowScenario()
+{
+    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(language);
+    ThemeTesting::registerThemes();
+    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    return language;
+}
+
+// The colour theme a test's row or environment names: "dark", else light.
+inline StyleHelper::ColorThemeEnum colorThemeNamed(const QString& theme)
+{
+    return theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light;
 }
 
 // The settings page's language selector, where it shows; its entries are

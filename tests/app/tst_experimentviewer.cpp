@@ -858,7 +858,7 @@ private slots:
     void curvesContrast()
     {
         QFETCH(QString, theme);
-        settings()->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+        settings()->setColorTheme(AppTesting::colorThemeNamed(theme));
         auto record = storedRecord(200.0);
         ExperimentViewer viewer;
         viewer.resize(1320, 700);

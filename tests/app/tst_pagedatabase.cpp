@@ -1355,7 +1355,7 @@ private slots:
     void noDataContrast()
     {
         QFETCH(QString, theme);
-        settings()->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+        settings()->setColorTheme(AppTesting::colorThemeNamed(theme));
         StyleHelper::InterlinkTheme(settings(), QStringLiteral("ColorTheme"));
         fourRecords();
         QMainWindow window;

@@ -43,6 +43,45 @@ using RecordFixtures::Values;
 
 namespace {
 
+// Whether a box of `size` fits the smallest window, 800 x 600, or its size.
+QString fitsSmallest(const QSize& size)
+{
+    return size.width() <= 800 && size.height() <= 600 ? QStringLiteral("fits")
+                                                       : QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+// A report box as a person meets it: shown and grabbed ("<name>-<tag>.png"),
+// then its details opened with "Show Details..." as a person presses it and
+// grabbed again ("<name>-details-<tag>.png").
+struct ReportLook
+{
+    // The box grew to show its details.
+    bool detailsShown = false;
+    // fitsSmallest closed and open, once where they agree, else "closed/open".
+    QString fit;
+};
+
+ReportLook lookAtReport(QMessageBox& box, const QString& name, const QString& tag)
+{
+    box.show();
+    QCoreApplication::processEvents();
+    const QSize closed = box.frameGeometry().size();
+    ThemeTesting::keepSnapshot(&box, QStringLiteral("%1-%2.png").arg(name, tag));
+    for (QAbstractButton* button : box.buttons()) {
+        if (box.buttonRole(button) == QMessageBox::ActionRole)
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+    ReportLook look;
+    // The box grows to show its details when the window system has resized
+    // it: its size is known only then.
+    look.detailsShown = QTest::qWaitFor([&] { return box.frameGeometry().height() > closed.height(); });
+    const QSize open = box.frameGeometry().size();
+    ThemeTesting::keepSnapshot(&box, QStringLiteral("%1-details-%2.png").arg(name, tag));
+    look.fit = fitsSmallest(closed) == fitsSmallest(open) ? fitsSmallest(closed)
+                                                          : fitsSmallest(closed) + QLatin1Char('/') + fitsSmallest(open);
+    return look;
+}
+
 // The records page at 800 x 600 in the language and theme of the
 // environment: a hundred records imported that are already there, then one;
 // each report's text and whether its box fits 800 x 600, closed and with its
@@ -54,18 +93,13 @@ namespace {
 // grabbed for a person to look at (VASOMER_SNAPSHOT_DIR).
 VASOMER_SCENARIO_KIND(longWorkLook, TestSupport::AppKind::Widgets)
 {
-    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
+    const QString language = AppTesting::startWindowScenario();
     const QString theme = qEnvironmentVariable("VASOMER_THEME");
     const QString tag = language + QLatin1Char('-') + theme;
-    LanguageContext::UseFilesInRootDir = false;
-    LanguageContext::setLanguage(language);
-    ThemeTesting::registerThemes();
-    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
-    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
     QTemporaryDir dir;
     VasomerModel model(dir.filePath(QStringLiteral("data")));
     VasomerSettings* settings = model.getSettings();
-    settings->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+    settings->setColorTheme(AppTesting::colorThemeNamed(theme));
     StyleHelper::InterlinkTheme(settings, QStringLiteral("ColorTheme"));
     settings->setExportBehavior(VasomerSettings::OnExport_DoNothing);
     const QString folder = model.getRecordsFolder();
@@ -91,34 +125,17 @@ VASOMER_SCENARIO_KIND(longWorkLook, TestSupport::AppKind::Widgets)
 
     QStringList report;
     int reports = 0;
-    auto fits = [](const QSize& size) {
-        return size.width() <= 800 && size.height() <= 600
-                   ? QStringLiteral("fits")
-                   : QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-    };
     AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
         ++reports;
         report << box.text();
-        box.show();
-        QCoreApplication::processEvents();
-        const QSize closed = box.frameGeometry().size();
-        ThemeTesting::keepSnapshot(&box, QStringLiteral("import-report-%1-%2.png").arg(reports).arg(tag));
-        // "Show Details...", as a person would press it.
-        for (QAbstractButton* button : box.buttons()) {
-            if (box.buttonRole(button) == QMessageBox::ActionRole)
-                QTest::mouseClick(button, Qt::LeftButton);
-        }
-        // The box grows to show its details when the window system has
-        // resized it: its size is known only then.
-        if (!QTest::qWaitFor([&] { return box.frameGeometry().height() > closed.height(); }))
+        const ReportLook look = lookAtReport(box, QStringLiteral("import-report-%1").arg(reports), tag);
+        if (!look.detailsShown)
             report << QStringLiteral("details never shown");
-        const QSize open = box.frameGeometry().size();
-        ThemeTesting::keepSnapshot(&box, QStringLiteral("import-report-%1-details-%2.png").arg(reports).arg(tag));
         // The list reads as a list: several of its lines at once.
         if (auto* details = box.findChild<QTextEdit*>();
             !details || details->viewport()->height() < 6 * details->fontMetrics().lineSpacing())
             report << QStringLiteral("details too short");
-        report << (fits(closed) == fits(open) ? fits(closed) : fits(closed) + QLatin1Char('/') + fits(open));
+        report << look.fit;
         return box.defaultButton();
     });
     auto* importButton = page->findChild<QPushButton*>(QStringLiteral("importButton"));
@@ -194,7 +211,7 @@ VASOMER_SCENARIO_KIND(longWorkLook, TestSupport::AppKind::Widgets)
     AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
         box.show();
         QCoreApplication::processEvents();
-        report << box.text().replace(QDir::toNativeSeparators(dir.path()), QStringLiteral("DIR")) << fits(box.frameGeometry().size());
+        report << box.text().replace(QDir::toNativeSeparators(dir.path()), QStringLiteral("DIR")) << fitsSmallest(box.frameGeometry().size());
         ThemeTesting::keepSnapshot(&box, QStringLiteral("export-message-%1-%2.png").arg(++reports).arg(tag));
         return box.defaultButton();
     });
@@ -231,18 +248,13 @@ VASOMER_SCENARIO_KIND(longWorkLook, TestSupport::AppKind::Widgets)
 // look at (VASOMER_SNAPSHOT_DIR).
 VASOMER_SCENARIO_KIND(failureReportLook, TestSupport::AppKind::Widgets)
 {
-    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
+    const QString language = AppTesting::startWindowScenario();
     const QString theme = qEnvironmentVariable("VASOMER_THEME");
     const QString tag = language + QLatin1Char('-') + theme;
-    LanguageContext::UseFilesInRootDir = false;
-    LanguageContext::setLanguage(language);
-    ThemeTesting::registerThemes();
-    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
-    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
     QTemporaryDir dir;
     VasomerModel model(dir.filePath(QStringLiteral("data")));
     VasomerSettings* settings = model.getSettings();
-    settings->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+    settings->setColorTheme(AppTesting::colorThemeNamed(theme));
     StyleHelper::InterlinkTheme(settings, QStringLiteral("ColorTheme"));
     const QString folder = model.getRecordsFolder();
     const QString source = dir.filePath(QStringLiteral("usb"));
@@ -270,11 +282,6 @@ VASOMER_SCENARIO_KIND(failureReportLook, TestSupport::AppKind::Widgets)
     std::signal(SIGXFSZ, SIG_IGN);
     QStringList report;
     int reports = 0;
-    auto fits = [](const QSize& size) {
-        return size.width() <= 800 && size.height() <= 600
-                   ? QStringLiteral("fits")
-                   : QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-    };
     AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
         setrlimit(RLIMIT_FSIZE, &unlimited);
         // The removal's question.
@@ -282,19 +289,10 @@ VASOMER_SCENARIO_KIND(failureReportLook, TestSupport::AppKind::Widgets)
             return box.defaultButton();
         ++reports;
         report << box.text() << box.detailedText().section(QStringLiteral("\n\n"), 0, 0);
-        box.show();
-        QCoreApplication::processEvents();
-        const QSize closed = box.frameGeometry().size();
-        ThemeTesting::keepSnapshot(&box, QStringLiteral("failure-report-%1-%2.png").arg(reports).arg(tag));
-        for (QAbstractButton* button : box.buttons()) {
-            if (box.buttonRole(button) == QMessageBox::ActionRole)
-                QTest::mouseClick(button, Qt::LeftButton);
-        }
-        if (!QTest::qWaitFor([&] { return box.frameGeometry().height() > closed.height(); }))
+        const ReportLook look = lookAtReport(box, QStringLiteral("failure-report-%1").arg(reports), tag);
+        if (!look.detailsShown)
             report << QStringLiteral("details never shown");
-        const QSize open = box.frameGeometry().size();
-        ThemeTesting::keepSnapshot(&box, QStringLiteral("failure-report-%1-details-%2.png").arg(reports).arg(tag));
-        report << (fits(closed) == fits(open) ? fits(closed) : fits(closed) + QLatin1Char('/') + fits(open));
+        report << look.fit;
         return box.defaultButton();
     });
     AppTesting::answerOpenFilesDialogs([&](QWidget*, const QString&, const QString&, const QString&) {
@@ -329,7 +327,7 @@ QString removalQuestion(const QString& language, const QString& theme, int n)
 {
     QTemporaryDir dir;
     VasomerModel model(dir.filePath(QStringLiteral("data")));
-    model.getSettings()->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+    model.getSettings()->setColorTheme(AppTesting::colorThemeNamed(theme));
     for (int i = 0; i < n; ++i) {
         const QString title = QStringLiteral("2026.12.15-03.%1.00").arg(i, 3, 10, QLatin1Char('0'));
         if (!RecordFixtures::writeRecord(model.getRecordsFolder(), title, {QStringLiteral("Rat"), QString(), 120, 80, 400}))
@@ -370,13 +368,8 @@ QString removalQuestion(const QString& language, const QString& theme, int n)
 // for each, the number, a tab, and what was asked.
 VASOMER_SCENARIO_KIND(removalQuestions, TestSupport::AppKind::Widgets)
 {
-    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
+    const QString language = AppTesting::startWindowScenario();
     const QString theme = qEnvironmentVariable("VASOMER_THEME");
-    LanguageContext::UseFilesInRootDir = false;
-    LanguageContext::setLanguage(language);
-    ThemeTesting::registerThemes();
-    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
-    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
     QStringList lines;
     for (const QString& count : qEnvironmentVariable("VASOMER_COUNTS").split(QLatin1Char(','))) {
         lines << count + QLatin1Char('\t') + removalQuestion(language, theme, count.toInt());

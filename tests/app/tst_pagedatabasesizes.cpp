@@ -8,6 +8,7 @@
 #include "app/model/vasomersettings.h"
 #include "app/pages/pagedatabase.h"
 #include "app/shell/mainwindow.h"
+#include "apptesting.h"
 #include "core/languagecontext.h"
 #include "devices/comvasomerdiscovery.h"
 #include "recordfixtures.h"
@@ -33,17 +34,12 @@ namespace {
 // for a person to look at (VASOMER_SNAPSHOT_DIR).
 VASOMER_SCENARIO_KIND(columnsInView, TestSupport::AppKind::Widgets)
 {
-    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
+    const QString language = AppTesting::startWindowScenario();
     const QString theme = qEnvironmentVariable("VASOMER_THEME");
-    LanguageContext::UseFilesInRootDir = false;
-    LanguageContext::setLanguage(language);
-    ThemeTesting::registerThemes();
-    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
-    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
     QTemporaryDir dir;
     VasomerModel model(dir.filePath(QStringLiteral("data")));
     model.getSettings()->setStartFullscreen(false);
-    model.getSettings()->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+    model.getSettings()->setColorTheme(AppTesting::colorThemeNamed(theme));
 
     MainWindow window;
     window.resize(1366, 768);
@@ -138,12 +134,7 @@ QStringList cutHeaders(QTableView* t)
 // smallest size is half the screen.
 VASOMER_SCENARIO_KIND(headersWhole, TestSupport::AppKind::Widgets)
 {
-    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
-    LanguageContext::UseFilesInRootDir = false;
-    LanguageContext::setLanguage(language);
-    ThemeTesting::registerThemes();
-    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
-    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    const QString language = AppTesting::startWindowScenario();
     QTemporaryDir dir;
     VasomerModel model(dir.filePath(QStringLiteral("data")));
     model.getSettings()->setStartFullscreen(false);

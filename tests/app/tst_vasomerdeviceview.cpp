@@ -287,7 +287,7 @@ private slots:
     void indicatorFocus()
     {
         QFETCH(QString, theme);
-        settings()->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+        settings()->setColorTheme(AppTesting::colorThemeNamed(theme));
         Simulation sim;
         auto panel = shownPanel(sim.device.get());
         QVERIFY(QTest::qWaitForWindowActive(panel.get()));

@@ -573,7 +573,7 @@ private slots:
     void noDevicesContrast()
     {
         QFETCH(QString, theme);
-        settings()->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+        settings()->setColorTheme(AppTesting::colorThemeNamed(theme));
         Host host;
         host.resize(1024, 768);
         host.show();

@@ -199,19 +199,14 @@ QStringList panelScrollBars(PageExperimentMulti* page, const QList<VasomerDevice
 // (VASOMER_SNAPSHOT_DIR).
 VASOMER_SCENARIO_KIND(fourPanelsWhole, TestSupport::AppKind::Widgets)
 {
-    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
+    const QString language = AppTesting::startWindowScenario();
     const QString theme = qEnvironmentVariable("VASOMER_THEME");
-    LanguageContext::UseFilesInRootDir = false;
-    LanguageContext::setLanguage(language);
-    ThemeTesting::registerThemes();
-    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
-    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
     QTemporaryDir dir;
     RawDumpFolder::setOverride(dir.filePath(QStringLiteral("dump")));
     VasomerModel model(dir.filePath(QStringLiteral("data")));
     SimulatedTime time(&model);
     model.getSettings()->setStartFullscreen(false);
-    model.getSettings()->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+    model.getSettings()->setColorTheme(AppTesting::colorThemeNamed(theme));
     if (qEnvironmentVariable("VASOMER_VIEW") == QLatin1String("tabs"))
         model.getSettings()->setViewMode(VasomerSettings::View_Tabs);
 
