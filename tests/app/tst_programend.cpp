@@ -268,7 +268,9 @@ private slots:
                 [&commands](quint8 type, const QByteArray&) { commands.append(type); });
 
         const std::unique_ptr<QProcess> program = TestSupport::startScenario(
-            QStringLiteral("measureAndWait"), {{"VASOMER_PORT", link}, {"VASOMER_END", how}});
+            QStringLiteral("measureAndWait"),
+            // The serial device's raw dump goes into the system's temporary folder: this test's own.
+            {{"VASOMER_PORT", link}, {"VASOMER_END", how}, {"TMPDIR", dir.path()}});
         QByteArray output;
         // The emulator answers while this waits.
         QTRY_VERIFY_WITH_TIMEOUT((output += program->readAllStandardOutput()).contains('\n')
@@ -302,6 +304,8 @@ private slots:
         } else {
             QCOMPARE(program->exitStatus(), QProcess::CrashExit);
         }
+
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("Vasomer-*.csv")}, QDir::Files).size(), 1);
 
         // The finished measurement waits under the name its save would give.
         const QString name = ready.at(1);
