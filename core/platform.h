@@ -116,6 +116,10 @@ QString localServerName(const QString& key);
 // last worked with); nothing elsewhere.
 void allowWindowActivation(qint64 pid);
 
+// The IPv4 addresses of the network interfaces that run, loopback left out,
+// in the system's order.
+QStringList runningAddresses();
+
 // Has the system's font configuration read where the process uses
 // fontconfig (which reads its files and font lists on first use); nothing
 // elsewhere. Safe on any thread, also before the application object exists.

@@ -16,9 +16,13 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -411,6 +415,26 @@ QString localServerName(const QString& key)
 void allowWindowActivation(qint64 pid)
 {
     Q_UNUSED(pid)
+}
+
+QStringList runningAddresses()
+{
+    QStringList addresses;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return addresses;
+    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET)
+            continue;
+        if (!(entry->ifa_flags & IFF_RUNNING) || (entry->ifa_flags & IFF_LOOPBACK))
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+        if (::inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
+            addresses << QString::fromLatin1(text);
+    }
+    ::freeifaddrs(list);
+    return addresses;
 }
 
 void readFontConfiguration()

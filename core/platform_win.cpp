@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkInterface>
 #include <QProcess>
 
 #include <algorithm>
@@ -343,6 +344,22 @@ QString localServerName(const QString& key)
 void allowWindowActivation(qint64 pid)
 {
     ::AllowSetForegroundWindow(DWORD(pid));
+}
+
+QStringList runningAddresses()
+{
+    QStringList addresses;
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& interface : interfaces) {
+        const auto flags = interface.flags();
+        if (!flags.testFlag(QNetworkInterface::IsRunning) || flags.testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                addresses << entry.ip().toString();
+        }
+    }
+    return addresses;
 }
 
 void readFontConfiguration()

@@ -1,6 +1,7 @@
 #include "core/versionchecker.h"
 
 #include "core/apphelper.h"
+#include "core/webtransport.h"
 #include "core/ztimer.h"
 
 #include <QCoreApplication>
@@ -9,9 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -36,13 +34,6 @@ VersionChecker::Clock s_clock = wallClockSeconds;
 // Two asynchronous requests are at least this far apart.
 constexpr qint64 minimumRequestSpacing = 5;
 constexpr int minimumPeriod = 5;
-
-QNetworkRequest makeRequest(const QString& url)
-{
-    QNetworkRequest request{QUrl(url, QUrl::StrictMode)};
-    request.setTransferTimeout(s_requestTimeout);
-    return request;
-}
 
 QString defaultLocale()
 {
@@ -136,19 +127,15 @@ void VersionChecker::findNewVersionAsync(const QString& app, const QString& vers
         return; // no service configured
     _lastRequestTime = now;
     _ready = false;
-    if (!_manager) {
-        _manager = new QNetworkAccessManager(this);
-        connect(_manager, &QNetworkAccessManager::finished, this, &VersionChecker::replyFinished,
-                Qt::QueuedConnection);
-    }
-    _manager->get(makeRequest(url));
+    WebTransport::get(url, s_requestTimeout, this, [this](const QByteArray& body, const QString&) {
+        // Out of the request's own signal: a receiver may start the next one.
+        QMetaObject::invokeMethod(this, [this, body] { replyFinished(body); }, Qt::QueuedConnection);
+    });
 }
 
-void VersionChecker::replyFinished(QNetworkReply* reply)
+void VersionChecker::replyFinished(const QByteArray& body)
 {
     // Failed requests included: their empty body reads as "nothing to offer".
-    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
-    reply->deleteLater();
     _lastVersion = parseVersionInfo(body);
     _ready = true;
     emit versionFound(_lastVersion);
@@ -160,13 +147,15 @@ VersionInfo VersionChecker::findNewVersion(const QString& app, const QString& ve
     if (url.isEmpty())
         return VersionInfo();
     QEventLoop loop;
-    QNetworkAccessManager manager;
-    connect(&manager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
-    QNetworkReply* reply = manager.get(makeRequest(url));
-    if (!reply->isFinished())
+    QByteArray body;
+    bool finished = false;
+    WebTransport::get(url, s_requestTimeout, &loop, [&](const QByteArray& received, const QString&) {
+        body = received;
+        finished = true;
+        loop.quit();
+    });
+    if (!finished)
         loop.exec();
-    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
-    reply->deleteLater();
     VersionChecker* instance = Instance();
     instance->_lastVersion = parseVersionInfo(body);
     return instance->_lastVersion;

@@ -6,8 +6,6 @@
 
 #include <functional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
 class ZTimer;
 
 // The update service's answer. `valid` says whether there is a version to offer.
@@ -89,9 +87,8 @@ protected:
     ZTimer* _timer = nullptr;
     VersionInfo _lastVersion;
     qint64 _lastRequestTime = 0; // seconds since the epoch
-    QNetworkAccessManager* _manager = nullptr;
     bool _ready = true; // false while an asynchronous request is outstanding
 
 private:
-    void replyFinished(QNetworkReply* reply);
+    void replyFinished(const QByteArray& body);
 };

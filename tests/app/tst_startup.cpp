@@ -111,19 +111,26 @@ VASOMER_SCENARIO_KIND(startWithModel, TestSupport::AppKind::Widgets)
     return LanguageContext::currentLanguage() + QLatin1Char('|') + storedLanguage(folder + QStringLiteral("Settings.xml"));
 }
 
-// Whether the workbook library is loaded in this process.
-QString workbookLibrary()
+// Whether the libraries that only an export (the workbook library) or an
+// update check (the network library) needs are loaded in this process.
+QString laterLibraries()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly))
         return QStringLiteral("unknown");
-    return maps.readAll().contains("libxlsxwriter") ? QStringLiteral("loaded") : QStringLiteral("not loaded");
+    const QByteArray loaded = maps.readAll();
+    const auto state = [&loaded](const char* name) {
+        return loaded.contains(name) ? QStringLiteral("loaded") : QStringLiteral("not loaded");
+    };
+    return QStringLiteral("workbook library ") + state("libxlsxwriter") + QStringLiteral(", network library ")
+           + state("libQt6Network");
 }
 
 // The whole program's first start until its first look at the serial ports,
 // right after the first frame: whether the settings file was there when the
 // window was first painted, and the language it holds once the program has
-// ended; whether the workbook library was loaded for the first frame.
+// ended; whether the workbook and network libraries were loaded for the
+// first frame.
 VASOMER_SCENARIO_KIND(settingsOfAFirstStart, TestSupport::AppKind::Widgets)
 {
     const QString settingsFile = dataFolder() + QStringLiteral("Settings.xml");
@@ -150,7 +157,7 @@ VASOMER_SCENARIO_KIND(settingsOfAFirstStart, TestSupport::AppKind::Widgets)
     };
     PaintWatch watch([&] {
         whenPainted = (QFileInfo::exists(settingsFile) ? QStringLiteral("file") : QStringLiteral("none"))
-            + QStringLiteral(", workbook library ") + workbookLibrary();
+            + QStringLiteral(", ") + laterLibraries();
     });
     qApp->installEventFilter(&watch);
     ComVasomerDiscovery::setDefaultPortLister([] {
@@ -303,13 +310,14 @@ private slots:
 
     // The first start writes its language to the settings file, but its
     // first frame does not wait for that write (the disk's), nor for the
-    // workbook library, which only an export needs.
+    // workbook library, which only an export needs, nor for the network
+    // library, which only an update check needs.
     void firstStartWritesItsSettingsAfterTheFirstFrame()
     {
         removeDataFolder();
         const auto result = TestSupport::runScenario(QStringLiteral("settingsOfAFirstStart"), systemLanguage("en_US.UTF-8"));
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
-        QCOMPARE(result.output, QStringLiteral("exit=0 painted=none, workbook library not loaded then=en_US"));
+        QCOMPARE(result.output, QStringLiteral("exit=0 painted=none, workbook library not loaded, network library not loaded then=en_US"));
     }
 
     // The running program holds the data folder; a second start asks it to

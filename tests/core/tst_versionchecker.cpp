@@ -1,5 +1,6 @@
 #include "core/apphelper.h"
 #include "core/versionchecker.h"
+#include "core/webtransport.h"
 #include "core/ztimer.h"
 #include "loopbackserver.h"
 #include "testsupport.h"
@@ -7,6 +8,7 @@
 #include <QLocale>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 namespace {
@@ -52,6 +54,13 @@ bool waitFor(const std::function<bool()>& condition, int msec = 5000)
     return QTest::qWaitFor(condition, msec);
 }
 
+// The requests go through the build's web module: a test program does not lie
+// beside it, as the program does.
+void useBuildModule()
+{
+    WebTransport::setModulePath(QStringLiteral(VASOMER_WEB_MODULE));
+}
+
 } // namespace
 
 // The asynchronous check keeps state for the whole process (time of the last
@@ -69,6 +78,7 @@ bool checkSends()
 
 VASOMER_SCENARIO(asyncThrottling)
 {
+    useBuildModule();
     LoopbackServer server;
     if (!server.listen())
         return QStringLiteral("no server");
@@ -117,6 +127,7 @@ VASOMER_SCENARIO(asyncThrottling)
 
 VASOMER_SCENARIO(asyncFailureStillAnswers)
 {
+    useBuildModule();
     LoopbackServer server;
     if (!server.listen())
         return QStringLiteral("no server");
@@ -131,6 +142,7 @@ VASOMER_SCENARIO(asyncFailureStillAnswers)
 
 VASOMER_SCENARIO(asyncTimeout)
 {
+    useBuildModule();
     LoopbackServer server;
     if (!server.listen())
         return QStringLiteral("no server");
@@ -147,6 +159,7 @@ VASOMER_SCENARIO(asyncTimeout)
 
 VASOMER_SCENARIO(periodicCheck)
 {
+    useBuildModule();
     LoopbackServer server;
     if (!server.listen())
         return QStringLiteral("no server");
@@ -176,6 +189,55 @@ VASOMER_SCENARIO(periodicCheck)
     return report.join(QLatin1Char('\n'));
 }
 
+// The module is loaded by the first request, not before: a program that
+// checks for no new version (no address set) never loads it.
+VASOMER_SCENARIO(moduleLoadedByTheFirstRequest)
+{
+    useBuildModule();
+    QStringList report;
+    VersionChecker::StartChecking(true, 600);
+    VersionChecker::FindNewVersionAsync();
+    report << QStringLiteral("without an address: %1").arg(WebTransport::isLoaded());
+    LoopbackServer server;
+    if (!server.listen())
+        return QStringLiteral("no server");
+    server.replyBody = offer;
+    VersionChecker::baseUrl = server.url(QStringLiteral("/repo/version.php"));
+    QSignalSpy spy(VersionChecker::Instance(), &VersionChecker::versionFound);
+    VersionChecker::FindNewVersionAsync();
+    if (!spy.wait(5000))
+        return QStringLiteral("no answer");
+    report << QStringLiteral("after a request: %1 %2").arg(WebTransport::isLoaded()).arg(describe(spy[0][0].value<VersionInfo>()));
+    return report.join(QLatin1Char('\n'));
+}
+
+// Without its module (a program copied without it) a check still ends, as a
+// failed request does: nothing to offer, and the next check may follow.
+VASOMER_SCENARIO(missingModuleStillAnswers)
+{
+    QTemporaryDir dir;
+    WebTransport::setModulePath(dir.filePath(QStringLiteral("vasomer-web.so")));
+    LoopbackServer server;
+    if (!server.listen())
+        return QStringLiteral("no server");
+    server.replyBody = offer;
+    VersionChecker::baseUrl = server.url(QStringLiteral("/repo/version.php"));
+    qint64 now = 1700000000;
+    VersionChecker::setClock([&now] { return now; });
+    QSignalSpy spy(VersionChecker::Instance(), &VersionChecker::versionFound);
+    VersionChecker::FindNewVersionAsync();
+    if (!spy.wait(5000))
+        return QStringLiteral("no answer");
+    QStringList report;
+    report << QStringLiteral("async: %1 %2").arg(spy.count()).arg(spy[0][0].value<VersionInfo>().valid);
+    now += 6;
+    VersionChecker::FindNewVersionAsync();
+    report << QStringLiteral("again: %1").arg(spy.wait(5000));
+    report << QStringLiteral("blocking: %1").arg(VersionChecker::findNewVersion(QStringLiteral("en_US")).valid);
+    report << QStringLiteral("loaded: %1 requests: %2").arg(WebTransport::isLoaded()).arg(server.requests.size());
+    return report.join(QLatin1Char('\n'));
+}
+
 class TestVersionChecker : public QObject
 {
     Q_OBJECT
@@ -190,6 +252,11 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        useBuildModule();
+    }
+
     void cleanup()
     {
         VersionChecker::baseUrl.clear();
@@ -358,6 +425,18 @@ private slots:
     void asyncTimeout()
     {
         QCOMPARE(run("asyncTimeout"), QStringLiteral("1 0 cleaned=1"));
+    }
+
+    void moduleLoadedByTheFirstRequest()
+    {
+        QCOMPARE(run("moduleLoadedByTheFirstRequest"),
+                 QStringLiteral("without an address: 0\nafter a request: 1 ") + describe(Probe::parseVersionInfo(offer)));
+    }
+
+    void missingModuleStillAnswers()
+    {
+        QCOMPARE(run("missingModuleStillAnswers"),
+                 QStringLiteral("async: 1 0\nagain: 1\nblocking: 0\nloaded: 0 requests: 0"));
     }
 
     void periodicCheck()

@@ -3,6 +3,7 @@
 #include "core/apphelper.h"
 #include "core/fileutilities.h"
 #include "core/languagecontext.h"
+#include "core/platform.h"
 #include "widgets/about/newversionnotice.h"
 #include "widgets/controls/menubutton.h"
 #include "widgets/controls/zscrollviewer.h"
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QNetworkInterface>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QUrl>
@@ -59,22 +59,6 @@ QString systemText()
         name = QSysInfo::prettyProductName();
     return name.toHtmlEscaped() + QLatin1Char(' ') + bits + QStringLiteral("-bit ")
            + grayNote(QSysInfo::kernelVersion());
-}
-
-QStringList runningAddresses()
-{
-    QStringList addresses;
-    const auto interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& interface : interfaces) {
-        const auto flags = interface.flags();
-        if (!flags.testFlag(QNetworkInterface::IsRunning) || flags.testFlag(QNetworkInterface::IsLoopBack))
-            continue;
-        for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
-            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
-                addresses << entry.ip().toString();
-        }
-    }
-    return addresses;
 }
 
 QPushButton* styledButton(const QString& caption, const QString& style, const QString& tooltip)
@@ -230,7 +214,7 @@ AboutAppWidget::AboutAppWidget(QString organisation, QList<QString> links, QStri
     addRow(QCoreApplication::translate("Generic", "OS"), system);
 
     if (showAddresses) {
-        const QStringList addresses = runningAddresses();
+        const QStringList addresses = Platform::runningAddresses();
         if (port <= 1) {
             auto* label = new QLabel(addresses.join(QStringLiteral("<br>")));
             label->setObjectName(QStringLiteral("addressLabel"));
