@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -84,6 +85,11 @@ QStringList sortListAccordingToMajor(QStringList list, const QStringList& major)
 QString randomString(const QStringList& list);
 void randomizeList(QStringList& list);
 QString translit(QString text);
+// Windows code page 1251 (Cyrillic) to text: ASCII as it is, 0x80..0xFF by
+// the Unicode consortium's CP1251 table. 0x98, undefined there, becomes
+// U+0098, as Qt's CP1251 codec gives it, so that text read before through the
+// codec reads the same. Every byte gives one character, NUL included.
+QString fromWindows1251(QByteArrayView bytes);
 QString russianAgeSuffix(int number);
 int LevenshteinDistance(QString first, QString second);
 int LevenshteinDistanceNoMarksAndCases(QString first, QString second);

@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTableWidget>
-#include <QTextCodec>
 #include <QTextStream>
 
 #include <charconv>
@@ -154,9 +153,6 @@ bool XLSXHelper::dataToCSV(qsizetype count, const std::function<bool(qsizetype, 
             *error = FileUtilities::writeFailureReason(QFileInfo(fileName).absolutePath(), file.errorString());
         return false;
     }
-    // Process-wide, as the export has always done; the file's own encoding is
-    // UTF-8 regardless.
-    QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf-8"));
     return writeText(file, [&](QTextStream& stream) {
         for (qsizetype i = 0; i < count; ++i) {
             Sheet made;

@@ -7,7 +7,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QTextCodec>
 
 #include <algorithm>
 #include <climits>
@@ -36,13 +35,6 @@ namespace {
 QString headerText(const char* field)
 {
     return QString::fromLocal8Bit(field).trimmed();
-}
-
-// Old EDF files of the "Kestrelon" recorder keep the patient in code page 1251.
-QTextCodec* cp1251()
-{
-    static QTextCodec* const codec = QTextCodec::codecForName("CP1251");
-    return codec;
 }
 
 int monthFromText(const QString& text)
@@ -205,9 +197,10 @@ bool EDFReader::internalOpen()
     p.adminCode = headerText(header.admincode);
     const QByteArray rawPatient = QByteArray(header.patient).trimmed();
     if (p.patientName.isEmpty() && !rawPatient.isEmpty()) {
+        // Old EDF files of the "Kestrelon" recorder keep the patient in code page 1251.
         const bool legacy = QByteArray(header.recording).toLower().contains("kestrelon");
-        if (legacy && cp1251())
-            p.patientName = cp1251()->toUnicode(rawPatient).trimmed();
+        if (legacy)
+            p.patientName = TextHelper::fromWindows1251(rawPatient).trimmed();
         else
             p.patientName = QString::fromUtf8(rawPatient).trimmed();
     }

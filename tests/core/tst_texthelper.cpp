@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QTextCodec>
 #include <QVariant>
 
 #include <climits>
@@ -503,6 +504,59 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, latin);
         QCOMPARE(TextHelper::translit(text), latin);
+    }
+
+    void fromWindows1251_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("ASCII") << QByteArray("Subject 7, ~{}|") << QStringLiteral("Subject 7, ~{}|");
+        QTest::newRow("Russian name") << QByteArray("\xC8\xE2\xE0\xED \xCF\xE5\xF2\xF0\xEE\xE2")
+                                      << QStringLiteral("Иван Петров");
+        QTest::newRow("first and last letters") << QByteArray("\xC0\xDF\xE0\xFF") << QStringLiteral("АЯая");
+        QTest::newRow("yo outside the alphabet's run") << QByteArray("\xA8\xB8") << QStringLiteral("Ёё");
+        QTest::newRow("Ukrainian and Belarusian letters")
+            << QByteArray("\xA5\xB4\xAA\xBA\xAF\xBF\xB2\xB3\xA1\xA2") << QStringLiteral("ҐґЄєЇїІіЎў");
+        QTest::newRow("Serbian and Macedonian letters")
+            << QByteArray("\x80\x90\x81\x83\x8A\x9A\x8C\x9C\x8D\x9D\x8E\x9E\x8F\x9F\xA3\xBC\xBD\xBE")
+            << QStringLiteral("ЂђЃѓЉљЊњЌќЋћЏџЈјЅѕ");
+        QTest::newRow("punctuation and signs") << QByteArray("\x82\x84\x85\x86\x87\x88\x89\x8B\x91\x92\x93\x94\x95"
+                                                              "\x96\x97\x99\x9B\xAB\xBB\xB9\xB0\xB1\xB5")
+                                               << QStringLiteral("‚„…†‡€‰‹‘’“”•–—™›«»№°±µ");
+        QTest::newRow("no-break and soft hyphen") << QByteArray("a\xA0" "b\xAD") << QStringLiteral("a\u00A0b\u00AD");
+        // Undefined in the code page; kept as the C1 control of the same number.
+        QTest::newRow("0x98") << QByteArray("a\x98" "b") << QStringLiteral("a\u0098b");
+        QTest::newRow("NUL inside") << QByteArray("a\0\xE1", 3) << QString::fromUtf16(u"a\0б", 3);
+    }
+
+    void fromWindows1251()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(TextHelper::fromWindows1251(bytes), text);
+    }
+
+    // The program used to read these names through Qt's codec: every byte must
+    // read as it did.
+    void fromWindows1251MatchesQtCodec()
+    {
+        QTextCodec* const codec = QTextCodec::codecForName("CP1251");
+        QVERIFY(codec);
+        QByteArray all;
+        for (int byte = 0; byte < 256; ++byte) {
+            const QByteArray one(1, char(byte));
+            const QString expected = codec->toUnicode(one);
+            QCOMPARE(expected.size(), 1);
+            const QString decoded = TextHelper::fromWindows1251(one);
+            if (decoded != expected)
+                QFAIL(qPrintable(QStringLiteral("byte 0x%1: U+%2, expected U+%3")
+                                     .arg(byte, 2, 16, QLatin1Char('0'))
+                                     .arg(decoded.isEmpty() ? 0 : decoded.at(0).unicode(), 4, 16, QLatin1Char('0'))
+                                     .arg(expected.at(0).unicode(), 4, 16, QLatin1Char('0'))));
+            all += one;
+        }
+        QCOMPARE(TextHelper::fromWindows1251(all), codec->toUnicode(all));
     }
 
     void russianAgeSuffix_data()
