@@ -112,7 +112,8 @@ VASOMER_SCENARIO_KIND(startWithModel, TestSupport::AppKind::Widgets)
 }
 
 // Whether the libraries that only an export (the workbook library) or an
-// update check (the network library) needs are loaded in this process.
+// update check (the network library) needs are loaded in this process, and
+// Qt's compatibility library, which nothing needs.
 QString laterLibraries()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
@@ -123,7 +124,7 @@ QString laterLibraries()
         return loaded.contains(name) ? QStringLiteral("loaded") : QStringLiteral("not loaded");
     };
     return QStringLiteral("workbook library ") + state("libxlsxwriter") + QStringLiteral(", network library ")
-           + state("libQt6Network");
+           + state("libQt6Network") + QStringLiteral(", compatibility library ") + state("libQt6Core5Compat");
 }
 
 // The whole program's first start until its first look at the serial ports,
@@ -317,7 +318,8 @@ private slots:
         removeDataFolder();
         const auto result = TestSupport::runScenario(QStringLiteral("settingsOfAFirstStart"), systemLanguage("en_US.UTF-8"));
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
-        QCOMPARE(result.output, QStringLiteral("exit=0 painted=none, workbook library not loaded, network library not loaded then=en_US"));
+        QCOMPARE(result.output, QStringLiteral("exit=0 painted=none, workbook library not loaded, network library not loaded, "
+                                             "compatibility library not loaded then=en_US"));
     }
 
     // The running program holds the data folder; a second start asks it to
