@@ -4,12 +4,14 @@
 // local sockets at the other end (an older version of the program).
 
 #include "core/localsocket.h"
+#include "core/singleinstance.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -316,6 +318,87 @@ private slots:
         late.connectToServer(socketPath());
         QCOMPARE(lateError.size(), 1);
         QCOMPARE(errorIn(lateError), LocalSocket::ServerNotFoundError);
+    }
+
+    // Ending a connection at once drops what was not read or sent; the owner
+    // of an accepted socket relies on disconnected() to let it go.
+    void abortEndsAtOnce_data()
+    {
+        QTest::addColumn<bool>("useClose");
+        QTest::newRow("abort") << false;
+        QTest::newRow("close") << true;
+    }
+
+    void abortEndsAtOnce()
+    {
+        QFETCH(bool, useClose);
+        Pair pair;
+        connectPair(pair, socketPath());
+        if (QTest::currentTestFailed())
+            return;
+        LocalSocket* const server = pair.accepted;
+        pair.client->write("far too long a request\n");
+        QTRY_VERIFY(server->canReadLine());
+        QSignalSpy serverGone(server, &LocalSocket::disconnected);
+        QSignalSpy clientGone(pair.client.get(), &LocalSocket::disconnected);
+        QSignalSpy clientError(pair.client.get(), &LocalSocket::errorOccurred);
+        server->write("never sent\n");
+        if (useClose)
+            server->close();
+        else
+            server->abort();
+        QCOMPARE(serverGone.size(), 1);
+        QCOMPARE(server->state(), LocalSocket::UnconnectedState);
+        QCOMPARE(server->bytesAvailable(), 0);
+        QVERIFY(clientGone.wait());
+        QCOMPARE(errorIn(clientError), LocalSocket::PeerClosedError);
+        QCOMPARE(pair.client->readAll(), QByteArray());
+        server->abort();
+        QCOMPARE(serverGone.size(), 1);
+    }
+
+    // The single instance of a version that still speaks QtNetwork's local
+    // sockets finds this one, and this one finds it.
+    void olderVersionsAreFoundAndAnswered()
+    {
+        const QString folder = m_dir->path();
+        {
+            // An older holder: the folder's lock and a QLocalServer answering.
+            const SingleInstance names(folder);
+            QLockFile lock(names.lockFilePath());
+            QVERIFY(lock.tryLock(0));
+            QLocalServer older;
+            older.setSocketOptions(QLocalServer::UserAccessOption);
+            QVERIFY2(older.listen(names.serverName()), qPrintable(older.errorString()));
+            QByteArray request;
+            connect(&older, &QLocalServer::newConnection, &older, [&older, &request] {
+                QLocalSocket* const asker = older.nextPendingConnection();
+                connect(asker, &QLocalSocket::readyRead, asker, [asker, &request] {
+                    if (!asker->canReadLine())
+                        return;
+                    request = asker->readLine();
+                    asker->write("raised\n");
+                    asker->disconnectFromServer();
+                });
+            });
+            SingleInstance newcomer(folder);
+            QCOMPARE(newcomer.start({3000, 3000}), SingleInstance::Outcome::Raised);
+            QCOMPARE(request, QByteArray("raise\n"));
+        }
+        {
+            // An older newcomer asks this holder.
+            SingleInstance holder(folder);
+            QCOMPARE(holder.start(), SingleInstance::Outcome::First);
+            QSignalSpy raised(&holder, &SingleInstance::raiseRequested);
+            QLocalSocket older;
+            QSignalSpy gone(&older, &QLocalSocket::disconnected);
+            older.connectToServer(holder.serverName());
+            QVERIFY2(older.waitForConnected(5000), qPrintable(older.errorString()));
+            older.write("raise\n");
+            QVERIFY(gone.wait());
+            QCOMPARE(older.readAll(), QByteArray("raised\n"));
+            QCOMPARE(raised.size(), 1);
+        }
     }
 
     // The caller learns of a server that is not there before connectToServer()
