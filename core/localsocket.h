@@ -138,8 +138,9 @@ signals:
     void disconnected();
     // New data to read; not emitted again from inside a slot connected to it.
     void readyRead();
-    // A connection attempt that failed, or the loss of the connection
-    // (disconnected() follows).
+    // A connection attempt that failed, the loss of the connection
+    // (disconnected() follows), or connectToServer() while connecting or
+    // connected (OperationError; the connection stays as it was).
     void errorOccurred(LocalSocket::Error error);
 
 private:

@@ -235,7 +235,7 @@ struct LocalSocket::Private
     {
         sockaddr_un address;
         toAddress(QFile::encodeName(serverPath), address);
-        int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        const int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
         const int code = result == 0 ? 0 : errno;
         if (result == 0 || code == EISCONN) {
             becomeConnected();
