@@ -1,5 +1,6 @@
 #include "core/singleinstance.h"
 
+#include "core/localsocket.h"
 #include "core/logcategories.h"
 #include "core/platform.h"
 
@@ -8,8 +9,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
 #include <QTimer>
@@ -49,7 +48,7 @@ struct SingleInstance::Private
     QString lockPath;
     QLockFile lock;
     QString serverName;
-    QPointer<QLocalServer> server;
+    QPointer<LocalServer> server;
     bool first = false;
 
     Private(SingleInstance* owner, const QString& dataFolder)
@@ -70,25 +69,24 @@ struct SingleInstance::Private
 
     void listen()
     {
-        server = new QLocalServer(q);
-        server->setSocketOptions(QLocalServer::UserAccessOption);
+        server = new LocalServer(q);
         // A socket left by a holder that died; the lock is ours, so no
         // instance listens there any more.
-        QLocalServer::removeServer(serverName);
+        LocalServer::removeServer(serverName);
         if (!server->listen(serverName)) {
             qCWarning(lcCore).noquote() << "Cannot listen for other instances at" << serverName << ":"
                                         << server->errorString();
             return;
         }
-        QObject::connect(server, &QLocalServer::newConnection, q, [this] {
+        QObject::connect(server, &LocalServer::newConnection, q, [this] {
             while (server && server->hasPendingConnections())
                 serve(server->nextPendingConnection());
         });
     }
 
-    void serve(QLocalSocket* socket)
+    void serve(LocalSocket* socket)
     {
-        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &LocalSocket::disconnected, socket, &QObject::deleteLater);
         const auto handle = [this, socket] {
             if (!socket->canReadLine()) {
                 if (socket->bytesAvailable() > LongestRequest)
@@ -103,7 +101,7 @@ struct SingleInstance::Private
             }
             socket->disconnectFromServer();
         };
-        QObject::connect(socket, &QLocalSocket::readyRead, socket, handle);
+        QObject::connect(socket, &LocalSocket::readyRead, socket, handle);
         if (socket->bytesAvailable() > 0)
             handle();
     }
@@ -116,24 +114,24 @@ struct SingleInstance::Private
         if (lock.getLockInfo(&pid, nullptr, nullptr) && pid > 0)
             Platform::allowWindowActivation(pid);
 
-        QLocalSocket socket;
+        LocalSocket socket;
         QEventLoop loop;
         QByteArray received;
         bool gone = false;
         bool answered = false;
-        QObject::connect(&socket, &QLocalSocket::connected, &socket, [&socket] { socket.write(RaiseRequest); });
-        QObject::connect(&socket, &QLocalSocket::readyRead, &socket, [&] {
+        QObject::connect(&socket, &LocalSocket::connected, &socket, [&socket] { socket.write(RaiseRequest); });
+        QObject::connect(&socket, &LocalSocket::readyRead, &socket, [&] {
             received += socket.readAll();
             if (received.contains('\n') || received.size() > LongestRequest) {
                 answered = true;
                 loop.quit();
             }
         });
-        QObject::connect(&socket, &QLocalSocket::disconnected, &socket, [&] {
+        QObject::connect(&socket, &LocalSocket::disconnected, &socket, [&] {
             gone = true;
             loop.quit();
         });
-        QObject::connect(&socket, &QLocalSocket::errorOccurred, &socket, [&] {
+        QObject::connect(&socket, &LocalSocket::errorOccurred, &socket, [&] {
             gone = true;
             loop.quit();
         });
@@ -145,7 +143,7 @@ struct SingleInstance::Private
         timer.start(answerMs);
         socket.connectToServer(serverName);
         // A missing server is reported at once, before any loop runs.
-        if (!gone && !answered && socket.state() != QLocalSocket::UnconnectedState)
+        if (!gone && !answered && socket.state() != LocalSocket::UnconnectedState)
             loop.exec();
         // The handlers above refer to this frame.
         QObject::disconnect(&socket, nullptr, nullptr, nullptr);
@@ -157,7 +155,7 @@ struct SingleInstance::Private
             // either: as good as silent.
             return received == RaisedAnswer ? Answer::Raised : Answer::Silent;
         }
-        if (gone || socket.state() == QLocalSocket::UnconnectedState)
+        if (gone || socket.state() == LocalSocket::UnconnectedState)
             return Answer::Gone;
         return Answer::Silent;
     }

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class LocalSocket;
+
+// A local stream server for this user's processes: a named pipe on Windows,
+// elsewhere a Unix domain socket file. It speaks with QLocalSocket and
+// QLocalServer, yet on Linux it does without QtNetwork, whose libraries (and
+// the Kerberos and proxy libraries they pull in) would cost every start of the
+// program a few milliseconds of the dynamic loader's work.
+//
+// A name that is an absolute path is the socket file itself; any other name
+// lies in the temporary folder, as QLocalServer puts it. On Unix the path must
+// fit a socket address (107 bytes); a longer one is refused, never cut short.
+//
+// Thread: the one that owns the object; it needs an event loop there.
+class LocalServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit LocalServer(QObject* parent = nullptr);
+    // Stops listening (see close()).
+    ~LocalServer() override;
+
+    // Listens at `name`, reachable by this user only (the socket file is made
+    // with mode 0600, inside a folder only its owner can enter until then).
+    // False with errorString() where the name is in use (a socket file is
+    // there already: see removeServer()), too long, or the folder refuses.
+    bool listen(const QString& name);
+    bool isListening() const;
+    // The path or pipe name listened at, or empty.
+    QString fullServerName() const;
+    // Stops listening and removes the socket file, if it is still the one this
+    // server made. Connections not taken yet are closed; those taken stay open.
+    void close();
+    QString errorString() const;
+
+    bool hasPendingConnections() const;
+    // The next connection made to this server, or null. The socket is a child
+    // of the server, and goes with it unless the caller takes it.
+    LocalSocket* nextPendingConnection();
+
+    // Removes a socket file left at `name` by a server that is gone (its
+    // connections would be refused), so that listen() can make a new one.
+    // True if nothing is left there. Nothing to do on Windows.
+    static bool removeServer(const QString& name);
+
+signals:
+    // Once for every connection taken; see nextPendingConnection().
+    void newConnection();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> const d;
+};
+
+// One end of a local stream connection: made by connectToServer(), or handed
+// out by LocalServer::nextPendingConnection(). Its methods mean what those of
+// QLocalSocket mean. What is written is kept until the other end takes it, so
+// write() never blocks; what arrives is kept until read.
+//
+// Thread: the one that owns the object; it needs an event loop there.
+class LocalSocket : public QObject
+{
+    Q_OBJECT
+public:
+    enum State {
+        UnconnectedState,
+        ConnectingState,
+        ConnectedState,
+        // Disconnecting: waits until what was written has gone out.
+        ClosingState,
+    };
+    Q_ENUM(State)
+
+    enum Error {
+        NoError,
+        // Nothing at the name.
+        ServerNotFoundError,
+        // A name at which nobody listens (a server that is gone), or a server
+        // that takes no more connections.
+        ConnectionRefusedError,
+        // The other end closed the connection.
+        PeerClosedError,
+        // The name belongs to another user.
+        SocketAccessError,
+        // The server did not take the connection within 30 seconds.
+        SocketTimeoutError,
+        // connectToServer() while connecting or connected.
+        OperationError,
+        UnknownSocketError,
+    };
+    Q_ENUM(Error)
+
+    explicit LocalSocket(QObject* parent = nullptr);
+    // Ends the connection at once, without signals.
+    ~LocalSocket() override;
+
+    // Connects to the server at `name` (see LocalServer). connected() is
+    // emitted when the server has taken the connection, usually before this
+    // returns; where there is no server, errorOccurred() is emitted and the
+    // state is UnconnectedState when this returns.
+    void connectToServer(const QString& name);
+    State state() const;
+    Error error() const;
+    QString errorString() const;
+
+    // Queues `data` to be sent: -1 unless connected, else data.size().
+    qint64 write(const QByteArray& data);
+    // Sends what it can of the queue now, without waiting; true if anything
+    // was sent.
+    bool flush();
+    // Bytes that have arrived and were not read yet.
+    qint64 bytesAvailable() const;
+    bool canReadLine() const;
+    // Up to and including the next '\n', or all that has arrived if there is
+    // none.
+    QByteArray readLine();
+    QByteArray readAll();
+
+    // Ends the connection once what was written has gone out; disconnected()
+    // follows then. What has arrived can still be read.
+    void disconnectFromServer();
+    // Ends the connection at once; what was written and has not gone out, and
+    // what has arrived, is dropped. disconnected() is emitted if it was open.
+    void abort();
+    // As abort().
+    void close();
+
+signals:
+    void connected();
+    // Only once the connection was made, whichever end ended it.
+    void disconnected();
+    // New data to read; not emitted again from inside a slot connected to it.
+    void readyRead();
+    // A connection attempt that failed, the loss of the connection
+    // (disconnected() follows), or connectToServer() while connecting or
+    // connected (OperationError; the connection stays as it was).
+    void errorOccurred(LocalSocket::Error error);
+
+private:
+    friend class LocalServer;
+    struct Private;
+    LocalSocket(std::unique_ptr<Private> state, QObject* parent);
+    std::unique_ptr<Private> const d;
+};
