@@ -266,3 +266,7 @@ QMap<QString, QString> HttpHelper::parseUrl(const QString& url)
     }
     return result;
 }
+
+// Its own meta-object code: in the shared one of the library it would link
+// QtNetwork into every program of the library, which only its users need.
+#include "moc_httphelper.cpp"
