@@ -7,6 +7,7 @@
 
 #include "core/apphelper.h"
 #include "core/versionchecker.h"
+#include "core/webtransport.h"
 #include "tests/core/loopbackserver.h"
 #include "widgets/about/newversionnotice.h"
 
@@ -41,6 +42,8 @@ VASOMER_SCENARIO_KIND(noticeAgainstService, TestSupport::AppKind::Widgets)
                            .arg(version, qEnvironmentVariable("LINK"))
                            .toUtf8();
     VersionChecker::baseUrl = server.url(QStringLiteral("/repo/version.php"));
+    // The program finds the web module beside itself; this test, in the build.
+    WebTransport::setModulePath(QStringLiteral(VASOMER_WEB_MODULE));
 
     QWidget window;
     auto* notice = new NewVersionButton(QStringLiteral("New version "), QString(), &window);
