@@ -15,21 +15,21 @@
 //    (the light theme, about 12 KB, written to a file beforehand) set on the
 //    application, a main window of the program's minimum size with one label,
 //    shown maximised as the program shows itself by default.
-//  - The program is this benchmark re-executed with "--child program": the
-//    steps of app/main.cpp in its order (the font configuration read aside,
+//  - The program is startup_program (bench/startup_program.cpp), which links
+//    what the program links and no more: "program" runs the steps of
+//    app/main.cpp in its order (the font configuration read aside,
 //    application object, fonts, style
 //    sheets and themes, data folder, language, model, the first start's
 //    language kept, main window) with a stamp after each, over an empty data
 //    folder in a temporary home (QStandardPaths test mode) and the machine's
 //    own serial ports, which it looks at after its first frame as the
 //    program does, as it writes the first start's settings file then (the
-//    stamp of the frame comes first). It loads the program's
-//    libraries and the benchmark library; the latter is small beside them.
-//  - "--child pages" makes the same start up to the model, then each page
+//    stamp of the frame comes first).
+//  - "pages" makes the same start up to the model, then each page
 //    alone, in the order the main window makes them (the experiment page
 //    with the window, the others when first chosen), cold: what each page
 //    costs when it is the first to be built.
-//  - "--child prepared" makes the same start up to the model and then shows
+//  - "prepared" makes the same start up to the model and then shows
 //    the floor's bare window instead of the program's: what the program's
 //    own start-up steps cost before any of its window, and so how much of
 //    the goal is left for the window itself.
@@ -49,27 +49,13 @@
 //
 // Goal: exec to the first frame at most 1.5 times the floor.
 
-#include "app/model/vasomermodel.h"
-#include "app/model/vasomersettings.h"
-#include "app/pages/pageaboutapp.h"
-#include "app/pages/pagedatabase.h"
-#include "app/pages/pageexperimentmulti.h"
-#include "app/pages/pagesettings.h"
-#include "app/shell/mainwindow.h"
-#include "app/shell/startup.h"
-#include "widgets/theme/stylehelper.h"
-
 #include "benchreport.h"
 #include "firstframe.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QMainWindow>
 #include <QMap>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -86,111 +72,6 @@ namespace {
 
 constexpr int Rounds = 15;
 constexpr int ChildTimeoutMs = 30000;
-
-// ---- The children ------------------------------------------------------------
-
-// The steps of main up to the model, stamped; returns whether the first
-// start's settings file is still to be written. Neither the ports nor the
-// disk are waited for before the first frame.
-bool startToModel(std::unique_ptr<VasomerModel>& model)
-{
-    Startup::loadFonts();
-    FirstFrame::stamp("fonts");
-    Startup::registerThemes();
-    FirstFrame::stamp("themes");
-    const QString dataFolder = Startup::prepareDataFolder();
-    FirstFrame::stamp("folder");
-    Startup::installLanguage();
-    FirstFrame::stamp("language");
-    const bool firstStart = !QFileInfo::exists(dataFolder + QStringLiteral("Settings.xml"));
-    model = std::make_unique<VasomerModel>(dataFolder, nullptr, VasomerModel::PortDiscovery::WhenAsked);
-    FirstFrame::stamp("model");
-    const bool settingsOwed = Startup::keepStartLanguage(model->getSettings(), firstStart);
-    FirstFrame::stamp("keep");
-    return settingsOwed;
-}
-
-int childProgram(QApplication& app)
-{
-    std::unique_ptr<VasomerModel> model;
-    const bool settingsOwed = startToModel(model);
-    int result = 0;
-    {
-        MainWindow window; // shows itself
-        if (settingsOwed)
-            Startup::saveAfterFirstFrame(&window, model->getSettings());
-        Startup::finishAfterFirstFrame(&window, model.get());
-        // The latest filter sees an event first: this one stamps the first
-        // frame before the program's work for after it is queued.
-        new FirstFrame::Watch(&window);
-        FirstFrame::stamp("window");
-        result = app.exec();
-    }
-    return result;
-}
-
-int childPages()
-{
-    std::unique_ptr<VasomerModel> model;
-    startToModel(model);
-    FirstFrame::stamp("pages");
-    auto experiment = std::make_unique<PageExperimentMulti>();
-    FirstFrame::stamp("page-experiment");
-    auto records = std::make_unique<PageDatabase>();
-    FirstFrame::stamp("page-records");
-    auto settings = std::make_unique<PageSettings>();
-    FirstFrame::stamp("page-settings");
-    auto about = std::make_unique<PageAboutApp>();
-    FirstFrame::stamp("page-about");
-    return 0;
-}
-
-// The program's steps, then the floor's window.
-int childPrepared(QApplication& app)
-{
-    std::unique_ptr<VasomerModel> model;
-    startToModel(model);
-    QMainWindow window;
-    FirstFrame::buildBareWindow(window);
-    new FirstFrame::Watch(&window);
-    window.showMaximized();
-    FirstFrame::stamp("window");
-    return app.exec();
-}
-
-// The application style sheet of the light theme, for the floor.
-int childSheet(const QString& path)
-{
-    Startup::loadFonts();
-    Startup::registerThemes();
-    StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(StyleHelper::Instance()->styleSheet().toUtf8()) < 0
-        || !file.flush() || !file.commit())
-        return 1;
-    return 0;
-}
-
-int runChild(int argc, char** argv)
-{
-    // As main does, before the application object.
-    Startup::readFontConfigurationAside();
-    QStandardPaths::setTestModeEnabled(true);
-    const QByteArray kind = argv[2];
-    const QString argument = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
-    int childArgc = 1;
-    QApplication app(childArgc, argv);
-    FirstFrame::stamp("application");
-    if (kind == "program")
-        return childProgram(app);
-    if (kind == "pages")
-        return childPages();
-    if (kind == "prepared")
-        return childPrepared(app);
-    if (kind == "sheet")
-        return childSheet(argument);
-    return 2;
-}
 
 // ---- The parent --------------------------------------------------------------
 
@@ -325,24 +206,24 @@ struct Environment
 
     Stamps runKind(Kind kind, bool accessibility) const
     {
-        const QString self = QCoreApplication::applicationFilePath();
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/startup_program");
         switch (kind) {
         case Floor:
             return run(QCoreApplication::applicationDirPath() + QStringLiteral("/startup_floor"),
                        {sheetPath, QStringLiteral("maximized")}, accessibility);
         case Program:
-            return run(self, {QStringLiteral("--child"), QStringLiteral("program")}, accessibility);
+            return run(program, {QStringLiteral("program")}, accessibility);
         case Prepared:
-            return run(self, {QStringLiteral("--child"), QStringLiteral("prepared")}, accessibility);
+            return run(program, {QStringLiteral("prepared")}, accessibility);
         default:
-            return run(self, {QStringLiteral("--child"), QStringLiteral("pages")}, accessibility);
+            return run(program, {QStringLiteral("pages")}, accessibility);
         }
     }
 
     bool writeSheet() const
     {
-        const Stamps stamps = run(QCoreApplication::applicationFilePath(),
-                                  {QStringLiteral("--child"), QStringLiteral("sheet"), sheetPath}, false);
+        const Stamps stamps = run(QCoreApplication::applicationDirPath() + QStringLiteral("/startup_program"),
+                                  {QStringLiteral("sheet"), sheetPath}, false);
         return !stamps.isEmpty() && QFileInfo(sheetPath).size() > 0;
     }
 };
@@ -402,10 +283,6 @@ std::string runName(const std::string& name)
 
 int main(int argc, char** argv)
 {
-    FirstFrame::stamp("main");
-    if (argc > 2 && std::strcmp(argv[1], "--child") == 0)
-        return runChild(argc, argv);
-
     QCoreApplication app(argc, argv);
     Environment environment;
     environment.start();
