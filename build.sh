@@ -249,7 +249,8 @@ if [ "$command" = run ]; then
         cores=$(nproc 2>/dev/null || echo 1)
         [ "$jobs" -lt "$cores" ] && cores=$jobs
         echo "Building Vasomer for the first time: about $(( (run_core_minutes + cores - 1) / cores )) minutes" \
-             "with $cores compiler jobs; later starts build only what changed."
+             "with $cores compiler jobs on an otherwise quiet machine (longer while other work runs);" \
+             "later starts build only what changed."
     fi
     cmake --build "$build_dir" --parallel "$jobs" --target Vasomer
 else
