@@ -248,8 +248,11 @@ void warningMessage(QString text, QString title, QMessageBox::Icon icon, QString
         box.setDetailedText(details);
         // The box gives its detail text a fixed height, which the theme's
         // least height for text fields would replace: the detail would show
-        // one line of a long list.
-        box.setStyleSheet(QStringLiteral("QTextEdit { min-height: 10em; }"));
+        // one line of a long list. A greater least height alone left the
+        // box's greatest height where it was, and the box laid the text out
+        // taller than the room it kept for it: the text ran past the box's
+        // bottom edge with empty space above it. Both heights are set.
+        box.setStyleSheet(QStringLiteral("QTextEdit { min-height: 10em; max-height: 10em; }"));
     }
     keepOnTop(box);
     runDialog(box);

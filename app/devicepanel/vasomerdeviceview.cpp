@@ -288,7 +288,12 @@ void VasomerDeviceView::buildButtons()
     d->abort = actionButton(tr("Abort"), tr("Abort pressure pumping and stop recording"),
                             QStringLiteral(":/resources/images/stop_circle.svg"));
     d->save = actionButton(captions().save, saveTooltip(), QStringLiteral(":/resources/images/save.svg"));
-    d->save->setStyleSheet(QStringLiteral("QPushButton:!disabled { background: #3C0; }"));
+    // On the green, a light caption or icon (the dark theme's) reads at
+    // about 2:1; a dark one at 9.8:1 in both themes. Disabled, the button is
+    // grey and the theme's colours hold.
+    d->save->setStyleSheet(QStringLiteral("QPushButton:!disabled { background: #3C0; color: #000; }"));
+    d->save->installEventFilter(this);
+    StyleHelper::Link(d->save, [this] { showSaveIcon(); });
 
     d->recordButton = new QPushButton;
     d->recordButton->setCursor(Qt::PointingHandCursor);
@@ -314,6 +319,9 @@ void VasomerDeviceView::buildEditors()
             *placeholder = line->placeholderText();
             line->setToolTip(*placeholder);
             line->setAccessibleName(*placeholder);
+            // The placeholder is the field's only visible label: as strong as
+            // the other secondary texts, not the style sheet's faint half.
+            StyleHelper::SetPlaceholderColor(line, QStringLiteral("--z-sub-text"));
         }
     }
     d->editable = {d->rodentList, d->commentList, d->save};
@@ -879,8 +887,18 @@ void VasomerDeviceView::openSavedRecord()
     d->recordButton->hide();
 }
 
+// Save's icon is drawn dark on the green, in both themes; the disabled grey
+// button takes the theme's icon, as its caption takes the theme's colour.
+void VasomerDeviceView::showSaveIcon()
+{
+    static const QString path = QStringLiteral(":/resources/images/save.svg");
+    d->save->setIcon(d->save->isEnabled() ? MediaHelper::icon(path) : StyleHelper::ColoredIcon(path));
+}
+
 bool VasomerDeviceView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == d->save && event->type() == QEvent::EnabledChange)
+        showSaveIcon();
     if (d->found && watched == d->found && event->type() == QEvent::ContextMenu)
         d->menuModifiers = static_cast<QContextMenuEvent*>(event)->modifiers();
     return QWidget::eventFilter(watched, event);

@@ -79,7 +79,8 @@ protected slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    // Takes the keys held at a right click on the connection indicator.
+    // Takes the keys held at a right click on the connection indicator, and
+    // Save's enabling, which changes its icon.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -110,6 +111,7 @@ private:
     // ends one whether or not it ran).
     void measurementStopped();
     void openSavedRecord();
+    void showSaveIcon();
     void showServiceMenu(Qt::KeyboardModifiers modifiers);
     void showServiceDialog();
 

@@ -4,12 +4,16 @@
 #include <QEvent>
 #include <QHash>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QStyledItemDelegate>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -54,6 +58,33 @@ protected:
     }
 };
 
+// Where a cell's text is cut short, its tooltip gives the whole text (a
+// screen reader hears the whole text anyway: the cell's name is its data).
+class WholeTextTipDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (!event || !view || event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        QStyle* style = view->style();
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view);
+        // As the view lays the text out: a margin on each side of it.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        if (item.text.isEmpty() || item.fontMetrics.horizontalAdvance(item.text) <= textRect.width() - 2 * margin) {
+            QToolTip::hideText();
+            return false;
+        }
+        QToolTip::showText(event->globalPos(), item.text, view->viewport(), option.rect);
+        return true;
+    }
+};
+
 QTableWidgetItem* readOnlyItem(const QString& text, Qt::Alignment alignment)
 {
     auto* item = new QTableWidgetItem(text);
@@ -83,11 +114,12 @@ MultiExperimentViewer::MultiExperimentViewer(QWidget* parent) : QWidget(parent)
     // number): cut in the middle they stay apart.
     m_table->setTextElideMode(Qt::ElideMiddle);
     m_table->setWordWrap(false);
+    m_table->setItemDelegate(new WholeTextTipDelegate(m_table));
     m_table->viewport()->installEventFilter(this);
     m_table->installEventFilter(this);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
-        if (section != 0)
-            fitTitleColumn();
+        if (section >= FirstValueColumn)
+            fitTextColumns();
     });
     layout->addWidget(m_table);
 }
@@ -147,18 +179,22 @@ void MultiExperimentViewer::setExperiments(QList<VasomerExperiment*> records)
     fitColumns();
 }
 
-// Every column but the title takes what its header and its texts need; the
-// title takes the rest (fitTitleColumn). Worked out once from the texts, not
-// by the header's ResizeToContents, which asks every cell of thousands of
-// rows again at each layout and made a select-all of 5,000 records slow.
+// The value columns take what their headers and numbers need, and are never
+// cut; the title, rodent and comment columns share the rest
+// (fitTextColumns). Worked out once from the texts, not by the header's
+// ResizeToContents, which asks every cell of thousands of rows again at each
+// layout and made a select-all of 5,000 records slow.
 void MultiExperimentViewer::fitColumns()
 {
     QHeaderView* header = m_table->horizontalHeader();
     if (header->count() == 0)
         return;
+    // The theme's font and margins, even before the table is first shown.
+    m_table->ensurePolished();
     const QFontMetrics metrics = m_table->fontMetrics();
     const int rows = m_table->rowCount();
-    for (int c = 1; c < header->count(); ++c) {
+    const int textMargin = m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1;
+    for (int c = 0; c < header->count(); ++c) {
         // The texts of a column repeat (rodents, values): each measured once.
         QHash<QString, int> rowOf;
         for (int r = 0; r < rows; ++r)
@@ -176,37 +212,84 @@ void MultiExperimentViewer::fitColumns()
         int width = header->sectionSizeHint(c);
         // As the view measures a column: the cell's size and the grid line.
         if (widestRow >= 0)
-            width = std::max(width, m_table->sizeHintForIndex(m_table->model()->index(widestRow, c)).width()
-                                        + (m_table->showGrid() ? 1 : 0));
-        if (header->sectionSize(c) != width)
-            header->resizeSection(c, width);
+            width = std::max({width,
+                              m_table->sizeHintForIndex(m_table->model()->index(widestRow, c)).width()
+                                  + (m_table->showGrid() ? 1 : 0),
+                              widestAdvance + 2 * textMargin + 1});
+        if (c >= FirstValueColumn) {
+            if (header->sectionSize(c) != width)
+                header->resizeSection(c, width);
+        } else {
+            m_textWidths[c] = width;
+            // Shorter than its header or than a few letters, a cut text says
+            // nothing: the table scrolls sideways instead.
+            m_textFloors[c] = std::min(width, std::max(header->sectionSizeHint(c),
+                                                       metrics.averageCharWidth() * 8 + 2 * textMargin + 1));
+        }
     }
-    const int textMargin = m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1;
-    int widest = header->sectionSizeHint(0);
-    for (const RecordSummary::Row& row : m_summary.rows())
-        widest = std::max(widest, metrics.horizontalAdvance(row.title) + 2 * textMargin + 1);
-    m_titleFloor = widest;
-    fitTitleColumn();
+    // Titles of one day differ only at their end: the title column is never
+    // narrower than its widest title.
+    m_textFloors[0] = m_textWidths[0];
+    fitTextColumns();
 }
 
-void MultiExperimentViewer::fitTitleColumn()
+void MultiExperimentViewer::fitTextColumns()
 {
     QHeaderView* header = m_table->horizontalHeader();
     if (header->count() == 0)
         return;
-    int others = 0;
-    for (int c = 1; c < header->count(); ++c)
-        others += header->sectionSize(c);
-    const int room = m_table->viewport()->width() - others;
-    const int width = std::max(m_titleFloor, room);
-    if (header->sectionSize(0) != width)
-        header->resizeSection(0, width);
+    int values = 0;
+    for (int c = FirstValueColumn; c < header->count(); ++c)
+        values += header->sectionSize(c);
+    const int room = m_table->viewport()->width() - values;
+    const std::array<int, FirstValueColumn> widths = textColumnWidths(room, m_textWidths, m_textFloors);
+    for (int c = 0; c < FirstValueColumn; ++c)
+        if (header->sectionSize(c) != widths[c])
+            header->resizeSection(c, widths[c]);
+}
+
+std::array<int, MultiExperimentViewer::FirstValueColumn>
+MultiExperimentViewer::textColumnWidths(int room, const std::array<int, FirstValueColumn>& wanted,
+                                        const std::array<int, FirstValueColumn>& floors)
+{
+    std::array<int, FirstValueColumn> widths = wanted;
+    int total = 0;
+    for (int width : wanted)
+        total += width;
+    if (total <= room) {
+        // Room to spare: the title takes it.
+        widths[0] += room - total;
+        return widths;
+    }
+    // Too little room: the title keeps its width, and the rodent and comment
+    // are cut to an equal share, a text narrower than its share keeping its
+    // own width and leaving the rest to the other; none below its floor.
+    int share = room - wanted[0];
+    int open = FirstValueColumn - 1;
+    std::array<bool, FirstValueColumn> fixed{true, false, false};
+    for (bool settled = false; !settled && open > 0;) {
+        settled = true;
+        for (int c = 1; c < FirstValueColumn; ++c) {
+            if (!fixed[c] && wanted[c] <= share / open) {
+                fixed[c] = true;
+                share -= wanted[c];
+                --open;
+                settled = false;
+            }
+        }
+    }
+    for (int c = 1; c < FirstValueColumn; ++c) {
+        if (fixed[c])
+            continue;
+        widths[c] = std::max(floors[c], share / std::max(open, 1));
+    }
+    return widths;
 }
 
 bool MultiExperimentViewer::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_table->viewport() && event->type() == QEvent::Resize)
-        fitTitleColumn();
+        fitTextColumns();
     // Another theme or font measures the texts anew.
     if (watched == m_table && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
         fitColumns();

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <array>
+
 class QTableWidget;
 class VasomerExperiment;
 
@@ -34,15 +36,29 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+public:
+    // Title, rodent and comment; the values follow.
+    static constexpr int FirstValueColumn = 3;
+
+    // The widths of the title, rodent and comment columns in `room` pixels
+    // when each wants `wanted` and may not go below `floors`: with room to
+    // spare the title takes it; short of room the title keeps its width and
+    // the rodent and comment share the rest, a narrower one keeping its own
+    // width. Where even the floors do not fit, the sum exceeds the room (the
+    // table then scrolls sideways).
+    static std::array<int, FirstValueColumn> textColumnWidths(int room, const std::array<int, FirstValueColumn>& wanted,
+                                                              const std::array<int, FirstValueColumn>& floors);
+
 private:
-    // The title column takes the room the others leave, and never less than
-    // its widest title: narrower, the table scrolls sideways rather than cut
-    // the titles of one day to the same text.
-    void fitTitleColumn();
+    // The values keep their width in view; the title, rodent and comment
+    // share the room they leave, long rodents and comments cut short in the
+    // middle, with their whole text in a tooltip.
+    void fitTextColumns();
     void fitColumns();
 
     QTableWidget* m_table = nullptr;
-    int m_titleFloor = 0;
+    std::array<int, FirstValueColumn> m_textWidths{};
+    std::array<int, FirstValueColumn> m_textFloors{};
     QList<VasomerExperiment*> m_records;
     RecordSummary m_summary;
 };

@@ -54,10 +54,6 @@ constexpr double MinValueLineSpacing = 40.0 / 7.0;
 // The axis title's rectangle reaches this far past both ends of the plot.
 constexpr int AxisTitleOverhang = 50;
 constexpr int AxisTitleHeight = 28;
-// The right axis's value labels start this far right of the plot; its
-// title keeps at least this gap from the widest of them.
-constexpr int RightLabelLeft = 12;
-constexpr int RightTitleGap = 2;
 
 constexpr int LegendTop = 10;
 constexpr int LegendRowHeight = 20;
@@ -151,8 +147,13 @@ SignalMarker::SignalMarker(QString tag, QString text, double position, double ra
 {
 }
 
+int SignalFrame::sideMargin(int labelWidth, int line)
+{
+    return std::max(SideMargin, ValueLabelGap + labelWidth + TitleGap + line + EdgeGap);
+}
+
 SignalFrame SignalFrame::compute(QSize widgetSize, bool scrollBarEnabled, bool timeAxisBelow, double visibleSeconds,
-                                 double offsetSeconds)
+                                 double offsetSeconds, const SignalSideTexts& sides)
 {
     SignalFrame frame;
     // The scroll bar's strip is kept free whether the bar shows or not.
@@ -166,7 +167,9 @@ SignalFrame SignalFrame::compute(QSize widgetSize, bool scrollBarEnabled, bool t
         frame.top = compact ? CompactMarginWithAxisOnTop : TopWithAxisOnTop;
         frame.bottom = compact ? CompactMarginWithAxisOnTop : BottomWithAxisOnTop;
     }
-    frame.plotWidth = std::max(0, widgetSize.width() - 2 * SideMargin);
+    frame.leftMargin = sideMargin(sides.leftLabel, sides.line);
+    frame.rightMargin = sideMargin(sides.rightLabel, sides.line);
+    frame.plotWidth = std::max(0, widgetSize.width() - frame.leftMargin - frame.rightMargin);
     frame.plotHeight = std::max(0, frame.drawingHeight - frame.top - frame.bottom);
     frame.visibleSeconds = visibleSeconds;
     frame.offsetSeconds = offsetSeconds;
@@ -223,6 +226,9 @@ struct SignalViewer::Private
     QString title;
     QString decimalSeparator = QStringLiteral(".");
     int leftMargin = 0;
+    int plotWidth = 0;
+    int plotTop = 0;
+    int plotHeight = 0;
     double pixelsPerSecond = 0.0;
     double offsetSeconds = 0.0;
     bool timeAxisBelow = true;
@@ -260,6 +266,13 @@ struct SignalViewer::Private
         QString text; // empty: no label
         const SignalMarker* marker = nullptr;
     };
+
+    // What the value axes of a plot `plotHeight` high write beside it.
+    SignalSideTexts sideTexts(const QFontMetrics& metrics, int plotHeight) const;
+    int widestValueLabel(const QFontMetrics& metrics, const SignalGraph& graph, const SignalValueScale& scale) const;
+    // The legend as it fits in the plot beside its sample line: cut short
+    // with an ellipsis in a plot narrower than it.
+    static QString legendText(const QFontMetrics& metrics, const SignalGraph& graph, const SignalFrame& frame);
 
     // The steps of a painting, in their order; the painter's origin is the
     // plot's top-left corner.
@@ -608,6 +621,11 @@ int SignalViewer::timeGridStep(int plotWidth, double visibleSeconds, int labelWi
     }
 }
 
+QRect SignalViewer::plotRect() const
+{
+    return QRect(d->leftMargin, d->plotTop, d->plotWidth, d->plotHeight);
+}
+
 QString SignalViewer::valueLabel(double value, bool small, const QString& decimalSeparator)
 {
     if (value == 0.0)
@@ -653,7 +671,7 @@ void SignalViewer::mouseMoveEvent(QMouseEvent* event)
     if (d->pixelsPerSecond <= 0.0)
         return;
     const int mouseX = event->position().toPoint().x();
-    const double x = std::clamp<double>(mouseX - d->leftMargin, 0.0, std::max(0, width() - 2 * d->leftMargin));
+    const double x = std::clamp<double>(mouseX - d->leftMargin, 0.0, std::max(0, d->plotWidth));
     double seconds = x / d->pixelsPerSecond + d->offsetSeconds;
     // Beyond the data the pressure reads 0 and the marker would lose its value.
     seconds = std::clamp(seconds, 0.0, d->lastSampleSeconds);
@@ -764,15 +782,22 @@ void SignalViewer::resizeEvent(QResizeEvent* event)
 
 void SignalViewer::paintEvent(QPaintEvent*)
 {
+    // The plot's height does not depend on its margins; the value labels,
+    // which widen the margins, depend on its height.
+    const SignalFrame heights = SignalFrame::compute(size(), d->scrollBarEnabled, d->timeAxisBelow, d->visibleSeconds,
+                                                     d->offsetSeconds);
     const SignalFrame frame = SignalFrame::compute(size(), d->scrollBarEnabled, d->timeAxisBelow, d->visibleSeconds,
-                                                   d->offsetSeconds);
-    d->leftMargin = SignalFrame::SideMargin;
+                                                   d->offsetSeconds, d->sideTexts(fontMetrics(), heights.plotHeight));
+    d->leftMargin = frame.leftMargin;
+    d->plotWidth = frame.plotWidth;
+    d->plotTop = frame.top;
+    d->plotHeight = frame.plotHeight;
     d->pixelsPerSecond = frame.pixelsPerSecond;
 
     QPainter painter(this);
     if (!isEnabled())
         painter.setOpacity(DisabledOpacity);
-    painter.translate(SignalFrame::SideMargin, frame.top);
+    painter.translate(frame.leftMargin, frame.top);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
 
     d->drawTitle(painter, frame);
@@ -810,7 +835,7 @@ void SignalViewer::paintEvent(QPaintEvent*)
     painter.drawRect(0, 0, frame.plotWidth, frame.plotHeight);
 
     if (hasFocus()) {
-        painter.translate(-SignalFrame::SideMargin, -frame.top);
+        painter.translate(-frame.leftMargin, -frame.top);
         painter.setOpacity(1.0);
         painter.setPen(QPen(focus, FocusFrameWidth));
         const qreal inset = FocusFrameWidth / 2.0;
@@ -861,6 +886,46 @@ void SignalViewer::Private::drawTimeGrid(QPainter& painter, const SignalFrame& f
     }
 }
 
+SignalSideTexts SignalViewer::Private::sideTexts(const QFontMetrics& metrics, int plotHeight) const
+{
+    SignalSideTexts sides;
+    sides.line = metrics.height();
+    const bool oneGraph = graphs.size() == 1;
+    for (int i = 0; i < std::min<int>(2, int(graphs.size())); ++i) {
+        const SignalValueScale scale = SignalValueScale::compute(graphs.at(i), plotHeight);
+        if (!scale.valid)
+            continue;
+        const int widest = widestValueLabel(metrics, graphs.at(i), scale);
+        if (i == 0)
+            sides.leftLabel = widest;
+        if (i == 1 || oneGraph)
+            sides.rightLabel = std::max(sides.rightLabel, widest);
+    }
+    return sides;
+}
+
+// The labels go at the major lines (Algorithms of drawValueAxis).
+int SignalViewer::Private::widestValueLabel(const QFontMetrics& metrics, const SignalGraph& graph,
+                                            const SignalValueScale& scale) const
+{
+    int widest = 0;
+    const auto widen = [&](double v) {
+        widest = std::max(widest, metrics.horizontalAdvance(valueLabel(v, scale.small, decimalSeparator)));
+    };
+    for (int n = 0; n <= graph.maxValue / scale.step; n += MajorLineEvery)
+        widen(n * scale.step);
+    for (int n = MajorLineEvery; n <= -graph.minValue / scale.step; n += MajorLineEvery)
+        widen(-n * scale.step);
+    return widest;
+}
+
+QString SignalViewer::Private::legendText(const QFontMetrics& metrics, const SignalGraph& graph,
+                                          const SignalFrame& frame)
+{
+    const int room = frame.plotWidth - LegendLineStart - LegendTextPadding;
+    return metrics.elidedText(graph.legend, Qt::ElideRight, std::max(0, room));
+}
+
 // Where the legend entries go, one row each, for the graphs that are drawn
 // and have a legend: what the marker labels must leave readable.
 QList<QRect> SignalViewer::Private::legendRects(const QFontMetrics& metrics, const SignalFrame& frame) const
@@ -870,7 +935,7 @@ QList<QRect> SignalViewer::Private::legendRects(const QFontMetrics& metrics, con
     for (const SignalGraph& graph : graphs) {
         if (!SignalValueScale::compute(graph, frame.plotHeight).valid || graph.legend.isEmpty())
             continue;
-        const int textWidth = metrics.horizontalAdvance(graph.legend) + LegendTextPadding;
+        const int textWidth = metrics.horizontalAdvance(legendText(metrics, graph, frame)) + LegendTextPadding;
         const int x0 = frame.plotWidth - textWidth;
         rects << QRect(x0 - LegendLineStart, row + 2, textWidth + LegendLineStart, LegendRowHeight - 4);
         row += LegendRowHeight;
@@ -914,30 +979,27 @@ void SignalViewer::Private::drawValueAxis(QPainter& painter, const SignalFrame& 
     const QString axisTitle = painter.fontMetrics().horizontalAdvance(graph.title) > plotHeight ? graph.shortTitle
                                                                                                : graph.title;
     // Written upward on the left and downward on the right.
+    // Each title in its band at the widget's edge, unless the widest value
+    // label ("1000") reaches into that: then beside the labels, which the
+    // frame left room for.
+    const int widestLabel = widestValueLabel(painter.fontMetrics(), graph, scale);
+    const qreal halfLine = painter.fontMetrics().height() / 2.0;
+    const auto titleCentre = [&](int margin) {
+        return std::min(std::max(margin - AxisTitleHeight / 2.0,
+                                 SignalFrame::ValueLabelGap + widestLabel + SignalFrame::TitleGap + halfLine),
+                        margin - SignalFrame::EdgeGap - halfLine);
+    };
     if (onLeft) {
+        const qreal centre = titleCentre(frame.leftMargin);
         painter.save();
         painter.rotate(-90);
-        painter.drawText(QRectF(-(plotHeight + AxisTitleOverhang), -SignalFrame::SideMargin,
+        painter.drawText(QRectF(-(plotHeight + AxisTitleOverhang), -(centre + AxisTitleHeight / 2.0),
                                 plotHeight + 2 * AxisTitleOverhang, AxisTitleHeight),
                          axisTitle, centredOnOneLine());
         painter.restore();
     }
     if (onRight) {
-        // In the middle of its margin, unless the widest value label ("1000")
-        // reaches into that: then beside the labels, as far as the edge lets it.
-        int widestLabel = 0;
-        const auto widen = [&](double v) {
-            widestLabel = std::max(widestLabel, painter.fontMetrics().horizontalAdvance(
-                                                    valueLabel(v, scale.small, decimalSeparator)));
-        };
-        for (int n = 0; n <= graph.maxValue / scale.step; n += MajorLineEvery)
-            widen(n * scale.step);
-        for (int n = MajorLineEvery; n <= -graph.minValue / scale.step; n += MajorLineEvery)
-            widen(-n * scale.step);
-        const qreal halfLine = painter.fontMetrics().height() / 2.0;
-        const qreal centre = std::min(std::max(SignalFrame::SideMargin - AxisTitleHeight / 2.0,
-                                               RightLabelLeft + widestLabel + RightTitleGap + halfLine),
-                                      SignalFrame::SideMargin - halfLine);
+        const qreal centre = titleCentre(frame.rightMargin);
         painter.save();
         painter.rotate(90);
         painter.drawText(QRectF(-AxisTitleOverhang, -(plotWidth + centre + AxisTitleHeight / 2.0),
@@ -953,7 +1015,7 @@ void SignalViewer::Private::drawValueAxis(QPainter& painter, const SignalFrame& 
         if (onLeft) {
             if (major) {
                 painter.setPen(axisPen);
-                painter.drawText(QRectF(-SignalFrame::SideMargin, row - 10, 48, 20),
+                painter.drawText(QRectF(-frame.leftMargin, row - 10, frame.leftMargin - SignalFrame::ValueLabelGap, 20),
                                  valueLabel(v, scale.small, decimalSeparator), rightAligned());
             }
             painter.setPen(major ? majorGridPen : minorGridPen);
@@ -964,7 +1026,8 @@ void SignalViewer::Private::drawValueAxis(QPainter& painter, const SignalFrame& 
         if (onRight) {
             painter.setPen(axisPen);
             if (major)
-                painter.drawText(QRectF(plotWidth + RightLabelLeft, row - 9, 60, 20), valueLabel(v, scale.small, decimalSeparator),
+                painter.drawText(QRectF(plotWidth + SignalFrame::ValueLabelGap, row - 9, frame.rightMargin, 20),
+                                 valueLabel(v, scale.small, decimalSeparator),
                                  QTextOption());
             painter.drawLine(plotWidth, row, plotWidth + tick, row);
         }
@@ -981,12 +1044,13 @@ void SignalViewer::Private::drawValueAxis(QPainter& painter, const SignalFrame& 
 void SignalViewer::Private::drawLegendEntry(QPainter& painter, const SignalFrame& frame, const SignalGraph& graph,
                                              const QPen& graphPen, int row) const
 {
-    const int textWidth = painter.fontMetrics().horizontalAdvance(graph.legend) + LegendTextPadding;
+    const QString text = legendText(painter.fontMetrics(), graph, frame);
+    const int textWidth = painter.fontMetrics().horizontalAdvance(text) + LegendTextPadding;
     const int x0 = frame.plotWidth - textWidth;
     painter.setPen(graphPen);
     painter.drawLine(x0 - LegendLineStart, row + LegendRowHeight / 2, x0 - LegendLineEnd, row + LegendRowHeight / 2);
     painter.setPen(axisPen);
-    painter.drawText(QRectF(x0, row, textWidth, LegendRowHeight), graph.legend, leftAligned());
+    painter.drawText(QRectF(x0, row, textWidth, LegendRowHeight), text, leftAligned());
 }
 
 // From the first sample or point of the window to the first one at the
@@ -1207,7 +1271,7 @@ void SignalViewer::Private::drawMarkerLabels(QPainter& painter, const SignalFram
         painter.fillRect(label.box.adjusted(0, 0, 1, 0), plate);
         painter.setPen(axisPen);
         painter.drawText(label.rect, label.text, label.option);
-        labelRects << label.box.translated(SignalFrame::SideMargin, frame.top);
+        labelRects << label.box.translated(frame.leftMargin, frame.top);
         // Only the first marker with the tag moves, so only its label is framed.
         if (!framed && !framedTag.isEmpty() && label.marker->kind == SignalMarker::Vertical
             && label.marker->tag == framedTag) {

@@ -64,23 +64,48 @@ struct SignalMarker
     int kind = Horizontal;
 };
 
+// What the value axes of a plot write beside it: the widest value label on
+// each side (0 where a side has none) and the height of a line of text,
+// which each side's axis title takes across.
+struct SignalSideTexts
+{
+    int leftLabel = 0;
+    int rightLabel = 0;
+    int line = 0;
+};
+
 // Where one painting of a SignalViewer puts things, worked out before
-// anything is drawn: the margins and plot size for the widget's size, and
-// the time scale of the window. The plot's top-left corner lies at
-// (SideMargin, top) in the widget.
+// anything is drawn: the margins and plot size for the widget's size and
+// the texts beside the plot, and the time scale of the window. The plot's top-left corner lies at
+// (leftMargin, top) in the widget.
 struct SignalFrame
 {
+    // The least margin on each side of the plot.
     static constexpr int SideMargin = 60;
     // Below this drawing height the margins shrink and the title is left
     // out; with the time axis on top the time labels are left out too.
     static constexpr int CompactHeight = 300;
+    // Each side's value labels start this far from the plot, and keep at
+    // least the title gap from their axis title.
+    static constexpr int ValueLabelGap = 12;
+    static constexpr int TitleGap = 4;
+    // An axis title keeps this much off the widget's edge.
+    static constexpr int EdgeGap = 2;
 
+    // The frame of a plot whose sides hold `sides`: a side's margin is the
+    // least margin, or more where its labels and its title need more, so
+    // that neither reaches into the other or past the widget's edge.
     static SignalFrame compute(QSize widgetSize, bool scrollBarEnabled, bool timeAxisBelow, double visibleSeconds,
-                               double offsetSeconds);
+                               double offsetSeconds, const SignalSideTexts& sides = {});
+    // The margin a side needs for value labels `labelWidth` wide and an axis
+    // title a line `line` high beside them.
+    static int sideMargin(int labelWidth, int line);
 
     int drawingHeight = 0; // the widget's height less the scroll bar's strip
     int top = 0;
     int bottom = 0;
+    int leftMargin = SideMargin;
+    int rightMargin = SideMargin;
     int plotWidth = 0;
     int plotHeight = 0;
     bool timeAxisBelow = true;
@@ -161,6 +186,10 @@ public:
     double getTotalSeconds() const;
     // Time under a widget x, by the geometry of the last paint.
     double secondsAt(int x) const;
+    // Where the last painting put the plot in the widget (empty before the
+    // first): its margins widen where the value labels and axis titles need
+    // more than the least margin.
+    QRect plotRect() const;
     void setTitle(QString title);
     void setDecimalSeparator(QString separator);
     void setTimeAxisOnTop();

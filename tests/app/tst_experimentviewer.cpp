@@ -362,9 +362,10 @@ private slots:
         connect(plot, &SignalViewer::markerUpdated, this,
                 [&](QString, double, QString& text) { lastLabel = text; });
         QSignalSpy saved(record.get(), &ZRSettings::saved);
-        const double pps = (plot->width() - 120) / 60.0;
+        const QRect area = plot->plotRect();
+        const double pps = area.width() / 60.0;
         const int y = plot->height() / 2;
-        const int from = 60 + int(std::trunc(record->getSBPTime() * pps));
+        const int from = area.left() + int(std::trunc(record->getSBPTime() * pps));
         QTest::mousePress(plot, Qt::LeftButton, {}, QPoint(from, y));
         QTest::mouseMove(plot, QPoint(from + 40, y));
         // Beyond the end of the record (20 s of a 60-s window) the marker is
@@ -375,7 +376,7 @@ private slots:
         QCOMPARE(record->getSBP(), record->getPressureAt(lastSample));
         const int to = plot->width() / 3;
         QTest::mouseMove(plot, QPoint(to, y));
-        const double seconds = (to - 60) / pps;
+        const double seconds = (to - area.left()) / pps;
         QCOMPARE(record->getSBPTime(), seconds);
         QCOMPARE(record->getSBP(), record->getPressureAt(seconds));
         QCOMPARE(lastLabel, QStringLiteral("SBP %1 mmHg").arg(std::round(record->getSBP())));
@@ -413,9 +414,12 @@ private slots:
         viewer.setExperiment(record.get());
         auto* plot = viewer.findChild<SignalViewer*>(QStringLiteral("ppgPlot"));
         plot->grab();
-        const QPoint at(60 + 400, plot->height() / 2); // 20 s of a 60-s window in 1200 px
+        // 20 s of a 60-s window.
+        const QRect area = plot->plotRect();
+        const QPoint at(area.left() + area.width() / 3, plot->height() / 2);
         const double t = plot->secondsAt(at.x());
-        QCOMPARE(t, 20.0);
+        QCOMPARE(t, (area.width() / 3) * 60.0 / area.width());
+        QVERIFY(std::abs(t - 20.0) < 0.1);
         chooseMenuEntry(downs);
         rightClick(plot, at);
         QTRY_VERIFY(!QApplication::activePopupWidget());

@@ -15,7 +15,9 @@
 #include "testsupport.h"
 #include "themetesting.h"
 
+#include <QAccessible>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -24,9 +26,11 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -213,6 +217,90 @@ VASOMER_SCENARIO_KIND(headerOnThePage, TestSupport::AppKind::Widgets)
         report << name + QStringLiteral(": ") + sectionsCut(several).join(QStringLiteral(", "));
     }
     return report.join(QLatin1Char('|'));
+}
+
+// The real program's fonts, themes and main window in the language and theme
+// of the environment at 1366 x 768, over six records whose rodents and
+// comments run to 25 to 45 letters: on the records page with all of them
+// selected, what of the several-records table does not show as it should:
+// a value column out of view, a value cut, a cut text without its whole
+// text in a tooltip or for a screen reader, or no text cut at all. "none"
+// where all is well.
+VASOMER_SCENARIO_KIND(longTextsOnThePage, TestSupport::AppKind::Widgets)
+{
+    const QString language = qEnvironmentVariable("VASOMER_LANGUAGE");
+    const QString theme = qEnvironmentVariable("VASOMER_THEME");
+    Startup::loadFonts();
+    Startup::registerThemes();
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(language);
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    model.getSettings()->setStartFullscreen(false);
+    model.getSettings()->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Dark : StyleHelper::Light);
+    const QString folder = model.getRecordsFolder();
+    for (int i = 0; i < 6; ++i) {
+        const QString rodent = QStringLiteral("Крыса линии SHR самец №01%1").arg(i, 2, 10, QLatin1Char('0'));
+        const QString comment = QStringLiteral("после введения препарата, манжета 2, повтор %1").arg(i, 2, 10, QLatin1Char('0'));
+        if (!RecordFixtures::writeRecord(folder, QStringLiteral("2026.12.15-02.%1.02.303 (VS-1003)").arg(i * 7, 2, 10, QLatin1Char('0')),
+                                         {rodent, comment, 116.4 + i, 67.2, 500}))
+            return QStringLiteral("no records");
+    }
+    MainWindow window;
+    window.resize(1366, 768);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QStringLiteral("not exposed");
+    QTest::mouseClick(window.findChild<QPushButton*>(PageDatabase::pageTitle()), Qt::LeftButton);
+    auto* page = window.findChild<PageDatabase*>();
+    if (!page)
+        return QStringLiteral("no records page");
+    page->findChild<QTableView*>(QStringLiteral("recordsTable"))->selectAll();
+    auto* table = page->findChild<QTableWidget*>(QStringLiteral("multiRecordTable"));
+    TestSupport::drainPostedEvents();
+    if (!table || !table->isVisible())
+        return QStringLiteral("no several-records table");
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("several-records-long-texts-%1-%2.png").arg(language, theme));
+
+    QStringList faults;
+    QHeaderView* header = table->horizontalHeader();
+    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    const int viewport = table->viewport()->width();
+    for (int c = MultiExperimentViewer::FirstValueColumn; c < header->count(); ++c) {
+        const QString name = table->model()->headerData(c, Qt::Horizontal).toString().section(QLatin1Char(','), 0, 0);
+        if (header->sectionViewportPosition(c) < 0 || header->sectionViewportPosition(c) + header->sectionSize(c) > viewport)
+            faults << name + QStringLiteral(" out of view");
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (const QTableWidgetItem* item = table->item(r, c);
+                item && table->fontMetrics().horizontalAdvance(item->text()) + 2 * margin > header->sectionSize(c))
+                faults << QStringLiteral("%1 \"%2\" cut").arg(name, item->text());
+    }
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(table);
+    QAccessibleTableInterface* cells = access ? access->tableInterface() : nullptr;
+    if (!cells)
+        return QStringLiteral("no accessible table");
+    int cut = 0;
+    for (int r = 0; r < 6; ++r) {
+        for (int c = 1; c < MultiExperimentViewer::FirstValueColumn; ++c) {
+            const QString text = table->item(r, c)->text();
+            QAccessibleInterface* cell = cells->cellAt(r, c);
+            if (!cell || cell->text(QAccessible::Name) != text)
+                faults << QStringLiteral("%1 not heard whole").arg(text);
+            if (table->fontMetrics().horizontalAdvance(text) + 2 * margin <= header->sectionSize(c))
+                continue;
+            ++cut;
+            const QRect rect = table->visualRect(table->model()->index(r, c));
+            QHelpEvent help(QEvent::ToolTip, rect.center(), table->viewport()->mapToGlobal(rect.center()));
+            QCoreApplication::sendEvent(table->viewport(), &help);
+            if (!QToolTip::isVisible() || QToolTip::text() != text)
+                faults << QStringLiteral("%1 without its tooltip").arg(text);
+            QToolTip::hideText();
+        }
+    }
+    if (cut == 0)
+        faults << QStringLiteral("no text cut");
+    return faults.isEmpty() ? QStringLiteral("none") : faults.join(QStringLiteral("; "));
 }
 
 class TestMultiExperimentViewer : public QObject
@@ -442,6 +530,44 @@ private slots:
             {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}, {"QT_SCALE_FACTOR", scale}});
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         QCOMPARE(result.output, QStringLiteral("1600x1100: |800x600: "));
+    }
+
+    // Long rodents and comments on the real records page at 1366 x 768 do not
+    // push the values out of view: they are cut short, with the whole text
+    // in a tooltip and for a screen reader.
+    void longTextsKeepTheValuesInView_data()
+    {
+        ThemeTesting::addLanguageThemeRows();
+    }
+    void longTextsKeepTheValuesInView()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        const auto result = TestSupport::runScenario(QStringLiteral("longTextsOnThePage"),
+                                                     ThemeTesting::lookEnvironment(language, theme));
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("none"));
+    }
+
+    // The shares of the title, rodent and comment columns.
+    void textColumnShares_data()
+    {
+        QTest::addColumn<int>("room");
+        QTest::addColumn<QList<int>>("wanted");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("room to spare goes to the title") << 700 << QList<int>{200, 100, 150} << QList<int>{450, 100, 150};
+        QTest::newRow("both cut to equal shares") << 500 << QList<int>{200, 300, 400} << QList<int>{200, 150, 150};
+        QTest::newRow("the shorter keeps its width") << 500 << QList<int>{200, 100, 400} << QList<int>{200, 100, 200};
+        QTest::newRow("never below the floors") << 250 << QList<int>{200, 300, 400} << QList<int>{200, 60, 60};
+    }
+    void textColumnShares()
+    {
+        QFETCH(int, room);
+        QFETCH(QList<int>, wanted);
+        QFETCH(QList<int>, expected);
+        const std::array<int, 3> widths = MultiExperimentViewer::textColumnWidths(
+            room, {wanted[0], wanted[1], wanted[2]}, {wanted[0], 60, 60});
+        QCOMPARE((QList<int>{widths[0], widths[1], widths[2]}), expected);
     }
 
     // The table writes its numbers as the interface language does, as the

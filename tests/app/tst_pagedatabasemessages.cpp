@@ -57,6 +57,8 @@ struct ReportLook
 {
     // The box grew to show its details.
     bool detailsShown = false;
+    // The details show whole, inside the box.
+    bool detailsWhole = false;
     // fitsSmallest closed and open, once where they agree, else "closed/open".
     QString fit;
 };
@@ -77,6 +79,14 @@ ReportLook lookAtReport(QMessageBox& box, const QString& name, const QString& ta
     look.detailsShown = QTest::qWaitFor([&] { return box.frameGeometry().height() > closed.height(); });
     const QSize open = box.frameGeometry().size();
     ThemeTesting::keepSnapshot(&box, QStringLiteral("%1-details-%2.png").arg(name, tag));
+    // The details lie whole inside the box, within its margins, and at the
+    // top of the room the box keeps for them.
+    if (auto* edit = box.findChild<QTextEdit*>()) {
+        const QRect shown(edit->mapTo(&box, QPoint()), edit->size());
+        const QRect kept(edit->parentWidget()->mapTo(&box, QPoint()), edit->parentWidget()->size());
+        const QRect inside = box.rect().marginsRemoved(box.layout()->contentsMargins());
+        look.detailsWhole = kept.contains(shown) && inside.contains(shown);
+    }
     look.fit = fitsSmallest(closed) == fitsSmallest(open) ? fitsSmallest(closed)
                                                           : fitsSmallest(closed) + QLatin1Char('/') + fitsSmallest(open);
     return look;
@@ -131,6 +141,8 @@ VASOMER_SCENARIO_KIND(longWorkLook, TestSupport::AppKind::Widgets)
         const ReportLook look = lookAtReport(box, QStringLiteral("import-report-%1").arg(reports), tag);
         if (!look.detailsShown)
             report << QStringLiteral("details never shown");
+        if (!look.detailsWhole)
+            report << QStringLiteral("details cut");
         // The list reads as a list: several of its lines at once.
         if (auto* details = box.findChild<QTextEdit*>();
             !details || details->viewport()->height() < 6 * details->fontMetrics().lineSpacing())
@@ -292,6 +304,8 @@ VASOMER_SCENARIO_KIND(failureReportLook, TestSupport::AppKind::Widgets)
         const ReportLook look = lookAtReport(box, QStringLiteral("failure-report-%1").arg(reports), tag);
         if (!look.detailsShown)
             report << QStringLiteral("details never shown");
+        if (!look.detailsWhole)
+            report << QStringLiteral("details cut");
         report << look.fit;
         return box.defaultButton();
     });
@@ -391,14 +405,16 @@ class TestPageDatabaseMessages : public QObject
 
 private slots:
     // A hundred records that are already there: the report is a line, the
-    // names wait in a scrolling detail, and the box fits a small screen with
-    // the details open too; in both languages and themes, as is the export's
-    // progress dialog (grabbed for a person to look at).
+    // names wait in a scrolling detail that shows whole inside the box, and
+    // the box fits a small screen with the details open too; in both
+    // languages and themes and at 150 %, as is the export's progress dialog
+    // (grabbed for a person to look at).
     void longWorkLooks_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("theme");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("scale");
         const QString en = "100 records were imported under new names|fits|1 record was imported under a new name|fits|"
                            "Exported 0 of 2 records [Cancel, focus on cancelButton]|"
                            "Writing the file… [Cancel, focus on cancelButton]|"
@@ -413,18 +429,21 @@ private slots:
                            "Остановка… [Отмена unavailable, focus on progressText]|"
                            "Ошибка сохранения \"DIR/gone/study.xlsx\"\nПапка \"DIR/gone\" не существует.|fits|"
                            "Экспорт уже нельзя было остановить: файл \"DIR/study.xlsx\" записан.|fits";
-        QTest::newRow("en light") << "en_US" << "light" << en;
-        QTest::newRow("en dark") << "en_US" << "dark" << en;
-        QTest::newRow("ru light") << "ru_RU" << "light" << ru;
-        QTest::newRow("ru dark") << "ru_RU" << "dark" << ru;
+        QTest::newRow("en light") << "en_US" << "light" << en << "1";
+        QTest::newRow("en dark") << "en_US" << "dark" << en << "1";
+        QTest::newRow("ru light") << "ru_RU" << "light" << ru << "1";
+        QTest::newRow("ru dark") << "ru_RU" << "dark" << ru << "1";
+        QTest::newRow("ru dark 150 %") << "ru_RU" << "dark" << ru << "1.5";
     }
     void longWorkLooks()
     {
         QFETCH(QString, language);
         QFETCH(QString, theme);
         QFETCH(QString, expected);
-        const auto result = TestSupport::runScenario(QStringLiteral("longWorkLook"),
-                                                     {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}}, 120000);
+        QFETCH(QString, scale);
+        const auto result = TestSupport::runScenario(
+            QStringLiteral("longWorkLook"),
+            {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}, {"QT_SCALE_FACTOR", scale}}, 120000);
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         QCOMPARE(result.output, expected);
     }

@@ -590,6 +590,98 @@ private slots:
     // where the plot's edge and the other line leave no room beside it;
     // "across" the other line where not even that has room, still starting
     // beside its own line. Rows: the labels' tops in the plot, when checked.
+    // The texts beside a small plot (the PPG plot of a panel of four, in
+    // Russian, at 100 % and 150 %) keep apart: no pixel of an axis title
+    // lies within three pixels of a value label ("1000" beside «[уд/мин]»), the
+    // titles stay inside the widget, and the legends stay inside the plot,
+    // clear of the left axis's labels and title.
+    void axisTextsKeepApart_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("grid of four at 800 x 600") << QSize(262, 104) << 1.0;
+        QTest::newRow("grid of four at 1024 x 768") << QSize(392, 150) << 1.0;
+        QTest::newRow("grid of four at 150 %") << QSize(262, 104) << 1.5;
+        QTest::newRow("narrower than the legends") << QSize(160, 104) << 1.5;
+    }
+    void axisTextsKeepApart()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qreal, ratio);
+        const QFont applicationFont = QApplication::font();
+        Startup::loadFonts();
+        const QFont programFont = QApplication::font();
+        QApplication::setFont(applicationFont);
+        const QColor red(0xCC4444);
+        const QColor green(0x119911);
+        // The graphs as the record viewer hands them in Russian; `withTitles`
+        // and `withLegends` leave those texts out.
+        const auto render = [&](bool withTitles, bool withLegends, QRect* plot) {
+            SignalViewer viewer;
+            viewer.setFont(programFont);
+            viewer.resize(size);
+            viewer.setAxisColor(Qt::black);
+            viewer.setBackgroundColor(Qt::white);
+            viewer.setDecimalSeparator(QStringLiteral(","));
+            const QString ppgTitle = withTitles ? QStringLiteral("Фотоплетизмограмма (ФПГ) [В]") : QString();
+            const QString ppgShort = withTitles ? QStringLiteral("ФПГ [В]") : QString();
+            const QString pulseTitle = withTitles ? QStringLiteral("Пульс [уд/мин]") : QString();
+            const QString pulseShort = withTitles ? QStringLiteral("[уд/мин]") : QString();
+            const QList<SignalGraph> graphs{
+                SignalGraph(ppgTitle, ppgShort.isEmpty() ? QStringLiteral(" ") : ppgShort,
+                            withLegends ? QStringLiteral("ФПГ") : QString(), -0.3, 0.6, 1.0, red, 1000.0,
+                            QList<double>{}),
+                SignalGraph(pulseTitle, pulseShort.isEmpty() ? QStringLiteral(" ") : pulseShort,
+                            withLegends ? QStringLiteral("Пульс") : QString(), 0, 1000, 1.0, green, 1000.0,
+                            QList<QPointF>{})};
+            viewer.setData(graphs, {});
+            QImage image(size * ratio, QImage::Format_ARGB32);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            viewer.render(&image);
+            *plot = viewer.plotRect();
+            return image;
+        };
+        QRect plot;
+        const QImage full = render(true, true, &plot);
+        ThemeTesting::keepSnapshot(full, QStringLiteral("axis-texts-%1.png")
+                                             .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                             .replace(QLatin1Char(' '), QLatin1Char('-')));
+        QRect unused;
+        const QImage noTitles = render(false, true, &unused);
+        const QImage noLegends = render(true, false, &unused);
+        const auto ink = [](const QImage& image, int x, int y) {
+            return x >= 0 && y >= 0 && x < image.width() && y < image.height() && QColor(image.pixel(x, y)).lightness() < 160;
+        };
+        const QRectF inPixels(QPointF(plot.topLeft()) * ratio, QSizeF(plot.size()) * ratio);
+        // A title keeps three pixels (at 100 %) clear of every value label.
+        const int reach = qCeil(3 * ratio);
+        QString titleOnEdge, titleNearLabel, legendOutside;
+        for (int y = 0; y < full.height(); ++y) {
+            for (int x = 0; x < full.width(); ++x) {
+                const QString where = QStringLiteral("at %1,%2 of %3 x %4 (plot %5..%6)")
+                                          .arg(x).arg(y).arg(full.width()).arg(full.height())
+                                          .arg(inPixels.left()).arg(inPixels.right());
+                // A title's pixel: there with the titles, not without them.
+                if (ink(full, x, y) && !ink(noTitles, x, y)) {
+                    if ((x == 0 || x == full.width() - 1) && titleOnEdge.isEmpty())
+                        titleOnEdge = QStringLiteral("a title on the edge ") + where;
+                    for (int dy = -reach; dy <= reach && titleNearLabel.isEmpty(); ++dy)
+                        for (int dx = -reach; dx <= reach && titleNearLabel.isEmpty(); ++dx)
+                            if (ink(noTitles, x + dx, y + dy))
+                                titleNearLabel = QStringLiteral("a title near a value label ") + where;
+                }
+                // A legend's pixel: there with the legends, not without them.
+                if (QColor(full.pixel(x, y)) != QColor(noLegends.pixel(x, y))
+                    && (x < inPixels.left() || x > inPixels.right()) && legendOutside.isEmpty())
+                    legendOutside = QStringLiteral("a legend outside the plot ") + where;
+            }
+        }
+        QStringList faults{titleOnEdge, titleNearLabel, legendOutside};
+        faults.removeAll(QString());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
     void labelsStayReadable_data()
     {
         QTest::addColumn<QColor>("axis");
@@ -619,7 +711,7 @@ private slots:
         QTest::newRow("grid, dark") << dark << black << 780 << 260 << 8.25 << 10.5 << true << overFirst << ownRows;
         QTest::newRow("grid, tall") << light << white << 780 << 420 << 8.25 << 10.5 << true << overFirst << ownRows;
         QTest::newRow("grid, later") << light << white << 780 << 260 << 31.0 << 33.25 << true << outward << ownRows;
-        QTest::newRow("grid, DBP placed first") << light << white << 780 << 260 << 10.5 << 8.25 << true
+        QTest::newRow("grid, DBP placed first") << light << white << 780 << 260 << 10.75 << 8.5 << true
                                                 << QStringList{QStringLiteral("right"), QStringLiteral("left")}
                                                 << ownRows;
         QTest::newRow("grid, near the end") << dark << black << 780 << 260 << 50.0 << 52.25 << true
@@ -685,21 +777,27 @@ private slots:
         const QList<QRect> labels = viewer.markerLabelRects();
         QCOMPARE(labels.size(), 3);
         const int top = height < 300 ? 6 : 12;
-        const int plotWidth = width - 120;
+        // The value labels ("-0,6", "1000") widen the margins past the least.
+        const QRect plot = viewer.plotRect();
+        QVERIFY(plot.left() >= PlotLeft && plot.right() < width - PlotLeft);
+        const int plotLeft = plot.left();
+        const int plotWidth = plot.width();
         const int plotHeight = height - top - (height < 300 ? 25 : 50);
+        QCOMPARE(plot.top(), top);
+        QCOMPARE(plot.height(), plotHeight);
         const double pps = plotWidth / 60.0;
-        const QList<int> columns{PlotLeft + int(sbpSeconds * pps), PlotLeft + int(dbpSeconds * pps)};
+        const QList<int> columns{plotLeft + int(sbpSeconds * pps), plotLeft + int(dbpSeconds * pps)};
         const int bpmRow = top + int(plotHeight - 412.0 * plotHeight / 1000.0);
         // The legend entries in the top-right corner.
         const QFontMetrics metrics(viewer.font());
         const int legendWidth = std::max(metrics.horizontalAdvance(QStringLiteral("PPG")),
                                          metrics.horizontalAdvance(QStringLiteral("Pulse"))) + 10 + 14;
-        const QRect legends(PlotLeft + plotWidth - legendWidth, top + 12, legendWidth, 36);
+        const QRect legends(plotLeft + plotWidth - legendWidth, top + 12, legendWidth, 36);
         for (int i = 0; i < labels.size(); ++i) {
             const QRect label = labels.at(i);
             const QString where = QStringLiteral("label %1 at %2,%3 %4x%5").arg(i).arg(label.x()).arg(label.y())
                                       .arg(label.width()).arg(label.height());
-            QVERIFY2(QRect(PlotLeft, top, plotWidth, plotHeight).contains(label), qPrintable(where));
+            QVERIFY2(QRect(plotLeft, top, plotWidth, plotHeight).contains(label), qPrintable(where));
             // The marker lines are checked below, where a label's own line
             // and a crowded label's neighbour are told apart.
             if (i == 0)

@@ -432,7 +432,7 @@ private slots:
         sim.run(4000);
         // The simulated rat's heart beats 500 times a minute.
         const QString rate = heartRateText(panel.get());
-        QVERIFY2(rate.endsWith(QStringLiteral(" BPM")), qPrintable(rate));
+        QVERIFY2(rate.endsWith(QStringLiteral(" bpm")), qPrintable(rate));
         QVERIFY2(qAbs(rate.section(QLatin1Char(' '), 0, 0).toInt() - 500) <= 10, qPrintable(rate));
 
         click(panel.get(), "Measure");
@@ -843,7 +843,7 @@ private slots:
     {
         QTest::addColumn<double>("bpm");
         QTest::addColumn<QString>("text");
-        QTest::newRow("71.9") << 71.9 << QStringLiteral("71 BPM");
+        QTest::newRow("71.9") << 71.9 << QStringLiteral("71 bpm");
         QTest::newRow("0.99") << 0.99 << QString();
         QTest::newRow("NaN") << qQNaN() << QString();
     }

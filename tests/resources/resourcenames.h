@@ -64,9 +64,9 @@ inline QStringList docImages()
 inline QStringList images()
 {
     const QStringList names = {
-        "add_record.svg", "calculate.svg",      "comment_777.svg", "database.svg",     "debug.svg",
+        "add_record.svg", "calculate.svg",      "comment_777.svg", "comment_aaa.svg", "database.svg",     "debug.svg",
         "grid_view.svg",  "heart-off.svg",      "heart-pulse.svg", "heart.svg",        "measure-all.svg",
-        "play-all.svg",   "play_circle.svg",    "pressure-gauge.svg", "pressure.svg",  "rodent_777.svg",
+        "play-all.svg",   "play_circle.svg",    "pressure-gauge.svg", "pressure.svg",  "rodent_777.svg", "rodent_aaa.svg",
         "save.svg",       "settings.svg",       "stop-all.svg",    "stop_circle.svg",  "stopmeasure-all.svg",
         "suggestions.svg", "tabs_view.svg",     "usb.svg",         "vasomer-logo.png", "vasomer.ico"};
     QStringList paths;

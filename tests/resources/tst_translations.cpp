@@ -332,6 +332,20 @@ private slots:
         // The time scale's unit is the Cyrillic letter, as on the plots' time axis.
         QTest::newRow("time scale") << "VisualScales" << "Scale_60" << "60 s" << QStringLiteral("60 \u0441");
         QTest::newRow("time unit") << "Generic" << "s" << "s" << QStringLiteral("\u0441");
+        // The heart rate beside the heart shows the unit the plots, the table
+        // and the export show.
+        QTest::newRow("heart rate unit") << "DimensionRR" << "BPM" << "bpm" << QStringLiteral("уд/мин");
+        QTest::newRow("pulse unit") << "Generic" << "bpm" << "bpm" << QStringLiteral("уд/мин");
+        // The source texts keep their spelling; the English translation is
+        // spelt right.
+        QTest::newRow("beginning")
+            << "SuggestionsWidget" << "In the beggining the PPG should diminish to zero when rodent's tail is constricted"
+            << "In the beginning the PPG should diminish to zero when rodent's tail is constricted"
+            << QStringLiteral("В начале ФПГ должна снизиться до нуля, когда хвост животного пережат");
+        QTest::newRow("habituate")
+            << "SuggestionsWidget" << "Habitate the rodent to the procedure (in case of tail inflicted artifacts)"
+            << "Habituate the rodent to the procedure (in case of tail inflicted artifacts)"
+            << QStringLiteral("Приучить животное к процедуре (при артефактах от движений хвоста)");
     }
 
     void compiledTexts()

@@ -185,8 +185,10 @@ private slots:
 
         const bool darkVariant = path.contains(QStringLiteral("-dark.svg"));
         const bool grey = path.contains(QStringLiteral("_777.svg"));
+        const bool lightGrey = path.contains(QStringLiteral("_aaa.svg"));
         const Coverage plain = coverage(render(text, 48), darkVariant ? QColor(Qt::white)
                                                           : grey      ? QColor(0x77, 0x77, 0x77)
+                                                          : lightGrey ? QColor(0xAA, 0xAA, 0xAA)
                                                                       : QColor(0x30, 0x30, 0x30));
         QVERIFY(plain.opaque > 20);
         QCOMPARE(plain.offColour, 0);
@@ -238,17 +240,26 @@ private slots:
     }
 
     // The application's style sheet draws the two editor backgrounds from
-    // the tree, indented by the editors' padding.
+    // the tree, indented by the editors' padding, each theme its own grey.
     void styleSheetImages()
     {
         const QString sheet = QString::fromUtf8(readAll(QStringLiteral(":/resources/css/style.css")));
-        static const QRegularExpression url(QStringLiteral("url\\(\"([^\"]+)\"\\)"));
-        QStringList images;
+        static const QRegularExpression url(QStringLiteral("url\\(([^)]+)\\)"));
+        QStringList variables;
         for (auto it = url.globalMatch(sheet); it.hasNext();)
-            images.append(it.next().captured(1));
-        QCOMPARE(images, (QStringList{":/resources/images/rodent_777.svg", ":/resources/images/comment_777.svg"}));
-        for (const QString& image : std::as_const(images))
-            QVERIFY(QFileInfo::exists(image));
+            variables.append(it.next().captured(1));
+        QCOMPARE(variables, (QStringList{"--z-rodent-image", "--z-comment-image"}));
+        const QStringList light{":/resources/images/rodent_777.svg", ":/resources/images/comment_777.svg"};
+        const QStringList dark{":/resources/images/rodent_aaa.svg", ":/resources/images/comment_aaa.svg"};
+        for (const auto& [theme, images] : {std::pair{QStringLiteral(":/themes/light.css"), light},
+                                            std::pair{QStringLiteral(":/themes/dark.css"), dark}}) {
+            const QString values = QString::fromUtf8(readAll(theme));
+            for (int i = 0; i < 2; ++i) {
+                const QString line = variables.at(i) + QStringLiteral(": \"") + images.at(i) + QStringLiteral("\";");
+                QVERIFY2(values.contains(line), qPrintable(theme + QLatin1Char(' ') + line));
+                QVERIFY(QFileInfo::exists(images.at(i)));
+            }
+        }
         QCOMPARE(sheet.count(QStringLiteral("padding-left: 28px;")), 2);
         QVERIFY(sheet.contains(QStringLiteral("#rodentEditor")));
         QVERIFY(sheet.contains(QStringLiteral("#commentEditor")));

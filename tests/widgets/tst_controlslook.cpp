@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -38,6 +39,7 @@ struct Sample
     ZScrollViewer* list = nullptr;
     ZScrollViewer* empty = nullptr;
     QPushButton* doubleIcon = nullptr;
+    QProgressBar* progress = nullptr;
 
     Sample()
     {
@@ -94,6 +96,12 @@ struct Sample
                                                    QStringLiteral(":/icons/check.svg"), QSize(24, 24));
         grid->addWidget(doubleIcon, 4, 0, Qt::AlignLeft);
         grid->addWidget(new DoubleClickButton(QStringLiteral("Open record"), nullptr), 4, 1);
+        // As the export's progress dialog shows it: half done, no text.
+        progress = new QProgressBar;
+        progress->setRange(0, 4);
+        progress->setValue(2);
+        progress->setTextVisible(false);
+        grid->addWidget(progress, 4, 2, 1, 2);
         window.resize(480, 300);
     }
 };
@@ -171,6 +179,15 @@ void TestControlsLook::sample()
     QVERIFY(!sample.list->placeholder()->isVisible());
     QVERIFY(sample.empty->placeholder()->isVisible());
     QVERIFY(countNear(image, rectOf(sample.empty->placeholder()), colour("--z-sub-text"), 40) > 10);
+
+    // The progress bar's empty part is a field of the theme (not white in
+    // the dark one), and its filled part stands out from it at 3:1 or more.
+    const QRect bar = rectOf(sample.progress);
+    const QColor empty = pixelAt(image, QPoint(bar.right() - 6, bar.center().y()));
+    const QColor filled = pixelAt(image, QPoint(bar.left() + 6, bar.center().y()));
+    QCOMPARE(empty, colour("--z-field-bg"));
+    QVERIFY2(ThemeTesting::contrast(filled, empty) >= 3.0,
+             qPrintable(QStringLiteral("%1 on %2").arg(filled.name(), empty.name())));
 }
 
 VASOMER_TEST_WIDGETS_MAIN(TestControlsLook)

@@ -109,7 +109,7 @@ const ThemeRow kThemeTable[] = {
     {"--z-field-bg", "#FFF", "#333"},
     {"--z-accent", "#7AC", "#159"},
     {"--z-focus", "#147", "#7CF"},
-    {"--z-focus-checked", "#147", "#000"},
+    {"--z-focus-checked", "#147", "#7CF"},
     {"--z-tooltip-bg", "#FFF", "#CCC"},
     {"--z-tooltip-color", "#575757", "#575757"},
     {"--z-grid-line", "#E0E0E0", "#444444"},
@@ -130,6 +130,8 @@ const ThemeRow kThemeTable[] = {
     {"--z-chevron-right", "\":/icons/chevron-right.svg\"", "\":/icons/chevron-right-dark.svg\""},
     {"--z-check", "\":/icons/check.svg\"", "\":/icons/check-dark.svg\""},
     {"--z-close", "\":/icons/close.svg\"", "\":/icons/close-dark.svg\""},
+    {"--z-rodent-image", "\":/resources/images/rodent_777.svg\"", "\":/resources/images/rodent_aaa.svg\""},
+    {"--z-comment-image", "\":/resources/images/comment_777.svg\"", "\":/resources/images/comment_aaa.svg\""},
 };
 
 QString fixturePath(const QString& name)

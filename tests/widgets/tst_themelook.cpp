@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -252,6 +253,8 @@ private slots:
     void sample();
     void focusIndicators_data();
     void focusIndicators();
+    void checkedFocusStandsOut_data();
+    void checkedFocusStandsOut();
 
 private:
     QTemporaryDir m_dir;
@@ -356,6 +359,79 @@ void TestThemeLook::focusIndicators()
     for (int side = 0; side < 4; ++side) {
         const double ratio = ThemeTesting::focusContrast(focused, unfocused, indicator, side);
         QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1 side: %2:1").arg(QLatin1String(sides[side])).arg(ratio, 0, 'f', 2)));
+    }
+}
+
+void TestThemeLook::checkedFocusStandsOut_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("kind");
+    for (const char* theme : {"light", "dark"})
+        for (const char* kind : {"current page tab", "checked switch"})
+            QTest::addRow("%s, %s", theme, kind) << QString::fromLatin1(theme) << QString::fromLatin1(kind);
+}
+
+// The focus ring of a checked button (the current page's switch, the view
+// switch) on the top panel stands out at 3:1 or more both from the panel
+// around it and from the accent inside it, on each side.
+void TestThemeLook::checkedFocusStandsOut()
+{
+    QFETCH(QString, theme);
+    QFETCH(QString, kind);
+    StyleHelper::Instance()->selectTheme(theme);
+    QWidget window;
+    window.setObjectName(QStringLiteral("panel"));
+    window.setAttribute(Qt::WA_StyledBackground);
+    auto* layout = new QHBoxLayout(&window);
+    layout->setContentsMargins(12, 12, 12, 12);
+    auto* elsewhere = new QLineEdit(QStringLiteral("Elsewhere"));
+    layout->addWidget(elsewhere);
+    QPushButton* button = nullptr;
+    if (kind == QLatin1String("current page tab")) {
+        auto* tab = new PageTabButton;
+        tab->setText(QStringLiteral("Experiment"));
+        tab->setMinimumSize(120, 38);
+        button = tab;
+    } else {
+        button = new QPushButton;
+        button->setFixedSize(32, 32);
+        button->setIconSize(QSize(28, 28));
+    }
+    button->setCheckable(true);
+    button->setChecked(true);
+    layout->addWidget(button);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    button->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(button->hasFocus());
+    const QImage image = window.grab().toImage();
+    ThemeTesting::keepSnapshot(image, QStringLiteral("checked-focus-%1-%2.png")
+                                          .arg(theme, kind)
+                                          .replace(QLatin1Char(' '), QLatin1Char('-')));
+
+    const QRect r(button->mapTo(&window, QPoint()), button->size());
+    const QColor fill = StyleHelper::Instance()->getThemeColor(QStringLiteral("--z-accent"));
+    QCOMPARE(pixelAt(image, r.center().x(), r.top() + 5), fill);
+    // At the middle of each side: the panel just outside, the ring's outer
+    // pixel, and the accent inside.
+    const struct
+    {
+        const char* name;
+        QPoint outside, ring;
+    } sides[] = {{"top", {r.center().x(), r.top() - 1}, {r.center().x(), r.top()}},
+                 {"bottom", {r.center().x(), r.bottom() + 1}, {r.center().x(), r.bottom()}},
+                 {"left", {r.left() - 1, r.center().y()}, {r.left(), r.center().y()}},
+                 {"right", {r.right() + 1, r.center().y()}, {r.right(), r.center().y()}}};
+    for (const auto& side : sides) {
+        const QColor ring = pixelAt(image, side.ring);
+        const double fromPanel = ThemeTesting::contrast(ring, pixelAt(image, side.outside));
+        const double fromFill = ThemeTesting::contrast(ring, fill);
+        QVERIFY2(fromPanel >= 3.0 && fromFill >= 3.0,
+                 qPrintable(QStringLiteral("%1 side: ring %2, %3:1 from the panel, %4:1 from the fill")
+                                .arg(QLatin1String(side.name), ring.name())
+                                .arg(fromPanel, 0, 'f', 2)
+                                .arg(fromFill, 0, 'f', 2)));
     }
 }
 

@@ -279,6 +279,23 @@ void StyleHelper::SetLabelIcon(QLabel* label, QString path, QString colour)
     Instance()->setLabelIcon(label, path, colour);
 }
 
+void StyleHelper::SetPlaceholderColor(QWidget* field, QString name)
+{
+    if (!field)
+        return;
+    LinkPalette(field, [field, name]() {
+        // Polished first: the polish writes the style sheet's placeholder
+        // colour into the palette, and would undo one written before it.
+        field->ensurePolished();
+        QPalette palette = field->palette();
+        const QColor colour = Instance()->getThemeColor(name);
+        if (!colour.isValid() || palette.color(QPalette::PlaceholderText) == colour)
+            return;
+        palette.setColor(QPalette::PlaceholderText, colour);
+        field->setPalette(palette);
+    });
+}
+
 ZRectangle* StyleHelper::Wrap(QWidget* widget, QString backgroundName, QString borderName)
 {
     auto* rectangle = new ZRectangle(Qt::transparent);

@@ -74,6 +74,13 @@ public:
     static void SetButtonIcon(QPushButton* button, QString path, QString colour = QStringLiteral("#FFF"));
     static void SetLabelIcon(QLabel* label, QString path, QString colour = QStringLiteral("#FFF"));
 
+    // The placeholder text of a text field in the named theme variable's
+    // colour, in every theme, for as long as the field lives. The style
+    // sheet would draw it in the text colour at half strength, too faint
+    // where a placeholder is the only label a field shows. A null field is
+    // ignored.
+    static void SetPlaceholderColor(QWidget* field, QString name);
+
     // A new parentless rectangle coloured by the named theme variables (an
     // empty name leaves that colour alone), holding `widget` when given.
     static ZRectangle* Wrap(QWidget* widget, QString backgroundName, QString borderName = QString());

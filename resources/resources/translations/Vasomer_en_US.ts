@@ -68,7 +68,7 @@
     <name>DimensionRR</name>
     <message>
         <source>BPM</source>
-        <translation>BPM</translation>
+        <translation>bpm</translation>
     </message>
 </context>
 <context>
@@ -1206,7 +1206,7 @@ was not imported: %2.</translation>
     </message>
     <message>
         <source>In the beggining the PPG should diminish to zero when rodent&apos;s tail is constricted</source>
-        <translation>In the beggining the PPG should diminish to zero when rodent&apos;s tail is constricted</translation>
+        <translation>In the beginning the PPG should diminish to zero when rodent&apos;s tail is constricted</translation>
     </message>
     <message>
         <source>When the pressure lowers down - the PPG amplitude should begin to rise (this is the systolic pressure point)</source>
@@ -1226,7 +1226,7 @@ was not imported: %2.</translation>
     </message>
     <message>
         <source>Habitate the rodent to the procedure (in case of tail inflicted artifacts)</source>
-        <translation>Habitate the rodent to the procedure (in case of tail inflicted artifacts)</translation>
+        <translation>Habituate the rodent to the procedure (in case of tail inflicted artifacts)</translation>
     </message>
     <message>
         <source>Slightly move the cuff and sensor along the tail if the tail is not being constricted (the bones could protect the tail&apos;s blood vessel)</source>

@@ -22,6 +22,7 @@
 #include "widgets/properties/propertylistcontrol.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
@@ -200,7 +201,161 @@ QString report(int step, const QString& state, const QStringList& faults)
                                                                              : faults.join(QStringLiteral(", ")));
 }
 
+// How a text or an icon in `rect` of `widget` reads in a grab of `window`:
+// empty where it reaches `least`:1 against its background, else the name
+// with what it reaches.
+QString contrastFault(const QImage& image, QWidget* window, QWidget* widget, const QRect& rect, double least,
+                      const QString& name)
+{
+    const double ratio = ThemeTesting::textContrast(image, inGrab(image, window, widget, rect));
+    return ratio >= least ? QString() : QStringLiteral("%1 %2:1").arg(name).arg(ratio, 0, 'f', 2);
+}
+
+// The rodent and comment fields before a measurement: their icons (3:1) and
+// their placeholders, the only labels they show (4.5:1).
+QStringList editorFaults(const QImage& image, QWidget* window, VasomerDeviceView* panel)
+{
+    QStringList faults;
+    int placeholders = 0;
+    for (const char* name : {"rodentEditor", "commentEditor"}) {
+        auto* field = panel->findChild<QLineEdit*>(QLatin1String(name));
+        if (!field || !field->isVisible() || !field->text().isEmpty())
+            return {QStringLiteral("%1 not shown empty").arg(QLatin1String(name))};
+        const QRect inner = field->rect().adjusted(3, 3, -3, -3);
+        // The style sheet's 28 pixels at the left hold the icon.
+        faults << contrastFault(image, window, field, QRect(inner.left(), inner.top(), 25, inner.height()), 3.0,
+                                QLatin1String(name) + QStringLiteral(" icon"));
+        // A narrow field drops a placeholder that it cannot show whole.
+        if (!field->placeholderText().isEmpty()) {
+            ++placeholders;
+            faults << contrastFault(image, window, field, inner.adjusted(28, 0, 0, 0), 4.5,
+                                    QLatin1String(name) + QStringLiteral(" placeholder"));
+        }
+    }
+    if (placeholders == 0)
+        faults << QStringLiteral("no placeholder shown");
+    return faults;
+}
+
+// Save on its green after a measurement: its icon and its caption, each at
+// 4.5:1 or more. The button lays them out side by side, centred together.
+QStringList saveFaults(const QImage& image, QWidget* window, QPushButton* save)
+{
+    // A narrow panel shows the icon alone.
+    const int textWidth = save->text().isEmpty() ? 0 : save->fontMetrics().horizontalAdvance(save->text());
+    const int iconWidth = save->iconSize().width();
+    const int spacing = textWidth > 0 ? 4 : 0;
+    const int left = (save->width() - iconWidth - spacing - textWidth) / 2;
+    const int top = 4;
+    const int height = save->height() - 8;
+    QStringList faults{
+        contrastFault(image, window, save, QRect(left, top, iconWidth, height), 4.5, QStringLiteral("Save icon"))};
+    if (textWidth > 0)
+        faults << contrastFault(image, window, save, QRect(left + iconWidth + spacing, top, textWidth, height), 4.5,
+                                QStringLiteral("Save caption"));
+    return faults;
+}
+
+// The focus ring of a checked button of the top panel, given the focus as
+// the Tab key gives it: at the middle of its top and bottom sides, its outer
+// pixel against the panel beside it and against the accent inside (3:1).
+QStringList checkedFocusFaults(QWidget* window, QPushButton* button, const QString& name)
+{
+    if (!button || !button->isVisible() || !button->isChecked())
+        return {name + QStringLiteral(" not shown checked")};
+    button->setFocus(Qt::TabFocusReason);
+    settle();
+    const QImage image = ThemeTesting::grabOf(*window);
+    ThemeTesting::keepSnapshot(image, QStringLiteral("focus-%1-%2-%3.png")
+                                          .arg(name, qEnvironmentVariable("VASOMER_LANGUAGE"),
+                                               qEnvironmentVariable("VASOMER_THEME")));
+    const QRect r = inGrab(image, window, button, button->rect());
+    const QColor fill = themeColour("--z-accent");
+    QStringList faults;
+    for (const auto& [outside, ring] : {std::pair{QPoint(r.center().x(), r.top() - 1), QPoint(r.center().x(), r.top())},
+                                        std::pair{QPoint(r.center().x(), r.bottom() + 1),
+                                                  QPoint(r.center().x(), r.bottom())}}) {
+        if (!image.rect().contains(outside))
+            continue;
+        const QColor colour = ThemeTesting::pixelAt(image, ring);
+        const double fromPanel = ThemeTesting::contrast(colour, ThemeTesting::pixelAt(image, outside));
+        const double fromFill = ThemeTesting::contrast(colour, fill);
+        if (fromPanel < 3.0 || fromFill < 3.0)
+            faults << QStringLiteral("%1 ring %2:1 from the panel, %3:1 from the fill")
+                          .arg(name)
+                          .arg(fromPanel, 0, 'f', 2)
+                          .arg(fromFill, 0, 'f', 2);
+    }
+    return faults;
+}
+
 } // namespace
+
+// The real main window at 1024 x 768 with one simulated device, in the
+// language and theme of the environment: the rodent and comment fields'
+// icons and placeholders before a measurement, Save after it, and the focus
+// on the current page's switch; then, with four devices, on the view switch.
+// What reads too faintly, or "none".
+VASOMER_SCENARIO_KIND(panelContrasts, TestSupport::AppKind::Widgets)
+{
+    ThemeTesting::startScenarioLook(qEnvironmentVariable("VASOMER_LANGUAGE"), QString());
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QTemporaryDir dir;
+    RawDumpFolder::setOverride(dir.filePath(QStringLiteral("dump")));
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    SimulatedTime time(&model);
+    VasomerSettings* settings = model.getSettings();
+    settings->setStartFullscreen(false);
+    settings->setColorTheme(qEnvironmentVariable("VASOMER_THEME") == QLatin1String("dark") ? StyleHelper::Dark
+                                                                                       : StyleHelper::Light);
+    settings->setViewMode(VasomerSettings::View_Grid);
+    MainWindow window;
+    window.resize(1024, 768);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QStringLiteral("not exposed");
+    settings->setUseVirtualVasomer(1);
+    settle();
+    auto* page = window.findChild<PageExperimentMulti*>();
+    VasomerDeviceView* panel = shownPanels(page).value(0);
+    if (!panel)
+        return QStringLiteral("no panel");
+    const QString suffix = qEnvironmentVariable("VASOMER_LANGUAGE") + QLatin1Char('-') + qEnvironmentVariable("VASOMER_THEME");
+    QStringList faults;
+    QImage image = ThemeTesting::grabOf(window);
+    ThemeTesting::keepSnapshot(image, QStringLiteral("panel-before-%1.png").arg(suffix));
+    faults << editorFaults(image, &window, panel);
+
+    const auto press = [panel](const char* caption) {
+        auto* button = panel->findChild<QPushButton*>(QCoreApplication::translate("VasomerDeviceView", caption));
+        if (button && button->isEnabled())
+            QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+    };
+    press("Turn on");
+    time.run(2000);
+    press("Measure");
+    auto* save = panel->findChild<QPushButton*>(QCoreApplication::translate("Generic", "Save"));
+    if (!save || !time.runUntil([save] { return save->isVisible() && save->isEnabled(); }, 120000))
+        return QStringLiteral("Save never offered");
+    settle();
+    image = ThemeTesting::grabOf(window);
+    ThemeTesting::keepSnapshot(image, QStringLiteral("panel-after-%1.png").arg(suffix));
+    faults << saveFaults(image, &window, save);
+
+    PageTabButton* current = nullptr;
+    for (PageTabButton* button : window.findChildren<PageTabButton*>())
+        if (button->isChecked())
+            current = button;
+    faults << checkedFocusFaults(&window, current, QStringLiteral("page switch"));
+    // The view switches show with more than one device.
+    settings->setUseVirtualVasomer(4);
+    settle();
+    faults << checkedFocusFaults(&window, window.findChild<QPushButton*>(QStringLiteral("gridSwitch")),
+                                 QStringLiteral("view switch"));
+    faults.removeAll(QString());
+    return faults.isEmpty() ? QStringLiteral("none") : faults.join(QStringLiteral("; "));
+}
 
 // The real main window at 1024 x 768 with four simulated devices running,
 // started in the grid and in the theme of the environment, with one stored
@@ -285,6 +440,23 @@ class TestPageThemes : public QObject
     Q_OBJECT
 
 private slots:
+    // In both languages and themes the rodent and comment fields' icons and
+    // placeholders, Save's caption and icon on its green, and the focus ring
+    // of a checked switch read clearly enough on the real window.
+    void panelContrasts_data()
+    {
+        ThemeTesting::addLanguageThemeRows();
+    }
+    void panelContrasts()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        const auto result = TestSupport::runScenario(QStringLiteral("panelContrasts"),
+                                                     ThemeTesting::lookEnvironment(language, theme));
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("none"));
+    }
+
     // Whatever the order in which the user changes the colour theme and the
     // view mode, the plots, the panels, the page around them and the
     // buttons' icons show the theme chosen last; so do the plots of the
