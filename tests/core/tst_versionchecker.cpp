@@ -366,6 +366,24 @@ VASOMER_SCENARIO(hugeAnswerLeavesTheThreadFree)
     return report.join(QLatin1Char('\n'));
 }
 
+// The program ends while a request waits for its answer: the request is
+// aborted on its own thread, which ends before the process does.
+VASOMER_SCENARIO(endWhileAsking)
+{
+    const QString problem = prepareScenario();
+    if (!problem.isEmpty())
+        return problem;
+    VersionChecker::baseUrl = qEnvironmentVariable("SERVICE");
+    VersionChecker::FindNewVersionAsync();
+    // The test says when its server has the request. This thread waits
+    // without its event loop meanwhile: the request needs none of it.
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return QStringLiteral("no input");
+    const QByteArray told = input.readLine().trimmed();
+    return QStringLiteral("outstanding: %1 told: %2").arg(Probe::outstanding()).arg(QString::fromLatin1(told));
+}
+
 class TestVersionChecker : public QObject
 {
     Q_OBJECT
@@ -849,6 +867,25 @@ private slots:
     {
         QCOMPARE(run("periodicCheck"), QStringLiteral("at once: 1\nperiod: 5000 active: 1\nfirst answer: 1\nagain: 1\n"
                                                       "still active: 1 period: 5000\nanswers: 1"));
+    }
+
+    void endWhileAsking()
+    {
+        const auto service = server();
+        QVERIFY(service);
+        service->mode = LoopbackServer::Mode::Silent;
+        const std::unique_ptr<QProcess> child = TestSupport::startScenario(
+            QStringLiteral("endWhileAsking"), {{QStringLiteral("SERVICE"), serviceAddress(*service)}});
+        QSignalSpy finished(child.get(), &QProcess::finished);
+        QTRY_COMPARE_WITH_TIMEOUT(service->requests.size(), 1, 20000);
+        child->write("asked\n");
+        QVERIFY(finished.wait(60000));
+        const QString errors = QString::fromLocal8Bit(child->readAllStandardError());
+        QCOMPARE(child->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child->exitCode() == 0, qPrintable(errors));
+        QCOMPARE(QString::fromUtf8(child->readAllStandardOutput()), QStringLiteral("outstanding: 1 told: asked"));
+        QVERIFY2(!errors.contains(QStringLiteral("QThread")), qPrintable(errors));
+        QTRY_COMPARE(service->openConnections(), 0);
     }
 
     // The server in this process, the check in a child whose own thread is
