@@ -10,7 +10,9 @@
 #include "core/webtransport.h"
 #include "core/ztimer.h"
 #include "devices/comvasomerdiscovery.h"
+#include "testfiles.h"
 #include "testsupport.h"
+#include "themetesting.h"
 #include "tests/core/logcapture.h"
 #include "tests/core/loopbackserver.h"
 #include "tests/core/testcertificates.h"
@@ -18,8 +20,10 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QDir>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QUrlQuery>
@@ -178,6 +182,70 @@ VASOMER_SCENARIO_KIND(programAfterItsFirstFrame, TestSupport::AppKind::Widgets)
     return report.join(QLatin1Char('\n'));
 }
 
+// The whole program in the theme and language of its settings, the service
+// in this process: the notices as the window draws them, in the top panel
+// and on the about page, grabbed for a person to look at too
+// (VASOMER_SNAPSHOT_DIR; the file names begin with LOOK).
+VASOMER_SCENARIO_KIND(windowWithAnOffer, TestSupport::AppKind::Widgets)
+{
+    const QString problem = prepareProgram();
+    if (!problem.isEmpty())
+        return problem;
+    QString error;
+    QSslServer* tls = TestCertificates::server(TestCertificates::Kind::Trusted, &error);
+    if (!tls)
+        return error;
+    LoopbackServer service(tls);
+    if (!service.listen())
+        return QStringLiteral("no server");
+    service.replyBody = QStringLiteral("{\"valid\": true, \"version\": \"%1\", \"link\": \"https://updates.example.org/get\"}")
+                            .arg(QLatin1String(NewerVersion))
+                            .toUtf8();
+    qputenv("VASOMER_UPDATE_URL", service.url(QStringLiteral("/repo/version.php"), QStringLiteral("https")).toUtf8());
+    QStringList report;
+    const QString look = qEnvironmentVariable("LOOK");
+    // The notices shown inside (or outside) the about page, as drawn: most
+    // of each button's area in its own colour.
+    const auto drawn = [&](const QString& where, bool onAboutPage) {
+        MainWindow* window = mainWindow();
+        const QImage image = window->grab().toImage();
+        ThemeTesting::keepSnapshot(image, look + where + QStringLiteral(".png"));
+        const qreal ratio = image.devicePixelRatio();
+        for (NewVersionButton* notice : window->findChildren<NewVersionButton*>()) {
+            bool inside = false;
+            for (QWidget* up = notice; up; up = up->parentWidget())
+                inside |= qobject_cast<PageAboutApp*>(up) != nullptr;
+            if (inside != onAboutPage)
+                continue;
+            QPushButton* button = notice->button();
+            const QRect area(button->mapTo(window, QPoint()) * ratio, button->size() * ratio);
+            const int coloured = ThemeTesting::countNear(image, area, QColor(0x00, 0xBB, 0xEE), 24);
+            report << QStringLiteral("%1: %2, drawn=%3 whole=%4%5")
+                          .arg(where, button->isVisible() ? button->text() : QStringLiteral("hidden"))
+                          .arg(coloured > area.width() * area.height() / 3)
+                          .arg(button->width() >= button->sizeHint().width())
+                          .arg(button->accessibleName().isEmpty() ? QString()
+                                                                  : QStringLiteral(", heard: ") + button->accessibleName());
+        }
+    };
+    QObject receiver;
+    QObject::connect(VersionChecker::Instance(), &VersionChecker::versionFound, &receiver, [&] {
+        QTimer::singleShot(0, &receiver, [&] {
+            // Laid out as the next frame shows it.
+            TestSupport::drainPostedEvents();
+            drawn(QStringLiteral("top"), false);
+            QTest::mouseClick(mainWindow()->findChild<QPushButton*>(PageAboutApp::pageTitle()), Qt::LeftButton);
+            TestSupport::drainPostedEvents();
+            drawn(QStringLiteral("about"), true);
+            QCoreApplication::exit(0);
+        });
+    }, Qt::QueuedConnection);
+    QTimer::singleShot(30000, [] { QCoreApplication::exit(3); });
+    const int exitCode = Startup::run();
+    report << QStringLiteral("exit=%1").arg(exitCode);
+    return report.join(QLatin1Char('\n'));
+}
+
 class TestUpdateCheck : public QObject
 {
     Q_OBJECT
@@ -253,6 +321,60 @@ private slots:
             QCOMPARE(url.path(), QStringLiteral("/repo/version.php"));
             QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("app")), QCoreApplication::applicationName());
         }
+    }
+
+    void noticesDrawn_data()
+    {
+        QTest::addColumn<QString>("theme"); // the settings' ColorTheme value
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("devices"); // simulated, each with its buttons in the header
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QString>("caption");
+        const QString english = QStringLiteral("New version ") + QLatin1String(NewerVersion);
+        const QString russian = QString::fromUtf8("Новая версия ") + QLatin1String(NewerVersion);
+        QTest::newRow("light, English") << "1" << "en_US" << 0 << english << english;
+        QTest::newRow("dark, English") << "2" << "en_US" << 0 << english << english;
+        QTest::newRow("light, Russian") << "1" << "ru_RU" << 0 << russian << russian;
+        QTest::newRow("dark, Russian") << "2" << "ru_RU" << 0 << russian << russian;
+        // The smallest window with four devices has no room for the prefix.
+        const QString version = QLatin1String(NewerVersion);
+        QTest::newRow("four devices, English")
+            << "2" << "en_US" << 4 << version + QStringLiteral(", drawn=1 whole=1, heard: ") + english << english;
+        QTest::newRow("four devices, Russian")
+            << "1" << "ru_RU" << 4 << version + QStringLiteral(", drawn=1 whole=1, heard: ") + russian << russian;
+    }
+
+    void noticesDrawn()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QString, language);
+        QFETCH(int, devices);
+        QFETCH(QString, top);
+        QFETCH(QString, caption);
+        if (!top.contains(QStringLiteral(", drawn=")))
+            top += QStringLiteral(", drawn=1 whole=1");
+        QString error;
+        if (TestCertificates::folder(&error).isEmpty())
+            VASOMER_SKIP_MISSING(error);
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        QVERIFY(TestFiles::writeFile(folder + QStringLiteral("/Settings.xml"),
+                                     QStringLiteral("<?xml version=\"1.0\"?>\n<VasomerSettings>\n    <Language>%1</Language>\n"
+                                                    "    <ColorTheme>%2</ColorTheme>\n    <StartFullscreen>false</StartFullscreen>\n"
+                                                    "    <UseVirtualVasomer>%3</UseVirtualVasomer>\n</VasomerSettings>\n")
+                                         .arg(language, theme)
+                                         .arg(devices)
+                                         .toUtf8()));
+        const auto result = TestSupport::runScenario(
+            QStringLiteral("windowWithAnOffer"),
+            {{QStringLiteral("LOOK"), QStringLiteral("notice-%1-%2-%3-")
+                                          .arg(theme == QLatin1String("2") ? "dark" : "light", language)
+                                          .arg(devices)}});
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringList({QStringLiteral("top: %1").arg(top),
+                                             QStringLiteral("about: %1, drawn=1 whole=1").arg(caption),
+                                             QStringLiteral("exit=0")})
+                                    .join(QLatin1Char('\n')));
     }
 
     // Without an https address the program asks nothing and shows no notice;
