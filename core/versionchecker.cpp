@@ -1,6 +1,7 @@
 #include "core/versionchecker.h"
 
 #include "core/apphelper.h"
+#include "core/logcategories.h"
 #include "core/webtransport.h"
 #include "core/ztimer.h"
 
@@ -34,6 +35,37 @@ VersionChecker::Clock s_clock = wallClockSeconds;
 // Two asynchronous requests are at least this far apart.
 constexpr qint64 minimumRequestSpacing = 5;
 constexpr int minimumPeriod = 5;
+
+WebModule::Limits requestLimits()
+{
+    WebModule::Limits limits;
+    limits.deadlineMs = s_requestTimeout;
+    limits.maxAnswerBytes = VersionChecker::maxAnswerBytes;
+    return limits;
+}
+
+// An address that is not https would send the application's and the
+// system's details in the clear and take an answer anyone on the way could
+// forge. Said once per address, not at every period.
+bool isAcceptedServiceAddress(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty())
+        return true;
+    static QString refused;
+    if (refused != address) {
+        refused = address;
+        qCWarning(lcUpdate).noquote() << QStringLiteral("The update service address \"%1\" is not an https address: "
+                                                        "no update check is made")
+                                             .arg(url.toString(QUrl::RemoveUserInfo));
+    }
+    return false;
+}
+
+void logFailure(const QString& error)
+{
+    qCWarning(lcUpdate).noquote() << QStringLiteral("The update check failed: %1").arg(error);
+}
 
 QString defaultLocale()
 {
@@ -127,16 +159,19 @@ void VersionChecker::findNewVersionAsync(const QString& app, const QString& vers
         return; // no service configured
     _lastRequestTime = now;
     _ready = false;
-    WebTransport::get(url, s_requestTimeout, this, [this](const QByteArray& body, const QString&) {
-        // Out of the request's own signal: a receiver may start the next one.
-        QMetaObject::invokeMethod(this, [this, body] { replyFinished(body); }, Qt::QueuedConnection);
-    });
+    qCDebug(lcUpdate).noquote() << "Asking the update service" << url;
+    // The answer comes from an event of its own, never from within this call
+    // or a signal of the request: a receiver may start the next one.
+    WebTransport::get(url, requestLimits(), this,
+                      [this](const QByteArray& body, const QString& error) { replyFinished(body, error); });
 }
 
-void VersionChecker::replyFinished(const QByteArray& body)
+void VersionChecker::replyFinished(const QByteArray& body, const QString& error)
 {
-    // Failed requests included: their empty body reads as "nothing to offer".
-    _lastVersion = parseVersionInfo(body);
+    // Failed requests included: they read as "nothing to offer".
+    if (!error.isEmpty())
+        logFailure(error);
+    _lastVersion = parseVersionInfo(error.isEmpty() ? body : QByteArray());
     _ready = true;
     emit versionFound(_lastVersion);
 }
@@ -148,16 +183,20 @@ VersionInfo VersionChecker::findNewVersion(const QString& app, const QString& ve
         return VersionInfo();
     QEventLoop loop;
     QByteArray body;
+    QString error;
     bool finished = false;
-    WebTransport::get(url, s_requestTimeout, &loop, [&](const QByteArray& received, const QString&) {
+    WebTransport::get(url, requestLimits(), &loop, [&](const QByteArray& received, const QString& reason) {
         body = received;
+        error = reason;
         finished = true;
         loop.quit();
     });
     if (!finished)
         loop.exec();
+    if (!error.isEmpty())
+        logFailure(error);
     VersionChecker* instance = Instance();
-    instance->_lastVersion = parseVersionInfo(body);
+    instance->_lastVersion = parseVersionInfo(error.isEmpty() ? body : QByteArray());
     return instance->_lastVersion;
 }
 
@@ -168,7 +207,7 @@ VersionInfo VersionChecker::findNewVersion(const QString& locale)
 
 QString VersionChecker::fetchUrl(const QString& app, const QString& version, const QString& locale)
 {
-    if (baseUrl.isEmpty())
+    if (baseUrl.isEmpty() || !isAcceptedServiceAddress(baseUrl))
         return QString();
     QUrl url(baseUrl, QUrl::TolerantMode);
     QUrlQuery query(url);

@@ -26,8 +26,12 @@ Q_DECLARE_METATYPE(VersionInfo)
 // locale and operating system and decides; nothing is compared here.
 //
 // The service's address is the setting `baseUrl`, empty by default: with no
-// address no request is made. Every request gives up after requestTimeout() ms
-// without progress, so a check never stays outstanding forever.
+// address, or one that is not https (said once in the log), no request is
+// made. Every request ends within requestTimeout() ms, whatever the server
+// does, and an answer larger than maxAnswerBytes is aborted, so a check never
+// stays outstanding forever and never holds more than a small record. The
+// requests run on a thread of their own (WebTransport); a failed check says
+// why in the log (category "vasomer.update") and reads as nothing to offer.
 class VersionChecker : public QObject
 {
     Q_OBJECT
@@ -58,9 +62,14 @@ public:
     // The update service, an https address whose path is "/repo/version.php".
     static QString baseUrl;
 
+    // The whole request's deadline, redirects included.
     static int requestTimeout();
     // 0 or less restores the default of 30 s.
     static void setRequestTimeout(int msec);
+
+    // The service's answer is a record of a few kilobytes; this is the most
+    // an answer may take over the connection, headers included.
+    static constexpr qint64 maxAnswerBytes = 64 * 1024;
 
     // Seconds since the epoch, by which asynchronous requests are spaced;
     // replaceable so that tests need not wait the spacing out. An empty
@@ -78,7 +87,7 @@ protected:
     void findNewVersionAsync(const QString& app, const QString& version, const QString& locale);
 
     // The request address with every query value percent-encoded; empty while
-    // `baseUrl` is empty.
+    // `baseUrl` is empty or not an https address.
     static QString fetchUrl(const QString& app, const QString& version, const QString& locale);
     static VersionInfo parseVersionInfo(const QByteArray& body);
 
@@ -90,5 +99,5 @@ protected:
     bool _ready = true; // false while an asynchronous request is outstanding
 
 private:
-    void replyFinished(const QByteArray& body);
+    void replyFinished(const QByteArray& body, const QString& error);
 };

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -15,14 +16,30 @@ class QObject;
 // together, by the same compiler against the same Qt.
 namespace WebModule {
 
+// What a request may take, whatever the server does.
+struct Limits
+{
+    // The whole request, from its start to the last byte of the answer,
+    // redirects included: a server that trickles is given up on as one that
+    // says nothing.
+    int deadlineMs = 30000;
+    // Each answer as it comes over the connection (status line, headers and
+    // body, chunk framing included): a larger one is aborted, not held.
+    qint64 maxAnswerBytes = 64 * 1024;
+    // Redirects followed, each to an https address only.
+    int maxRedirects = 5;
+};
+
 // Called once: with the body the server sent (also with an HTTP error
-// status; empty when nothing came) and, when the request failed, the reason.
+// status; empty when nothing usable came) and, when the request failed, the
+// reason in plain words (TLS, time, size, connection, status).
 using Done = std::function<void(const QByteArray& body, const QString& error)>;
 
-// Starts a GET of `url` that gives up after `transferTimeoutMs` without
-// progress; `done` runs in `context`'s thread, never once `context` is gone
-// (the request is then abandoned).
-using Get = void (*)(const QString& url, int transferTimeoutMs, QObject* context, Done done);
+// Starts an https GET of `url` in the calling thread, which runs an event
+// loop. The request's objects are children of `owner` (an object of that
+// thread): the request ends with `owner`, and `done` is then not called.
+// `done` runs in that thread, at the latest when the deadline is reached.
+using Get = void (*)(const QString& url, const Limits& limits, QObject* owner, Done done);
 
 // The name under which the module exports its Get.
 inline constexpr char GetSymbol[] = "vasomerWebGet";

@@ -148,6 +148,7 @@ struct MainWindow::Private
     PageExperimentMulti* experiment = nullptr;
     QPushButton* recordsButton = nullptr;
     QPushButton* greenDot = nullptr;
+    NewVersionButton* newVersion = nullptr;
     bool changingLanguage = false;
     // Closing was agreed to before a restart; the closing itself asks no more.
     bool closeAgreed = false;
@@ -245,8 +246,13 @@ MainWindow::MainWindow(QWidget* parent)
         new ControlContextMenuFilter(settingsButton, [this](const QPoint& position) { offerDebugMode(position); }));
 
     d->topLayout->addStretch(100);
-    d->topLayout->addWidget(new NewVersionButton(
-        QCoreApplication::translate("Generic", "New version") + QStringLiteral(" "), QString(), topPanel));
+    d->newVersion = new NewVersionButton(QCoreApplication::translate("Generic", "New version") + QStringLiteral(" "),
+                                         QString(), topPanel);
+    d->topLayout->addWidget(d->newVersion);
+    // The notice comes (and goes) with the update service's answer, long
+    // after the panel was fitted: it takes its room as the rest gives it up.
+    d->connections << connect(d->newVersion, &NewVersionButton::onHasNewVersionChanged, this,
+                              [this] { fitTopPanel(); });
 
     // The page goes into the stack behind a placeholder, so that it is not
     // shown (and so styled) before its header widgets have moved to the top
@@ -445,12 +451,15 @@ void MainWindow::fitTopPanel()
     };
     d->showCaptions(true);
     d->topLayout->setSpacing(d->topSpacing);
+    d->newVersion->setCompact(false);
     if (d->currentPage == d->experiment)
         d->experiment->fitHeader(width);
     if (!fits())
         d->showCaptions(false);
     if (!fits())
         d->topLayout->setSpacing(std::min(d->topSpacing, TopPanelNarrowSpacing));
+    if (!fits())
+        d->newVersion->setCompact(true);
     d->fittingTopPanel = false;
 }
 

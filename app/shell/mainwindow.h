@@ -69,8 +69,9 @@ private:
     VasomerBasePage* pageAt(int index);
     void setCurrentPage(VasomerBasePage* page);
     // Where the top panel has no room for everything, the page's header
-    // gives up room first, then the page switches their captions: nothing
-    // in it is squeezed over its neighbour.
+    // gives up room first, then the page switches their captions, then the
+    // gaps, then the new-version notice its prefix: nothing in it is
+    // squeezed over its neighbour.
     void fitTopPanel();
     // The new language is stored for the next start; until then the window,
     // its pages and dialogs made later included, keeps the one it started in.

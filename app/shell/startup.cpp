@@ -10,6 +10,7 @@
 #include "core/platform.h"
 #include "core/platformendrequests.h"
 #include "core/singleinstance.h"
+#include "core/versionchecker.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QPointer>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
@@ -258,6 +260,7 @@ int run()
     if (settingsOwed)
         saveAfterFirstFrame(&window, model.getSettings());
     finishAfterFirstFrame(&window, &model);
+    checkForUpdatesAfterFirstFrame(&window, updateServiceAddress());
     offerRecoveredAfterShow(&window, &model);
     return QApplication::exec();
 }
@@ -268,6 +271,32 @@ void finishAfterFirstFrame(QWidget* window, VasomerModel* model)
     new FirstFrameWatch(window, [alive] {
         if (alive)
             alive->startDiscovery();
+    });
+}
+
+QString updateServiceAddress(const QProcessEnvironment& environment, const QString& builtIn)
+{
+    const QString variable = QStringLiteral("VASOMER_UPDATE_URL");
+    if (environment.contains(variable))
+        return environment.value(variable).trimmed();
+    return builtIn.trimmed();
+}
+
+QString updateServiceAddress()
+{
+    return updateServiceAddress(QProcessEnvironment::systemEnvironment(), QStringLiteral(VASOMER_UPDATE_URL));
+}
+
+void checkForUpdatesAfterFirstFrame(QWidget* window, const QString& address)
+{
+    if (address.isEmpty())
+        return;
+    new FirstFrameWatch(window, [address] {
+        // The period the new-version notice asks for; started anew here, so
+        // that it counts from this first request.
+        constexpr int UpdateCheckPeriodSeconds = 600;
+        VersionChecker::baseUrl = address;
+        VersionChecker::StartChecking(true, UpdateCheckPeriodSeconds);
     });
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 class MainWindow;
+class QProcessEnvironment;
 class SingleInstance;
 class VasomerModel;
 class VasomerSettings;
@@ -54,7 +55,8 @@ bool claimDataFolder(SingleInstance& instance, int* exitCode);
 // when a second start asks, ended as its closing ends it when the system asks
 // the program to end: SIGTERM, SIGHUP, SIGINT, a console's close),
 // finishAfterFirstFrame and, on a first start, saveAfterFirstFrame,
-// offerRecoveredAfterShow, the event loop. Returns the exit code.
+// checkForUpdatesAfterFirstFrame, offerRecoveredAfterShow, the event loop.
+// Returns the exit code.
 int run();
 
 // What the first frame does not show, done right after the first frame of the
@@ -63,6 +65,22 @@ int run();
 // as long as that frame. A window that is not painted within a second (one
 // started on another desktop) holds it back no longer. Needs the event loop.
 void finishAfterFirstFrame(QWidget* window, VasomerModel* model);
+
+// The update service's address: the environment variable VASOMER_UPDATE_URL
+// where it is set, even to nothing (a lab's choice: an empty value turns the
+// checks off), else `builtIn`, the address the program was built with (the
+// CMake option VASOMER_UPDATE_URL, empty by default: no checks). Blanks
+// around it do not count.
+QString updateServiceAddress(const QProcessEnvironment& environment, const QString& builtIn);
+// The same for this process's environment and this build.
+QString updateServiceAddress();
+
+// The update check, with a non-empty `address`, started right after the first
+// frame of the shown window (at the latest a second after it was shown), as
+// the new-version notice asks: at once and then every 600 s. Its first
+// request loads the web module and QtNetwork, which the first frame must not
+// wait for. An empty address: nothing is asked. Needs the event loop.
+void checkForUpdatesAfterFirstFrame(QWidget* window, const QString& address);
 
 // Once the window is shown (when the event loop runs), what the last session
 // did not save is offered (RecoveryOffer), over the window; the Records

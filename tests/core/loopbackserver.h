@@ -1,15 +1,18 @@
 #pragma once
 
 // A tiny HTTP/1.1 server on 127.0.0.1 for the network tests: it records what
-// clients send and answers, stays silent or hangs up, as the test asks.
+// clients send and answers, stays silent, hangs up, or misbehaves (streams
+// without end, trickles), as the test asks.
 
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 
@@ -26,7 +29,12 @@ class LoopbackServer
 public:
     // Babble: sends replyBody as raw bytes at once, before any request, and
     // hangs up (a peer that does not speak TLS).
-    enum class Mode { Answer, Silent, HangUp, Babble };
+    // Stream: answers a request with streamHead and then streamChunk again
+    // and again, as fast as the client takes it, until streamLimit bytes
+    // are sent or the client hangs up.
+    // Trickle: answers as Answer does, one byte every trickleIntervalMs.
+    // Raw: answers a request with replyBody as the whole response.
+    enum class Mode { Answer, Silent, HangUp, Babble, Stream, Trickle, Raw };
 
     // `server` may be a QSslServer; by default a plain QTcpServer is used.
     explicit LoopbackServer(QTcpServer* server = nullptr)
@@ -52,9 +60,28 @@ public:
     QByteArray status = "200 OK";
     QByteArray replyBody;
     QByteArray contentType = "text/plain; charset=utf-8";
+    QByteArray extraHeaders; // whole lines, each ending in "\r\n"
+
+    QByteArray streamHead;
+    QByteArray streamChunk;
+    qint64 streamLimit = 0;
+    int trickleIntervalMs = 100;
 
     int connections = 0;
     QList<ReceivedRequest> requests;
+    // Bytes written to clients in Stream and Trickle modes.
+    qint64 bytesStreamed = 0;
+
+    // Connections the clients have not closed (nor the server).
+    int openConnections() const
+    {
+        int open = 0;
+        for (const auto& socket : m_sockets) {
+            if (socket && socket->state() == QAbstractSocket::ConnectedState)
+                ++open;
+        }
+        return open;
+    }
 
     // Answers the requests held back in Silent mode.
     void answerHeld()
@@ -81,6 +108,7 @@ private:
     {
         while (QTcpSocket* socket = m_server->nextPendingConnection()) {
             ++connections;
+            m_sockets << QPointer<QTcpSocket>(socket);
             if (mode == Mode::HangUp) {
                 socket->abort();
                 socket->deleteLater();
@@ -102,6 +130,12 @@ private:
                 requests << request;
                 if (mode == Mode::Silent)
                     m_held << QPointer<QTcpSocket>(socket);
+                else if (mode == Mode::Stream)
+                    stream(socket);
+                else if (mode == Mode::Trickle)
+                    trickle(socket);
+                else if (mode == Mode::Raw)
+                    raw(socket);
                 else
                     answer(socket);
             });
@@ -109,15 +143,72 @@ private:
         }
     }
 
-    void answer(QTcpSocket* socket)
+    QByteArray response() const
     {
         QByteArray response = "HTTP/1.1 " + status + "\r\n";
         response += "Content-Type: " + contentType + "\r\n";
         response += "Content-Length: " + QByteArray::number(replyBody.size()) + "\r\n";
+        response += extraHeaders;
         response += "Connection: close\r\n\r\n";
         response += replyBody;
-        socket->write(response);
+        return response;
+    }
+
+    void raw(QTcpSocket* socket)
+    {
+        socket->write(replyBody);
         socket->disconnectFromHost();
+    }
+
+    void answer(QTcpSocket* socket)
+    {
+        socket->write(response());
+        socket->disconnectFromHost();
+    }
+
+    // Writes only while little waits to be sent, so that the server holds no
+    // more than that however much it is asked to send.
+    void stream(QTcpSocket* socket)
+    {
+        socket->write(streamHead);
+        bytesStreamed += streamHead.size();
+        const auto pump = [this, socket] {
+            constexpr qint64 waiting = 256 * 1024;
+            while (socket->state() == QAbstractSocket::ConnectedState && bytesStreamed < streamLimit
+                   && socket->bytesToWrite() + pendingEncrypted(socket) < waiting) {
+                socket->write(streamChunk);
+                bytesStreamed += streamChunk.size();
+            }
+            if (bytesStreamed >= streamLimit)
+                socket->disconnectFromHost();
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+        if (auto* tls = qobject_cast<QSslSocket*>(socket))
+            QObject::connect(tls, &QSslSocket::encryptedBytesWritten, socket, pump);
+        pump();
+    }
+
+    static qint64 pendingEncrypted(QTcpSocket* socket)
+    {
+        auto* tls = qobject_cast<QSslSocket*>(socket);
+        return tls ? tls->encryptedBytesToWrite() : 0;
+    }
+
+    void trickle(QTcpSocket* socket)
+    {
+        auto* timer = new QTimer(socket);
+        auto left = std::make_shared<QByteArray>(response());
+        QObject::connect(timer, &QTimer::timeout, socket, [this, socket, timer, left] {
+            if (left->isEmpty() || socket->state() != QAbstractSocket::ConnectedState) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(left->left(1));
+            left->remove(0, 1);
+            ++bytesStreamed;
+        });
+        timer->start(trickleIntervalMs);
     }
 
     static bool parse(const QByteArray& data, ReceivedRequest& request)
@@ -144,4 +235,5 @@ private:
 
     QTcpServer* m_server;
     QList<QPointer<QTcpSocket>> m_held;
+    QList<QPointer<QTcpSocket>> m_sockets;
 };

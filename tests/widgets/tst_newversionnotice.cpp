@@ -9,6 +9,7 @@
 #include "core/versionchecker.h"
 #include "core/webtransport.h"
 #include "tests/core/loopbackserver.h"
+#include "tests/core/testcertificates.h"
 #include "widgets/about/newversionnotice.h"
 
 #include <QApplication>
@@ -34,14 +35,19 @@ VASOMER_SCENARIO_KIND(noticeAgainstService, TestSupport::AppKind::Widgets)
 {
     OpenedLinks links({QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("file")});
 
-    LoopbackServer server;
+    // The service's certificate is signed by an authority that only this
+    // test trusts, as if an administrator had installed it.
+    QString error;
+    if (!TestCertificates::trustAuthority(&error))
+        return QStringLiteral("no certificates: ") + error;
+    LoopbackServer server(TestCertificates::server(TestCertificates::Kind::Trusted, &error));
     if (!server.listen())
         return QStringLiteral("no server");
     const QString version = offeredVersion(qEnvironmentVariable("OFFER"));
     server.replyBody = QStringLiteral("{\"valid\": true, \"version\": \"%1\", \"link\": \"%2\"}")
                            .arg(version, qEnvironmentVariable("LINK"))
                            .toUtf8();
-    VersionChecker::baseUrl = server.url(QStringLiteral("/repo/version.php"));
+    VersionChecker::baseUrl = server.url(QStringLiteral("/repo/version.php"), QStringLiteral("https"));
     // The program finds the web module beside itself; this test, in the build.
     WebTransport::setModulePath(QStringLiteral(VASOMER_WEB_MODULE));
 
@@ -105,6 +111,9 @@ private slots:
 
     void notice()
     {
+        QString error;
+        if (TestCertificates::folder(&error).isEmpty())
+            VASOMER_SKIP_MISSING(error);
         QFETCH(QString, offer);
         QFETCH(QString, link);
         QFETCH(QString, expected);

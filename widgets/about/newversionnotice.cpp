@@ -88,6 +88,7 @@ void NewVersionChecker::handleAnswer()
 
 NewVersionButton::NewVersionButton(QString prefix, QString buttonStyle, QWidget* parent)
     : QWidget(parent)
+    , m_prefix(prefix)
     , m_buttonStyle(QString::fromLatin1(defaultButtonStyle))
 {
     m_checker = new NewVersionChecker(prefix);
@@ -106,7 +107,10 @@ NewVersionButton::NewVersionButton(QString prefix, QString buttonStyle, QWidget*
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(m_button);
 
-    m_connections << connect(m_checker, &NewVersionChecker::onSetText, m_button, &QPushButton::setText);
+    m_connections << connect(m_checker, &NewVersionChecker::onSetText, this, [this](const QString& text) {
+        m_text = text;
+        showText();
+    });
     m_connections << connect(m_checker, &NewVersionChecker::onSetTooltip, m_button, &QPushButton::setToolTip);
     m_connections << connect(m_checker, &NewVersionChecker::onSetVisible, m_button, &QPushButton::setVisible);
     m_connections << connect(m_checker, &NewVersionChecker::onSetVisible, this, [this](bool visible) {
@@ -134,7 +138,29 @@ void NewVersionButton::setButtonStyle(QString style)
 
 void NewVersionButton::setPreliminaryText(QString prefix)
 {
+    m_prefix = prefix;
     m_checker->setPreliminaryText(std::move(prefix));
+}
+
+void NewVersionButton::setCompact(bool compact)
+{
+    if (m_compact == compact)
+        return;
+    m_compact = compact;
+    showText();
+}
+
+bool NewVersionButton::isCompact() const
+{
+    return m_compact;
+}
+
+void NewVersionButton::showText()
+{
+    const bool shortened = m_compact && !m_prefix.isEmpty() && m_text.startsWith(m_prefix);
+    m_button->setText(shortened ? m_text.mid(m_prefix.size()) : m_text);
+    // A screen reader hears what the whole caption says.
+    m_button->setAccessibleName(shortened ? m_text.trimmed() : QString());
 }
 
 bool NewVersionButton::hasNewVersion() const

@@ -52,11 +52,22 @@ public:
     void setPreliminaryText(QString prefix);
     bool hasNewVersion() const;
 
+    // Where room is short, the caption is the version number alone, without
+    // the prefix; the tooltip and the accessible name keep the whole text.
+    // Off by default; setting it changes the size hint at once.
+    void setCompact(bool compact);
+    bool isCompact() const;
+
 signals:
     void onHasNewVersionChanged(bool hasNewVersion);
 
 private:
+    void showText();
+
     bool m_hasNewVersion = false;
+    bool m_compact = false;
+    QString m_prefix;
+    QString m_text; // the whole caption the checker gave
     ConnectionHelper m_connections;
     NewVersionChecker* m_checker = nullptr;
     QPushButton* m_button = nullptr;
