@@ -227,7 +227,8 @@ VASOMER_SCENARIO_KIND(runWithoutWriting, TestSupport::AppKind::Widgets)
         box.show();
         QCoreApplication::processEvents();
         shown << box.windowTitle() << box.text() << fitsSmallest(box.frameGeometry().size());
-        ThemeTesting::keepSnapshot(&box, QStringLiteral("data-folder-unwritable-%1.png").arg(qEnvironmentVariable("VASOMER_LOOK")));
+        ThemeTesting::keepSnapshot(
+            &box, QStringLiteral("data-folder-unwritable-%1.png").arg(qEnvironmentVariable("VASOMER_LOOK")));
         return nullptr;
     });
     RaiseCounter raises;
@@ -245,7 +246,10 @@ VASOMER_SCENARIO_KIND(runWithoutWriting, TestSupport::AppKind::Widgets)
     watch.start();
     QTimer::singleShot(30000, [] { QCoreApplication::exit(3); });
     const int exitCode = Startup::run();
-    return QStringLiteral("exit=%1 raised=%2 shown=%3").arg(exitCode).arg(raises.raised).arg(shown.join(QLatin1Char('|')));
+    return QStringLiteral("exit=%1 raised=%2 shown=%3")
+        .arg(exitCode)
+        .arg(raises.raised)
+        .arg(shown.join(QLatin1Char('|')));
 }
 #endif
 

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -516,7 +517,8 @@ private slots:
         QSignalSpy raised(&holder, &SingleInstance::raiseRequested);
         QCOMPARE(holder.start(), SingleInstance::Outcome::First);
         holder.leave();
-        QCOMPARE(runChild("newcomer", {{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", shared}, {"VASOMER_INSTANCE_LIMITS", "1000,1500"}}),
+        QCOMPARE(runChild("newcomer",
+                          {{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", shared}, {"VASOMER_INSTANCE_LIMITS", "1000,1500"}}),
                  QStringLiteral("refused"));
         QCOMPARE(raised.size(), 0);
         QCOMPARE(chosenIncoming.size(), 0);
@@ -548,6 +550,9 @@ private slots:
         const QString placed = shared + QStringLiteral("/s");
         QVERIFY(squatter.start(placed));
         QVERIFY(::rename(QFile::encodeName(placed).constData(), QFile::encodeName(name).constData()) == 0);
+        // Taken over by the next holder, whose end removes it; not left in
+        // the user's folder should the test fail before.
+        const auto removeForeign = qScopeGuard([&name] { QFile::remove(name); });
 
         // The newcomer waits for the folder, and is not fooled.
         QCOMPARE(SingleInstance(folder()).start({1000, 1500}), SingleInstance::Outcome::Refused);
@@ -592,7 +597,8 @@ private slots:
         const QByteArray theirs = QFile::encodeName(shared + QStringLiteral("/theirs"));
         const QByteArray ours = QFile::encodeName(m_dir->filePath(QStringLiteral("ours")));
         if (inTheWay == QLatin1String("their folder")) {
-            QCOMPARE(OtherUser::run([&] { return ::mkdir(path.constData(), 0777) || ::chmod(path.constData(), 0777); }), 0);
+            QCOMPARE(OtherUser::run([&] { return ::mkdir(path.constData(), 0777) || ::chmod(path.constData(), 0777); }),
+                     0);
         } else if (inTheWay == QLatin1String("link to their folder")) {
             QCOMPARE(OtherUser::run([&] {
                          return ::mkdir(theirs.constData(), 0700) || ::symlink(theirs.constData(), path.constData());
@@ -617,7 +623,8 @@ private slots:
         QVERIFY(S_ISDIR(status.st_mode));
         QCOMPARE(status.st_uid, ::geteuid());
         QCOMPARE(status.st_mode & 07777, mode_t(0700));
-        const QStringList aside = QDir(shared).entryList({QStringLiteral("vasomer-0.taken-*")}, QDir::AllEntries | QDir::System);
+        const QStringList aside =
+            QDir(shared).entryList({QStringLiteral("vasomer-0.taken-*")}, QDir::AllEntries | QDir::System);
         QCOMPARE(aside.size(), movedAside ? 1 : 0);
         if (movedAside) {
             QCOMPARE(::lstat(QFile::encodeName(shared + QLatin1Char('/') + aside.first()).constData(), &status), 0);
