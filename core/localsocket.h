@@ -23,15 +23,28 @@ class LocalServer : public QObject
 {
     Q_OBJECT
 public:
+    // What listen() does with a file already at the name.
+    enum ListenMode {
+        // Takes the name over, as QLocalServer does with its access options:
+        // the socket of a server that died, or an entry of someone else's
+        // that this user may remove, is replaced in one step.
+        TakeOver,
+        // Leaves it, and fails: the server there may be alive. For a caller
+        // to whom the name itself says who runs (see removeServer()).
+        Exclusive,
+    };
+    Q_ENUM(ListenMode)
+
     explicit LocalServer(QObject* parent = nullptr);
     // Stops listening (see close()).
     ~LocalServer() override;
 
     // Listens at `name`, reachable by this user only (the socket file is made
-    // with mode 0600, inside a folder only its owner can enter until then).
-    // False with errorString() where the name is in use (a socket file is
-    // there already: see removeServer()), too long, or the folder refuses.
-    bool listen(const QString& name);
+    // with mode 0600 under a temporary name inside a folder only its owner
+    // can enter, and only then renamed into place). False with errorString()
+    // where the name is too long, the folder refuses, or (Exclusive) a file
+    // is there already. On Windows both modes are QLocalServer's listen.
+    bool listen(const QString& name, ListenMode mode = TakeOver);
     bool isListening() const;
     // The path or pipe name listened at, or empty.
     QString fullServerName() const;
@@ -46,7 +59,8 @@ public:
     LocalSocket* nextPendingConnection();
 
     // Removes a socket file left at `name` by a server that is gone (its
-    // connections would be refused), so that listen() can make a new one.
+    // connections would be refused), so that an Exclusive listen() can make
+    // a new one.
     // True if nothing is left there. Nothing to do on Windows.
     static bool removeServer(const QString& name);
 
@@ -87,7 +101,8 @@ public:
         ConnectionRefusedError,
         // The other end closed the connection.
         PeerClosedError,
-        // The name belongs to another user.
+        // The name belongs to another user, or (ThisUserOnly) the server
+        // runs as another user.
         SocketAccessError,
         // The server did not take the connection within 30 seconds.
         SocketTimeoutError,
@@ -101,11 +116,24 @@ public:
     // Ends the connection at once, without signals.
     ~LocalSocket() override;
 
+    // Whom connectToServer() will speak to.
+    enum PeerCheck {
+        AnyPeer,
+        // Only a server of this process's own user: the socket file at the
+        // name must be a socket of the user's own (a symbolic link is not
+        // followed), and the process listening must run as the user
+        // (SO_PEERCRED); else the connection fails with SocketAccessError
+        // before connected(), so that nothing is ever sent to another user's
+        // server. Not checked on Windows, whose pipes QLocalSocket opens.
+        ThisUserOnly,
+    };
+    Q_ENUM(PeerCheck)
+
     // Connects to the server at `name` (see LocalServer). connected() is
     // emitted when the server has taken the connection, usually before this
     // returns; where there is no server, errorOccurred() is emitted and the
     // state is UnconnectedState when this returns.
-    void connectToServer(const QString& name);
+    void connectToServer(const QString& name, PeerCheck check = AnyPeer);
     State state() const;
     Error error() const;
     QString errorString() const;

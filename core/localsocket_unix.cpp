@@ -137,6 +137,7 @@ struct LocalSocket::Private
     QSocketNotifier* writeNotifier = nullptr;
     QTimer* connectRetry = nullptr;
     QElapsedTimer connectClock;
+    PeerCheck peerCheck = AnyPeer;
     bool emittingReadyRead = false;
 
     Private() = default;
@@ -274,12 +275,54 @@ struct LocalSocket::Private
         dropNotifier(writeNotifier);
         if (connectRetry)
             connectRetry->stop();
+        if (peerCheck == ThisUserOnly && !peerIsThisUser()) {
+            failConnect(SocketAccessError,
+                        QStringLiteral("The local server at %1 runs as another user").arg(serverPath));
+            return;
+        }
         state = ConnectedState;
         watchReading();
         QPointer<LocalSocket> alive(q);
         emit q->connected();
         if (alive && state == ConnectedState && writeBuffer.size() > writePosition)
             watchWriting();
+    }
+
+    // The user of the process that listens at the other end, as the system
+    // recorded it when that process began to listen: no file owner or name
+    // can pretend otherwise.
+    bool peerIsThisUser() const
+    {
+#ifdef SO_PEERCRED
+        ucred credentials{};
+        socklen_t size = sizeof credentials;
+        return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0
+            && size == sizeof credentials && credentials.uid == ::geteuid();
+#else
+        uid_t user = 0;
+        gid_t group = 0;
+        return ::getpeereid(fd, &user, &group) == 0 && user == ::geteuid();
+#endif
+    }
+
+    // The file at the name, not where a link there leads: a socket of this
+    // user's own. Its folder keeps anyone else from putting another in its
+    // place before the connection is made (a private folder, or the sticky
+    // temporary folder, where nobody removes another's file).
+    bool placedByThisUser(Error* kind, QString* text) const
+    {
+        struct stat status;
+        if (::lstat(QFile::encodeName(serverPath).constData(), &status) != 0) {
+            const int code = errno;
+            *kind = connectError(code);
+            *text = systemError(QStringLiteral("Cannot connect to %1").arg(serverPath), code);
+            return false;
+        }
+        if (S_ISSOCK(status.st_mode) && status.st_uid == ::geteuid())
+            return true;
+        *kind = SocketAccessError;
+        *text = QStringLiteral("%1 is not a local server of this user's").arg(serverPath);
+        return false;
     }
 
     void writable()
@@ -395,7 +438,7 @@ LocalSocket::~LocalSocket()
     d->release();
 }
 
-void LocalSocket::connectToServer(const QString& name)
+void LocalSocket::connectToServer(const QString& name, PeerCheck check)
 {
     if (d->state == ConnectingState || d->state == ConnectedState) {
         d->setError(OperationError, QStringLiteral("Already connecting or connected"));
@@ -409,6 +452,7 @@ void LocalSocket::connectToServer(const QString& name)
     d->setError(NoError, QString());
     d->state = ConnectingState;
     d->serverPath = fullPath(name);
+    d->peerCheck = check;
     d->connectClock.start();
     sockaddr_un address;
     if (name.isEmpty()) {
@@ -417,6 +461,12 @@ void LocalSocket::connectToServer(const QString& name)
     }
     if (!toAddress(QFile::encodeName(d->serverPath), address)) {
         d->failConnect(ServerNotFoundError, tooLong(d->serverPath));
+        return;
+    }
+    Error refusal = NoError;
+    QString refusalText;
+    if (check == ThisUserOnly && !d->placedByThisUser(&refusal, &refusalText)) {
+        d->failConnect(refusal, refusalText);
         return;
     }
     d->fd = newSocket();
@@ -535,18 +585,22 @@ struct LocalServer::Private
     QSocketNotifier* notifier = nullptr;
     QTimer* acceptPause = nullptr;
     QQueue<LocalSocket*> pending;
+    // Accepting fails (out of descriptors) and has been reported: said
+    // again only once it has worked in between.
+    bool acceptFailing = false;
+    int failedAccepts = 0;
 
     // Binds and listens at `target` for this user only, leaving the
     // process's umask alone (other threads may be making files meanwhile):
     // the socket file is made in a fresh folder that only its owner may
     // enter, given its mode there, and only then put in its place.
-    bool bindForUser(const QByteArray& target)
+    bool bindForUser(const QByteArray& target, ListenMode mode)
     {
         const qsizetype slash = target.lastIndexOf('/');
         QByteArray folderTemplate = target.left(slash + 1) + ".XXXXXX";
         sockaddr_un address;
         if (!toAddress(folderTemplate + "/s", address))
-            return bindInPlace(target);
+            return bindInPlace(target, mode);
         const char* const made = ::mkdtemp(folderTemplate.data());
         if (!made) {
             errorString = systemError(QStringLiteral("Cannot listen at %1").arg(path), errno);
@@ -565,9 +619,16 @@ struct LocalServer::Private
             cleanUp();
             return false;
         }
-        // A link, unlike a rename, never replaces a file already there.
-        int code = ::link(inside.constData(), target.constData()) == 0 ? 0 : errno;
-        if (code != 0 && code != EEXIST) {
+        int code = 0;
+        if (mode == TakeOver) {
+            // Replaces what is there in one step: at no moment is the name
+            // free for someone else to take.
+            code = ::rename(inside.constData(), target.constData()) == 0 ? 0 : errno;
+        } else {
+            // A link, unlike a rename, never replaces a file already there.
+            code = ::link(inside.constData(), target.constData()) == 0 ? 0 : errno;
+        }
+        if (code != 0 && code != EEXIST && mode == Exclusive) {
             // A file system without hard links.
             struct stat existing;
             if (::lstat(target.constData(), &existing) == 0)
@@ -577,7 +638,9 @@ struct LocalServer::Private
         }
         cleanUp();
         if (code != 0) {
-            errorString = code == EEXIST ? inUse() : systemError(QStringLiteral("Cannot listen at %1").arg(path), code);
+            errorString = code == EEXIST && mode == Exclusive
+                ? inUse()
+                : systemError(QStringLiteral("Cannot listen at %1").arg(path), code);
             return false;
         }
         remember(target);
@@ -587,10 +650,13 @@ struct LocalServer::Private
     // For a short file name so close to the address limit that the private
     // folder's path would not fit. Linux makes the file with the socket's own
     // mode (less the umask), which is set before the bind.
-    bool bindInPlace(const QByteArray& target)
+    bool bindInPlace(const QByteArray& target, ListenMode mode)
     {
         sockaddr_un address;
         toAddress(target, address);
+        // Not in one step: a short name is for a private folder.
+        if (mode == TakeOver)
+            ::unlink(target.constData());
         if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0
             || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
             const int code = errno;
@@ -631,18 +697,38 @@ struct LocalServer::Private
                 const int code = errno;
                 if (code == EINTR || code == ECONNABORTED || code == EPROTO)
                     continue;
-                if (code == EAGAIN || code == EWOULDBLOCK)
+                if (code == EAGAIN || code == EWOULDBLOCK) {
+                    acceptWorks();
                     return;
+                }
                 errorString = systemError(QStringLiteral("Cannot take a connection at %1").arg(path), code);
-                qCWarning(lcCore).noquote() << errorString;
+                // A burst of failures (a peer that holds connections open
+                // until the descriptors run out) is one event for the log.
+                ++failedAccepts;
+                if (!acceptFailing)
+                    qCWarning(lcCore).noquote() << errorString << "; trying again every" << AcceptPauseMs << "ms";
+                else
+                    qCDebug(lcCore).noquote() << errorString << "(again)";
+                acceptFailing = true;
                 notifier->setEnabled(false);
                 acceptPause->start(AcceptPauseMs);
                 return;
             }
+            acceptWorks();
             pending.enqueue(new LocalSocket(
                 std::make_unique<LocalSocket::Private>(connection, LocalSocket::ConnectedState), q));
             emit q->newConnection();
         }
+    }
+
+    void acceptWorks()
+    {
+        if (!acceptFailing)
+            return;
+        qCDebug(lcCore).noquote() << "Taking connections at" << path << "again after" << failedAccepts
+                                  << "failed attempts";
+        acceptFailing = false;
+        failedAccepts = 0;
     }
 
     void resumeAccepting()
@@ -667,7 +753,7 @@ LocalServer::~LocalServer()
     close();
 }
 
-bool LocalServer::listen(const QString& name)
+bool LocalServer::listen(const QString& name, ListenMode mode)
 {
     if (isListening()) {
         d->errorString = QStringLiteral("Already listening at %1").arg(d->path);
@@ -687,7 +773,7 @@ bool LocalServer::listen(const QString& name)
         return false;
     }
     d->fd = newSocket();
-    if (d->fd < 0 || !d->bindForUser(target)) {
+    if (d->fd < 0 || !d->bindForUser(target, mode)) {
         if (d->fd < 0)
             d->errorString = systemError(QStringLiteral("Cannot make a local socket"), errno);
         closeDescriptor(d->fd);

@@ -70,8 +70,11 @@ LocalSocket::~LocalSocket()
     delete d->socket;
 }
 
-void LocalSocket::connectToServer(const QString& name)
+void LocalSocket::connectToServer(const QString& name, PeerCheck check)
 {
+    // Not checked: QLocalSocket tells nothing of the user of the pipe's
+    // server (see the header).
+    Q_UNUSED(check)
     if (d->socket->state() == QLocalSocket::UnconnectedState)
         d->error = NoError;
     d->socket->connectToServer(name);
@@ -165,8 +168,10 @@ LocalServer::~LocalServer()
     close();
 }
 
-bool LocalServer::listen(const QString& name)
+bool LocalServer::listen(const QString& name, ListenMode mode)
 {
+    // Pipes leave no file behind to take over or to keep.
+    Q_UNUSED(mode)
     return d->server->listen(name);
 }
 

@@ -105,11 +105,48 @@ FileFailure::Reason failureReasonOf(const QString& systemText);
 // every look must list the ports.
 QByteArray serialPortSignature();
 
-// Where a local server (QLocalServer) of this user is reached under `key`: on
-// Windows the pipe name itself; elsewhere a socket in the user's runtime
-// folder, which only its owner may enter, or where the system has none, in
-// the temporary folder.
-QString localServerName(const QString& key);
+// Where this user's local server `key` of `program` listens (LocalServer):
+// on Windows the pipe name itself; elsewhere a socket in a folder that only
+// this user may enter, made when missing. The folder is decided from the
+// user and the file system, never from the environment, so that every start
+// of the user finds the same name, with XDG_RUNTIME_DIR or without (sudo, su,
+// cron, a remote session): the user's runtime folder /run/user/<uid> where
+// the system keeps one (a folder of the user's own with mode 0700, as logind
+// makes it), else "/tmp/<program>-<uid>" (makePrivateFolder). Null, with
+// `error`, where no such folder can be had: never a name that another user
+// could take first.
+QString localServerName(const QString& program, const QString& key, QString* error = nullptr);
+
+// Every name under which a local server of this user for `key` may be
+// found, in the order to ask: localServerName's, then the other folder it
+// may have been given (the one in /tmp, chosen by a program started before
+// the system made the user's runtime folder). Only names in private folders
+// that exist (isPrivateFolder); none is made here. On Windows the pipe name.
+QStringList localServerNamesToAsk(const QString& program, const QString& key);
+
+// Where earlier versions of the program listened for `key` with
+// QLocalServer, started in this environment: in the folder XDG_RUNTIME_DIR
+// names, else in the temporary folder; on Windows the pipe name.
+QString earlierLocalServerName(const QString& key);
+
+// The same in every environment an earlier version may have been started
+// in: the folder XDG_RUNTIME_DIR names here, the user's runtime folder, the
+// temporary folder. A socket there may be anyone's (LocalSocket::ThisUserOnly).
+QStringList earlierLocalServerNames(const QString& key);
+
+// Whether `path` is a folder that only this user may enter: a folder, not a
+// symbolic link, of this user's own, with no rights for anyone else. True on
+// Windows for any folder.
+bool isPrivateFolder(const QString& path);
+
+// Makes `path` a folder that only this user may enter (mode 0700), never
+// following a symbolic link. A folder of this user's own with a wider mode is
+// narrowed. Anything else in the way (another user's folder, a link, a file)
+// is moved aside (a folder, to "<path>.taken-XXXXXX") or removed (any other
+// entry) where this user may: an administrator may, in the shared /tmp
+// another user may not. False, with the reason in `error`, where the folder
+// could not be had. On Windows the folder is made with the system's rights.
+bool makePrivateFolder(const QString& path, QString* error = nullptr);
 
 // Lets process `pid` bring its window to the front while this process has the
 // user's attention (Windows gives the foreground only to the process the user

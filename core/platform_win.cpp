@@ -336,9 +336,41 @@ QString scratchFolder()
     return QStringLiteral("C:/Temp/");
 }
 
-QString localServerName(const QString& key)
+QString localServerName(const QString& program, const QString& key, QString* error)
+{
+    Q_UNUSED(program)
+    Q_UNUSED(error)
+    return key;
+}
+
+QStringList localServerNamesToAsk(const QString& program, const QString& key)
+{
+    Q_UNUSED(program)
+    return {key};
+}
+
+QString earlierLocalServerName(const QString& key)
 {
     return key;
+}
+
+QStringList earlierLocalServerNames(const QString& key)
+{
+    return {key};
+}
+
+bool isPrivateFolder(const QString& path)
+{
+    return QFileInfo(path).isDir();
+}
+
+bool makePrivateFolder(const QString& path, QString* error)
+{
+    if (QDir().mkpath(path))
+        return true;
+    if (error)
+        *error = QStringLiteral("Cannot make the folder %1").arg(path);
+    return false;
 }
 
 void allowWindowActivation(qint64 pid)

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
 #include <QLockFile>
 #include <QPointer>
 #include <QTimer>
@@ -23,6 +26,9 @@ const QByteArray RaisedAnswer = "raised\n";
 constexpr qint64 LongestRequest = 64;
 // How often a waiting newcomer looks at the lock and asks again.
 constexpr int PollMs = 100;
+// Names the program's folder for its sockets where the system keeps no
+// runtime folder for the user.
+const char* const Program = "vasomer";
 
 enum class Answer {
     Raised, // the holder came forward
@@ -39,21 +45,50 @@ void waitFor(int ms)
     loop.exec();
 }
 
+QString keyOf(const QString& folder)
+{
+    const QByteArray hash = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(24);
+    return QStringLiteral("vasomer-") + QString::fromLatin1(hash);
+}
+
+// The folder's path with every symbolic link resolved; as given where it
+// cannot be resolved (a folder that is not there).
+QString canonicalFolder(const QString& absolute)
+{
+    const QString canonical = QFileInfo(absolute).canonicalFilePath();
+    return canonical.isEmpty() ? absolute : canonical;
+}
+
 } // namespace
 
 struct SingleInstance::Private
 {
     SingleInstance* q = nullptr;
+    // As given, and as the file system has it.
+    QString absolute;
     QString folder;
     QString lockPath;
     QLockFile lock;
     QString serverName;
-    QPointer<LocalServer> server;
+    // Why serverName is null.
+    QString serverProblem;
+    // Where a running instance may listen, in the order to ask.
+    QStringList askNames;
+    // Where an older newcomer asks, when that is a folder of this user's
+    // alone; else null.
+    QString olderServerName;
+    QList<QPointer<LocalServer>> servers;
+    // Names of another user's, which were not asked.
+    QStringList refusedNames;
     bool first = false;
+    bool locked = false;
+    QString lockProblem;
+    int requestMs = SingleInstanceLimits().requestMs;
 
     Private(SingleInstance* owner, const QString& dataFolder)
         : q(owner)
-        , folder(QDir(dataFolder).absolutePath())
+        , absolute(QDir(dataFolder).absolutePath())
+        , folder(canonicalFolder(absolute))
         , lockPath(QDir(folder).filePath(QStringLiteral("instance.lock")))
         , lock(lockPath)
     {
@@ -62,31 +97,61 @@ struct SingleInstance::Private
         // it (some network shares), an age limit would let a newcomer take
         // the lock away from a living holder.
         lock.setStaleLockTime(0);
-        const QByteArray hash =
-            QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(24);
-        serverName = Platform::localServerName(QStringLiteral("vasomer-") + QString::fromLatin1(hash));
+
+        const QString key = keyOf(folder);
+        serverName = Platform::localServerName(QString::fromLatin1(Program), key, &serverProblem);
+        askNames = Platform::localServerNamesToAsk(QString::fromLatin1(Program), key);
+        // Older versions named the socket after the path they were given.
+        // Asked only after this version's own names, and every one of them
+        // only where it is a socket of this user's (ThisUserOnly).
+        for (const QString& olderKey : {keyOf(absolute), key}) {
+            for (const QString& older : Platform::earlierLocalServerNames(olderKey)) {
+                if (!askNames.contains(older))
+                    askNames << older;
+            }
+        }
+        const QString older = Platform::earlierLocalServerName(keyOf(absolute));
+        if (older != serverName && Platform::isPrivateFolder(QFileInfo(older).path()))
+            olderServerName = older;
     }
 
-    void listen()
+    bool listenAt(const QString& name, LocalServer::ListenMode mode, QString* error = nullptr)
     {
-        server = new LocalServer(q);
-        // A socket left by a holder that died; the lock is ours, so no
-        // instance listens there any more.
-        LocalServer::removeServer(serverName);
-        if (!server->listen(serverName)) {
-            qCWarning(lcCore).noquote() << "Cannot listen for other instances at" << serverName << ":"
-                                        << server->errorString();
-            return;
+        auto* server = new LocalServer(q);
+        if (!server->listen(name, mode)) {
+            if (error)
+                *error = server->errorString();
+            else
+                qCWarning(lcCore).noquote() << "Cannot listen for other instances at" << name << ":"
+                                            << server->errorString();
+            delete server;
+            return false;
         }
-        QObject::connect(server, &LocalServer::newConnection, q, [this] {
-            while (server && server->hasPendingConnections())
+        QObject::connect(server, &LocalServer::newConnection, q, [this, server] {
+            while (server->hasPendingConnections())
                 serve(server->nextPendingConnection());
         });
+        servers << server;
+        return true;
+    }
+
+    // Holding the lock, nothing at these names is a running instance over
+    // this folder: a socket there is one that a killed instance left, or an
+    // entry of someone else's.
+    void listenHoldingLock()
+    {
+        if (serverName.isEmpty())
+            qCWarning(lcCore).noquote() << "Cannot listen for other instances:" << serverProblem;
+        else
+            listenAt(serverName, LocalServer::TakeOver);
+        if (!olderServerName.isEmpty())
+            listenAt(olderServerName, LocalServer::TakeOver);
     }
 
     void serve(LocalSocket* socket)
     {
         QObject::connect(socket, &LocalSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(requestMs, socket, [socket] { socket->abort(); });
         const auto handle = [this, socket] {
             if (!socket->canReadLine()) {
                 if (socket->bytesAvailable() > LongestRequest)
@@ -106,7 +171,17 @@ struct SingleInstance::Private
             handle();
     }
 
-    Answer askToRaise(int answerMs)
+    Answer askAll(int answerMs)
+    {
+        for (const QString& name : std::as_const(askNames)) {
+            const Answer answer = askToRaise(name, answerMs);
+            if (answer != Answer::Gone)
+                return answer;
+        }
+        return Answer::Gone;
+    }
+
+    Answer askToRaise(const QString& name, int answerMs)
     {
         // The holder may bring its window forward only with leave from the
         // process the user has just started.
@@ -141,7 +216,14 @@ struct SingleInstance::Private
         timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         timer.start(answerMs);
-        socket.connectToServer(serverName);
+        // Another user's socket at the name is no instance of ours, and is
+        // told nothing.
+        socket.connectToServer(name, LocalSocket::ThisUserOnly);
+        // Said once: a newcomer waiting for the folder asks again and again.
+        if (socket.error() == LocalSocket::SocketAccessError && !refusedNames.contains(name)) {
+            refusedNames << name;
+            qCWarning(lcCore).noquote() << "Not asking" << name << ":" << socket.errorString();
+        }
         // A missing server is reported at once, before any loop runs.
         if (!gone && !answered && socket.state() != LocalSocket::UnconnectedState)
             loop.exec();
@@ -158,6 +240,70 @@ struct SingleInstance::Private
         if (gone || socket.state() == LocalSocket::UnconnectedState)
             return Answer::Gone;
         return Answer::Silent;
+    }
+
+    // Why no file can be made in the folder, in the system's words: QLockFile
+    // keeps only a rough kind of error. A probe made as the lock is made,
+    // and removed at once.
+    QString describeLockFailure()
+    {
+        QFile probe(QDir(folder).filePath(
+            QStringLiteral(".instance-probe-%1").arg(QCoreApplication::applicationPid())));
+        QString reason;
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            reason = probe.errorString();
+        } else {
+            // A full disk may still take an empty file.
+            if (probe.write(QByteArray(512, '\n')) != 512 || !probe.flush())
+                reason = probe.errorString();
+            probe.close();
+            probe.remove();
+        }
+        if (reason.isEmpty()) {
+            reason = lock.error() == QLockFile::PermissionError
+                ? QStringLiteral("Permission denied")
+                : QStringLiteral("The lock file %1 cannot be made").arg(QDir::toNativeSeparators(lockPath));
+        }
+        return reason;
+    }
+
+    Outcome startWithoutLock(const SingleInstanceLimits& limits)
+    {
+        lockProblem = describeLockFailure();
+        qCWarning(lcCore).noquote() << "Cannot make the lock file" << lockPath << ":" << lockProblem
+                                    << "; asking for a running instance before starting without it";
+        Answer answer = askAll(limits.answerMs);
+        // Without the lock, the socket's name is all that tells a running
+        // instance: taken only where nobody listens.
+        for (int round = 0; answer == Answer::Gone && round < 3; ++round) {
+            if (serverName.isEmpty()) {
+                qCWarning(lcCore).noquote() << "Cannot listen for other instances:" << serverProblem;
+                break;
+            }
+            QString error;
+            if (listenAt(serverName, LocalServer::Exclusive, &error))
+                break;
+            if (!QFileInfo(serverName).exists() && !QFileInfo(serverName).isSymLink()) {
+                qCWarning(lcCore).noquote() << "Cannot listen for other instances at" << serverName << ":" << error;
+                break;
+            }
+            // A start at the same moment, or a socket that an instance left
+            // when it was killed: asked once more, then removed.
+            answer = askToRaise(serverName, limits.answerMs);
+            if (answer == Answer::Gone)
+                LocalServer::removeServer(serverName);
+        }
+        switch (answer) {
+        case Answer::Raised:
+            return Outcome::Raised;
+        case Answer::Silent:
+            qCWarning(lcCore).noquote() << "The instance at" << serverName << "does not answer";
+            return Outcome::Refused;
+        case Answer::Gone:
+            break;
+        }
+        first = true;
+        return Outcome::First;
     }
 };
 
@@ -183,24 +329,19 @@ SingleInstance::Outcome SingleInstance::start(const SingleInstanceLimits& limits
 {
     if (d->first)
         return Outcome::First;
+    d->requestMs = limits.requestMs;
     QElapsedTimer clock;
     clock.start();
     for (;;) {
         if (d->lock.tryLock(0)) {
             d->first = true;
-            d->listen();
+            d->locked = true;
+            d->listenHoldingLock();
             return Outcome::First;
         }
-        if (d->lock.error() != QLockFile::LockFailedError) {
-            // Not another instance: the lock cannot be made here at all. The
-            // program ran before there was a lock, and still does.
-            qCWarning(lcCore).noquote() << "Cannot make the lock file" << lockFilePath()
-                                        << "; starting without it (error" << int(d->lock.error()) << ")";
-            d->first = true;
-            d->listen();
-            return Outcome::First;
-        }
-        switch (d->askToRaise(limits.answerMs)) {
+        if (d->lock.error() != QLockFile::LockFailedError)
+            return d->startWithoutLock(limits);
+        switch (d->askAll(limits.answerMs)) {
         case Answer::Raised:
             return Outcome::Raised;
         case Answer::Silent:
@@ -223,17 +364,35 @@ bool SingleInstance::isFirst() const
     return d->first;
 }
 
+bool SingleInstance::holdsLock() const
+{
+    return d->locked;
+}
+
+QString SingleInstance::lockProblem() const
+{
+    return d->lockProblem;
+}
+
 void SingleInstance::leave()
 {
-    if (!d->server)
-        return;
-    d->server->close();
-    delete d->server;
+    for (const QPointer<LocalServer>& server : std::as_const(d->servers)) {
+        if (server) {
+            server->close();
+            delete server;
+        }
+    }
+    d->servers.clear();
 }
 
 QString SingleInstance::lockFilePath() const
 {
     return d->lockPath;
+}
+
+QString SingleInstance::folder() const
+{
+    return d->folder;
 }
 
 QString SingleInstance::serverName() const

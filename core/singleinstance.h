@@ -5,7 +5,8 @@
 
 #include <memory>
 
-// How long a newcomer waits for a running instance (see SingleInstance::start).
+// How long a newcomer waits for a running instance (see SingleInstance::start),
+// and how long the running one waits for a newcomer's request.
 struct SingleInstanceLimits
 {
     // A running instance answers a request within this; one that does not
@@ -14,6 +15,10 @@ struct SingleInstanceLimits
     // An instance that is closing (its own restart among them) gives up the
     // folder within this.
     int handOverMs = 20000;
+    // A connection that brings no request within this is closed by the
+    // running instance: a peer that only holds connections open must not
+    // use up its descriptors.
+    int requestMs = 5000;
 };
 
 // One running copy of the program per data folder. Two copies over the same
@@ -23,8 +28,24 @@ struct SingleInstanceLimits
 // The sure test of "running" is a lock file in the folder (QLockFile): it goes
 // with its process, and a lock left by a process that died (a crash, a killed
 // program) is recognised as stale and taken over. The instance holding the lock
-// listens on a local socket named after the folder (this user's only), over
-// which a newcomer asks it to come forward.
+// listens on a local socket over which a newcomer asks it to come forward. The
+// socket is named after the folder's canonical path (a start through a
+// symbolic link is a start over the same folder) and lies in a folder that
+// only this user may enter (Platform::localServerName), the same whatever the
+// environment of the start; a newcomer speaks only to a socket of this user's
+// own, served by a process of this user (LocalSocket::ThisUserOnly).
+//
+// Where the lock file cannot be made at all (a folder that refuses writing, a
+// full disk), the socket is the only sign of a running instance: a newcomer
+// asks there first, and runs without the lock only when nobody answers; it
+// then listens at a name that it does not take from a living server
+// (LocalServer::Exclusive), so that the next start finds it.
+//
+// Instances of older versions, which listened with QLocalServer in
+// XDG_RUNTIME_DIR or in the temporary folder, are asked there too; an older
+// newcomer finds this instance where XDG_RUNTIME_DIR names a folder only this
+// user may enter (it is listened at there as well), and otherwise waits for
+// the folder and reports the program as running (the lock still keeps it out).
 //
 // GUI thread only. start() runs a nested event loop while it waits, so that an
 // instance of the same process can answer; nothing else should be running then.
@@ -53,10 +74,17 @@ public:
     // Where the holder does not listen (it is closing, or has only just taken
     // the folder) this waits for the folder, asking again now and then, up to
     // limits.handOverMs. A lock that cannot be made at all (a folder without
-    // write access) is no sign of another instance: the result is then First
-    // without a lock. Calling it again after First returns First.
+    // write access, a full disk) is no sign of another instance: a running
+    // one is asked all the same, and without an answer the result is First
+    // without the lock (holdsLock() false). Calling it again after First
+    // returns First.
     Outcome start(const SingleInstanceLimits& limits = SingleInstanceLimits());
     bool isFirst() const;
+    // Whether this first instance holds the folder's lock file.
+    bool holdsLock() const;
+    // Why the lock file could not be made, in the system's words (the reason
+    // a file cannot be written in the folder); empty while holdsLock().
+    QString lockProblem() const;
 
     // This instance is going: it stops listening, so that a newcomer waits for
     // the folder (until this object is destroyed) instead of asking a window
@@ -65,6 +93,10 @@ public:
     void leave();
 
     QString lockFilePath() const;
+    // The canonical path of the folder.
+    QString folder() const;
+    // Where this instance listens once it is first; null where no folder of
+    // this user's alone could be had (the log says why).
     QString serverName() const;
 
 signals:

@@ -261,8 +261,33 @@ int run()
         saveAfterFirstFrame(&window, model.getSettings());
     finishAfterFirstFrame(&window, &model);
     checkForUpdatesAfterFirstFrame(&window, updateServiceAddress());
+    // A folder that takes no lock file takes no settings or records either:
+    // the person must know before relying on them.
+    if (!instance.holdsLock())
+        warnUnwritableAfterShow(&window, dataFolder, instance.lockProblem());
     offerRecoveredAfterShow(&window, &model);
     return QApplication::exec();
+}
+
+QString unwritableDataFolderTitle()
+{
+    return QCoreApplication::translate("Startup", "Data folder cannot be written");
+}
+
+QString unwritableDataFolderText(const QString& folder, const QString& reason)
+{
+    return QCoreApplication::translate("Startup",
+                                       "Vasomer cannot write into its data folder:\n%1\n\nThe system says: %2\n\n"
+                                       "Settings and records cannot be saved there until this is put right.")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)), reason);
+}
+
+void warnUnwritableAfterShow(MainWindow* window, const QString& folder, const QString& reason)
+{
+    QTimer::singleShot(0, window, [folder, reason] {
+        AppHelper::warningMessage(unwritableDataFolderText(folder, reason), unwritableDataFolderTitle(),
+                                  QMessageBox::Warning);
+    });
 }
 
 void finishAfterFirstFrame(QWidget* window, VasomerModel* model)

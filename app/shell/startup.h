@@ -44,7 +44,8 @@ void installLanguage();
 
 // Another instance over the same data folder would keep settings of its own
 // and overwrite this one's file: this start goes on only when it takes the
-// folder. Otherwise the running instance was asked to come forward, and this
+// folder, or, where the folder takes no lock file, when no running instance
+// answers (see SingleInstance). Otherwise the running instance was asked to come forward, and this
 // one ends quietly (exit code 0), or that instance does not answer and the
 // user is told that the program is already running (exit code 1). Call it
 // after installLanguage and before the model is made.
@@ -55,9 +56,21 @@ bool claimDataFolder(SingleInstance& instance, int* exitCode);
 // when a second start asks, ended as its closing ends it when the system asks
 // the program to end: SIGTERM, SIGHUP, SIGINT, a console's close),
 // finishAfterFirstFrame and, on a first start, saveAfterFirstFrame,
-// checkForUpdatesAfterFirstFrame, offerRecoveredAfterShow, the event loop.
-// Returns the exit code.
+// checkForUpdatesAfterFirstFrame, warnUnwritableAfterShow where the data
+// folder takes no lock file, offerRecoveredAfterShow, the event loop. Returns
+// the exit code.
 int run();
+
+// The message of a start that cannot write into its data folder (its lock
+// file could not be made there): the folder, the system's reason, and what
+// it means for the person.
+QString unwritableDataFolderTitle();
+QString unwritableDataFolderText(const QString& folder, const QString& reason);
+
+// Once the window is shown (when the event loop runs), the person is told
+// that the data folder takes no files (unwritableDataFolderText), before
+// anything else is offered.
+void warnUnwritableAfterShow(MainWindow* window, const QString& folder, const QString& reason);
 
 // What the first frame does not show, done right after the first frame of the
 // shown window is on the screen: the first look at the serial ports (of a

@@ -10,8 +10,10 @@
 #include "core/languagecontext.h"
 #include "core/singleinstance.h"
 #include "devices/comvasomerdiscovery.h"
+#include "otheruser.h"
 #include "testfiles.h"
 #include "testsupport.h"
+#include "themetesting.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,8 +27,14 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdio>
 #include <functional>
 #include <utility>
+
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -171,10 +179,89 @@ VASOMER_SCENARIO_KIND(settingsOfAFirstStart, TestSupport::AppKind::Widgets)
     return QStringLiteral("exit=%1 painted=%2 then=%3").arg(exitCode).arg(whenPainted, storedLanguage(settingsFile));
 }
 
+#ifdef Q_OS_UNIX
+// A line for the parent, at once rather than when the scenario returns.
+void tell(const char* line)
+{
+    std::fputs(line, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// Whether a box of `size` fits the smallest window, 800 x 600, or its size.
+QString fitsSmallest(const QSize& size)
+{
+    return size.width() <= 800 && size.height() <= 600 ? QStringLiteral("fits")
+                                                       : QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+// Counts the times a window is brought to the front (raised).
+class RaiseCounter : public QObject
+{
+public:
+    int raised = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ZOrderChange) {
+            ++raised;
+            tell("raised");
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The whole program started by a user who may not write into the data
+// folder (the child drops to another user): "ready" once its window is up,
+// "raised" whenever the window is brought forward, until the system ends it
+// (SIGTERM). Its result: the exit code, the raises, and the boxes shown
+// (title, text, and whether the box fits 800 x 600), each grabbed for a
+// person to look at (VASOMER_SNAPSHOT_DIR).
+VASOMER_SCENARIO_KIND(runWithoutWriting, TestSupport::AppKind::Widgets)
+{
+    OtherUser::become();
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QStringList shown;
+    AppHelper::setDialogResponder([&shown](QMessageBox& box) -> QAbstractButton* {
+        box.show();
+        QCoreApplication::processEvents();
+        shown << box.windowTitle() << box.text() << fitsSmallest(box.frameGeometry().size());
+        ThemeTesting::keepSnapshot(
+            &box, QStringLiteral("data-folder-unwritable-%1.png").arg(qEnvironmentVariable("VASOMER_LOOK")));
+        return nullptr;
+    });
+    RaiseCounter raises;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&watch, &raises] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<MainWindow*>(widget) && widget->isVisible()) {
+                watch.stop();
+                widget->installEventFilter(&raises);
+                tell("ready");
+            }
+        }
+    });
+    watch.start();
+    QTimer::singleShot(30000, [] { QCoreApplication::exit(3); });
+    const int exitCode = Startup::run();
+    return QStringLiteral("exit=%1 raised=%2 shown=%3")
+        .arg(exitCode)
+        .arg(raises.raised)
+        .arg(shown.join(QLatin1Char('|')));
+}
+#endif
+
 // A second start of the whole program while the test holds the data folder:
 // its exit code, whether it got as far as the model, and the messages shown.
+// With VASOMER_OTHER_USER, started by another user (the child drops to it).
 VASOMER_SCENARIO_KIND(secondStart, TestSupport::AppKind::Widgets)
 {
+#ifdef Q_OS_UNIX
+    if (qEnvironmentVariableIsSet("VASOMER_OTHER_USER"))
+        OtherUser::become();
+#endif
     ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
     QStringList shown;
     AppHelper::setDialogResponder([&shown](QMessageBox& box) -> QAbstractButton* {
@@ -360,6 +447,90 @@ private slots:
         QVERIFY(result.output.endsWith(QStringLiteral(" уже запущено.")));
         QCOMPARE(readAll(dataFolder() + QStringLiteral("Settings.xml")), RunningSettings);
     }
+
+#ifdef Q_OS_UNIX
+    // A data folder that refuses the lock file (here: a user without the
+    // right to write into it): the first start runs and says on the screen
+    // that it cannot write there, and why; a second start does not run
+    // beside it, but brings it forward and ends.
+    void unwritableFolderStillOneProgram_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("theme");
+        for (const char* language : {"en_US", "ru_RU"}) {
+            for (const char* theme : {"Light", "Dark"})
+                QTest::addRow("%s, %s", language, theme) << language << theme;
+        }
+    }
+
+    void unwritableFolderStillOneProgram()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        if (!OtherUser::available())
+            VASOMER_SKIP_MISSING(QStringLiteral("another user can be played only by the administrator"));
+        removeDataFolder();
+        const QByteArray settings = "<?xml version=\"1.0\"?>\n<VasomerSettings>\n    <Language>" + language.toLatin1()
+            + "</Language>\n    <ColorTheme>" + theme.toLatin1()
+            + "</ColorTheme>\n    <StartFullscreen>false</StartFullscreen>\n</VasomerSettings>\n";
+        writeSettings(settings);
+        // The other user reaches the folder, and may read but not write there.
+        const QByteArray home = QFile::encodeName(QDir::homePath());
+        const QByteArray folder = QFile::encodeName(dataFolder());
+        QVERIFY(::chmod(home.constData(), 0711) == 0);
+        QVERIFY(::chmod(folder.constData(), 0555) == 0);
+        const auto restore = qScopeGuard([&] {
+            ::chmod(folder.constData(), 0755);
+            ::chmod(home.constData(), 0700);
+        });
+        const QString sockets = QStringLiteral("/tmp/vasomer-%1").arg(OtherUser::Uid);
+        const bool socketsExisted = QFileInfo::exists(sockets);
+        const auto removeSockets = qScopeGuard([&] {
+            if (!socketsExisted)
+                QDir().rmdir(sockets);
+        });
+
+        const std::unique_ptr<QProcess> first = TestSupport::startScenario(
+            QStringLiteral("runWithoutWriting"), {{"VASOMER_LOOK", language + QLatin1Char('-') + theme.toLower()}});
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += first->readAllStandardOutput()).contains("ready\n")
+                                     || first->state() == QProcess::NotRunning,
+                                 30000);
+        QVERIFY2(output.contains("ready\n"), first->readAllStandardError().constData());
+
+        const auto second = TestSupport::runScenario(QStringLiteral("secondStart"), {{"VASOMER_OTHER_USER", "1"}});
+        QVERIFY2(second.finished && second.exitCode == 0, qPrintable(second.errors));
+        QCOMPARE(second.output, QStringLiteral("exit=0 model=0 shown="));
+        QTRY_VERIFY((output += first->readAllStandardOutput()).contains("raised\n"));
+
+        QCOMPARE(::kill(pid_t(first->processId()), SIGTERM), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(first->state() == QProcess::NotRunning, 20000);
+        output += first->readAllStandardOutput();
+        const QString result = QString::fromUtf8(output.mid(output.lastIndexOf("\nexit=") + 1));
+        const QStringList parts = result.split(QLatin1Char('|'));
+        QCOMPARE(parts.size(), 3);
+        const QString head = QStringLiteral("exit=0 raised=1 shown=");
+        QVERIFY2(parts.at(0).startsWith(head), qPrintable(parts.at(0)));
+        const QString title = parts.at(0).mid(head.size());
+        const QString reason = qt_error_string(EACCES);
+        const QString expected = Startup::unwritableDataFolderText(dataFolder(), reason);
+        if (language == QLatin1String("en_US")) {
+            QCOMPARE(title, Startup::unwritableDataFolderTitle());
+            QCOMPARE(parts.at(1), expected);
+        } else {
+            QCOMPARE(title, QStringLiteral("Папка данных недоступна для записи"));
+            QVERIFY2(parts.at(1).startsWith(QStringLiteral("Vasomer не может записывать в свою папку данных")),
+                     qPrintable(parts.at(1)));
+            // The system's words in the system's language, where it has them.
+            const QString says = QStringLiteral("Система сообщает: ");
+            const int from = parts.at(1).indexOf(says) + says.size();
+            QVERIFY2(from >= says.size() && parts.at(1).at(from) != QLatin1Char('\n'), qPrintable(parts.at(1)));
+        }
+        QVERIFY2(parts.at(1).contains(QDir::cleanPath(dataFolder()) + QLatin1Char('\n')), qPrintable(parts.at(1)));
+        QCOMPARE(parts.at(2), QStringLiteral("fits"));
+        QCOMPARE(readAll(dataFolder() + QStringLiteral("Settings.xml")), settings);
+    }
+#endif
 
     // The holder gone (its lock left behind by a crash or taken back by its
     // end), the next start runs as usual.

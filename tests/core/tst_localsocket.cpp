@@ -4,9 +4,12 @@
 // local sockets at the other end (an older version of the program).
 
 #include "core/localsocket.h"
+#include "core/platform.h"
 #include "core/singleinstance.h"
+#include "otheruser.h"
 #include "testsupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -41,6 +45,16 @@ struct Pair
     // A child of the server.
     QPointer<LocalSocket> accepted;
 };
+
+// The name an older version gave the single instance of a folder: made
+// from the path it was given.
+QString olderKey(const QString& folder)
+{
+    return QStringLiteral("vasomer-")
+        + QString::fromLatin1(QCryptographicHash::hash(QDir(folder).absolutePath().toUtf8(), QCryptographicHash::Sha1)
+                                  .toHex()
+                                  .left(24));
+}
 
 LocalSocket::Error errorIn(const QSignalSpy& spy, int index = 0)
 {
@@ -106,6 +120,58 @@ VASOMER_SCENARIO(listenWithOpenUmask)
         .arg(S_ISSOCK(status.st_mode) ? QStringLiteral("socket") : QStringLiteral("not a socket"))
         .arg(status.st_mode & 07777, 4, 8, QLatin1Char('0'))
         .arg(others.isEmpty() ? QStringLiteral("alone") : others.join(QLatin1Char(',')));
+}
+#endif
+
+#ifdef Q_OS_UNIX
+// A server that runs out of descriptors with three connections waiting:
+// how often the log says so, whether it tried again meanwhile, and how many
+// connections it took once descriptors were free.
+VASOMER_SCENARIO(acceptWithoutDescriptors)
+{
+    static int warnings = 0;
+    static int retries = 0;
+    QLoggingCategory::setFilterRules(QStringLiteral("vasomer.core.debug=true"));
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (!message.contains(QLatin1String("Cannot take a connection")))
+            return;
+        if (type == QtWarningMsg)
+            ++warnings;
+        else if (type == QtDebugMsg)
+            ++retries;
+    });
+    LocalServer server;
+    if (!server.listen(qEnvironmentVariable(PathVariable)))
+        return server.errorString();
+    std::vector<std::unique_ptr<LocalSocket>> clients;
+    for (int i = 0; i < 3; ++i) {
+        clients.push_back(std::make_unique<LocalSocket>());
+        clients.back()->connectToServer(server.fullServerName());
+    }
+    // Every descriptor taken, under a limit low enough to reach.
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 1024);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    std::vector<int> taken;
+    for (int fd; (fd = ::dup(0)) >= 0;)
+        taken.push_back(fd);
+    const bool retried = QTest::qWaitFor([] { return retries >= 5; }, 20000);
+    for (int fd : taken)
+        ::close(fd);
+    int accepted = 0;
+    QObject::connect(&server, &LocalServer::newConnection, &server, [&server, &accepted] {
+        while (server.nextPendingConnection())
+            ++accepted;
+    });
+    while (server.nextPendingConnection())
+        ++accepted;
+    const bool tookAll = QTest::qWaitFor([&accepted] { return accepted == 3; }, 20000);
+    Q_UNUSED(tookAll) // the count tells
+    return QStringLiteral("warnings=%1 retried=%2 taken=%3")
+        .arg(warnings)
+        .arg(retried ? QStringLiteral("yes") : QStringLiteral("no"))
+        .arg(accepted);
 }
 #endif
 
@@ -357,48 +423,70 @@ private slots:
         QCOMPARE(serverGone.size(), 1);
     }
 
-    // The single instance of a version that still speaks QtNetwork's local
-    // sockets finds this one, and this one finds it.
-    void olderVersionsAreFoundAndAnswered()
+    // The single instance of a version that listened with QLocalServer, in
+    // XDG_RUNTIME_DIR where the variable named a folder, else in the
+    // temporary folder, under a name made from the path it was given: this
+    // one finds it in both places.
+    void olderHoldersAreFound_data()
+    {
+        QTest::addColumn<bool>("inRuntimeFolder");
+        QTest::newRow("in XDG_RUNTIME_DIR") << true;
+        QTest::newRow("in the temporary folder") << false;
+    }
+
+    void olderHoldersAreFound()
+    {
+        QFETCH(bool, inRuntimeFolder);
+        const QString folder = m_dir->path();
+        const QString name = (inRuntimeFolder ? qEnvironmentVariable("XDG_RUNTIME_DIR") : QDir::tempPath())
+            + QLatin1Char('/') + olderKey(folder);
+        QVERIFY(!QFileInfo::exists(name));
+        const auto removeName = qScopeGuard([&name] { QFile::remove(name); });
+        // The folder's lock and a QLocalServer answering.
+        QLockFile lock(SingleInstance(folder).lockFilePath());
+        QVERIFY(lock.tryLock(0));
+        QLocalServer older;
+        older.setSocketOptions(QLocalServer::UserAccessOption);
+        QVERIFY2(older.listen(name), qPrintable(older.errorString()));
+        QByteArray request;
+        connect(&older, &QLocalServer::newConnection, &older, [&older, &request] {
+            QLocalSocket* const asker = older.nextPendingConnection();
+            connect(asker, &QLocalSocket::readyRead, asker, [asker, &request] {
+                if (!asker->canReadLine())
+                    return;
+                request = asker->readLine();
+                asker->write("raised\n");
+                asker->disconnectFromServer();
+            });
+        });
+        SingleInstance newcomer(folder);
+        QCOMPARE(newcomer.start({3000, 3000}), SingleInstance::Outcome::Raised);
+        QCOMPARE(request, QByteArray("raise\n"));
+    }
+
+    // A newcomer of an older version asks where its environment puts the
+    // name: in XDG_RUNTIME_DIR (a folder only this user may enter) this
+    // version listens too; in the shared temporary folder, where anyone could
+    // take the name first, it does not, and the older newcomer finds the
+    // folder locked and nobody to ask.
+    void olderNewcomersAreAnsweredInThePrivateFolder()
     {
         const QString folder = m_dir->path();
-        {
-            // An older holder: the folder's lock and a QLocalServer answering.
-            const SingleInstance names(folder);
-            QLockFile lock(names.lockFilePath());
-            QVERIFY(lock.tryLock(0));
-            QLocalServer older;
-            older.setSocketOptions(QLocalServer::UserAccessOption);
-            QVERIFY2(older.listen(names.serverName()), qPrintable(older.errorString()));
-            QByteArray request;
-            connect(&older, &QLocalServer::newConnection, &older, [&older, &request] {
-                QLocalSocket* const asker = older.nextPendingConnection();
-                connect(asker, &QLocalSocket::readyRead, asker, [asker, &request] {
-                    if (!asker->canReadLine())
-                        return;
-                    request = asker->readLine();
-                    asker->write("raised\n");
-                    asker->disconnectFromServer();
-                });
-            });
-            SingleInstance newcomer(folder);
-            QCOMPARE(newcomer.start({3000, 3000}), SingleInstance::Outcome::Raised);
-            QCOMPARE(request, QByteArray("raise\n"));
-        }
-        {
-            // An older newcomer asks this holder.
-            SingleInstance holder(folder);
-            QCOMPARE(holder.start(), SingleInstance::Outcome::First);
-            QSignalSpy raised(&holder, &SingleInstance::raiseRequested);
-            QLocalSocket older;
-            QSignalSpy gone(&older, &QLocalSocket::disconnected);
-            older.connectToServer(holder.serverName());
-            QVERIFY2(older.waitForConnected(5000), qPrintable(older.errorString()));
-            older.write("raise\n");
-            QVERIFY(gone.wait());
-            QCOMPARE(older.readAll(), QByteArray("raised\n"));
-            QCOMPARE(raised.size(), 1);
-        }
+        SingleInstance holder(folder);
+        QCOMPARE(holder.start(), SingleInstance::Outcome::First);
+        QSignalSpy raised(&holder, &SingleInstance::raiseRequested);
+        QLocalSocket older;
+        QSignalSpy gone(&older, &QLocalSocket::disconnected);
+        older.connectToServer(qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + olderKey(folder));
+        QVERIFY2(older.waitForConnected(5000), qPrintable(older.errorString()));
+        older.write("raise\n");
+        QVERIFY(gone.wait());
+        QCOMPARE(older.readAll(), QByteArray("raised\n"));
+        QCOMPARE(raised.size(), 1);
+
+        QVERIFY(!QFileInfo::exists(QDir::tempPath() + QLatin1Char('/') + olderKey(folder)));
+        QLockFile lock(holder.lockFilePath());
+        QVERIFY(!lock.tryLock(0));
     }
 
     // The caller learns of a server that is not there before connectToServer()
@@ -532,35 +620,49 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + name));
     }
 
-    // A server that died leaves its socket file: a new server does not take
-    // the name on its own (a living one may be there), removeServer() clears
-    // it, and close() removes no socket but its own.
+    // A server that died leaves its socket file. Taking the name over (as
+    // QLocalServer does) replaces it in one step; an exclusive server leaves
+    // it (a living one may be there) until removeServer() clears it. close()
+    // removes no socket but its own.
+    void socketFilesInTheWay_data()
+    {
+        QTest::addColumn<LocalServer::ListenMode>("mode");
+        QTest::newRow("take over") << LocalServer::TakeOver;
+        QTest::newRow("exclusive") << LocalServer::Exclusive;
+    }
+
     void socketFilesInTheWay()
     {
+        QFETCH(LocalServer::ListenMode, mode);
         const QString name = socketPath();
         QVERIFY(makeStaleSocket(name));
         LocalServer server;
-        QVERIFY(!server.listen(name));
-        QVERIFY2(server.errorString().contains(QStringLiteral("in use")), qPrintable(server.errorString()));
-        QVERIFY(!server.isListening());
-        QVERIFY(QFileInfo::exists(name));
-        QVERIFY(LocalServer::removeServer(name));
-        QVERIFY(!QFileInfo::exists(name));
-        QVERIFY(LocalServer::removeServer(name));
-        QVERIFY2(server.listen(name), qPrintable(server.errorString()));
+        if (mode == LocalServer::Exclusive) {
+            QVERIFY(!server.listen(name, mode));
+            QVERIFY2(server.errorString().contains(QStringLiteral("in use")), qPrintable(server.errorString()));
+            QVERIFY(!server.isListening());
+            QVERIFY(QFileInfo::exists(name));
+            QVERIFY(LocalServer::removeServer(name));
+            QVERIFY(!QFileInfo::exists(name));
+            QVERIFY(LocalServer::removeServer(name));
+        }
+        QVERIFY2(server.listen(name, mode), qPrintable(server.errorString()));
         // Nothing of the listening is left beside it.
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("instance")});
-
-        LocalServer second;
-        QVERIFY(!second.listen(name));
         LocalSocket client;
         client.connectToServer(name);
         QCOMPARE(client.state(), LocalSocket::ConnectedState);
 
-        // Another server took the name over: this one's close leaves it alone.
-        QVERIFY(LocalServer::removeServer(name));
-        QVERIFY2(second.listen(name), qPrintable(second.errorString()));
+        // A living server is left alone by an exclusive one, and its name
+        // taken over by another: then its close leaves that one's socket.
+        LocalServer second;
+        QVERIFY(!second.listen(name, LocalServer::Exclusive));
+        LocalSocket stillFirst;
+        QSignalSpy firstIncoming(&server, &LocalServer::newConnection);
+        stillFirst.connectToServer(name);
+        QVERIFY(firstIncoming.wait());
+        QVERIFY2(second.listen(name, LocalServer::TakeOver), qPrintable(second.errorString()));
         server.close();
         QVERIFY(QFileInfo::exists(name));
         LocalSocket next;
@@ -570,6 +672,92 @@ private slots:
         QVERIFY(incoming.wait());
         second.close();
         QVERIFY(!QFileInfo::exists(name));
+    }
+
+    // A connection for this user only is made to a socket of the user's own
+    // that a process of the user serves, and to nothing else: another user's
+    // socket (squatting the name), a socket file of this user's that another
+    // user's process serves, a link to a socket of this user's. Nothing is
+    // sent there; the same connections without the check are made.
+    void thisUserOnly_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<bool>("connects");
+        QTest::addColumn<QByteArray>("foreignSees"); // connections and bytes that reached the other user
+        QTest::newRow("this user's server") << "ours" << true << QByteArray();
+        QTest::newRow("another user's server") << "foreign" << false << QByteArray("0 0");
+        QTest::newRow("another user's server behind a file of ours") << "foreign, file chowned" << false
+                                                                       << QByteArray("1 0");
+        QTest::newRow("a link to a server of ours") << "link" << false << QByteArray();
+    }
+
+    void thisUserOnly()
+    {
+        QFETCH(QString, place);
+        QFETCH(bool, connects);
+        QFETCH(QByteArray, foreignSees);
+        const bool foreign = place.startsWith(QLatin1String("foreign"));
+        if (foreign && !OtherUser::available())
+            VASOMER_SKIP_MISSING(QStringLiteral("another user can be played only by the administrator"));
+        // A folder the other user may write in, as in /tmp.
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                         | QFile::ExeGroup | QFile::ExeOther));
+        const QString shared = m_dir->filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkdir(shared));
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        const QString name = shared + QStringLiteral("/instance");
+
+        OtherUser::Server squatter;
+        LocalServer ours;
+        QSignalSpy oursIncoming(&ours, &LocalServer::newConnection);
+        if (foreign) {
+            QVERIFY(squatter.start(name));
+            if (place.endsWith(QLatin1String("chowned")))
+                QVERIFY(::lchown(QFile::encodeName(name).constData(), ::geteuid(), ::getegid()) == 0);
+        } else if (place == QLatin1String("link")) {
+            QVERIFY(ours.listen(m_dir->filePath(QStringLiteral("real"))));
+            QVERIFY(QFile::link(ours.fullServerName(), name));
+        } else {
+            QVERIFY(ours.listen(name));
+        }
+
+        LocalSocket client;
+        QSignalSpy connected(&client, &LocalSocket::connected);
+        QSignalSpy failed(&client, &LocalSocket::errorOccurred);
+        connect(&client, &LocalSocket::connected, &client, [&client] { client.write("raise\n"); });
+        client.connectToServer(name, LocalSocket::ThisUserOnly);
+        if (connects) {
+            QCOMPARE(connected.size(), 1);
+            QVERIFY(oursIncoming.wait());
+            return;
+        }
+        QCOMPARE(connected.size(), 0);
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(errorIn(failed), LocalSocket::SocketAccessError);
+        QCOMPARE(client.state(), LocalSocket::UnconnectedState);
+        QCOMPARE(client.write("raise\n"), -1);
+        TestSupport::drainPostedEvents();
+        QCOMPARE(oursIncoming.size(), 0);
+        if (foreign)
+            QCOMPARE(squatter.finish(), foreignSees);
+
+        // The check is what refuses: without it, the connection is made.
+        if (place == QLatin1String("link")) {
+            LocalSocket unchecked;
+            unchecked.connectToServer(name);
+            QCOMPARE(unchecked.state(), LocalSocket::ConnectedState);
+        }
+    }
+
+    // Out of descriptors, a server cannot take the connections waiting for
+    // it: it tries again every so often, says so once in the log for the
+    // whole burst, and takes them all when descriptors are free again.
+    void acceptFailuresAreLoggedOncePerBurst()
+    {
+        const auto result = TestSupport::runScenario(QStringLiteral("acceptWithoutDescriptors"),
+                                                     {{QString::fromLatin1(PathVariable), socketPath()}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("warnings=1 retried=yes taken=3"));
     }
 
     // Only this user may connect: the socket file has no rights for others,

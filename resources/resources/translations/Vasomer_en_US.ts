@@ -1140,6 +1140,27 @@ was not imported: %2.</translation>
     </message>
 </context>
 <context>
+    <name>Startup</name>
+    <message>
+        <source>Data folder cannot be written</source>
+        <translation>Data folder cannot be written</translation>
+    </message>
+    <message>
+        <source>Vasomer cannot write into its data folder:
+%1
+
+The system says: %2
+
+Settings and records cannot be saved there until this is put right.</source>
+        <translation>Vasomer cannot write into its data folder:
+%1
+
+The system says: %2
+
+Settings and records cannot be saved there until this is put right.</translation>
+    </message>
+</context>
+<context>
     <name>StringMapPropertyView</name>
     <message>
         <source>Key</source>

@@ -1159,6 +1159,27 @@ was not imported: %2.</source>
     </message>
 </context>
 <context>
+    <name>Startup</name>
+    <message>
+        <source>Data folder cannot be written</source>
+        <translation>Папка данных недоступна для записи</translation>
+    </message>
+    <message>
+        <source>Vasomer cannot write into its data folder:
+%1
+
+The system says: %2
+
+Settings and records cannot be saved there until this is put right.</source>
+        <translation>Vasomer не может записывать в свою папку данных:
+%1
+
+Система сообщает: %2
+
+Настройки и записи измерений нельзя сохранить в этой папке, пока это не будет исправлено.</translation>
+    </message>
+</context>
+<context>
     <name>StringMapPropertyView</name>
     <message>
         <source>Key</source>
