@@ -251,6 +251,8 @@ VasomerDeviceView::~VasomerDeviceView()
 {
     d->connections.clear();
     if (d->record) {
+        // The keeper's last write comes after the warning has gone.
+        d->keeper->disconnect(this);
         // The editors and the viewer hold the live record: they go before it.
         d->viewer->setExperiment(nullptr);
         const QList<QWidget*> children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);

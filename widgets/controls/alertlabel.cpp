@@ -4,8 +4,15 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
+
+constexpr int BarWidth = 4;
 
 class AlertAccessible : public QAccessibleWidget
 {
@@ -18,7 +25,7 @@ public:
     QString text(QAccessible::Text which) const override
     {
         if (which == QAccessible::Name)
-            return static_cast<QLabel*>(widget())->text();
+            return static_cast<AlertLabel*>(widget())->alert();
         return QAccessibleWidget::text(which);
     }
 };
@@ -28,6 +35,17 @@ QAccessibleInterface* alertFactory(const QString& className, QObject* object)
     if (className == QLatin1String(AlertLabel::staticMetaObject.className()) && object && object->isWidgetType())
         return new AlertAccessible(static_cast<QWidget*>(object));
     return nullptr;
+}
+
+// The text with a chance to wrap after each path separator: a zero-width
+// space, which is not drawn.
+QString breakable(QString text)
+{
+    static const QString separatorBreak = QStringLiteral("/\u200B");
+    static const QString nativeBreak = QStringLiteral("\\\u200B");
+    text.replace(QLatin1Char('/'), separatorBreak);
+    text.replace(QLatin1Char('\\'), nativeBreak);
+    return text;
 }
 
 } // namespace
@@ -40,23 +58,81 @@ AlertLabel::AlertLabel(QWidget* parent)
         return true;
     }();
     Q_UNUSED(factoryInstalled);
-    setWordWrap(true);
     setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    // The bar at the start, then the text.
+    setContentsMargins(BarWidth + 8, 4, 8, 4);
     StyleHelper::Link(this, [this] {
         const QString colour = StyleHelper::ThemeColor(QStringLiteral("--z-warning-text"), QColor(0x992200)).name();
-        setStyleSheet(QStringLiteral("AlertLabel { color: %1; border-left: 4px solid %1; padding: 4px 8px; "
-                                     "font-weight: bold }")
-                          .arg(colour));
+        setStyleSheet(QStringLiteral("AlertLabel { color: %1; font-weight: bold }").arg(colour));
     });
     hide();
 }
 
+AlertLabel::~AlertLabel() = default;
+
+int AlertLabel::layOut(QTextLayout& layout, int width) const
+{
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setText(text());
+    layout.setFont(font());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(height));
+}
+
+bool AlertLabel::hasHeightForWidth() const
+{
+    return true;
+}
+
+int AlertLabel::heightForWidth(int width) const
+{
+    const QMargins margins = contentsMargins();
+    QTextLayout layout;
+    return layOut(layout, width - margins.left() - margins.right()) + margins.top() + margins.bottom();
+}
+
+QSize AlertLabel::sizeHint() const
+{
+    const int width = QLabel::sizeHint().width();
+    return QSize(width, heightForWidth(width));
+}
+
+QSize AlertLabel::minimumSizeHint() const
+{
+    // A few characters: the text wraps to whatever width it is given.
+    const QMargins margins = contentsMargins();
+    const int width = fontMetrics().averageCharWidth() * 6 + margins.left() + margins.right();
+    return QSize(width, fontMetrics().height() + margins.top() + margins.bottom());
+}
+
+void AlertLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QColor colour = palette().color(foregroundRole());
+    painter.fillRect(QRect(0, 0, BarWidth, height()), colour);
+    painter.setPen(colour);
+    const QRect area = contentsRect();
+    QTextLayout layout;
+    layOut(layout, area.width());
+    layout.draw(&painter, area.topLeft());
+}
+
 void AlertLabel::setAlert(const QString& text)
 {
-    if (text == QLabel::text() && isHidden() == text.isEmpty())
+    if (text == m_alert && isHidden() == text.isEmpty())
         return;
-    setText(text);
+    m_alert = text;
+    setText(breakable(text));
     setVisible(!text.isEmpty());
     if (!text.isEmpty()) {
         QAccessibleEvent named(this, QAccessible::NameChanged);
@@ -69,5 +145,5 @@ void AlertLabel::setAlert(const QString& text)
 
 QString AlertLabel::alert() const
 {
-    return isHidden() ? QString() : text();
+    return isHidden() ? QString() : m_alert;
 }
