@@ -61,7 +61,7 @@ QString warningShown(VasomerDeviceView* panel)
     if (!told || told->role() != QAccessible::AlertMessage || told->text(QAccessible::Name) != warning->alert())
         return QStringLiteral("(not an alert named by its text)");
     // What is drawn: the text, with room to wrap after a path's separators.
-    if (QString(warning->text()).remove(QChar(0x200B)) != warning->alert())
+    if (QString(warning->text()).remove(QChar(0x200B)).remove(QChar(0x2060)) != warning->alert())
         return QStringLiteral("(shows another text)");
     return warning->alert();
 }

@@ -37,15 +37,24 @@ QAccessibleInterface* alertFactory(const QString& className, QObject* object)
     return nullptr;
 }
 
-// The text with a chance to wrap after each path separator: a zero-width
-// space, which is not drawn.
-QString breakable(QString text)
+// The text with a chance to wrap after each path separator (a zero-width
+// space), but not after a path's first, which stays with what follows it (a
+// word joiner); neither is drawn.
+QString breakable(const QString& text)
 {
-    static const QString separatorBreak = QStringLiteral("/\u200B");
-    static const QString nativeBreak = QStringLiteral("\\\u200B");
-    text.replace(QLatin1Char('/'), separatorBreak);
-    text.replace(QLatin1Char('\\'), nativeBreak);
-    return text;
+    constexpr char16_t ZeroWidthSpace = 0x200B;
+    constexpr char16_t WordJoiner = 0x2060;
+    QString result;
+    result.reserve(text.size() + text.size() / 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        result += c;
+        if (c != QLatin1Char('/') && c != QLatin1Char('\\'))
+            continue;
+        const bool first = i == 0 || text.at(i - 1).isSpace();
+        result += QChar(first ? WordJoiner : ZeroWidthSpace);
+    }
+    return result;
 }
 
 } // namespace
