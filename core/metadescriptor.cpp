@@ -334,14 +334,21 @@ QString AbstractMetaDescriptor::saveAsXmlString()
 
 bool AbstractMetaDescriptor::save(QString file)
 {
+    return save(file, nullptr);
+}
+
+bool AbstractMetaDescriptor::save(const QString& file, QString* error)
+{
     bool ok = false;
-    QString error;
-    const QString xml = saveAsXmlString(&ok, &error);
+    QString why;
+    const QString xml = saveAsXmlString(&ok, &why);
     if (!ok) {
-        qCDebug(lcSettings).noquote() << "Settings not saved to" << file << "-" << error;
+        qCDebug(lcSettings).noquote() << "Settings not saved to" << file << "-" << why;
+        if (error)
+            *error = why;
         return false;
     }
-    return writeFileAtomically(file, xml.toUtf8());
+    return writeFileAtomically(file, xml.toUtf8(), false, error);
 }
 
 void AbstractMetaDescriptor::readElement(QXmlStreamReader& reader, AbstractMetaDescription* description)

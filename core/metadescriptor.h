@@ -46,6 +46,9 @@ public:
     // can read it back: a forbidden character or a map key that is no XML name
     // fails the save and leaves the file as it was.
     Q_INVOKABLE bool save(QString file);
+    // The same, with the system's words (or the reason the values could not be
+    // written as XML) when it fails.
+    bool save(const QString& file, QString* error);
     Q_INVOKABLE QString saveAsXmlString();
     // The document and whether it is well-formed; `error` explains a failure.
     QString saveAsXmlString(bool* ok, QString* error = nullptr);

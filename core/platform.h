@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +51,14 @@ QString scratchFolder();
 // system's error text when asked for, when the move failed; `from` and `to`
 // are then as they were.
 bool replaceFile(const QString& from, const QString& to, QString* error = nullptr);
+
+// Opens `file` (its file name set) for reading when it names a regular file,
+// or a link to one, and leaves it closed otherwise. Whatever the name
+// stands for, the call never waits: a named pipe with no writer, a socket or
+// a device behind a name that a file should have is not opened for reading.
+// False when it was not opened, with the system's error text when the system
+// refused it; the text stays empty for something that is no regular file.
+bool openRegularFile(QFile& file, QString* error = nullptr);
 
 // Why a file operation below failed, sorted by what a person can do about
 // it; the system's own words come with it for the reasons that have none of

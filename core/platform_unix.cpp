@@ -178,6 +178,37 @@ bool replaceFile(const QString& from, const QString& to, QString* error)
     return true;
 }
 
+bool openRegularFile(QFile& file, QString* error)
+{
+    if (error)
+        error->clear();
+    const QByteArray name = QFile::encodeName(file.fileName());
+    // Without O_NONBLOCK opening a named pipe waits for a writer, for ever;
+    // the type is then taken from what was opened, not from the name, which
+    // another program may point elsewhere in between.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = qt_error_string(errno);
+        return false;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 FileFailure failureOf(int code, bool reading)

@@ -176,6 +176,22 @@ bool replaceFile(const QString& from, const QString& to, QString* error)
     return true;
 }
 
+bool openRegularFile(QFile& file, QString* error)
+{
+    if (error)
+        error->clear();
+    // Named pipes and devices live outside the folders of the file system
+    // here; a folder is what a file's name may stand for instead.
+    if (QFileInfo(file.fileName()).isDir())
+        return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 // ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.

@@ -180,11 +180,16 @@ bool ZRSettings::save()
 
 bool ZRSettings::saveAs(QString path)
 {
+    return saveAs(path, nullptr);
+}
+
+bool ZRSettings::saveAs(const QString& path, QString* error)
+{
     if (path.isEmpty())
         return false;
     if (format == JSON)
         return descriptorOf()->saveToJsonFile(path);
-    return descriptorOf()->save(path);
+    return descriptorOf()->save(path, error);
 }
 
 void ZRSettings::loadDefaults()

@@ -61,6 +61,8 @@ public:
     // then the previous file is left as it was. saved() follows either way.
     bool save();
     bool saveAs(QString path);
+    // The same, with the system's words when the write fails.
+    bool saveAs(const QString& path, QString* error);
     void loadDefaults();
 
     QString saveToString();

@@ -1,12 +1,14 @@
 #include "devices/recordfolder.h"
 
 #include "core/fileutilities.h"
+#include "core/platform.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace RecordFolder {
 
@@ -34,7 +36,7 @@ bool mixesCase(QStringView letters)
     return upper && lower;
 }
 
-QString createUnfinished(const QString& path)
+QString createUnfinished(const QString& path, QString* error)
 {
     // A few tries: another save may have drawn the same letters at the same moment.
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -42,10 +44,25 @@ QString createUnfinished(const QString& path)
         QFile file(candidate);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return candidate;
+        if (error)
+            *error = file.errorString();
         if (!file.exists())
             break; // the folder refuses new files; another name will not help
     }
     return QString();
+}
+
+// A part file of a record's properties that should take the record's name:
+// whole, and newer than the ".exp" there (when there is one).
+bool partWins(const QString& part, const QFileInfo& placed)
+{
+    if (placed.exists()) {
+        if (!placed.isFile() || placed.isSymLink())
+            return false;
+        if (QFileInfo(part).lastModified() <= placed.lastModified())
+            return false;
+    }
+    return propertiesKind(part) == PropertiesKind::Record;
 }
 
 } // namespace
@@ -55,14 +72,14 @@ QString unfinishedName(const QString& path)
     return path + QLatin1Char('.') + randomLetters() + QStringLiteral(".part");
 }
 
-QString createUnfinishedEdf(const QString& edfPath)
+QString createUnfinishedEdf(const QString& edfPath, QString* error)
 {
-    return createUnfinished(edfPath);
+    return createUnfinished(edfPath, error);
 }
 
-QString createUnfinishedExp(const QString& expPath)
+QString createUnfinishedExp(const QString& expPath, QString* error)
 {
-    return createUnfinished(expPath);
+    return createUnfinished(expPath, error);
 }
 
 QStringList removeSaveLeftovers(const QString& folder)
@@ -84,18 +101,23 @@ QStringList removeSaveLeftovers(const QString& folder)
     };
     for (const QString& name : names) {
         const QString path = dir.filePath(name);
+        const QFileInfo info(path);
         // A symbolic link of such a name is not ours: QSaveFile and the
-        // record writer make plain files.
-        if (QFileInfo(path).isSymLink())
+        // record writer make plain files. Nor is a named pipe, a socket or a
+        // device, which a rename would pass on to a record's name.
+        if (info.isSymLink() || !info.isFile())
             continue;
         bool leftover = unfinishedEdf.match(name).hasMatch();
         if (const QRegularExpressionMatch exp = unfinishedExp.match(name); !leftover && exp.hasMatch()) {
             const QString base = exp.captured(1);
-            const QString expPath = dir.filePath(base + QStringLiteral(".exp"));
+            const QFileInfo placed(companionFile(dir.filePath(base + QStringLiteral(".exp")), QStringLiteral("exp")));
             // Written whole before the ".edf" was put in place: the cut came
             // between the two renames, and finishing it completes the pair.
-            if (!exp.hasCaptured(2) && hasEdf(base) && !QFileInfo::exists(companionFile(expPath, QStringLiteral("exp")))
-                && QFile::rename(path, expPath)) {
+            // Where an ".exp" is there already, the pair was being written
+            // again: the newer properties are the ones its ".edf" was
+            // written with.
+            if (!exp.hasCaptured(2) && hasEdf(base) && partWins(path, placed)
+                && Platform::replaceFile(path, placed.filePath())) {
                 removed.append(name);
                 continue;
             }
@@ -110,6 +132,45 @@ QStringList removeSaveLeftovers(const QString& folder)
             removed.append(name);
     }
     return removed;
+}
+
+PropertiesKind propertiesKind(const QString& expPath)
+{
+    QFile file(expPath);
+    if (!Platform::openRegularFile(file))
+        return PropertiesKind::Unreadable;
+    // The names every version of the program has given the root: that of the
+    // class that wrote the file.
+    static const QLatin1String RecordRoots[] = {QLatin1String("VasomerOnlineExperiment"),
+                                                QLatin1String("VasomerExperiment")};
+    QXmlStreamReader reader(&file);
+    bool record = false;
+    bool rooted = false;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || rooted)
+            continue;
+        rooted = true;
+        for (const QLatin1String& root : RecordRoots)
+            record = record || reader.name() == root;
+    }
+    if (!rooted || reader.hasError())
+        return PropertiesKind::Unreadable;
+    return record ? PropertiesKind::Record : PropertiesKind::OtherDocument;
+}
+
+bool sameContents(const QString& first, const QString& second)
+{
+    QFile a(first);
+    QFile b(second);
+    if (!Platform::openRegularFile(a) || !Platform::openRegularFile(b) || a.size() != b.size())
+        return false;
+    constexpr qint64 Chunk = 256 * 1024;
+    while (!a.atEnd()) {
+        const QByteArray left = a.read(Chunk);
+        if (left.isEmpty() || left != b.read(left.size()))
+            return false;
+    }
+    return b.atEnd();
 }
 
 QString companionFile(const QString& path, const QString& suffix)

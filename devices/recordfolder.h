@@ -14,13 +14,13 @@ namespace RecordFolder {
 // written; the file is renamed to `edfPath` once complete. Only ".bdf" makes
 // the writer choose BDF+, so the name keeps the EDF+ format, and a listing of
 // ".edf" files does not take it for a record. Empty when the file cannot be
-// made.
-QString createUnfinishedEdf(const QString& edfPath);
+// made, and then `error` (when given) holds the system's words.
+QString createUnfinishedEdf(const QString& edfPath, QString* error = nullptr);
 // The same for a record's properties: "<name>.exp.<six letters>.part" beside
 // `expPath`, written whole (QSaveFile) and renamed to `expPath` after the
 // ".edf" of the pair is in place, so that a save cut short never leaves an
 // ".exp" without its ".edf".
-QString createUnfinishedExp(const QString& expPath);
+QString createUnfinishedExp(const QString& expPath, QString* error = nullptr);
 // A name of that kind for `path` ("<path>.<six letters>.part"), without
 // making the file: for a file that is written by a copy which makes it (an
 // import). Another draw gives another name where this one is taken.
@@ -40,12 +40,36 @@ QString unfinishedName(const QString& path);
 //    upper and lower case; names whose letters are all of one case
 //    ("x.exp.backup") are taken for the user's own and kept.
 // A save that was cut after its ".edf" went into place and before its ".exp"
-// did leaves "<name>.edf" with a complete "<name>.exp.<six letters>.part" and
-// no "<name>.exp": that file is put in place as "<name>.exp", so the record
-// keeps the properties it was saved with.
+// did leaves "<name>.edf" with a complete "<name>.exp.<six letters>.part"
+// beside it: that file is put in place as "<name>.exp" where there is none,
+// or where the one there is older (a pair written again, its ".edf" and the
+// new properties already written, cut before they took the name), so the
+// record keeps the properties it was last written with. A part file that
+// does not read as a record's properties (propertiesKind()) is only removed.
 // Nothing else is touched: no folder, no file of another name, nothing in
-// subfolders. Returns the names removed or put in place.
+// subfolders, nothing that is no regular file (a named pipe, a socket or a
+// device of such a name is left where it is). Returns the names removed or
+// put in place.
 QStringList removeSaveLeftovers(const QString& folder);
+
+// What the ".exp" at `expPath` holds.
+enum class PropertiesKind {
+    // A well-formed XML document whose root element names the record's class
+    // ("VasomerOnlineExperiment" or "VasomerExperiment"), as every version
+    // of the program has written them.
+    Record,
+    // A well-formed XML document of another kind (an "<html>" page).
+    OtherDocument,
+    // No regular file that can be read, or no well-formed XML document (cut
+    // off, empty, garbage).
+    Unreadable,
+};
+// Reads only a regular file, and never waits on what stands at the name.
+PropertiesKind propertiesKind(const QString& expPath);
+
+// Whether the two files hold the same bytes. Both must be regular files that
+// can be read; false otherwise.
+bool sameContents(const QString& first, const QString& second);
 
 // The other file of a record's pair: `path` with its suffix replaced by
 // `suffix`. Records copied from Windows may carry "X.EDF" beside "X.exp"; on

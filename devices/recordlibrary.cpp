@@ -330,11 +330,11 @@ RecordProperties RecordLibrary::readProperties(const QString& expPath, bool* ok)
 {
     RecordProperties p = defaults();
     QFile file(expPath);
+    // Never waits on a named pipe or a device that stands at the name.
+    const bool opened = Platform::openRegularFile(file);
     if (ok)
-        *ok = file.open(QIODevice::ReadOnly);
-    else
-        file.open(QIODevice::ReadOnly);
-    if (!file.isOpen())
+        *ok = opened;
+    if (!opened)
         return p;
     // As the record's own reading: every element named after a property,
     // at any depth, the last one winning; an element whose text an error

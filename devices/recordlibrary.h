@@ -108,7 +108,8 @@ public:
     // The ".exp" of a record, read without a record object: each element
     // named after a property gives its value, as the record's own reading
     // does; a number that does not read as one keeps its default. False when
-    // the file cannot be opened (the defaults are returned).
+    // the file cannot be opened or is no regular file (the defaults are
+    // returned).
     static RecordProperties readProperties(const QString& expPath, bool* ok = nullptr);
 
     // A recalculation resets the markers a person may have placed: when both

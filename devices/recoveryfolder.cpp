@@ -12,7 +12,8 @@
 #include <QMap>
 #include <QSaveFile>
 #include <QSet>
-#include <QXmlStreamReader>
+
+#include <cerrno>
 
 namespace RecoveryFolder {
 
@@ -21,25 +22,84 @@ namespace {
 const QString EdfSuffix = QStringLiteral("edf");
 const QString ExpSuffix = QStringLiteral("exp");
 
-bool wellFormedXml(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QXmlStreamReader reader(&file);
-    bool root = false;
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement)
-            root = true;
-    }
-    return root && !reader.hasError();
-}
-
 // The files of one base name, by their suffix in lower case.
 struct Pair
 {
     QString edf;
     QString exp;
+    // One of them is no regular file (a named pipe, a socket, a device).
+    bool notAFile = false;
+};
+
+// The records folder as far as the recovery folder is compared with it:
+// its pairs' files, listed when first needed, after the folder was tidied.
+class RecordsFolder
+{
+public:
+    explicit RecordsFolder(const QString& folder)
+        : m_folder(folder)
+    {
+    }
+
+    // The pair `name` there: both files regular, equal to `edf` and `exp`.
+    bool holdsPair(const QString& name, const QString& edf, const QString& exp)
+    {
+        const QString base = FileUtilities::FolderSlash(m_folder) + name;
+        return isRegular(base + QStringLiteral(".edf")) && isRegular(base + QStringLiteral(".exp"))
+               && RecordFolder::sameContents(base + QStringLiteral(".exp"), exp)
+               && RecordFolder::sameContents(base + QStringLiteral(".edf"), edf);
+    }
+
+    // A record there under `name` or "<name> (n)" whose ".exp" equals `exp`,
+    // its ".edf" beside it.
+    bool holdsProperties(const QString& name, const QString& exp)
+    {
+        ensureTidied();
+        const QString folder = FileUtilities::FolderSlash(m_folder);
+        const QString renamed = name + QStringLiteral(" (");
+        for (const QString& candidate : std::as_const(m_names)) {
+            if (!candidate.endsWith(QLatin1String(".exp")))
+                continue;
+            const QString base = candidate.chopped(4);
+            if (base != name && !(base.startsWith(renamed) && isCount(base.mid(renamed.size()))))
+                continue;
+            if (isRegular(folder + base + QStringLiteral(".edf")) && RecordFolder::sameContents(folder + candidate, exp))
+                return true;
+        }
+        return false;
+    }
+
+    void ensureTidied()
+    {
+        if (m_tidied || m_folder.isEmpty())
+            return;
+        m_tidied = true;
+        RecordFolder::removeSaveLeftovers(m_folder);
+        m_names = QDir(m_folder).entryList(QDir::Files | QDir::Hidden);
+    }
+
+private:
+    static bool isRegular(const QString& path)
+    {
+        const QFileInfo info(path);
+        return info.isFile() && !info.isSymLink();
+    }
+
+    // "2)", "13)": the count RecordFolder::freeName puts after a name.
+    static bool isCount(QStringView text)
+    {
+        if (text.size() < 2 || !text.endsWith(QLatin1Char(')')))
+            return false;
+        for (const QChar c : text.chopped(1)) {
+            if (!c.isDigit())
+                return false;
+        }
+        return true;
+    }
+
+    const QString m_folder;
+    QStringList m_names;
+    bool m_tidied = false;
 };
 
 // `name` in `folder` where nothing has it yet: "x.edf", else "x (2).edf" ...
@@ -75,18 +135,15 @@ QStringList setAside(const QString& folder, const Pair& pair)
 QString copyToUnfinished(const QString& from, const QString& expPath, QString* error)
 {
     QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
-        *error = source.errorString();
+    if (!Platform::openRegularFile(source, error)) {
+        if (error->isEmpty())
+            *error = qt_error_string(EINVAL);
         return QString();
     }
     const QByteArray bytes = source.readAll();
-    const QString part = RecordFolder::createUnfinishedExp(expPath);
-    if (part.isEmpty()) {
-        *error = QFile(expPath).errorString();
-        if (error->isEmpty())
-            *error = QStringLiteral("cannot create a file in ") + QFileInfo(expPath).path();
+    const QString part = RecordFolder::createUnfinishedExp(expPath, error);
+    if (part.isEmpty())
         return QString();
-    }
     QSaveFile file(part);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
         || !FileUtilities::commitSaveFile(file, error)) {
@@ -105,7 +162,7 @@ QString asideFolder(const QString& folder)
     return FileUtilities::FolderSlash(folder) + QStringLiteral("Damaged/");
 }
 
-Contents read(const QString& folder)
+Contents read(const QString& folder, const QString& recordsFolder)
 {
     Contents contents;
     const QDir dir(folder);
@@ -114,6 +171,8 @@ Contents read(const QString& folder)
     RecordFolder::removeSaveLeftovers(folder);
 
     QMap<QString, Pair> pairs;
+    // System: a named pipe or a device of a pair's name is listed too, to be
+    // set aside rather than read.
     const QStringList names = dir.entryList(
         {QStringLiteral("*.") + EdfSuffix, QStringLiteral("*.") + ExpSuffix}, QDir::Files | QDir::Hidden | QDir::System,
         QDir::Name);
@@ -127,20 +186,51 @@ Contents read(const QString& folder)
             pair.edf = info.filePath();
         else
             pair.exp = info.filePath();
+        pair.notAFile = pair.notAFile || !info.isFile();
     }
+
+    RecordsFolder records(recordsFolder);
+    if (!pairs.isEmpty())
+        records.ensureTidied();
+    const auto alreadySaved = [&contents](const QString& name, const Pair& pair) {
+        // What is whole in the records folder is not offered again; only the
+        // log tells, as nothing is lost.
+        qCInfo(lcDevices).noquote() << "Unsaved measurement" << name << "found saved already; its copy goes";
+        for (const QString& path : {pair.edf, pair.exp}) {
+            if (!path.isEmpty())
+                QFile::remove(path);
+        }
+        contents.alreadySaved.append(name);
+    };
 
     for (auto it = pairs.constBegin(); it != pairs.constEnd(); ++it) {
         const Pair& pair = it.value();
         Damage damage = Damage::NoSignalFile;
         bool damaged = true;
-        if (pair.edf.isEmpty()) {
+        RecordFolder::PropertiesKind kind = RecordFolder::PropertiesKind::Unreadable;
+        if (pair.notAFile) {
+            damage = Damage::NotAFile;
+        } else if (pair.edf.isEmpty()) {
+            // The offer's save moves the ".edf" first: cut before the ".exp"
+            // followed, the record is whole in the records folder once tidied.
+            if (!recordsFolder.isEmpty() && records.holdsProperties(it.key(), pair.exp)) {
+                alreadySaved(it.key(), pair);
+                continue;
+            }
             damage = Damage::NoSignalFile;
         } else if (pair.exp.isEmpty()) {
             damage = Damage::NoPropertiesFile;
+        } else if (!recordsFolder.isEmpty() && records.holdsPair(it.key(), pair.edf, pair.exp)) {
+            // A save cut short after both files were in place (the copy is
+            // removed only after it).
+            alreadySaved(it.key(), pair);
+            continue;
         } else if (VasomerExperiment::FileSignals read; !VasomerExperiment::readSignalFile(pair.edf, &read)) {
             damage = Damage::UnreadableSignals;
-        } else if (!wellFormedXml(pair.exp)) {
+        } else if (kind = RecordFolder::propertiesKind(pair.exp); kind == RecordFolder::PropertiesKind::Unreadable) {
             damage = Damage::UnreadableProperties;
+        } else if (kind == RecordFolder::PropertiesKind::OtherDocument) {
+            damage = Damage::ForeignProperties;
         } else {
             damaged = false;
         }

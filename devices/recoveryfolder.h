@@ -20,6 +20,8 @@ enum class Damage {
     NoPropertiesFile, // an ".edf" without its ".exp"
     UnreadableSignals, // the ".edf" does not read as a record's signals
     UnreadableProperties, // the ".exp" is no well-formed XML document
+    ForeignProperties, // the ".exp" is an XML document, but no record's properties
+    NotAFile, // a named pipe, a socket or a device stands at a file's name
 };
 
 // A measurement that can be offered: its base name (the record name its
@@ -44,6 +46,10 @@ struct Contents
 {
     QList<Entry> entries; // by name
     QList<SetAside> setAside; // by name
+    // The names of measurements found whole in the records folder already
+    // (a save there was cut short after its files were in place): their
+    // files left the recovery folder.
+    QStringList alreadySaved;
 };
 
 // Where damaged files are kept: the subfolder "Damaged/" of `folder`.
@@ -56,7 +62,20 @@ QString asideFolder(const QString& folder);
 // aside folder, never to be offered again (a name there already gets
 // " (n)"). Other files and subfolders are left alone. Nothing when the
 // folder does not exist.
-Contents read(const QString& folder);
+//
+// Only regular files are read, and nothing waits on what stands at a name: a
+// named pipe, a socket or a device of a pair's name is set aside with its
+// pair (NotAFile). An ".exp" must hold a record's properties
+// (RecordFolder::propertiesKind).
+//
+// With `recordsFolder`, a save into it that was cut short is not offered
+// again: once that folder is tidied (RecordFolder::removeSaveLeftovers,
+// which it then is whenever the recovery folder holds a pair's file), a
+// pair whose two files equal those of a record there under its name, and
+// an ".exp" left alone whose equal is the ".exp" of a record there under its
+// name or its name followed by " (n)" (the ".edf" went first), are removed
+// and named in `alreadySaved`.
+Contents read(const QString& folder, const QString& recordsFolder = QString());
 
 struct Failure
 {

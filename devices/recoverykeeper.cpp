@@ -27,6 +27,9 @@ RecoveryKeeper::RecoveryKeeper(VasomerOnlineExperiment* record, QObject* parent)
     m_rewrite.setSingleShot(true);
     m_rewrite.setInterval(RewriteDelayMs);
     connect(&m_rewrite, &QTimer::timeout, this, [this] { write(); });
+    m_retry.setSingleShot(true);
+    m_retry.setInterval(RetryIntervalMs);
+    connect(&m_retry, &QTimer::timeout, this, [this] { write(); });
     // Every property of the record is in its ".exp", and the rodent, the
     // comment and the serial number in the header of its ".edf" too; the
     // name follows the start and whether the serial number is part of it.
@@ -36,7 +39,9 @@ RecoveryKeeper::RecoveryKeeper(VasomerOnlineExperiment* record, QObject* parent)
 
 RecoveryKeeper::~RecoveryKeeper()
 {
-    writePendingChange();
+    // The program may be ending (a signal, the session's end): the last
+    // chance to leave the record where the next start finds it.
+    writeOwed();
 }
 
 void RecoveryKeeper::setFolder(const QString& folder)
@@ -59,8 +64,10 @@ void RecoveryKeeper::release()
 {
     m_keeping = false;
     m_rewrite.stop();
+    m_retry.stop();
     removePair(m_keptExp);
     m_keptExp.clear();
+    setFailure(QString());
 }
 
 bool RecoveryKeeper::isKeeping() const
@@ -82,6 +89,43 @@ void RecoveryKeeper::writePendingChange()
 {
     if (m_rewrite.isActive())
         write();
+}
+
+QString RecoveryKeeper::failure() const
+{
+    return m_failure;
+}
+
+bool RecoveryKeeper::writeOwed()
+{
+    if (!m_keeping || m_folder.isEmpty())
+        return true;
+    if (m_rewrite.isActive() || !m_failure.isEmpty())
+        return write();
+    return true;
+}
+
+void RecoveryKeeper::setRetryInterval(int ms)
+{
+    m_retry.setInterval(ms);
+}
+
+int RecoveryKeeper::retryInterval() const
+{
+    return m_retry.interval();
+}
+
+bool RecoveryKeeper::isRetryPending() const
+{
+    return m_retry.isActive();
+}
+
+void RecoveryKeeper::setFailure(const QString& failure)
+{
+    if (m_failure == failure)
+        return;
+    m_failure = failure;
+    emit failureChanged();
 }
 
 void RecoveryKeeper::changed()
@@ -112,6 +156,7 @@ QString RecoveryKeeper::keptName() const
 bool RecoveryKeeper::write()
 {
     m_rewrite.stop();
+    m_retry.stop();
     if (!m_keeping || m_folder.isEmpty())
         return false;
     QString error;
@@ -124,10 +169,17 @@ bool RecoveryKeeper::write()
         if (m_keptExp != expPath)
             removePair(m_keptExp);
         m_keptExp = expPath;
+        if (!m_failure.isEmpty())
+            qCInfo(lcDevices).noquote() << "Unsaved measurement" << m_record->getRecordName() << "kept in"
+                                        << m_folder << "after all";
     } else {
-        qCWarning(lcDevices).noquote() << "Unsaved measurement" << m_record->getRecordName()
-                                       << "not kept in" << m_folder << ":" << error;
+        // Once per reason: the retries would fill the log.
+        if (error != m_failure)
+            qCWarning(lcDevices).noquote() << "Unsaved measurement" << m_record->getRecordName()
+                                           << "not kept in" << m_folder << ":" << error;
+        m_retry.start();
     }
+    setFailure(ok ? QString() : error);
     emit written(ok, error);
     return ok;
 }

@@ -19,12 +19,19 @@ class VasomerOnlineExperiment;
 // is written at once, and the pair under the old name removed once the new
 // one is whole.
 //
+// A copy that cannot be written (a folder the system refuses, a full disk)
+// leaves the record unprotected: failure() says why until a write succeeds.
+// The write is tried again every retryInterval(), at the next change of the
+// record, and once more when the keeper goes (the program ends), so that a
+// folder mended meanwhile still gets the copy.
+//
 // GUI thread only. The record must outlive the keeper.
 class RecoveryKeeper : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int RewriteDelayMs = 300;
+    static constexpr int RetryIntervalMs = 5000;
 
     explicit RecoveryKeeper(VasomerOnlineExperiment* record, QObject* parent = nullptr);
     ~RecoveryKeeper() override;
@@ -34,7 +41,7 @@ public:
     QString folder() const;
 
     // From now on the record is kept: its pair is written at once. False
-    // when that write failed (the log says why); the next change tries again.
+    // when that write failed (failure() says why); it is tried again.
     bool keep();
     // The record was saved or let go: its pair leaves the folder, and
     // changes are no longer followed.
@@ -47,20 +54,39 @@ public:
     bool hasPendingChange() const;
     void writePendingChange();
 
+    // Why the record is kept but has no copy that holds it as it is now:
+    // the system's words for the last write that failed. Empty while the
+    // copy is whole, and while nothing is kept.
+    QString failure() const;
+    // Writes the pair now when it is owed: a change waits, or the last write
+    // failed. True when the copy then holds the record (or nothing is kept).
+    bool writeOwed();
+
+    // How long after a failed write it is tried again (RetryIntervalMs).
+    void setRetryInterval(int ms);
+    int retryInterval() const;
+    // A failed write waits to be tried again.
+    bool isRetryPending() const;
+
 signals:
     // After each write of the pair: whether it succeeded, else why not.
     void written(bool ok, const QString& error);
+    // failure() changed.
+    void failureChanged();
 
 private:
     bool write();
     void changed();
     void renamedOrNot();
+    void setFailure(const QString& failure);
     // The base name of the pair kept now; empty while none was written.
     QString keptName() const;
 
     VasomerOnlineExperiment* const m_record;
     QString m_folder;
     QString m_keptExp;
+    QString m_failure;
     bool m_keeping = false;
     QTimer m_rewrite;
+    QTimer m_retry;
 };

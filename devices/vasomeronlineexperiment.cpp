@@ -17,6 +17,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -225,7 +226,8 @@ void VasomerOnlineExperiment::setSaveCut(SaveCut cut)
 
 VasomerOnlineExperiment::FileResult VasomerOnlineExperiment::writeSignalFile(const QString& path,
                                                                              const SampleLists& samples,
-                                                                             bool withRaw, bool withMarkers)
+                                                                             bool withRaw, bool withMarkers,
+                                                                             QString* systemError)
 {
     const QList<double>& pressure = samples.pressure;
     const QList<double>& pulse = samples.pulse;
@@ -254,8 +256,11 @@ VasomerOnlineExperiment::FileResult VasomerOnlineExperiment::writeSignalFile(con
     info.startMillisecond = time.msec();
     writer.setPatientInfo(info);
     writer.takeStartTime(m_start.toMSecsSinceEpoch());
-    if (!writer.isFileOpen())
+    if (!writer.isFileOpen()) {
+        if (systemError)
+            *systemError = writer.errorString();
         return FileResult::NotOpened;
+    }
 
     // The raw lists may reach further back than the 120 s of pressure and
     // pulse; their last n samples are the ones that belong to the same frames.
@@ -302,7 +307,11 @@ VasomerOnlineExperiment::FileResult VasomerOnlineExperiment::writeSignalFile(con
         if (getDBPTime() > 0)
             writer.addAnnotation(QStringLiteral("DBP"), onsetMs(getDBPTime()), 0);
     }
-    return writer.close(true) ? FileResult::Written : FileResult::NotWritten;
+    if (writer.close(true))
+        return FileResult::Written;
+    if (systemError)
+        *systemError = writer.errorString();
+    return FileResult::NotWritten;
 }
 
 bool VasomerOnlineExperiment::canBeSaved(QString* error)
@@ -341,11 +350,24 @@ bool VasomerOnlineExperiment::saveRecord(QString folder, QString* error)
 
 bool VasomerOnlineExperiment::saveCopy(const QString& folder, QString* error)
 {
-    return canBeSaved(error) && writePair(folder, error, nullptr);
+    if (!canBeSaved(error))
+        return false;
+    QString systemError;
+    if (writePair(folder, error, nullptr, &systemError))
+        return true;
+    if (error && !systemError.isEmpty())
+        *error = systemError;
+    return false;
 }
 
-bool VasomerOnlineExperiment::writePair(const QString& folder, QString* error, QString* writtenExpPath)
+bool VasomerOnlineExperiment::writePair(const QString& folder, QString* error, QString* writtenExpPath,
+                                        QString* systemError)
 {
+    // The system's words for what it refused, where it gave any.
+    const auto tell = [systemError](const QString& text) {
+        if (systemError && !text.isEmpty())
+            *systemError = text;
+    };
     auto fail = [error](const QString& text) {
         if (error)
             *error = text;
@@ -369,8 +391,10 @@ bool VasomerOnlineExperiment::writePair(const QString& folder, QString* error, Q
     // file there is not replaced.
     for (const QString& path : {expPath, edfPath}) {
         const QFileInfo existing(path);
-        if (existing.exists() && (!existing.isFile() || !existing.isWritable()))
+        if (existing.exists() && (!existing.isFile() || !existing.isWritable())) {
+            tell(qt_error_string(existing.isFile() ? EACCES : EISDIR));
             return cannotOpen(path);
+        }
     }
     FileUtilities::createIfNotExists(folder);
 
@@ -392,16 +416,20 @@ bool VasomerOnlineExperiment::writePair(const QString& folder, QString* error, Q
             QFile::remove(edfPart);
     };
 
-    expPart = RecordFolder::createUnfinishedExp(expPath);
-    if (expPart.isEmpty())
+    QString why;
+    expPart = RecordFolder::createUnfinishedExp(expPath, &why);
+    if (expPart.isEmpty()) {
+        tell(why);
         return cannotOpen(expPath);
+    }
     if (cut(SaveStep::ExpTemporaryCreated))
         return false;
     // The properties as the finished ".exp" will hold them (the root element
     // names this class); a value XML cannot carry fails here, before any
     // sample is written.
-    if (!saveAs(expPart)) {
+    if (!saveAs(expPart, &why)) {
         discardParts();
+        tell(why);
         return cannotOpen(expPath);
     }
     if (cut(SaveStep::ExpTemporaryWritten))
@@ -413,9 +441,10 @@ bool VasomerOnlineExperiment::writePair(const QString& folder, QString* error, Q
 
     // EDFlib writes the file itself, without a way back: a failed or killed
     // save leaves only its temporary.
-    edfPart = RecordFolder::createUnfinishedEdf(edfPath);
+    edfPart = RecordFolder::createUnfinishedEdf(edfPath, &why);
     if (edfPart.isEmpty()) {
         discardParts();
+        tell(why);
         return cannotOpen(edfPath);
     }
     if (cut(SaveStep::EdfTemporaryCreated))
@@ -425,13 +454,15 @@ bool VasomerOnlineExperiment::writePair(const QString& folder, QString* error, Q
         discardParts();
         return fail(tr("Cannot write") + QStringLiteral(" \"") + path + QStringLiteral("\" ") + tr("for record"));
     };
-    switch (writeSignalFile(edfPart, samples, withRaw, true)) {
+    switch (writeSignalFile(edfPart, samples, withRaw, true, &why)) {
     case FileResult::Written:
         break;
     case FileResult::NotOpened:
         discardParts();
+        tell(why);
         return cannotOpen(edfPath);
     case FileResult::NotWritten:
+        tell(why);
         return cannotWrite(edfPath);
     }
     if (cut(SaveStep::EdfTemporaryWritten))
@@ -441,6 +472,7 @@ bool VasomerOnlineExperiment::writePair(const QString& folder, QString* error, Q
     QString moveError;
     if (!Platform::replaceFile(edfPart, edfPath, &moveError)) {
         qCDebug(lcDevices).noquote() << "Record" << edfPath << "not moved into place:" << moveError;
+        tell(moveError);
         return cannotWrite(edfPath);
     }
     edfPart.clear();
@@ -452,6 +484,7 @@ bool VasomerOnlineExperiment::writePair(const QString& folder, QString* error, Q
         // properties; a record saved before keeps its earlier ".exp".
         if (!edfExisted)
             QFile::remove(edfPath);
+        tell(moveError);
         return cannotWrite(expPath);
     }
     expPart.clear();

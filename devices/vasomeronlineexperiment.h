@@ -64,7 +64,9 @@ public:
     // Writes the pair that saveRecord would write into `folder`, in the same
     // way and with the same checks, and leaves the record as it is: not
     // finished by it, not bound to the files. A pair of the same name there
-    // is replaced as a save replaces it.
+    // is replaced as a save replaces it. Where the system refused a file
+    // (a folder it may not write in, a full disk), the error text is the
+    // system's words for it; otherwise it is the text saveRecord gives.
     bool saveCopy(const QString& folder, QString* error = nullptr);
 
     // The moments after each file operation of a save.
@@ -105,15 +107,18 @@ private:
     // Writes the signal file of the record: pressure and pulse (and the raw
     // channels when withRaw), completed to whole seconds, then the markers
     // as annotations when withMarkers.
-    FileResult writeSignalFile(const QString& path, const SampleLists& samples, bool withRaw, bool withMarkers);
+    // When it fails, `systemError` (when given) gets the system's words, if any.
+    FileResult writeSignalFile(const QString& path, const SampleLists& samples, bool withRaw, bool withMarkers,
+                               QString* systemError = nullptr);
     // The samples as they go into the file: the device's own values, kept
     // aside when the record was finished.
     SampleLists samplesToSave();
     // A rate and at least a second of samples; else the error says why.
     bool canBeSaved(QString* error);
     // The pair of the record's name in `folder`, each file under a temporary
-    // name until complete; the ".exp" path written when asked for.
-    bool writePair(const QString& folder, QString* error, QString* writtenExpPath);
+    // name until complete; the ".exp" path written when asked for. On failure
+    // `systemError` gets the system's words for it, where the system gave any.
+    bool writePair(const QString& folder, QString* error, QString* writtenExpPath, QString* systemError = nullptr);
 
     QDateTime m_start;
     // The samples as the device gave them, while the record is finished.

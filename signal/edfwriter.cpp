@@ -12,6 +12,7 @@
 #include <edflib.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -145,21 +146,25 @@ bool EDFWriter::open()
         return false;
     }
 
+    m_error.clear();
     const QFileInfo fileInfo(m_path);
     VeltrixCommon::CreateDirIfNotExists(fileInfo.absolutePath());
     QFile file(m_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         qCDebug(lcEdf) << "EDFWriter: cannot create" << m_path << file.errorString();
+        m_error = file.errorString();
         return false;
     }
     m_startTime = nowMs();
     emit recordStarted(m_path);
     file.close();
 
+    errno = 0;
     m_handle = edfopen_file_writeonly(encodedPath.constData(),
                                       m_isBDF ? EDFLIB_FILETYPE_BDFPLUS : EDFLIB_FILETYPE_EDFPLUS,
                                       m_channelCount);
     if (m_handle < 0) {
+        noteSystemError(errno);
         qCDebug(lcEdf) << "EDFWriter: EDFlib cannot open" << m_path << "for writing, error" << m_handle;
         m_handle = -1;
         // Only the empty file made just above goes; nothing else was there any more.
@@ -267,8 +272,12 @@ bool EDFWriter::writeRecord()
         return false;
     bool ok = true;
     for (int c = 0; c < m_channelCount; ++c) {
-        if (edfwrite_physical_samples(m_handle, m_recordBuffer.data() + qsizetype(c) * m_samplingRate) != 0)
+        // EDFlib writes through the C library, which leaves the reason in errno.
+        errno = 0;
+        if (edfwrite_physical_samples(m_handle, m_recordBuffer.data() + qsizetype(c) * m_samplingRate) != 0) {
+            noteSystemError(errno);
             ok = false;
+        }
     }
     if (ok) {
         ++m_recordsInFile;
@@ -381,6 +390,17 @@ void EDFWriter::writeRemainderToFile()
     m_filled = 0;
 }
 
+QString EDFWriter::errorString() const
+{
+    return m_error;
+}
+
+void EDFWriter::noteSystemError(int code)
+{
+    if (m_error.isEmpty() && code != 0)
+        m_error = qt_error_string(code);
+}
+
 bool EDFWriter::close(bool writeRemainder)
 {
     if (!m_fileOpen)
@@ -399,7 +419,10 @@ bool EDFWriter::close(bool writeRemainder)
     }
 
     m_fileOpen = false;
+    errno = 0;
     const int result = edfclose_file(m_handle);
+    if (result != 0)
+        noteSystemError(errno);
     // EDFlib hands the same handle to the next file it opens; never touch it again.
     m_handle = -1;
     if (result != 0) {

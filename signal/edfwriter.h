@@ -93,6 +93,11 @@ public:
     QString getPatientName() const;
     QString path() const;
     bool isFileOpen() const;
+    // The system's words for the first failure of the file since it was
+    // last opened (it could not be made, a data record or the end of the
+    // file could not be written: a full disk, a refused folder); empty when
+    // there was none, or the system gave no reason.
+    QString errorString() const;
     void setPath(const QString& path);
 
     void setChannelPhysicalDimensions(const QList<double>& ranges);
@@ -145,4 +150,8 @@ private:
     int m_annotationCount = 0;
     bool m_writeFailed = false;
     bool m_patientInfoSet = false;
+    QString m_error;
+    // Keeps the system's words for a failure just met, unless an earlier
+    // failure of the same file has them.
+    void noteSystemError(int code);
 };

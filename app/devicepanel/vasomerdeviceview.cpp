@@ -11,6 +11,7 @@
 #include "devices/comvasomerdevice.h"
 #include "devices/recoverykeeper.h"
 #include "devices/vasomeronlineexperiment.h"
+#include "widgets/controls/alertlabel.h"
 #include "widgets/helpers/mediahelper.h"
 #include "widgets/properties/basepropertyview.h"
 #include "widgets/properties/propertylistcontrol.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -189,6 +191,8 @@ struct VasomerDeviceView::Private
     // A copy of the record, from the moment its measurement is finished until
     // it is saved or let go, where the next start finds it.
     std::unique_ptr<RecoveryKeeper> keeper;
+    // Says so while that copy cannot be written.
+    AlertLabel* unprotected = nullptr;
     ConnectionHelper connections{QString()};
     // The model owns the devices and may release one while its panel lives on.
     QPointer<BaseVasomerDevice> device;
@@ -247,6 +251,8 @@ VasomerDeviceView::~VasomerDeviceView()
 {
     d->connections.clear();
     if (d->record) {
+        // The keeper's last write comes after the warning has gone.
+        d->keeper->disconnect(this);
         // The editors and the viewer hold the live record: they go before it.
         d->viewer->setExperiment(nullptr);
         const QList<QWidget*> children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
@@ -393,10 +399,14 @@ void VasomerDeviceView::buildLayout()
     viewerLayout->setSpacing(0);
     viewerLayout->addWidget(d->viewer, 100);
 
+    d->unprotected = new AlertLabel;
+    d->unprotected->setObjectName(QStringLiteral("unprotectedWarning"));
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header);
+    layout->addWidget(d->unprotected);
     layout->addWidget(viewerHolder, 100);
 }
 
@@ -420,6 +430,7 @@ void VasomerDeviceView::connectControls(bool serial)
 
 void VasomerDeviceView::connectRecord()
 {
+    connect(d->keeper.get(), &RecoveryKeeper::failureChanged, this, &VasomerDeviceView::updateProtection);
     connect(d->record.get(), &VasomerOnlineExperiment::startDateChanged, this,
             &VasomerDeviceView::updateRecordButton);
     connect(d->record.get(), &VasomerOnlineExperiment::pulseCalculated, this, [this](double bpm) {
@@ -841,10 +852,29 @@ void VasomerDeviceView::updateRecordButton()
     d->recordButton->setAccessibleName(d->recordButton->toolTip());
 }
 
+void VasomerDeviceView::updateProtection()
+{
+    const QString failure = d->keeper->failure();
+    d->unprotected->setAlert(
+        failure.isEmpty() ? QString()
+                          : tr("This measurement is not protected until it is saved: its copy cannot be written in "
+                               "%1 (%2).")
+                                .arg(QDir::toNativeSeparators(d->keeper->folder()), failure));
+}
+
+QString VasomerDeviceView::protectionWarning() const
+{
+    return d->unprotected ? d->unprotected->alert() : QString();
+}
+
 bool VasomerDeviceView::saveLiveRecord()
 {
     if (!d->record)
         return false;
+    // An edit still on its way to the recovery copy goes there first: should
+    // the save be cut short, the next start finds the copy equal to the saved
+    // record and does not offer it again.
+    d->keeper->writePendingChange();
     QString error;
     VasomerModel* model = VasomerModel::Instance();
     bool ok = false;

@@ -37,6 +37,10 @@ public:
     // Meanwhile a copy of it waits in the model's recovery folder, for the
     // next start should the program end without a word (RecoveryKeeper).
     bool hasUnsavedRecord() const;
+    // While the copy of the unsaved measurement cannot be written, the
+    // warning the panel shows (naming the folder and the system's reason);
+    // empty otherwise.
+    QString protectionWarning() const;
     // The device measures.
     bool isMeasuring() const;
     // Saves the live record as the Save button does; false (after the warning
@@ -105,6 +109,7 @@ private:
     void keepActionFocus(QPushButton* lost);
     void updateIdAndSN();
     void updateRecordButton();
+    void updateProtection();
     bool saveLiveRecord();
     void setUnsaved(bool unsaved);
     // The device's measurement has ended (or the device was closed, which

@@ -54,6 +54,8 @@ QString RecoveryOffer::damageText(RecoveryFolder::Damage damage)
     case RecoveryFolder::Damage::NoPropertiesFile: return tr("its properties file (.exp) is missing");
     case RecoveryFolder::Damage::UnreadableSignals: return tr("its signal file (.edf) cannot be read");
     case RecoveryFolder::Damage::UnreadableProperties: return tr("its properties file (.exp) cannot be read");
+    case RecoveryFolder::Damage::ForeignProperties: return tr("its properties file (.exp) holds no measurement");
+    case RecoveryFolder::Damage::NotAFile: return tr("one of its files is not an ordinary file");
     }
     return QString();
 }
@@ -62,7 +64,9 @@ RecoveryOffer::Result RecoveryOffer::offer(QWidget* parent, const QString& recov
                                           const QString& recordsFolder)
 {
     Result result;
-    const RecoveryFolder::Contents contents = RecoveryFolder::read(recoveryFolder);
+    // What a save cut short left whole in the records folder is not offered
+    // again.
+    const RecoveryFolder::Contents contents = RecoveryFolder::read(recoveryFolder, recordsFolder);
     result.setAside = int(contents.setAside.size());
 
     if (!contents.entries.isEmpty()) {

@@ -38,9 +38,11 @@ public:
         int setAside = 0;
     };
 
-    // Reads the recovery folder, asks about what it holds (the box a child of
-    // `parent`), does what the answer says and tells what failed, then tells
-    // about what was set aside.
+    // Reads the recovery folder (a measurement that a save cut short left
+    // whole in the records folder is let go there and then, RecoveryFolder::
+    // read), asks about what it holds (the box a child of `parent`), does
+    // what the answer says and tells what failed, then tells about what was
+    // set aside.
     static Result offer(QWidget* parent, const QString& recoveryFolder, const QString& recordsFolder);
 
     // The offer's texts for these measurements, in the current language.

@@ -35,11 +35,18 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include <QDirIterator>
+#include <QLineEdit>
+
+#include <grp.h>
 #include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -170,6 +177,89 @@ VASOMER_SCENARIO_KIND(measureAndWait, TestSupport::AppKind::Widgets)
     const int exitCode = Startup::run();
     return QStringLiteral("exit=%1 shown=%2").arg(exitCode).arg(shown.join(QLatin1Char('|')));
 }
+
+#ifdef Q_OS_UNIX
+// Runs the rest of this process as a user without an administrator's rights
+// over files: when it runs as root, the user "nobody" (65534), to whom the
+// test's home (and so the data folder) is handed first. False when that
+// failed.
+bool dropToOrdinaryUser()
+{
+    if (::geteuid() != 0)
+        return true;
+    constexpr uid_t Nobody = 65534;
+    const QString home = QDir::homePath();
+    const auto hand = [](const QString& path) {
+        return ::lchown(QFile::encodeName(path).constData(), Nobody, Nobody) == 0;
+    };
+    if (!hand(home))
+        return false;
+    QDirIterator it(home, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        if (!hand(it.next()))
+            return false;
+    }
+    return ::setgroups(0, nullptr) == 0 && ::setgid(Nobody) == 0 && ::setuid(Nobody) == 0;
+}
+
+// The program as an ordinary user whose recovery folder refuses it (the test
+// made it read-only): a measurement finishes, and the program writes
+// "warned|<name>|<the panel's warning>" on a line of its own. With
+// VASOMER_THEN=edit it waits for a line from the test (the folder mended
+// meanwhile), types a rodent's name, and writes "protected" once the warning
+// has gone. Then it waits to be ended by a signal. Its result as
+// measureAndWait's.
+VASOMER_SCENARIO_KIND(measureRefusedAndWait, TestSupport::AppKind::Widgets)
+{
+    if (!dropToOrdinaryUser())
+        return QStringLiteral("cannot run as an ordinary user");
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QStringList shown;
+    AppHelper::setDialogResponder([&shown](QMessageBox& box) -> QAbstractButton* {
+        shown << box.text();
+        return nullptr;
+    });
+    SimulatedClock time;
+    const bool edit = qEnvironmentVariable("VASOMER_THEN") == QLatin1String("edit");
+    onceRunning([&time, edit](MainWindow* window) {
+        auto fail = [](const char* why) {
+            std::fprintf(stdout, "failed %s\n", why);
+            std::fflush(stdout);
+            QCoreApplication::exit(4);
+        };
+        VasomerDeviceView* panel = panelOf<VirtualVasomerDevice>(window);
+        if (!panel || !AppTesting::measure(panel, time) || !panel->hasUnsavedRecord())
+            return fail("no finished measurement");
+        auto* live = qobject_cast<VasomerOnlineExperiment*>(panel->findChild<ExperimentViewer*>()->getExperiment());
+        if (!live)
+            return fail("no live record");
+        const QString line = QStringLiteral("warned|%1|%2\n").arg(live->getRecordName(), panel->protectionWarning());
+        std::fputs(line.toUtf8().constData(), stdout);
+        std::fflush(stdout);
+        if (!edit)
+            return;
+        constexpr qintptr StandardInput = 0;
+        auto* input = new QSocketNotifier(StandardInput, QSocketNotifier::Read, qApp);
+        QObject::connect(input, &QSocketNotifier::activated, input, [input, panel, fail] {
+            input->setEnabled(false);
+            auto* rodent = panel->findChild<QLineEdit*>(QStringLiteral("rodentEditor"));
+            if (!rodent)
+                return fail("no rodent editor");
+            rodent->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(rodent, QStringLiteral("Rat 5"));
+            QTest::keyClick(rodent, Qt::Key_Tab);
+            if (!QTest::qWaitFor([panel] { return panel->protectionWarning().isEmpty(); }, 10000))
+                return fail("the warning stayed");
+            std::fputs("protected\n", stdout);
+            std::fflush(stdout);
+        });
+    });
+    QTimer::singleShot(30000, [] { QCoreApplication::exit(3); });
+    const int exitCode = Startup::run();
+    return QStringLiteral("exit=%1 shown=%2").arg(exitCode).arg(shown.join(QLatin1Char('|')));
+}
+#endif
 
 // The next start: what it offers (title, text, buttons), answered with
 // Save, and then what the records folder holds.
@@ -320,6 +410,94 @@ private slots:
                                              "saved|Discard,Save"),
                               QStringLiteral("records=") + ready.mid(1).join(QLatin1Char('|')),
                               QStringLiteral("waiting=")}));
+    }
+
+    // The recovery folder refuses an ordinary user (read-only): the moment
+    // the measurement finishes the panel says it is not protected until
+    // saved, naming the folder and the system's reason. SIGTERM then ends
+    // the program normally; what could be kept by then (the folder mended
+    // before the end, or before an edit) the next start offers, else there
+    // is nothing, as the warning said.
+    void refusedRecoveryFolder_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("refused to the end") << "";
+        QTest::newRow("mended before the end") << "mend";
+        QTest::newRow("mended, then an edit") << "edit";
+    }
+
+    void refusedRecoveryFolder()
+    {
+#ifdef Q_OS_UNIX
+        QFETCH(QString, then);
+        QVERIFY(QDir().mkpath(recoveryFolder()));
+        QVERIFY(QFile::setPermissions(recoveryFolder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        const std::unique_ptr<QProcess> program =
+            TestSupport::startScenario(QStringLiteral("measureRefusedAndWait"), {{"VASOMER_THEN", then}});
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += program->readAllStandardOutput()).contains('\n')
+                                     || program->state() == QProcess::NotRunning,
+                                 30000);
+        const QStringList warned = QString::fromUtf8(output.left(output.indexOf('\n'))).split(QLatin1Char('|'));
+        QVERIFY2(warned.size() == 3 && warned.first() == QLatin1String("warned"),
+                 qPrintable(QString::fromUtf8(output) + QString::fromUtf8(program->readAllStandardError())));
+        const QString name = warned.at(1);
+        QCOMPARE(warned.at(2), QStringLiteral("This measurement is not protected until it is saved: its copy cannot "
+                                              "be written in %1 (%2).")
+                                   .arg(QDir::toNativeSeparators(recoveryFolder() + QLatin1Char('/')),
+                                        qt_error_string(EACCES)));
+        QVERIFY(filesIn(recoveryFolder()).isEmpty());
+
+        const auto mend = [] {
+            return QFile::setPermissions(recoveryFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                               | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                               | QFile::ExeOther);
+        };
+        if (then == QLatin1String("mend")) {
+            QVERIFY(mend());
+        } else if (then == QLatin1String("edit")) {
+            QVERIFY(mend());
+            program->write("mended\n");
+            QTRY_VERIFY_WITH_TIMEOUT((output += program->readAllStandardOutput()).contains("\nprotected\n"), 20000);
+            QCOMPARE(filesIn(recoveryFolder()), (QStringList{name + QStringLiteral(".edf"), name + QStringLiteral(".exp")}));
+        }
+        QCOMPARE(::kill(pid_t(program->processId()), SIGTERM), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(program->state() == QProcess::NotRunning, 20000);
+        output += program->readAllStandardOutput();
+        const QString errors = QString::fromUtf8(program->readAllStandardError());
+        QVERIFY2(program->exitStatus() == QProcess::NormalExit, qPrintable(errors));
+        QVERIFY2(output.endsWith("\nexit=0 shown="), output.constData());
+
+        // Whatever could be kept waits; nothing reached the records folder.
+        const bool kept = !then.isEmpty();
+        QCOMPARE(filesIn(recoveryFolder()),
+                 kept ? (QStringList{name + QStringLiteral(".edf"), name + QStringLiteral(".exp")}) : QStringList());
+        QVERIFY(filesIn(recordsFolder()).isEmpty());
+        if (kept) {
+            const RecordProperties properties =
+                RecordLibrary::readProperties(recoveryFolder() + QLatin1Char('/') + name + QStringLiteral(".exp"));
+            QCOMPARE(properties.rodent, then == QLatin1String("edit") ? QStringLiteral("Rat 5") : QString());
+        }
+
+        const auto next = TestSupport::runScenario(QStringLiteral("startAgain"));
+        QVERIFY2(next.finished, qPrintable(next.errors));
+        const QStringList seen = next.output.split(QLatin1Char('\n'));
+        QCOMPARE(seen.size(), 4);
+        if (kept) {
+            QCOMPARE(seen.at(0), QStringLiteral("exit=0"));
+            QCOMPARE(seen.at(1), QStringLiteral("offered=Unsaved measurement|1 measurement of the last session was "
+                                                "not saved|Discard,Save"));
+            QVERIFY2(seen.at(2).startsWith(QStringLiteral("records=") + name + QLatin1Char('|')), qPrintable(seen.at(2)));
+        } else {
+            // Nothing offered: the program ends by itself a while after its start.
+            QCOMPARE(seen.at(1), QStringLiteral("offered="));
+            QCOMPARE(seen.at(2), QStringLiteral("records="));
+        }
+        QCOMPARE(seen.at(3), QStringLiteral("waiting="));
+#else
+        QSKIP("signals and read-only folders as here are Unix's");
+#endif
     }
 };
 

@@ -21,7 +21,9 @@
 #include "devices/virtualvasomerdevice.h"
 #include "tests/devices/syntheticcuff.h"
 #include "tests/support/themetesting.h"
+#include "testfiles.h"
 #include "testsupport.h"
+#include "widgets/controls/alertlabel.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -33,6 +35,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -45,6 +48,22 @@ using TestFiles::filesIn;
 QString joined(const QStringList& list, QChar separator = QLatin1Char(','))
 {
     return list.join(separator);
+}
+
+// What the panel's warning tells, to the eye and to assistive technology:
+// empty while it is hidden.
+QString warningShown(VasomerDeviceView* panel)
+{
+    auto* warning = panel->findChild<AlertLabel*>(QStringLiteral("unprotectedWarning"));
+    if (!warning || !warning->isVisible())
+        return QString();
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(warning);
+    if (!told || told->role() != QAccessible::AlertMessage || told->text(QAccessible::Name) != warning->alert())
+        return QStringLiteral("(not an alert named by its text)");
+    // What is drawn: the text, with room to wrap after a path's separators.
+    if (QString(warning->text()).remove(QChar(0x200B)).remove(QChar(0x2060)) != warning->alert())
+        return QStringLiteral("(shows another text)");
+    return warning->alert();
 }
 
 // The base names of the record pairs in a folder (both files there).
@@ -168,6 +187,64 @@ VASOMER_SCENARIO_KIND(offerLook, TestSupport::AppKind::Widgets)
     return joined(seen, QLatin1Char('\n'));
 }
 
+#ifdef Q_OS_UNIX
+// The message about files set aside at the start, over a window of 800 x 600
+// in the language and theme of the environment, its details shown: an ".exp"
+// that is no measurement's, a named pipe where an ".exp" should be. What the
+// box says, and whether it fits; grabbed for a person to look at
+// (VASOMER_SNAPSHOT_DIR).
+VASOMER_SCENARIO_KIND(setAsideLook, TestSupport::AppKind::Widgets)
+{
+    Startup::loadFonts();
+    ThemeTesting::startScenarioLook();
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    model.getSettings()->setStartFullscreen(false);
+    model.getSettings()->setColorTheme(qEnvironmentVariable("VASOMER_THEME") == QLatin1String("dark")
+                                           ? StyleHelper::Dark
+                                           : StyleHelper::Light);
+    const QString folder = model.getRecoveryFolder();
+    const QDateTime start(QDate(2024, 5, 6), QTime(10, 11, 12, 345));
+    const QString foreign = keptMeasurement(folder, QStringLiteral("Rat 7"), start);
+    const QString piped = keptMeasurement(folder, QStringLiteral("Rat 8"), start.addSecs(60));
+    if (!TestFiles::writeFile(folder + foreign + QStringLiteral(".exp"), "<html><body>Rat 7</body></html>")
+        || !QFile::remove(folder + piped + QStringLiteral(".exp"))
+        || !TestFiles::makeNamedPipe(folder + piped + QStringLiteral(".exp")))
+        return QStringLiteral("cannot plant the files");
+    MainWindow window;
+    window.resize(800, 600);
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QStringLiteral("window not shown");
+
+    QStringList seen;
+    AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
+        box.show();
+        for (QAbstractButton* button : box.buttons()) {
+            if (box.buttonRole(button) == QMessageBox::ActionRole)
+                button->click();
+        }
+        QApplication::setActiveWindow(&box);
+        if (!QTest::qWaitForWindowActive(&box)) {
+            seen << QStringLiteral("box not active");
+            return nullptr;
+        }
+        const QRect screen = box.screen()->availableGeometry();
+        seen << QStringLiteral("fits=%1").arg(int(screen.contains(box.frameGeometry())));
+        seen << box.text() << box.detailedText().replace(QLatin1Char('\n'), QStringLiteral(" | "));
+        ThemeTesting::keepSnapshot(&box, QStringLiteral("recovery-set-aside-%1-%2.png")
+                                             .arg(qEnvironmentVariable("VASOMER_LANGUAGE"),
+                                                  qEnvironmentVariable("VASOMER_THEME")));
+        box.hide();
+        return nullptr;
+    });
+    const RecoveryOffer::Result result = RecoveryOffer::offer(&window, folder, model.getRecordsFolder());
+    AppHelper::setDialogResponder({});
+    seen << QString::number(result.setAside);
+    return joined(seen, QLatin1Char('\n'));
+}
+#endif
+
 } // namespace
 
 class TestRecovery : public QObject
@@ -276,6 +353,76 @@ private slots:
         if (saved)
             QCOMPARE(readAll(records() + QLatin1Char('/') + waiting.first() + QStringLiteral(".exp")), properties);
         m_asked.reset();
+    }
+
+    // A recovery folder the system refuses: the moment the measurement stops,
+    // the panel says that it is not protected until saved, naming the folder
+    // and the system's reason, as an alert for assistive technology (heard
+    // on the accessibility bus: tests/app/desktop).
+    // A folder mended, the next edit keeps the copy and the warning goes;
+    // saving the record removes the warning as well.
+    void unprotectedMeasurementIsSaid_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("refused folder, mended, edited") << "mode 555" << "edit";
+        QTest::newRow("a file where the folder should be, mended, edited") << "file" << "edit";
+        QTest::newRow("refused folder, saved") << "mode 555" << "save";
+    }
+
+    void unprotectedMeasurementIsSaid()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(QString, then);
+        const QString folder = QDir::cleanPath(recovery());
+        TestSupport::FileRightsLowered lowered;
+        QString why;
+        if (refusal == QLatin1String("file")) {
+            QVERIFY(TestFiles::writeFile(folder, "a file where the folder should be"));
+            why = qt_error_string(ENOTDIR);
+        } else {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+            QFile probe(folder + QStringLiteral("/probe"));
+            if (!lowered.active() || probe.open(QIODevice::WriteOnly))
+                QSKIP("this user writes into folders whose permissions forbid it");
+            why = qt_error_string(EACCES);
+        }
+        m_model->getSettings()->setUseVirtualVasomer(1);
+        MainWindow window;
+        SimulatedClock time;
+        auto* panel = window.findChild<VasomerDeviceView*>();
+        QCOMPARE(warningShown(panel), QString());
+        QVERIFY(measureOnFirstPanel(&window, time));
+        QVERIFY(panel->hasUnsavedRecord());
+        const QString expected = QStringLiteral("This measurement is not protected until it is saved: its copy cannot "
+                                                "be written in %1 (%2).")
+                                     .arg(QDir::toNativeSeparators(recovery()), why);
+        QCOMPARE(warningShown(panel), expected);
+        QCOMPARE(panel->protectionWarning(), expected);
+
+        if (then == QLatin1String("save")) {
+            QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("Save")), Qt::LeftButton);
+            QVERIFY(!panel->hasUnsavedRecord());
+            QCOMPARE(warningShown(panel), QString());
+            QCOMPARE(pairsIn(records()).size(), 1);
+            return;
+        }
+        if (refusal == QLatin1String("file")) {
+            QVERIFY(QFile::remove(folder));
+            QVERIFY(QDir().mkpath(folder));
+        } else {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        auto* rodent = panel->findChild<QLineEdit*>(QStringLiteral("rodentEditor"));
+        QTest::mouseClick(rodent, Qt::LeftButton);
+        QTest::keyClicks(rodent, QStringLiteral("Rat 2"));
+        QTest::keyClick(rodent, Qt::Key_Tab);
+        QTRY_COMPARE(warningShown(panel), QString());
+        const QStringList waiting = pairsIn(recovery());
+        QCOMPARE(waiting.size(), 1);
+        QVERIFY(readAll(recovery() + QLatin1Char('/') + waiting.first() + QStringLiteral(".exp"))
+                    .contains("<Rodent>Rat 2</Rodent>"));
     }
 
     // What a person types into the rodent and comment editors reaches the
@@ -451,6 +598,40 @@ private slots:
         QCOMPARE(greenDot->isVisible(), dot);
     }
 
+    // The offer's Save into a records folder that refuses the file: the
+    // message names the measurement with the system's reason, and the
+    // measurement waits for the next start.
+    void offerSaveRefusedGivesTheReason()
+    {
+        const QDateTime start(QDate(2024, 5, 6), QTime(10, 11, 12, 345));
+        const QString name = keptMeasurement(recovery(), QStringLiteral("Rat 7"), start);
+        QVERIFY(!name.isEmpty());
+        const QString folder = QDir::cleanPath(records());
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        MainWindow window;
+        AppTesting::MessageLog log;
+        AppTesting::answerMessages(&log);
+        RecoveryOffer::Result result;
+        {
+            TestSupport::FileRightsLowered lowered;
+            QFile probe(folder + QStringLiteral("/probe"));
+            if (!lowered.active() || probe.open(QIODevice::WriteOnly)) {
+                AppHelper::setDialogResponder({});
+                QSKIP("this user writes into folders whose permissions forbid it");
+            }
+            result = RecoveryOffer::offer(&window, recovery(), records());
+        }
+        AppHelper::setDialogResponder({});
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(result.answer, RecoveryOffer::Answer::Saved);
+        QCOMPARE(log.texts.size(), 2);
+        QCOMPARE(log.texts.at(1), QStringLiteral("1 measurement of the last session could not be saved into the "
+                                                 "records folder. It is offered again at the next start."));
+        QCOMPARE(log.details.at(1), name + QStringLiteral(": ") + qt_error_string(EACCES));
+        QCOMPARE(pairsIn(recovery()), QStringList{name});
+    }
+
     // Files of the recovery folder that are no measurement (half a pair, a
     // file that does not read) are told about and set aside, never offered;
     // the good ones are offered beside them.
@@ -491,6 +672,44 @@ private slots:
         RecoveryOffer::offer(&window, recovery(), records());
         AppHelper::setDialogResponder({});
         QCOMPARE(log.texts, QStringList{QStringLiteral("1 measurement of the last session was not saved")});
+    }
+
+    // Files that are no measurement, though well formed (an HTML page as the
+    // ".exp"), or no ordinary file (a named pipe, which the start never waits
+    // on), are set aside, and the message says why for each, in both
+    // languages; it fits the screen in both themes.
+    void setAsideLook_data()
+    {
+        ThemeTesting::addLanguageThemeRows();
+    }
+
+    void setAsideLook()
+    {
+#ifdef Q_OS_UNIX
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        const auto result = TestSupport::runScenario(QStringLiteral("setAsideLook"),
+                                                     ThemeTesting::lookEnvironment(language, theme), 30000);
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        const QStringList seen = result.output.split(QLatin1Char('\n'));
+        QCOMPARE(seen.size(), 4);
+        const bool english = language == QLatin1String("en_US");
+        QCOMPARE(seen.at(0), QStringLiteral("fits=1"));
+        QVERIFY2(seen.at(1).startsWith(english ? QStringLiteral("2 unsaved measurements of the last session could "
+                                                                "not be read.")
+                                               : QStringLiteral("2 несохранённых измерения последнего сеанса не "
+                                                                "удалось прочитать.")),
+                 qPrintable(seen.at(1)));
+        QCOMPARE(seen.at(2), english ? QStringLiteral("2024.05.06-10.11.12.345: its properties file (.exp) holds no "
+                                                      "measurement | 2024.05.06-10.12.12.345: one of its files is "
+                                                      "not an ordinary file")
+                                     : QStringLiteral("2024.05.06-10.11.12.345: его файл свойств (.exp) не содержит "
+                                                      "измерения | 2024.05.06-10.12.12.345: один из его файлов — "
+                                                      "не обычный файл"));
+        QCOMPARE(seen.at(3), QStringLiteral("2"));
+#else
+        QSKIP("named pipes in a folder are Unix's");
+#endif
     }
 
     // The offer's text counts in the forms of each language, one %n text;

@@ -4,6 +4,7 @@
 #include "testsupport.h"
 #include "tests/signal/edfbytes.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,6 +18,22 @@ namespace {
 bool touch(const QString& path)
 {
     return TestFiles::writeFile(path, "x");
+}
+
+// Dates the file's last change `seconds` back from now.
+bool writtenAgo(const QString& path, int seconds)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite)
+           && file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime);
+}
+
+const QByteArray RecordProperties =
+    "<?xml version=\"1.0\"?>\n<VasomerOnlineExperiment>\n    <Rodent>%1</Rodent>\n</VasomerOnlineExperiment>\n";
+
+QByteArray propertiesOf(const char* rodent)
+{
+    return QByteArray(RecordProperties).replace("%1", rodent);
 }
 
 } // namespace
@@ -113,8 +130,9 @@ private slots:
 
     // The ".exp" of a save waits under a temporary name until its ".edf" is in
     // place. A cut save leaves it with or without that ".edf": beside a placed
-    // ".edf" whose ".exp" is missing it completes the pair, otherwise it goes,
-    // also for a new record that has no finished file beside it.
+    // ".edf" whose ".exp" is missing it completes the pair when it holds a
+    // record's properties, otherwise it goes, also for a new record that has
+    // no finished file beside it.
     void unfinishedPropertiesCompleteOrGo()
     {
         QTemporaryDir dir;
@@ -139,8 +157,11 @@ private slots:
         };
         for (const QString& name : present)
             QVERIFY(touch(dir.filePath(name)));
-        QVERIFY(TestFiles::writeFile(dir.filePath(QStringLiteral("cut.exp.ZxCvBn.part")),
-                                     "<VasomerOnlineExperiment><Rodent>Kept</Rodent></VasomerOnlineExperiment>"));
+        for (const char* part : {"cut.exp.ZxCvBn.part", "UP.exp.ZxCvBn.part"})
+            QVERIFY(TestFiles::writeFile(dir.filePath(QString::fromLatin1(part)),
+                                         "<VasomerOnlineExperiment><Rodent>Kept</Rodent></VasomerOnlineExperiment>"));
+        // Older than the ".exp" beside it.
+        QVERIFY(writtenAgo(dir.filePath(QStringLiteral("again.exp.PoIuYt.part")), 60));
 
         QStringList handled = RecordFolder::removeSaveLeftovers(dir.path());
         handled.sort();
@@ -152,6 +173,145 @@ private slots:
         QVERIFY(completed.open(QIODevice::ReadOnly));
         QVERIFY(completed.readAll().contains("<Rodent>Kept</Rodent>"));
         QVERIFY(RecordFolder::removeSaveLeftovers(dir.path()).isEmpty());
+    }
+
+    // A pair written again (a recovery copy that follows an edit) and cut
+    // after its new properties were written whole: beside the record's
+    // ".edf" the newer properties take the record's name; older ones, or
+    // ones that do not read as a record's, go.
+    void newerWholePropertiesWin_data()
+    {
+        QTest::addColumn<QByteArray>("part");
+        QTest::addColumn<int>("partAge");
+        QTest::addColumn<bool>("withEdf");
+        QTest::addColumn<QString>("rodent");
+        QTest::newRow("newer") << propertiesOf("New") << 0 << true << "New";
+        QTest::newRow("newer, written by a stored record")
+            << QByteArray("<VasomerExperiment><Rodent>New</Rodent></VasomerExperiment>") << 0 << true << "New";
+        QTest::newRow("older") << propertiesOf("New") << 120 << true << "Old";
+        QTest::newRow("newer but cut off") << QByteArray("<VasomerOnlineExperiment><Rodent>New") << 0 << true << "Old";
+        QTest::newRow("newer but no record's") << QByteArray("<html><Rodent>New</Rodent></html>") << 0 << true << "Old";
+        QTest::newRow("newer, empty") << QByteArray() << 0 << true << "Old";
+        QTest::newRow("newer, no signals beside it") << propertiesOf("New") << 0 << false << "Old";
+    }
+
+    void newerWholePropertiesWin()
+    {
+        QFETCH(QByteArray, part);
+        QFETCH(int, partAge);
+        QFETCH(bool, withEdf);
+        QFETCH(QString, rodent);
+        QTemporaryDir dir;
+        const QString exp = dir.filePath(QStringLiteral("r.exp"));
+        QVERIFY(TestFiles::writeFile(exp, propertiesOf("Old")));
+        QVERIFY(writtenAgo(exp, 60));
+        if (withEdf)
+            QVERIFY(touch(dir.filePath(QStringLiteral("r.edf"))));
+        const QString partPath = dir.filePath(QStringLiteral("r.exp.QwErTy.part"));
+        QVERIFY(TestFiles::writeFile(partPath, part));
+        if (partAge > 0)
+            QVERIFY(writtenAgo(partPath, partAge));
+
+        QCOMPARE(RecordFolder::removeSaveLeftovers(dir.path()), QStringList{QStringLiteral("r.exp.QwErTy.part")});
+        QCOMPARE(filesIn(dir.path()), withEdf ? (QStringList{"r.edf", "r.exp"}) : QStringList{"r.exp"});
+        QVERIFY(TestFiles::readAll(exp).contains("<Rodent>" + rodent.toUtf8() + "</Rodent>"));
+    }
+
+    // What an ".exp" holds: the roots every version of the program wrote are
+    // a record's; another document, one cut off, no document, or something
+    // that is no regular file (read without waiting on it) are not.
+    void propertiesKind_data()
+    {
+        QTest::addColumn<QString>("plant");
+        QTest::addColumn<int>("kind");
+        const int record = int(RecordFolder::PropertiesKind::Record);
+        const int other = int(RecordFolder::PropertiesKind::OtherDocument);
+        const int unreadable = int(RecordFolder::PropertiesKind::Unreadable);
+        QTest::newRow("live record") << "<?xml version=\"1.0\"?>\n<VasomerOnlineExperiment><SBP>0</SBP>"
+                                        "</VasomerOnlineExperiment>" << record;
+        QTest::newRow("stored record") << "<VasomerExperiment/>" << record;
+        QTest::newRow("html") << "<html><body>Rodent</body></html>" << other;
+        QTest::newRow("settings") << "<VasomerSettings><Language>en_US</Language></VasomerSettings>" << other;
+        QTest::newRow("cut off") << "<VasomerOnlineExperiment><Rodent>R" << unreadable;
+        QTest::newRow("empty") << "" << unreadable;
+        QTest::newRow("text") << "Rodent: R" << unreadable;
+        QTest::newRow("missing") << "(missing)" << unreadable;
+        QTest::newRow("folder") << "(folder)" << unreadable;
+#ifdef Q_OS_UNIX
+        QTest::newRow("named pipe") << "(pipe)" << unreadable;
+#endif
+    }
+
+    void propertiesKind()
+    {
+        QFETCH(QString, plant);
+        QFETCH(int, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("r.exp"));
+        if (plant == QLatin1String("(folder)")) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (plant == QLatin1String("(pipe)")) {
+#ifdef Q_OS_UNIX
+            QVERIFY(TestFiles::makeNamedPipe(path));
+#endif
+        } else if (plant != QLatin1String("(missing)")) {
+            QVERIFY(TestFiles::writeFile(path, plant.toUtf8()));
+        }
+        int found = -1;
+#ifdef Q_OS_UNIX
+        QVERIFY(TestFiles::finishesWithoutWaitingOnPipes([&] { found = int(RecordFolder::propertiesKind(path)); },
+                                                         {path}));
+#else
+        found = int(RecordFolder::propertiesKind(path));
+#endif
+        QCOMPARE(found, kind);
+    }
+
+    // Named pipes, sockets and devices of a leftover's name are no save's
+    // files: the tidy neither removes them nor gives them a record's name.
+    void namedPipesAreLeftAlone()
+    {
+#ifdef Q_OS_UNIX
+        QTemporaryDir dir;
+        QVERIFY(touch(dir.filePath(QStringLiteral("r.edf"))));
+        const QStringList pipes{dir.filePath(QStringLiteral("r.exp.QwErTy.part")),
+                                dir.filePath(QStringLiteral("r.edf.AsDfGh.part")),
+                                dir.filePath(QStringLiteral("t.xlsx.xYzZyX"))};
+        for (const QString& pipe : pipes)
+            QVERIFY(TestFiles::makeNamedPipe(pipe));
+        QVERIFY(touch(dir.filePath(QStringLiteral("t.xlsx"))));
+        QStringList handled{QStringLiteral("-")};
+        QVERIFY(TestFiles::finishesWithoutWaitingOnPipes(
+            [&] { handled = RecordFolder::removeSaveLeftovers(dir.path()); },
+            pipes + QStringList{dir.filePath(QStringLiteral("r.exp"))}));
+        QCOMPARE(handled, QStringList());
+        for (const QString& pipe : pipes)
+            QVERIFY(QFileInfo::exists(pipe));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("r.exp"))));
+#else
+        QSKIP("named pipes in a folder are Unix's");
+#endif
+    }
+
+    void sameContents()
+    {
+        QTemporaryDir dir;
+        const QByteArray big(600 * 1024, 'a');
+        QByteArray changed = big;
+        changed[500 * 1024] = 'b';
+        const QString a = dir.filePath(QStringLiteral("a"));
+        const QString b = dir.filePath(QStringLiteral("b"));
+        const QString c = dir.filePath(QStringLiteral("c"));
+        const QString d = dir.filePath(QStringLiteral("d"));
+        QVERIFY(TestFiles::writeFile(a, big));
+        QVERIFY(TestFiles::writeFile(b, big));
+        QVERIFY(TestFiles::writeFile(c, changed));
+        QVERIFY(TestFiles::writeFile(d, big.left(1000)));
+        QVERIFY(RecordFolder::sameContents(a, b));
+        QVERIFY(!RecordFolder::sameContents(a, c));
+        QVERIFY(!RecordFolder::sameContents(a, d));
+        QVERIFY(!RecordFolder::sameContents(a, dir.filePath(QStringLiteral("missing"))));
+        QVERIFY(!RecordFolder::sameContents(a, dir.path()));
     }
 
     // A pair copied from Windows ("X.EDF" with "x.exp" or "X.EXP") is found on

@@ -20,6 +20,15 @@
 #include <csignal>
 #include <sys/resource.h>
 #endif
+#ifdef Q_OS_UNIX
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VASOMER_TEST_ASAN 1
@@ -191,6 +200,44 @@ inline QMap<QString, QString> fullDiskEnvironment(int rows, int limit)
 {
     return {{QStringLiteral("VASOMER_FULL_DISK_ROWS"), QString::number(rows)},
             {QStringLiteral("VASOMER_FULL_DISK_LIMIT"), QString::number(limit)}};
+}
+#endif
+
+#ifdef Q_OS_UNIX
+// A named pipe at `path` (which must not exist), with no writer: whoever opens
+// it for reading in the ordinary way waits for one.
+[[nodiscard]] inline bool makeNamedPipe(const QString& path)
+{
+    if (::mkfifo(QFile::encodeName(path).constData(), 0644) != 0) {
+        qWarning("cannot make the named pipe %s: %s", qPrintable(path), qPrintable(qt_error_string(errno)));
+        return false;
+    }
+    return true;
+}
+
+// Runs `work` and tells whether it finished within `waitMs` without anyone
+// writing into the named pipes at `pipes`. When it still runs then, each pipe
+// is opened for writing and closed again, round after round, until `work`
+// ends (a reader waiting in open() then reads an empty file), so that a test
+// of work that waits on a pipe fails instead of hanging.
+inline bool finishesWithoutWaitingOnPipes(const std::function<void()>& work, const QStringList& pipes,
+                                          int waitMs = 10000)
+{
+    std::packaged_task<void()> task(work);
+    std::future<void> done = task.get_future();
+    std::thread thread(std::move(task));
+    const bool finished = done.wait_for(std::chrono::milliseconds(waitMs)) == std::future_status::ready;
+    while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        for (const QString& pipe : pipes) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    thread.join();
+    if (!finished)
+        qWarning("the work waited on a named pipe: %s", qPrintable(pipes.join(QStringLiteral(", "))));
+    return finished;
 }
 #endif
 

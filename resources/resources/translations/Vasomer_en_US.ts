@@ -1109,6 +1109,14 @@ was not imported: %2.</translation>
             <numerusform>%n unsaved measurements of the last session could not be read. Their files were moved to %1.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>its properties file (.exp) holds no measurement</source>
+        <translation>its properties file (.exp) holds no measurement</translation>
+    </message>
+    <message>
+        <source>one of its files is not an ordinary file</source>
+        <translation>one of its files is not an ordinary file</translation>
+    </message>
 </context>
 <context>
     <name>SettingsWithLanguage</name>
@@ -1343,6 +1351,10 @@ Settings and records cannot be saved there until this is put right.</translation
     <message>
         <source>Запись не сохранена!</source>
         <translation>Record not saved!</translation>
+    </message>
+    <message>
+        <source>This measurement is not protected until it is saved: its copy cannot be written in %1 (%2).</source>
+        <translation>This measurement is not protected until it is saved: its copy cannot be written in %1 (%2).</translation>
     </message>
 </context>
 <context>

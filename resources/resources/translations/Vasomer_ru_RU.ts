@@ -1128,6 +1128,14 @@ was not imported: %2.</source>
             <numerusform>%n несохранённых измерений последнего сеанса не удалось прочитать. Их файлы перемещены в %1.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>its properties file (.exp) holds no measurement</source>
+        <translation>его файл свойств (.exp) не содержит измерения</translation>
+    </message>
+    <message>
+        <source>one of its files is not an ordinary file</source>
+        <translation>один из его файлов — не обычный файл</translation>
+    </message>
 </context>
 <context>
     <name>SettingsWithLanguage</name>
@@ -1362,6 +1370,10 @@ Settings and records cannot be saved there until this is put right.</source>
     <message>
         <source>Запись не сохранена!</source>
         <translation>Запись не сохранена!</translation>
+    </message>
+    <message>
+        <source>This measurement is not protected until it is saved: its copy cannot be written in %1 (%2).</source>
+        <translation>Это измерение не защищено, пока не будет сохранено: его копию не удаётся записать в %1 (%2).</translation>
     </message>
 </context>
 <context>

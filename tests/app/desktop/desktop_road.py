@@ -4,8 +4,9 @@ server in a temporary home with one simulated device, used through the
 accessibility bus by the visible texts of its buttons and editors, with the
 real mouse and keyboard where a person would type.
 
-    desktop_road.py <path of the Vasomer executable>            the road and the settings page
-                                                              heard in both languages
+    desktop_road.py <path of the Vasomer executable>            the road, an unprotected
+                                                              measurement heard, and the settings
+                                                              page heard in both languages
     desktop_road.py <executable> --only road settings:ru_RU    some of them (ctest runs each
                                                               as a test of its own)
     desktop_road.py <executable> --tour <folder>               screenshots of every page in
@@ -247,6 +248,52 @@ def road(desktop, executable, workdir):
     print("road driven: %d BPM, SBP %.0f, DBP %.0f" % (bpm, sbp, dbp))
 
 
+UNPROTECTED = "This measurement is not protected until it is saved: its copy cannot be written in "
+
+
+def unprotected(desktop, executable, workdir):
+    """A measurement whose copy for the next start cannot be written (a file
+    stands where the recovery folder should be): the moment it stops, a
+    screen reader is told by an alert that names the folder and the system's
+    reason; SIGTERM then ends the program as closing it does."""
+    home = os.path.join(workdir, "unprotected")
+    data = os.path.join(home, ".local", "share", "Vasomer")
+    os.makedirs(data, exist_ok=True)
+    recovery = os.path.join(data, "Recovery")
+    with open(recovery, "w", encoding="utf-8") as file:
+        file.write("a file where the folder should be")
+    run = Run(desktop, executable, home, settings_xml())
+    try:
+        ui = run.ui
+        ui.press(ui.find("push button", "Turn on", timeout=30))
+        measure = ui.find("push button", "Measure")
+        ds.wait_for(lambda: ui.enabled(measure), 20, "Measure to become available")
+        check(not ui.find_all("alert"), "an alert before the measurement")
+        shown = ui.listen("object:state-changed:showing")
+        ui.press(measure)
+        ui.find("push button", "Abort", timeout=20)
+        ds.wait_for(lambda: not ui.find_all("push button", "Abort"), 90, "the automatic stop")
+        alert = ui.find("alert", timeout=10)
+        name = alert.get_name()
+        check(name.startswith(UNPROTECTED) and (recovery + "/") in name and "Not a directory" in name,
+              "the alert reads %r" % name)
+
+        def told():
+            ui.pump()
+            return any(heard == name for heard, _ in shown)
+
+        ds.wait_for(told, 10, "the alert announced as it showed")
+        desktop.screenshot(os.path.join(workdir, "unprotected.png"))
+        run.process.terminate()
+        code = run.process.wait(timeout=20)
+        check(code == 0, "exit code %s after SIGTERM" % code)
+    finally:
+        run.kill()
+    check(os.path.isfile(recovery) and not os.listdir(os.path.join(data, "Records")),
+          "the refused folder or the records changed")
+    print("unprotected measurement announced: %s" % name)
+
+
 # The roles of the settings page's editors on the accessibility bus.
 EDITOR_ROLES = ("combo box", "check box", "spin button", "text", "slider")
 
@@ -337,7 +384,7 @@ def tour(desktop, executable, workdir, folder):
                 run.kill()
 
 
-ALL_PARTS = ("road", "settings:en_US", "settings:ru_RU")
+ALL_PARTS = ("road", "unprotected", "settings:en_US", "settings:ru_RU")
 
 
 def main():
@@ -370,6 +417,8 @@ def main():
                 for part in parts:
                     if part == "road":
                         road(desktop, executable, workdir)
+                    elif part == "unprotected":
+                        unprotected(desktop, executable, workdir)
                     else:
                         language = part.split(":", 1)[1]
                         count = settings_heard(desktop, executable, workdir, language)

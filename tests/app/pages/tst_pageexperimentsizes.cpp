@@ -6,6 +6,7 @@
 // devices, buttons and selectors are tested in tst_pageexperimentmulti.
 
 #include "app/devicepanel/heartratewidget.h"
+#include "app/devicepanel/vasomerdeviceview.h"
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
 #include "app/pages/pageexperimentmulti.h"
@@ -23,6 +24,8 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -236,6 +239,17 @@ VASOMER_SCENARIO_KIND(fourPanelsWhole, TestSupport::AppKind::Widgets)
     }
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("startAll")), Qt::LeftButton);
     time.run(1000);
+    // With VASOMER_UNPROTECTED, the copies of finished measurements cannot be
+    // written (a file stands where the recovery folder should be): each panel
+    // says so under its strip.
+    const bool unprotected = qEnvironmentVariableIsSet("VASOMER_UNPROTECTED");
+    if (unprotected) {
+        const QString recovery = QDir::cleanPath(model.getRecoveryFolder());
+        QDir(recovery).removeRecursively();
+        QFile blocker(recovery);
+        if (!blocker.open(QIODevice::WriteOnly))
+            return QStringLiteral("cannot refuse the recovery folder");
+    }
     // With VASOMER_MEASURED, each panel holds a finished measurement, its Save
     // button shown beside the others.
     if (qEnvironmentVariableIsSet("VASOMER_MEASURED")) {
@@ -256,10 +270,15 @@ VASOMER_SCENARIO_KIND(fourPanelsWhole, TestSupport::AppKind::Widgets)
     settle();
     if (window.size() != size)
         return QStringLiteral("window of %1 x %2").arg(window.width()).arg(window.height());
+    int warnings = 0;
+    for (VasomerDeviceView* panel : panels)
+        warnings += panel->protectionWarning().isEmpty() ? 0 : 1;
     ThemeTesting::keepSnapshot(&window, QStringLiteral("experiment-%1-four-%2%3")
                                             .arg(size.width())
-                                            .arg(qEnvironmentVariableIsSet("VASOMER_MEASURED") ? QStringLiteral("measured-")
-                                                                                              : QString())
+                                            .arg(qEnvironmentVariableIsSet("VASOMER_MEASURED")
+                                                     ? (unprotected ? QStringLiteral("unprotected-")
+                                                                    : QStringLiteral("measured-"))
+                                                     : QString())
                                             .arg(qEnvironmentVariable("VASOMER_VIEW") == QLatin1String("tabs")
                                                      ? QStringLiteral("tabs-")
                                                      : QString())
@@ -281,7 +300,8 @@ VASOMER_SCENARIO_KIND(fourPanelsWhole, TestSupport::AppKind::Widgets)
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("stopAll")), Qt::LeftButton);
     return QString::number(panels.size()) + QStringLiteral(" panels, cut: ") + cut.join(QLatin1Char(','))
            + QStringLiteral("; misplaced: ") + misplacedControls.join(QLatin1Char(','))
-           + QStringLiteral("; scroll bars: ") + scrollBars.join(QLatin1Char(',')) + afterGrowing;
+           + QStringLiteral("; scroll bars: ") + scrollBars.join(QLatin1Char(',')) + afterGrowing
+           + (unprotected ? QStringLiteral("; warnings: %1").arg(warnings) : QString());
 }
 
 class TestPageExperimentSizes : public QObject
@@ -340,22 +360,31 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("theme");
         QTest::addColumn<bool>("measured");
+        QTest::addColumn<bool>("unprotected");
         // Measured: each panel holds a finished measurement, whose Save
-        // button joins the others in the strip.
+        // button joins the others in the strip. Unprotected: besides, its
+        // copy cannot be written, which a warning under the strip says.
         for (const bool measured : {false, true})
-            for (const char* theme : {"light", "dark"})
-                for (const char* language : {"en_US", "ru_RU"})
-                    QTest::addRow("%s, %s%s", language, theme, measured ? ", measured" : "")
-                        << QString::fromLatin1(language) << QString::fromLatin1(theme) << measured;
+            for (const bool unprotected : {false, true})
+                for (const char* theme : {"light", "dark"})
+                    for (const char* language : {"en_US", "ru_RU"})
+                        if (measured || !unprotected)
+                            QTest::addRow("%s, %s%s%s", language, theme, measured ? ", measured" : "",
+                                          unprotected ? ", unprotected" : "")
+                                << QString::fromLatin1(language) << QString::fromLatin1(theme) << measured
+                                << unprotected;
     }
     void fourPanelsWholeInSmallestWindow()
     {
         QFETCH(QString, language);
         QFETCH(QString, theme);
         QFETCH(bool, measured);
+        QFETCH(bool, unprotected);
         QMap<QString, QString> environment{{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}, {"VASOMER_SIZE", "800x600"}};
         if (measured)
             environment.insert(QStringLiteral("VASOMER_MEASURED"), QStringLiteral("1"));
+        if (unprotected)
+            environment.insert(QStringLiteral("VASOMER_UNPROTECTED"), QStringLiteral("1"));
         const auto result = TestSupport::runScenario(QStringLiteral("fourPanelsWhole"), environment);
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         QVERIFY2(result.output.startsWith(QStringLiteral("4 panels, cut: ; misplaced: ; scroll bars:")),
@@ -363,7 +392,11 @@ private slots:
         // Up and down only: the panels' rows may scroll, their width fits
         // (the heart rate and Save make way).
         QVERIFY2(!result.output.contains(QStringLiteral("horizontal")), qPrintable(result.output));
-        QVERIFY2(result.output.endsWith(QStringLiteral("; at 1024 x 768 then: ")), qPrintable(result.output));
+        // The warnings make the panels taller: in a larger window they may
+        // still scroll up and down.
+        QVERIFY2(unprotected ? result.output.endsWith(QStringLiteral("; warnings: 4"))
+                             : result.output.endsWith(QStringLiteral("; at 1024 x 768 then: ")),
+                 qPrintable(result.output));
     }
 
     // In tabs the panel in front has the whole width of the smallest window:
