@@ -8,6 +8,9 @@ real mouse and keyboard where a person would type.
                                                               heard in both languages
     desktop_road.py <executable> --only road settings:ru_RU    some of them (ctest runs each
                                                               as a test of its own)
+    desktop_road.py <executable> --only keyboard:View_Tabs  the experiment page walked with
+                                                              Tab and Shift+Tab in one layout
+                                                              (one and four devices)
     desktop_road.py <executable> --tour <folder>               screenshots of every page in
                                                               both themes and both languages
 
@@ -37,14 +40,16 @@ PPG_PLOT = "Photoplethysmogram (PPG)"
 RESULTS = re.compile(r"^SBP (\d+) mmHg, DBP (\d+) mmHg, (\d+) bpm")
 
 
-def settings_xml(language="en_US", theme="Light", virtual=1, debug=False):
+def settings_xml(language="en_US", theme="Light", virtual=1, debug=False, view="View_Grid"):
     return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VasomerSettings>\n"
             "    <Language>%s</Language>\n"
             "    <ColorTheme>%s</ColorTheme>\n"
             "    <StartFullscreen>false</StartFullscreen>\n"
+            "    <ShowSuggestions>true</ShowSuggestions>\n"
+            "    <ViewMode>%s</ViewMode>\n"
             "    <UseVirtualVasomer>%d</UseVirtualVasomer>\n"
             "    <DebugMode>%s</DebugMode>\n"
-            "</VasomerSettings>\n" % (language, theme, virtual, "true" if debug else "false"))
+            "</VasomerSettings>\n" % (language, theme, view, virtual, "true" if debug else "false"))
 
 
 class Run:
@@ -318,6 +323,103 @@ def settings_heard(desktop, executable, workdir, language):
     return len(shown)
 
 
+def press_and_follow(desktop, ui, taken, key, what="the focus to move"):
+    """Presses `key` and waits until a control takes the focus; its
+    (role, name, node)."""
+    ui.pump()
+    before = len(taken)
+    desktop.xdotool("key", key)
+
+    def moved():
+        ui.pump()
+        return len(taken) > before
+
+    ds.wait_for(moved, 10, what)
+    return taken[-1]
+
+
+def walk_focus(desktop, ui, taken, key, limit):
+    """Presses `key` (Tab or shift+Tab) until the focus comes back to the
+    control it was on, at most `limit` times; the (role, name, node) of each
+    control the focus went to. A press that moves the focus nowhere is a
+    dead end."""
+    start = None
+    met = []
+    for _ in range(limit):
+        try:
+            stop = press_and_follow(desktop, ui, taken, key)
+        except TimeoutError:
+            raise AssertionError("%s goes nowhere from %r: %s" % (key, met[-1][:2] if met else None,
+                                                                    [stop[:2] for stop in met]))
+        met.append(stop)
+        if start is None:
+            start = stop
+        elif stop[:2] == start[:2] and same_place(ui, stop[2], start[2]):
+            return met[:-1]
+    raise AssertionError("%s did not come round in %d presses: %s" % (key, limit, [stop[:2] for stop in met]))
+
+
+def same_place(ui, one, other):
+    a, b = ui.extents(one), ui.extents(other)
+    return (a.x, a.y, a.width, a.height) == (b.x, b.y, b.width, b.height)
+
+
+def focus_page_switch(desktop, run, index=0):
+    """The page switch at `index` takes the focus from a click, as a person
+    starts; the focus events from then on are kept."""
+    ui = run.ui
+    taken = ui.focus_changes()
+    switch = run.navigation_buttons()[index]
+    x, y = ui.centre(switch)
+    desktop.click(x, y)
+    ds.wait_for(lambda: ui.focused(switch), 10, "the first page switch's focus")
+    return taken
+
+
+def keyboard_walk(desktop, executable, workdir, view, devices):
+    """The experiment page walked with Tab and Shift+Tab: every control of
+    every panel shown is reached both ways, each named, in the order of the
+    screen."""
+    run = Run(desktop, executable, os.path.join(workdir, "keys-%s-%d" % (view, devices)),
+              settings_xml(virtual=devices, view=view))
+    try:
+        ui = run.ui
+        panels = devices if view == "View_Grid" else 1
+        ds.wait_for(lambda: len(ui.find_all(None, PPG_PLOT)) == panels, 30, "%d panels" % panels)
+        taken = focus_page_switch(desktop, run)
+        forwards = walk_focus(desktop, ui, taken, "Tab", 120)
+        names = [(role, name) for role, name, _ in forwards]
+        label = "%s, %d devices: " % (view, devices)
+        check(all(name for _, name in names), label + "a stop without a name: %s" % names)
+        check(names[-1] == ("page tab", "Experiment"), label + "the walk did not start at the page switch")
+        plots = [i for i, (_, name) in enumerate(names) if name == PPG_PLOT]
+        check(len(plots) == panels, label + "PPG plots reached: %d of %d: %s" % (len(plots), panels, names))
+        for control in ("Rodent", "Comment", "Pressure"):
+            count = sum(1 for _, name in names if name == control)
+            check(count == panels, label + "%s reached %d times for %d panels" % (control, count, panels))
+        # The switch in the top panel, then the column beside the panels.
+        suggestions = [i for i, (_, name) in enumerate(names) if name == "Suggestions"]
+        check(len(suggestions) == 2 and suggestions[0] < plots[0] and suggestions[1] > plots[-1],
+              label + "the suggestions switch and column are not reached around the panels: %s" % names)
+        if devices > 1:
+            order = [name for _, name in names]
+            start_all = next(i for i, name in enumerate(order) if name.startswith("Start all"))
+            check(start_all < order.index("Shows devices in grid"),
+                  label + "Start all comes after the grid/tabs switch: %s" % names)
+
+        # From where the walk came round, back the same way.
+        backwards = walk_focus(desktop, ui, taken, "shift+Tab", 120)
+        expected = list(reversed(names))
+        check([(role, name) for role, name, _ in backwards] == expected,
+              label + "Shift+Tab goes another way: %s" % [(role, name) for role, name, _ in backwards])
+        desktop.screenshot(os.path.join(workdir, "keys-%s-%d.png" % (view, devices)))
+        code = run.close()
+        check(code == 0, "exit code %s" % code)
+    finally:
+        run.kill()
+    return len(names)
+
+
 def tour(desktop, executable, workdir, folder):
     os.makedirs(folder, exist_ok=True)
     for language in ("en_US", "ru_RU"):
@@ -337,7 +439,7 @@ def tour(desktop, executable, workdir, folder):
                 run.kill()
 
 
-ALL_PARTS = ("road", "settings:en_US", "settings:ru_RU")
+ALL_PARTS = ("road", "settings:en_US", "settings:ru_RU", "keyboard:View_Grid", "keyboard:View_Tabs")
 
 
 def main():
@@ -370,6 +472,11 @@ def main():
                 for part in parts:
                     if part == "road":
                         road(desktop, executable, workdir)
+                    elif part.startswith("keyboard:"):
+                        view = part.split(":", 1)[1]
+                        for devices in (1, 4):
+                            count = keyboard_walk(desktop, executable, workdir, view, devices)
+                            print("%s with %d devices walked both ways: %d stops" % (view, devices, count))
                     else:
                         language = part.split(":", 1)[1]
                         count = settings_heard(desktop, executable, workdir, language)
