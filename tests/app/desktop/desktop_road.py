@@ -8,9 +8,11 @@ real mouse and keyboard where a person would type.
                                                               heard in both languages
     desktop_road.py <executable> --only road settings:ru_RU    some of them (ctest runs each
                                                               as a test of its own)
-    desktop_road.py <executable> --only keyboard:View_Tabs  the experiment page walked with
+    desktop_road.py <executable> --only keyboard:View_Tabs changelog
+                                                              the experiment page walked with
                                                               Tab and Shift+Tab in one layout
-                                                              (one and four devices)
+                                                              (one and four devices), and the
+                                                              About page's change log
     desktop_road.py <executable> --tour <folder>               screenshots of every page in
                                                               both themes and both languages
 
@@ -420,6 +422,55 @@ def keyboard_walk(desktop, executable, workdir, view, devices):
     return len(names)
 
 
+FEEDBACK_ADDRESS = "support@vasomer.example.org"
+
+
+def change_log_walk(desktop, executable, workdir):
+    """About, ChangeLog opened by the keyboard: the focus goes into the
+    change log, its close button is named, what it covers is neither reached
+    by Tab nor read, and closing it gives the focus back to ChangeLog."""
+    run = Run(desktop, executable, os.path.join(workdir, "changelog"), settings_xml())
+    try:
+        ui = run.ui
+        run.navigate("About")
+        change_log = ui.find("push button", "ChangeLog")
+        ui.find("push button", FEEDBACK_ADDRESS)
+        taken = focus_page_switch(desktop, run, 3)
+        for _ in range(12):
+            if press_and_follow(desktop, ui, taken, "Tab")[:2] == ("push button", "ChangeLog"):
+                break
+        check(ui.focused(change_log), "Tab did not reach ChangeLog: %s" % [stop[:2] for stop in taken])
+        inside = press_and_follow(desktop, ui, taken, "space", "the focus to go into the change log")
+        check(inside[:2] in (("filler", "ChangeLog"), ("push button", "Close")),
+              "the focus went to %r, not into the change log" % (inside[:2],))
+        close = ui.find("push button", "Close")
+        covered = [node.get_name() for node in ui.find_all("push button", FEEDBACK_ADDRESS)]
+        covered += [node.get_name() for node in ui.find_all("push button", "ChangeLog")]
+        covered += [node.get_name() for node in ui.find_all("label", "Version")]
+        check(not covered, "what the change log covers is still read: %s" % covered)
+        desktop.screenshot(os.path.join(workdir, "changelog-open.png"))
+
+        stops = walk_focus(desktop, ui, taken, "Tab", 40)
+        names = [(role, name) for role, name, _ in stops]
+        pages = ("Experiment", "Records", "Settings", "About")
+        others = [stop for stop in names if stop[1] not in pages and stop not in (("push button", "Close"),
+                                                                                  ("filler", "ChangeLog"))]
+        check(not others, "Tab reaches what the change log covers: %s" % names)
+        check(("push button", "Close") in names, "Tab does not reach Close: %s" % names)
+        for _ in range(len(stops)):
+            if ui.focused(close):
+                break
+            press_and_follow(desktop, ui, taken, "Tab")
+        back = press_and_follow(desktop, ui, taken, "space", "the focus to leave the change log")
+        check(back[:2] == ("push button", "ChangeLog"), "the focus went back to %r" % (back[:2],))
+        ui.find("push button", FEEDBACK_ADDRESS)
+        check(not ui.find_all("push button", "Close"), "the change log is still shown")
+        code = run.close()
+        check(code == 0, "exit code %s" % code)
+    finally:
+        run.kill()
+
+
 def tour(desktop, executable, workdir, folder):
     os.makedirs(folder, exist_ok=True)
     for language in ("en_US", "ru_RU"):
@@ -439,7 +490,7 @@ def tour(desktop, executable, workdir, folder):
                 run.kill()
 
 
-ALL_PARTS = ("road", "settings:en_US", "settings:ru_RU", "keyboard:View_Grid", "keyboard:View_Tabs")
+ALL_PARTS = ("road", "settings:en_US", "settings:ru_RU", "keyboard:View_Grid", "keyboard:View_Tabs", "changelog")
 
 
 def main():
@@ -472,6 +523,9 @@ def main():
                 for part in parts:
                     if part == "road":
                         road(desktop, executable, workdir)
+                    elif part == "changelog":
+                        change_log_walk(desktop, executable, workdir)
+                        print("change log walked by the keyboard")
                     elif part.startswith("keyboard:"):
                         view = part.split(":", 1)[1]
                         for devices in (1, 4):
