@@ -332,6 +332,10 @@ private slots:
         // The time scale's unit is the Cyrillic letter, as on the plots' time axis.
         QTest::newRow("time scale") << "VisualScales" << "Scale_60" << "60 s" << QStringLiteral("60 \u0441");
         QTest::newRow("time unit") << "Generic" << "s" << "s" << QStringLiteral("\u0441");
+        // A switch's state in words, as the set-default markers say it.
+        QTest::newRow("switch on") << "Generic" << "true" << "on" << "включено";
+        QTest::newRow("switch off") << "Generic" << "false" << "off" << "выключено";
+        QTest::newRow("no pulse") << "HeartRateWidget" << "No pulse" << "No pulse" << "Нет пульса";
     }
 
     void compiledTexts()

@@ -132,6 +132,8 @@ def road(desktop, executable, workdir):
 
         turn_on = ui.find("push button", "Turn on", timeout=30)
         ui.press(turn_on)
+        # Started, with no pulse found yet: the crossed-out heart says so.
+        ui.find(None, "No pulse", timeout=20)
         measure = ui.find("push button", "Measure")
         ds.wait_for(lambda: ui.enabled(measure), 20, "Measure to become available")
         # What a screen reader is told of the plots' descriptions from now on.
@@ -296,13 +298,21 @@ def settings_heard(desktop, executable, workdir, language):
         labels = [node for node in ui.find_all("label") if node.get_name() and ui.extents(node).y > 60]
         roles = set()
         wrong = []
+        markers = []
         for editor in shown:
             box = ui.extents(editor)
             # A set-default marker (10 x 10 px beside its editor) is a
-            # control of its own, named by what it does.
+            # control of its own, named by what it does, with the default as
+            # the editor shows it in the interface language: never a value
+            # as the settings file writes it ("true", "Pressure_200_50").
             if box.width <= 12 and box.height <= 12:
-                if not editor.get_name():
+                name = editor.get_name() or ""
+                quoted = name.partition("'")[2]
+                if not name:
                     wrong.append("a set-default marker without a name")
+                elif re.search(r"\btrue\b|\bfalse\b|_|::", quoted):
+                    wrong.append("a set-default marker named with a raw value: %r" % name)
+                markers.append(name)
                 continue
             middle = box.y + box.height / 2
             # The row's label: on the editor's left, level with it.
@@ -316,6 +326,13 @@ def settings_heard(desktop, executable, workdir, language):
                 wrong.append("%s %r heard as %r, its row reads %r" % (editor.get_role_name(), editor.get_name(),
                                                                        heard, expected))
         check(not wrong, "%s settings: %s" % (language, "; ".join(wrong)))
+        # Every row is named in words, none by its property's name.
+        raw = [label.get_name() for label in labels
+               if re.fullmatch(r"[A-Z][a-z]+(?:[A-Z][a-z]+)+", label.get_name())]
+        check(not raw, "%s settings: rows named by their property: %s" % (language, raw))
+        # Start maximized, on by default.
+        switch = {"en_US": "Set default to 'on'", "ru_RU": "Установить по умолчанию 'включено'"}[language]
+        check(switch in markers, "%s settings: no marker reads %r: %s" % (language, switch, markers))
         check({"combo box", "check box", "spin button"} <= roles, "%s settings: editors %s" % (language, roles))
         desktop.screenshot(os.path.join(workdir, "settings-%s.png" % language))
         code = run.close()
