@@ -331,8 +331,8 @@ private slots:
             QVERIFY(link->isVisible());
     }
 
-    // The panel's background is the theme's, also after the theme changes
-    // while the panel is open.
+    // The panel's background is the theme's, and its close button stands out
+    // from it (3:1), also after the theme changes while the panel is open.
     void changeLogFollowsTheTheme()
     {
         ThemeTesting::registerThemes();
@@ -351,10 +351,15 @@ private slots:
             TestSupport::drainPostedEvents();
             const QColor expected = StyleHelper::ThemeColor(QStringLiteral("--z-bg"));
             QVERIFY(expected.isValid());
-            const QColor shown = ThemeTesting::pixelAt(ThemeTesting::grabOf(*panel), empty);
+            const QImage grab = ThemeTesting::grabOf(*panel);
+            const QColor shown = ThemeTesting::pixelAt(grab, empty);
             QVERIFY2(ThemeTesting::contrast(shown, expected) < 1.05,
                      qPrintable(theme + QStringLiteral(": ") + shown.name() + QStringLiteral(" for ")
                                 + expected.name()));
+            const QRect close = panel->findChild<QPushButton*>()->geometry();
+            const double closeContrast = ThemeTesting::textContrast(grab, close);
+            QVERIFY2(closeContrast >= 3.0, qPrintable(theme + QStringLiteral(": close button at ")
+                                                      + QString::number(closeContrast)));
         }
     }
 };

@@ -85,12 +85,13 @@ QPushButton* closeButton(QWidget* parent)
 {
     auto* button = new QPushButton(QStringLiteral("X"), parent);
     button->setToolTip(QCoreApplication::translate("Generic", "Close"));
-    static const QIcon icon = MenuButton::CloseIcon();
-    if (!icon.isNull()) {
+    if (!MenuButton::CloseIcon().isNull()) {
         button->setText(QString());
-        button->setIcon(icon);
         button->setIconSize(QSize(24, 24));
         button->setFlat(true);
+        // Drawn in the theme shown, also after a change: dark on a dark
+        // panel it would all but vanish.
+        StyleHelper::Link(button, [button] { button->setIcon(MenuButton::CloseIcon()); });
     }
     button->setStyleSheet(QStringLiteral("font-size: 24px"));
     button->setMinimumSize(32, 32);
