@@ -317,9 +317,9 @@ private slots:
         QCOMPARE(about->findChild<QLabel*>(QStringLiteral("versionLabel"))->isVisible(), false);
         const QList<QWidget*> open = TabWalk::stops(&window);
         QCOMPARE(QSet<QWidget*>(open.cbegin(), open.cend()), (QSet<QWidget*>{before, area, close}));
+        // Read from the top: the close button above the text comes first.
         const QList<QWidget*> round = TabWalk::walk(true, 10);
-        QCOMPARE(round.size(), 3);
-        QCOMPARE(round.last(), area);
+        QCOMPARE(round, (QList<QWidget*>{before, close, area}));
 
         close->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(close->hasFocus());

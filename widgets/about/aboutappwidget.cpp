@@ -342,6 +342,8 @@ void AboutAppWidget::showChangeLog(QWidget* covered, QWidget* opener)
     // The caption is an icon or a sign: the name says what it does.
     close->setAccessibleName(close->toolTip());
     layout->insertWidget(0, close, 0, Qt::AlignRight);
+    // Read from the top: the close button above the text comes first.
+    QWidget::setTabOrder(close, area);
 
     // What the panel covers leaves the Tab order and what assistive
     // technology reads while it is open, and the focus goes back to the
