@@ -193,7 +193,8 @@ AboutAppWidget::AboutAppWidget(QString organisation, QList<QString> links, QStri
                            " padding: 4px 8px; } QPushButton:hover { background: #cc6600; }"),
             QCoreApplication::translate("Generic", "Open change log"));
         changeLog->setObjectName(QStringLiteral("changeLogButton"));
-        connect(changeLog, &QPushButton::clicked, this, [this, viewer, changeLog] { showChangeLog(viewer, changeLog); });
+        connect(changeLog, &QPushButton::clicked, this,
+                [this, viewer, changeLog] { showChangeLog(viewer, changeLog); });
         buttons->addWidget(changeLog);
     }
     auto* newVersion = new NewVersionButton(QCoreApplication::translate("Generic", "New version") + QLatin1Char(' '));

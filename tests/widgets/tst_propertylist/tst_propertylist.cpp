@@ -486,7 +486,8 @@ private slots:
         QWidget window;
         auto* column = new QVBoxLayout(&window);
         column->addWidget(new QPushButton(QStringLiteral("elsewhere")));
-        auto* made = new PropertyListControl(&settings, QStringLiteral("Alpha"), PropertyListControl::ViewSingleCategory);
+        auto* made =
+            new PropertyListControl(&settings, QStringLiteral("Alpha"), PropertyListControl::ViewSingleCategory);
         PropertyListControl& list = *made;
         if (set)
             list.setAutoFocus(autoFocus);

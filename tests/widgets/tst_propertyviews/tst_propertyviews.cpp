@@ -441,17 +441,14 @@ void TestPropertyViews::defaultButtonNamedAsShown()
 // state in words, a number with the locale's decimal comma.
 void TestPropertyViews::defaultButtonInTheLocale()
 {
-    InstalledTranslator translation(
-        {{QStringLiteral("BasePropertyView|Set default to"), QStringLiteral("\u0423\u0441\u0442\u0430\u043d\u043e\u0432\u0438\u0442\u044c")},
-         {QStringLiteral("Generic|true"), QStringLiteral("\u0432\u043a\u043b\u044e\u0447\u0435\u043d\u043e")}});
+    InstalledTranslator translation({{QStringLiteral("BasePropertyView|Set default to"), QStringLiteral("Установить")},
+                                     {QStringLiteral("Generic|true"), QStringLiteral("включено")}});
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     BasePropertyView* ratio = view(QStringLiteral("Ratio"));
     BasePropertyView* enabled = view(QStringLiteral("Enabled"));
     QLocale::setDefault(QLocale::c());
-    QCOMPARE(defaultButtonOf(ratio)->accessibleName(),
-             QStringLiteral("\u0423\u0441\u0442\u0430\u043d\u043e\u0432\u0438\u0442\u044c '0,100000'"));
-    QCOMPARE(defaultButtonOf(enabled)->accessibleName(),
-             QStringLiteral("\u0423\u0441\u0442\u0430\u043d\u043e\u0432\u0438\u0442\u044c '\u0432\u043a\u043b\u044e\u0447\u0435\u043d\u043e'"));
+    QCOMPARE(defaultButtonOf(ratio)->accessibleName(), QStringLiteral("Установить '0,100000'"));
+    QCOMPARE(defaultButtonOf(enabled)->accessibleName(), QStringLiteral("Установить 'включено'"));
 }
 
 // --- behaviour every view shares ------------------------------------------------
