@@ -72,13 +72,16 @@ QWidget* VasomerUICommon::createPageFrame(QWidget* content, const QList<QWidget*
                                           const QString& themeVariable)
 {
     Frame frame = createFrame(themeVariable);
-    if (content)
-        frame.layout->addWidget(content, 100);
+    // The header's items join the frame before the content, so that Tab
+    // reaches them first, as they are read: a widget takes its place in the
+    // Tab order when it joins the window.
     for (QWidget* item : headerItems) {
         if (item)
             frame.headerLayout->addWidget(item);
         else
             frame.headerLayout->addStretch(1);
     }
+    if (content)
+        frame.layout->addWidget(content, 100);
     return frame.frame;
 }

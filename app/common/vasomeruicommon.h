@@ -40,7 +40,8 @@ public:
     static QSize iconSize();
     static Frame createFrame(const QString& themeVariable);
     // The content (when given) fills the frame under the header; a null header
-    // item becomes a stretch, pushing the items after it to the right.
+    // item becomes a stretch, pushing the items after it to the right. Tab
+    // reaches the header's items before the content.
     static QWidget* createPageFrame(QWidget* content, const QList<QWidget*>& headerItems,
                                     const QString& themeVariable);
 };

@@ -14,10 +14,13 @@ namespace {
 constexpr int HeartPage = 0;
 constexpr int HeartOffPage = 1;
 
-QLabel* heartIcon(const QList<QString>& candidates)
+// `name`: what a screen reader says of the drawing; the crossed-out heart
+// stands beside no number and alone tells that no pulse is found.
+QLabel* heartIcon(const QList<QString>& candidates, const QString& name)
 {
     const QString path = UIHelper::findValidResource(candidates);
     QLabel* label = UIHelper::GenerateIconWidget(MediaHelper::icon(path), 24, 24);
+    label->setAccessibleName(name);
     // The drawings are dark grey: on a dark panel they would all but vanish,
     // so they turn white with the theme.
     if (!path.isEmpty() && StyleHelper::Instance())
@@ -62,10 +65,12 @@ HeartRateWidget::HeartRateWidget(QWidget* parent) : QWidget(parent)
     m_icons = new QStackedWidget;
     m_icons->setObjectName(QStringLiteral("heartRateIcon"));
     m_icons->addWidget(heartIcon({QStringLiteral(":/Images/heart.svg"), QStringLiteral(":/resources/images/heart.svg"),
-                                  QStringLiteral(":/ECG/heart.svg")}));
+                                  QStringLiteral(":/ECG/heart.svg")},
+                                 tr("Heart rate")));
     m_icons->addWidget(heartIcon({QStringLiteral(":/Images/heart-off.svg"),
                                   QStringLiteral(":/resources/images/heart-off.svg"),
-                                  QStringLiteral(":/ECG/heart-gray.svg")}));
+                                  QStringLiteral(":/ECG/heart-gray.svg")},
+                                 tr("No pulse")));
     m_icons->setFixedSize(24, 24);
 
     auto* layout = new QHBoxLayout(this);

@@ -46,7 +46,8 @@ namespace {
     QT_TRANSLATE_NOOP("Generic", "ViewMode"),
     QT_TRANSLATE_NOOP("Generic", "DebugMode"),
     QT_TRANSLATE_NOOP("Generic", "UseVirtualVasomer"),
-    QT_TRANSLATE_NOOP("Generic", "ShowDisconnectedDevices"),
+    // Shown under its "DisplayName" class info.
+    QT_TRANSLATE_NOOP("Generic", "Show disconnected devices"),
     QT_TRANSLATE_NOOP("Generic", "SaveRawData"),
 };
 

@@ -190,6 +190,7 @@ public:
     Q_CLASSINFO("ShowDisconnectedDevicesEditable", "true")
     Q_CLASSINFO("ShowDisconnectedDevicesDefault", "false")
     Q_CLASSINFO("ShowDisconnectedDevicesVisibleBound", "DebugMode:true")
+    Q_CLASSINFO("ShowDisconnectedDevicesDisplayName", "Show disconnected devices")
 
     Q_PROPERTY(bool SaveRawData READ getSaveRawData WRITE setSaveRawData RESET resetSaveRawData NOTIFY
                    changedSaveRawData)

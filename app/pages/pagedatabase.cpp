@@ -433,10 +433,8 @@ PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(std::ma
 
     // Tab follows the reading order: the table's tools, the table, then the
     // view beside it, its tools before its content (so the Export of several
-    // records comes right after the table that chose them). Set once all are
-    // in one window.
-    QWidget::setTabOrder(reloadButton, d->table);
-    QWidget::setTabOrder(exportOne, exportSeveral);
+    // records comes right after the table that chose them): each frame's
+    // header joined it before its content.
 
     // The records are read when the page is first shown: the experiment page
     // comes first, and a lab's folder holds thousands of records.

@@ -10,6 +10,7 @@
 #include "core/connectionhelper.h"
 #include "devices/basevasomerdevice.h"
 #include "widgets/controls/iconwidget.h"
+#include "widgets/helpers/uihelper.h"
 #include "widgets/properties/basepropertyview.h"
 #include "widgets/properties/propertylistcontrol.h"
 #include "widgets/theme/stylehelper.h"
@@ -318,6 +319,11 @@ void PageExperimentMulti::buildDeviceArea()
     auto* tabLayout = new QVBoxLayout(d->tabHolder);
     tabLayout->setContentsMargins(6, 6, 6, 6);
     d->tabs = new QTabWidget(d->tabHolder);
+    // The bar is a Tab stop of its own while it shows. Handing the focus on
+    // to it, the tab widget took the focus into the bar also while it was
+    // hidden (one panel), and Tab found no way out of it.
+    d->tabs->setFocusProxy(nullptr);
+    d->tabs->setFocusPolicy(Qt::NoFocus);
     tabLayout->addWidget(d->tabs);
     d->tabHolder->hide();
     QTabWidget* tabs = d->tabs;
@@ -704,12 +710,27 @@ void PageExperimentMulti::relayout()
 
     for (VasomerDeviceView* panel : panels)
         panel->setAppendSN(n > 1);
+    orderTabStops(shown);
 
     updateAllDeviceButtons();
     if (d->heldFocus && d->heldFocus->isVisible() && d->heldFocus->isEnabled()) {
         d->heldFocus->setFocus(Qt::OtherFocusReason);
         d->heldFocus = nullptr;
     }
+}
+
+// Tab goes the way the eye reads the page: the header from left to right,
+// the tab bar, the panels in their order and the suggestions column beside
+// them last. A panel put back in its place joins the window's Tab order at
+// its end, wherever it stands on the screen.
+void PageExperimentMulti::orderTabStops(const QList<VasomerDeviceView*>& shown)
+{
+    QList<QWidget*> parts = m_headerWidgets;
+    parts << d->tabs->tabBar();
+    for (VasomerDeviceView* panel : shown)
+        parts << panel;
+    parts << d->suggestions;
+    UIHelper::ChainTabOrder(parts);
 }
 
 void PageExperimentMulti::updateAllDeviceButtons()

@@ -61,6 +61,7 @@ private:
     void addDevice(BaseVasomerDevice* device);
     void scanDevices();
     void relayout();
+    void orderTabStops(const QList<VasomerDeviceView*>& shown);
     void updateAllDeviceButtons();
 
     // The all-device actions, each on every panel whose device is in the

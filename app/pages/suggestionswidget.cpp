@@ -5,6 +5,7 @@
 #include "widgets/theme/stylehelper.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QHash>
@@ -453,6 +454,9 @@ SuggestionsWidget::SuggestionsWidget(QWidget* parent)
     auto* scroll = new ZScrollViewer(Qt::Vertical, this);
     scroll->setFixedWidth(ColumnWidth);
     layout->addWidget(scroll);
+    // The column holds text alone: it keeps its Tab stop, from which the
+    // keys scroll it, and says what it is.
+    scroll->getScrollArea()->setAccessibleName(QCoreApplication::translate("Generic", "Suggestions"));
 
     ZStackPanel* stack = scroll->getStackPanel();
     auto* panel = new QWidget(stack);

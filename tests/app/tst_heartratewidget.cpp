@@ -6,6 +6,7 @@
 #include "themetesting.h"
 #include "widgets/helpers/mediahelper.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QtTest>
@@ -57,6 +58,38 @@ private slots:
         widget.setHeartRate(0);
         QCOMPARE(text(widget), QString());
         QCOMPARE(iconPage(widget), 1);
+    }
+
+    // What a screen reader reads: the crossed-out heart says that no pulse
+    // is found (no number stands beside it); with a rate, the heart and the
+    // rate with its unit.
+    void heardByAScreenReader_data()
+    {
+        QTest::addColumn<int>("bpm");
+        QTest::addColumn<QStringList>("heard");
+        QTest::newRow("no pulse") << 0 << QStringList{"No pulse"};
+        QTest::newRow("rat") << 412 << QStringList{"Heart rate", "412 BPM"};
+    }
+
+    void heardByAScreenReader()
+    {
+        QFETCH(int, bpm);
+        QFETCH(QStringList, heard);
+        HeartRateWidget widget;
+        widget.setHeartRate(bpm);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QStringList told;
+        const QList<QLabel*> labels = widget.findChildren<QLabel*>();
+        for (QLabel* label : labels) {
+            if (!label->isVisible())
+                continue;
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(label);
+            QVERIFY(face);
+            if (!face->text(QAccessible::Name).isEmpty())
+                told << face->text(QAccessible::Name);
+        }
+        QCOMPARE(told, heard);
     }
 
     // The heart must stay visible on the dark panel: drawn dark on light,

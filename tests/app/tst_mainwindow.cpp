@@ -8,6 +8,7 @@
 #include "app/pages/pagedatabase.h"
 #include "app/pages/pageexperimentmulti.h"
 #include "app/pages/pagesettings.h"
+#include "app/pages/suggestionswidget.h"
 #include "app/records/recordexport.h"
 #include "app/shell/mainwindow.h"
 #include "apptesting.h"
@@ -17,6 +18,7 @@
 #include "devices/comvasomerdiscovery.h"
 #include "devices/virtualvasomerdevice.h"
 #include "recordfixtures.h"
+#include "tests/support/tabwalk.h"
 #include "tests/support/themetesting.h"
 #include "testsupport.h"
 #include "tests/devices/simulatedclock.h"
@@ -37,8 +39,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSet>
 #include <QStackedLayout>
 #include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -903,6 +908,111 @@ private slots:
                                 : target == QLatin1String("Records")  ? "PageDatabase"
                                 : target == QLatin1String("Settings") ? "PageSettings"
                                                                       : "PageAboutApp"));
+        }
+    }
+
+    // Tab reaches every control of the experiment page, and Shift+Tab the
+    // same ones the other way, in the order they are shown: the top panel
+    // from left to right (the all-device buttons before the grid/tabs
+    // switch), the panels in their order, the suggestions column beside them
+    // last. A lone panel in the tabs view was a dead end.
+    void tabWalksTheExperimentPage_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("devices");
+        QTest::newRow("grid, one device") << int(VasomerSettings::View_Grid) << 1;
+        QTest::newRow("tabs, one device") << int(VasomerSettings::View_Tabs) << 1;
+        QTest::newRow("grid, four devices") << int(VasomerSettings::View_Grid) << 4;
+        QTest::newRow("tabs, four devices") << int(VasomerSettings::View_Tabs) << 4;
+    }
+
+    void tabWalksTheExperimentPage()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, devices);
+        settings()->setViewMode(VasomerSettings::VasomerViewMode(mode));
+        settings()->setShowSuggestions(true);
+        MainWindow window;
+        window.resize(1500, 950);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        settings()->setUseVirtualVasomer(devices);
+        auto* page = pageOf<PageExperimentMulti>(&window);
+        const auto shownPanels = [page] {
+            QList<VasomerDeviceView*> shown;
+            for (VasomerDeviceView* panel : page->devicePanels())
+                if (panel->isVisible())
+                    shown << panel;
+            return shown;
+        };
+        const int expectedPanels = mode == VasomerSettings::View_Tabs ? 1 : devices;
+        QTRY_COMPARE(shownPanels().size(), expectedPanels);
+        TestSupport::drainPostedEvents();
+
+        QPushButton* experiment = navigationButton(&window, QStringLiteral("Experiment"));
+        experiment->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(experiment->hasFocus());
+        const QList<QWidget*> expected = TabWalk::stops(&window);
+        const QList<QWidget*> forwards = TabWalk::walk(true, int(expected.size()) + 5);
+        QVERIFY2(!forwards.isEmpty() && forwards.last() == experiment,
+                 qPrintable(QStringLiteral("Tab did not come round: ") + TabWalk::describe(forwards)));
+        QCOMPARE(QSet<QWidget*>(forwards.cbegin(), forwards.cend()).size(), forwards.size());
+        for (QWidget* stop : expected)
+            QVERIFY2(forwards.contains(stop), qPrintable(TabWalk::describe(stop) + QStringLiteral(" never reached: ")
+                                                         + TabWalk::describe(forwards)));
+        QCOMPARE(forwards.size(), expected.size());
+
+        QList<QWidget*> reversed(forwards.crbegin() + 1, forwards.crend());
+        reversed << experiment;
+        const QList<QWidget*> backwards = TabWalk::walk(false, int(expected.size()) + 5);
+        QVERIFY2(backwards == reversed, qPrintable(TabWalk::describe(backwards)));
+
+        // The order of the screen: the top panel from left to right, then the
+        // page, the tab bar above the panels first.
+        QList<QWidget*> cycle{experiment};
+        cycle += forwards.mid(0, forwards.size() - 1);
+        int left = -1;
+        bool inPage = false;
+        for (QWidget* stop : std::as_const(cycle)) {
+            if (page->isAncestorOf(stop)) {
+                inPage = true;
+                continue;
+            }
+            QVERIFY2(!inPage, qPrintable(TabWalk::describe(stop) + QStringLiteral(" comes after the page: ")
+                                         + TabWalk::describe(cycle)));
+            const int x = stop->mapToGlobal(QPoint(0, 0)).x();
+            QVERIFY2(x > left, qPrintable(TabWalk::describe(stop) + QStringLiteral(" is reached out of its place: ")
+                                          + TabWalk::describe(cycle)));
+            left = x;
+        }
+        if (QTabBar* bar = page->findChild<QTabBar*>(); bar && bar->isVisible()) {
+            VasomerDeviceView* front = shownPanels().first();
+            const auto inFront = std::find_if(cycle.cbegin(), cycle.cend(),
+                                              [front](QWidget* stop) { return front->isAncestorOf(stop); });
+            QVERIFY2(cycle.indexOf(bar) >= 0 && cycle.cbegin() + cycle.indexOf(bar) < inFront,
+                     "the tab bar comes after the panel under it");
+        }
+        auto* column = page->findChild<SuggestionsWidget*>()->findChild<QScrollArea*>();
+        QVERIFY(column);
+        const qsizetype columnAt = forwards.indexOf(column);
+        QVERIFY(columnAt >= 0);
+        qsizetype lastOfPanel = -1;
+        for (VasomerDeviceView* panel : shownPanels()) {
+            QList<qsizetype> at;
+            for (qsizetype i = 0; i < forwards.size(); ++i)
+                if (panel->isAncestorOf(forwards.at(i)))
+                    at << i;
+            QVERIFY(!at.isEmpty());
+            QVERIFY2(at.first() > lastOfPanel, "the panels are reached out of their order");
+            QVERIFY2(at.last() - at.first() + 1 == at.size(), "a panel's controls are not reached together");
+            lastOfPanel = at.last();
+        }
+        QVERIFY2(columnAt > lastOfPanel, "the suggestions column comes before the panels beside it");
+        if (devices > 1) {
+            QPushButton* startAll = window.findChild<QPushButton*>(QStringLiteral("startAll"));
+            QPushButton* gridSwitch = window.findChild<QPushButton*>(QStringLiteral("gridSwitch"));
+            QVERIFY(forwards.contains(startAll) && forwards.contains(gridSwitch));
+            QVERIFY2(forwards.indexOf(startAll) < forwards.indexOf(gridSwitch),
+                     "Start all comes after the grid/tabs switch");
         }
     }
 

@@ -9,6 +9,7 @@
 #include "apptesting.h"
 #include "devices/comvasomerdiscovery.h"
 #include "tests/support/themetesting.h"
+#include "tabwalk.h"
 #include "testsupport.h"
 #include "widgets/properties/basepropertyview.h"
 #include "widgets/properties/propertylistcontrol.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -182,6 +184,11 @@ private slots:
         }
         QVERIFY2(untold.isEmpty(), qPrintable(untold.join(QStringLiteral("; "))));
         QVERIFY(exportMarker);
+
+        // The editors and markers are the page's only Tab stops: the area they
+        // scroll in, scrolled by them, is none of its own.
+        const QList<QWidget*> reached = TabWalk::stops(&page);
+        QCOMPARE(QSet<QWidget*>(reached.cbegin(), reached.cend()), QSet<QWidget*>(stops.cbegin(), stops.cend()));
 
         // Tab, from the first editor on, meets every editor and marker in turn.
         stops.first()->setFocus(Qt::TabFocusReason);

@@ -27,6 +27,7 @@
 #include "recordfixtures.h"
 #include "testfiles.h"
 #include "testsupport.h"
+#include "tabwalk.h"
 #include "tests/devices/simulatedclock.h"
 #include "themetesting.h"
 
@@ -408,6 +409,43 @@ private slots:
         TestSupport::drainPostedEvents();
         QCOMPARE(settings()->getPulseAxisLimit(), ppg);
         QCOMPARE(settings()->getVisualScale(), time);
+    }
+
+    // The record's view is reached as it is read: its header (the scale
+    // selectors, Recalculate, Export) before the plots under it; and Tab comes
+    // round the whole page both ways.
+    void viewerToolsBeforeItsPlots()
+    {
+        fourRecords();
+        settings()->setLastExperimentPath(expPath("2024.01.03-09.00.00"));
+        auto page = shownPage();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QCOMPARE(views(*page)->currentWidget()->objectName(), QStringLiteral("viewerFrame"));
+        QTableView* t = table(*page);
+        t->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), t);
+        const QList<QWidget*> expected = TabWalk::stops(page.get());
+        const QList<QWidget*> forwards = TabWalk::walk(true, int(expected.size()) + 5);
+        QVERIFY2(!forwards.isEmpty() && forwards.last() == t, qPrintable(TabWalk::describe(forwards)));
+        QCOMPARE(forwards.size(), expected.size());
+        QList<QWidget*> reversed(forwards.crbegin() + 1, forwards.crend());
+        reversed << t;
+        QCOMPARE(TabWalk::walk(false, int(expected.size()) + 5), reversed);
+
+        auto* frame = page->findChild<QWidget*>(QStringLiteral("viewerFrame"));
+        QList<QWidget*> inFrame;
+        for (QWidget* stop : forwards)
+            if (frame->isAncestorOf(stop))
+                inFrame << stop;
+        auto* viewer = frame->findChild<ExperimentViewer*>();
+        QVERIFY(viewer);
+        QStringList read;
+        for (QWidget* stop : std::as_const(inFrame))
+            read << (viewer->isAncestorOf(stop) ? QStringLiteral("plot") : stop->objectName());
+        QCOMPARE(read.mid(0, 2), (QStringList{QString(), QString()})); // the two scale selectors
+        QVERIFY2(qobject_cast<QComboBox*>(inFrame.at(0)) && qobject_cast<QComboBox*>(inFrame.at(1)),
+                 qPrintable(TabWalk::describe(inFrame)));
+        QCOMPARE(read.mid(2), (QStringList{"recalculateButton", "exportButton", "plot", "plot"}));
     }
 
     // Keyboard only: Tab into the table, Down and Shift+Down choose three

@@ -42,7 +42,7 @@ VASOMER_SCENARIO(labels)
     QStringList lines{LanguageContext::currentLanguage()};
     for (const QString& name : PropertyOrder) {
         MetaDescription* description = settings.getPropertyByName(name);
-        QStringList texts{QCoreApplication::translate("Generic", name.toUtf8().constData())};
+        QStringList texts{QCoreApplication::translate("Generic", description->displayName.toUtf8().constData())};
         if (description->isEnumType() && name != QLatin1String("SortingOrder")) {
             const QMetaEnum meta = description->enumerator();
             for (int k = 0; k < meta.keyCount(); ++k)
@@ -389,7 +389,7 @@ private slots:
                    "View mode|Grid|Tabs",
                    "Debug mode",
                    "Virtual device",
-                   "ShowDisconnectedDevices",
+                   "Show disconnected devices",
                    "Save raw data",
                };
         QTest::newRow("Russian") << "ru_RU.UTF-8"
@@ -416,7 +416,7 @@ private slots:
                    "Режим отображения|Сетка|Вкладки",
                    "Режим отладки",
                    "Виртуальный прибор",
-                   "Показывать отключенные",
+                   "Показывать отключённые приборы",
                    "Сохранять сырые данные",
                };
     }

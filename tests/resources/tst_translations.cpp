@@ -346,6 +346,10 @@ private slots:
             << "SuggestionsWidget" << "Habitate the rodent to the procedure (in case of tail inflicted artifacts)"
             << "Habituate the rodent to the procedure (in case of tail inflicted artifacts)"
             << QStringLiteral("Приучить животное к процедуре (при артефактах от движений хвоста)");
+        // A switch's state in words, as the set-default markers say it.
+        QTest::newRow("switch on") << "Generic" << "true" << "on" << "включено";
+        QTest::newRow("switch off") << "Generic" << "false" << "off" << "выключено";
+        QTest::newRow("no pulse") << "HeartRateWidget" << "No pulse" << "No pulse" << "Нет пульса";
     }
 
     void compiledTexts()

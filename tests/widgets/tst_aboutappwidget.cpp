@@ -1,7 +1,9 @@
 // The about widget's rows and buttons, and the manual search, as a user sees
 // them. Links go to a recording URL handler: nothing is launched.
 
+#include "accessibletesting.h"
 #include "openedlinks.h"
+#include "tabwalk.h"
 #include "testsupport.h"
 #include "themetesting.h"
 
@@ -19,6 +21,8 @@
 #include <QVBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace {
@@ -267,6 +271,96 @@ private slots:
         QTest::mouseClick(close, Qt::LeftButton);
         QVERIFY(!panel->isVisible());
         QVERIFY(m_links.texts().isEmpty());
+    }
+
+    // Opened by the keyboard, the change log takes the focus; its close
+    // button is named; what it covers is out of the Tab order and of what
+    // assistive technology reads while it is open; closing it gives the
+    // focus back to ChangeLog. The page's own scroll area, whose controls
+    // take the focus, is no Tab stop of its own.
+    void changeLogTakesTheKeyboard()
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* before = new QPushButton(QStringLiteral("before"));
+        layout->addWidget(before);
+        auto* about = new AboutAppWidget(QStringLiteral("Org"), {QStringLiteral("https://lab.example.org")},
+                                         QString(), QString(), {}, false, -1);
+        layout->addWidget(about);
+        window.resize(600, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        for (QWidget* stop : TabWalk::stops(&window))
+            QVERIFY2(!qobject_cast<QScrollArea*>(stop), qPrintable(TabWalk::describe(stop)));
+
+        QPushButton* changeLog = buttonNamed(*about, QStringLiteral("changeLogButton"));
+        const QList<QPushButton*> links = about->findChild<QWidget*>(QStringLiteral("contacts"))
+                                              ->findChildren<QPushButton*>();
+        QVERIFY(!links.isEmpty());
+        changeLog->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(changeLog->hasFocus());
+        QTest::keyClick(changeLog, Qt::Key_Space);
+        auto* panel = about->findChild<QWidget*>(QStringLiteral("changeLogPanel"));
+        QVERIFY(panel && panel->isVisible());
+        auto* area = panel->findChild<QScrollArea*>(QStringLiteral("changeLogArea"));
+        QVERIFY(area);
+        QCOMPARE(QApplication::focusWidget(), area);
+        QCOMPARE(AccessibleTesting::name(area), QStringLiteral("ChangeLog"));
+        QPushButton* close = panel->findChild<QPushButton*>();
+        QVERIFY(close);
+        QCOMPARE(AccessibleTesting::name(close), QStringLiteral("Close"));
+
+        // Nothing covered is shown to the keyboard or to a screen reader.
+        QVERIFY(!changeLog->isVisible());
+        for (QPushButton* link : links)
+            QVERIFY(!link->isVisible());
+        QCOMPARE(about->findChild<QLabel*>(QStringLiteral("versionLabel"))->isVisible(), false);
+        const QList<QWidget*> open = TabWalk::stops(&window);
+        QCOMPARE(QSet<QWidget*>(open.cbegin(), open.cend()), (QSet<QWidget*>{before, area, close}));
+        // Read from the top: the close button above the text comes first.
+        const QList<QWidget*> round = TabWalk::walk(true, 10);
+        QCOMPARE(round, (QList<QWidget*>{before, close, area}));
+
+        close->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(close->hasFocus());
+        QTest::keyClick(close, Qt::Key_Space);
+        QVERIFY(!panel->isVisible());
+        QVERIFY(changeLog->isVisible());
+        QCOMPARE(QApplication::focusWidget(), changeLog);
+        for (QPushButton* link : links)
+            QVERIFY(link->isVisible());
+    }
+
+    // The panel's background is the theme's, and its close button stands out
+    // from it (3:1), also after the theme changes while the panel is open.
+    void changeLogFollowsTheTheme()
+    {
+        ThemeTesting::registerThemes();
+        StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
+        AboutAppWidget widget(QStringLiteral("Org"), {}, QString(), QString(), {}, false, -1);
+        widget.resize(600, 500);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QTest::mouseClick(buttonNamed(widget, QStringLiteral("changeLogButton")), Qt::LeftButton);
+        auto* panel = widget.findChild<QWidget*>(QStringLiteral("changeLogPanel"));
+        QVERIFY(panel);
+        // Left of the close button, above the text: the panel's own background.
+        const QPoint empty(8, 8);
+        for (const QString& theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
+            StyleHelper::Instance()->selectTheme(theme);
+            TestSupport::drainPostedEvents();
+            const QColor expected = StyleHelper::ThemeColor(QStringLiteral("--z-bg"));
+            QVERIFY(expected.isValid());
+            const QImage grab = ThemeTesting::grabOf(*panel);
+            const QColor shown = ThemeTesting::pixelAt(grab, empty);
+            QVERIFY2(ThemeTesting::contrast(shown, expected) < 1.05,
+                     qPrintable(theme + QStringLiteral(": ") + shown.name() + QStringLiteral(" for ")
+                                + expected.name()));
+            const QRect close = panel->findChild<QPushButton*>()->geometry();
+            const double closeContrast = ThemeTesting::textContrast(grab, close);
+            QVERIFY2(closeContrast >= 3.0, qPrintable(theme + QStringLiteral(": close button at ")
+                                                      + QString::number(closeContrast)));
+        }
     }
 };
 

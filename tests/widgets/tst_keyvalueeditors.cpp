@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QPointer>
+#include <QAccessible>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -486,6 +487,21 @@ private slots:
         rows.value(0)->setFocus();
         QTRY_VERIFY(rows.remove(0)->isVisible());
         QVERIFY(!rows.remove(1)->isVisible());
+    }
+
+    // The delete and add buttons show a picture and a sign: a screen reader
+    // hears what they do, not "plus".
+    void widgetButtonsSayWhatTheyDo()
+    {
+        KeyValueFile file(freshPath(QStringLiteral(".xml")));
+        file.setMap(Map{{"a", "1"}});
+        KeyValueWidget widget(&file, nullptr);
+        KeyValueRows rows(widget);
+        QCOMPARE(rows.add()->text(), QStringLiteral("+"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(rows.add())->text(QAccessible::Name),
+                 QStringLiteral("Add the key"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(rows.remove(0))->text(QAccessible::Name),
+                 QStringLiteral("Delete"));
     }
 
     void widgetFollowsValueChangesOfTheFile()

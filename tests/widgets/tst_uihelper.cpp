@@ -1,5 +1,6 @@
 // Palette and layout functions of UIHelper.
 
+#include "tabwalk.h"
 #include "testsupport.h"
 
 #include "widgets/helpers/uihelper.h"
@@ -9,7 +10,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 class TestUIHelper : public QObject
@@ -27,6 +31,7 @@ private slots:
     void setGridMargins();
     void cssColor_data();
     void cssColor();
+    void chainTabOrder();
 };
 
 void TestUIHelper::changeBackground()
@@ -201,6 +206,51 @@ void TestUIHelper::cssColor()
     QCOMPARE(UIHelper::CssColor(text, &ok), expected);
     QCOMPARE(ok, valid);
     QCOMPARE(UIHelper::CssColor(QColor(Qt::transparent)), QStringLiteral("transparent"));
+}
+
+// A part put back into its window goes to the end of the Tab order; chained,
+// the parts are reached in the order given, each with its own widgets in
+// their order (a widget that hands the focus to one inside it, with it),
+// and hidden or disabled widgets keep their place for when they can take it.
+void TestUIHelper::chainTabOrder()
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new QWidget;
+    auto* firstLayout = new QHBoxLayout(first);
+    auto* a = new QPushButton(QStringLiteral("a"));
+    auto* spin = new QSpinBox;
+    auto* later = new QPushButton(QStringLiteral("later"));
+    later->setEnabled(false);
+    firstLayout->addWidget(a);
+    firstLayout->addWidget(spin);
+    firstLayout->addWidget(later);
+    auto* second = new QWidget;
+    auto* secondLayout = new QHBoxLayout(second);
+    auto* b = new QPushButton(QStringLiteral("b"));
+    // A compound widget: it hands the focus to the editor inside it.
+    auto* text = new QWidget;
+    text->setFocusPolicy(Qt::StrongFocus);
+    auto* inner = new QLineEdit(text);
+    text->setFocusProxy(inner);
+    secondLayout->addWidget(b);
+    secondLayout->addWidget(text);
+    // The second part joins the window first, then the first part.
+    layout->addWidget(second);
+    layout->addWidget(first);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    UIHelper::ChainTabOrder({first, nullptr, second});
+    a->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), a);
+    QList<QWidget*> met = TabWalk::walk(true, 10);
+    QCOMPARE(met, (QList<QWidget*>{spin, b, inner, a}));
+    later->setEnabled(true);
+    met = TabWalk::walk(true, 10);
+    QCOMPARE(met, (QList<QWidget*>{spin, later, b, inner, a}));
+    met = TabWalk::walk(false, 10);
+    QCOMPARE(met, (QList<QWidget*>{inner, b, later, spin, a}));
 }
 
 VASOMER_TEST_WIDGETS_MAIN(TestUIHelper)

@@ -19,7 +19,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSysInfo>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -83,12 +85,13 @@ QPushButton* closeButton(QWidget* parent)
 {
     auto* button = new QPushButton(QStringLiteral("X"), parent);
     button->setToolTip(QCoreApplication::translate("Generic", "Close"));
-    static const QIcon icon = MenuButton::CloseIcon();
-    if (!icon.isNull()) {
+    if (!MenuButton::CloseIcon().isNull()) {
         button->setText(QString());
-        button->setIcon(icon);
         button->setIconSize(QSize(24, 24));
         button->setFlat(true);
+        // Drawn in the theme shown, also after a change: dark on a dark
+        // panel it would all but vanish.
+        StyleHelper::Link(button, [button] { button->setIcon(MenuButton::CloseIcon()); });
     }
     button->setStyleSheet(QStringLiteral("font-size: 24px"));
     button->setMinimumSize(32, 32);
@@ -132,6 +135,9 @@ AboutAppWidget::AboutAppWidget(QString organisation, QList<QString> links, QStri
     outer->setContentsMargins(0, 0, 0, 0);
     auto* viewer = new ZScrollViewer(Qt::Vertical);
     viewer->setBackgroundAndBorder(Qt::transparent, 0, Qt::transparent, true);
+    // Its controls take the focus and the area scrolls to them: a stop of
+    // its own would be one more that does nothing.
+    viewer->getScrollArea()->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(viewer, 0, 0);
 
     auto* content = new QWidget();
@@ -187,7 +193,8 @@ AboutAppWidget::AboutAppWidget(QString organisation, QList<QString> links, QStri
                            " padding: 4px 8px; } QPushButton:hover { background: #cc6600; }"),
             QCoreApplication::translate("Generic", "Open change log"));
         changeLog->setObjectName(QStringLiteral("changeLogButton"));
-        connect(changeLog, &QPushButton::clicked, this, [this] { showChangeLog(); });
+        connect(changeLog, &QPushButton::clicked, this,
+                [this, viewer, changeLog] { showChangeLog(viewer, changeLog); });
         buttons->addWidget(changeLog);
     }
     auto* newVersion = new NewVersionButton(QCoreApplication::translate("Generic", "New version") + QLatin1Char(' '));
@@ -308,18 +315,24 @@ AboutAppWidget::AboutAppWidget(QString organisation, QList<QString> links, QStri
 
 AboutAppWidget::~AboutAppWidget() = default;
 
-void AboutAppWidget::showChangeLog()
+void AboutAppWidget::showChangeLog(QWidget* covered, QWidget* opener)
 {
     static const QString changeLog = AppHelper::translatedChangeLog();
 
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("changeLogPanel"));
     panel->setContentsMargins(0, 0, 0, 0);
-    UIHelper::ChangeBackground(panel, StyleHelper::ThemeColor(QStringLiteral("--z-bg"), Qt::white));
+    // The background of the theme shown, also after a change.
+    StyleHelper::Instance()->setStyledBackground(panel, QStringLiteral("--z-bg"), Qt::white);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* viewer = new ZScrollViewer(Qt::Vertical);
     viewer->setTransparentBackground(false);
+    // Text alone: the area keeps its Tab stop, from which the keys scroll
+    // it, and says what it holds.
+    QScrollArea* area = viewer->getScrollArea();
+    area->setObjectName(QStringLiteral("changeLogArea"));
+    area->setAccessibleName(QCoreApplication::translate("Generic", "ChangeLog"));
     auto* label = new QLabel(changeLog);
     label->setObjectName(QStringLiteral("changeLogText"));
     label->setWordWrap(true);
@@ -327,11 +340,32 @@ void AboutAppWidget::showChangeLog()
     viewer->add(label);
     layout->addWidget(viewer);
     QPushButton* close = closeButton(panel);
-    connect(close, &QPushButton::clicked, panel, &QWidget::hide);
+    // The caption is an icon or a sign: the name says what it does.
+    close->setAccessibleName(close->toolTip());
     layout->insertWidget(0, close, 0, Qt::AlignRight);
+    // Read from the top: the close button above the text comes first.
+    QWidget::setTabOrder(close, area);
+
+    // What the panel covers leaves the Tab order and what assistive
+    // technology reads while it is open, and the focus goes back to the
+    // button that opened it when it closes.
+    QPointer<QWidget> back(opener);
+    QPointer<QWidget> under(covered);
+    connect(close, &QPushButton::clicked, panel, [panel, back, under] {
+        if (under)
+            under->show();
+        if (back && back->isVisible())
+            back->setFocus(Qt::OtherFocusReason);
+        panel->hide();
+    });
 
     auto* outer = static_cast<QGridLayout*>(this->layout());
     outer->addWidget(panel, 0, 0, 1, 1);
     panel->show();
     panel->raise();
+    // The focus moves into the panel before the covered part goes: hiding
+    // the focused button would pass the focus along the Tab order first.
+    area->setFocus(Qt::OtherFocusReason);
+    if (covered)
+        covered->hide();
 }

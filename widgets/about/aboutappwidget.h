@@ -25,5 +25,7 @@ public:
     static QString findManual(const QString& folder, const QString& languageCode);
 
 private:
-    void showChangeLog();
+    // Opens a new change-log panel over `covered`; closing it gives the
+    // focus back to `opener`.
+    void showChangeLog(QWidget* covered, QWidget* opener);
 };

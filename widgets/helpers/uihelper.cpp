@@ -21,6 +21,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 // Empties `layout` like ClearLayout, but leaves `keep` alive (and detached).
@@ -148,6 +150,39 @@ void UIHelper::InsertToWidget(QWidget* parent, QWidget* child, int margin, Qt::A
     grid->setContentsMargins(margin, margin, margin, margin);
     grid->setVerticalSpacing(0);
     grid->setHorizontalSpacing(0);
+}
+
+void UIHelper::ChainTabOrder(const QList<QWidget*>& parts)
+{
+    QWidget* window = nullptr;
+    QList<QWidget*> order;
+    for (QWidget* part : parts) {
+        if (!part)
+            continue;
+        if (!window)
+            window = part->window();
+        if (part->window() != window)
+            continue;
+        // Compound widgets met so far: what they hold moves with them.
+        QList<QWidget*> compounds;
+        for (QWidget* widget = window->nextInFocusChain(); widget && widget != window;
+             widget = widget->nextInFocusChain()) {
+            if (widget->focusPolicy() == Qt::NoFocus || (widget != part && !part->isAncestorOf(widget)))
+                continue;
+            const bool inside = std::any_of(compounds.cbegin(), compounds.cend(),
+                                            [widget](QWidget* compound) { return compound->isAncestorOf(widget); });
+            if (inside)
+                continue;
+            order << widget;
+            QWidget* proxy = widget->focusProxy();
+            while (proxy && proxy->focusProxy())
+                proxy = proxy->focusProxy();
+            if (proxy && widget->isAncestorOf(proxy))
+                compounds << widget;
+        }
+    }
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
 void UIHelper::SetGridMargins(QGridLayout* grid, int margin, int verticalSpacing, int horizontalSpacing)

@@ -61,6 +61,19 @@ public:
                                Qt::Alignment alignment = Qt::Alignment());
     static void SetGridMargins(QGridLayout* grid, int margin, int verticalSpacing, int horizontalSpacing);
 
+    // ---- Keyboard ----------------------------------------------------------
+
+    // Makes Tab go through `parts` in the order given: each part with the
+    // widgets it holds that take the focus, in their own order among
+    // themselves, hidden and disabled ones included (they keep their place
+    // for when they show). A widget whose focus proxy lies inside it (a spin
+    // box) moves with what it holds. The order of the first part's first
+    // widget with the rest of the window stays. A window's Tab order is the
+    // order its widgets joined it in: a part put back into the window (a
+    // panel laid out anew) would go to its end, whatever it stands beside.
+    // Null parts and parts in another window than the first are left out.
+    static void ChainTabOrder(const QList<QWidget*>& parts);
+
     // ---- Widget factories ------------------------------------------------
 
     // A label with a style sheet of its own: font size in pixels (left out

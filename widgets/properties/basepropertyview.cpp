@@ -14,7 +14,8 @@ namespace {
 
 // The default as the editor shows it: an enumeration's key as its entry in
 // the list (translated in the enumeration's context), a switch's state in
-// words; any other default as it is written.
+// words; any other default as it is written. Views that format their values
+// name the marker again once their editor is made.
 QString defaultDisplayText(AbstractMetaDescription* description)
 {
     const QString& text = description->defaultText;
@@ -108,10 +109,8 @@ BasePropertyView::BasePropertyView(AbstractMetaDescription* description, QWidget
         defaultButton->setCheckable(true);
         // Reached by Tab and pressed by Space like any button.
         defaultButton->setFocusPolicy(Qt::StrongFocus);
-        defaultButton->setToolTip(tr("Set default to") + QStringLiteral(" '")
-                                  + translatedSuffixOrPrefix(description->prefix) + defaultDisplayText(description)
-                                  + translatedSuffixOrPrefix(description->suffix) + QStringLiteral("'"));
-        defaultButton->setAccessibleName(defaultButton->toolTip());
+        nameDefaultButton(translatedSuffixOrPrefix(description->prefix) + defaultDisplayText(description)
+                          + translatedSuffixOrPrefix(description->suffix));
         editingLayout->addWidget(defaultButton, 100, Qt::AlignLeft);
         connect(defaultButton, &QPushButton::clicked, this, [this] {
             if (!this->description)
@@ -197,6 +196,14 @@ void BasePropertyView::nameEditorParts()
 AbstractMetaDescription* BasePropertyView::metaDescription() const
 {
     return description.data();
+}
+
+void BasePropertyView::nameDefaultButton(const QString& shown)
+{
+    if (!defaultButton)
+        return;
+    defaultButton->setToolTip(tr("Set default to") + QStringLiteral(" '") + shown + QStringLiteral("'"));
+    defaultButton->setAccessibleName(defaultButton->toolTip());
 }
 
 void BasePropertyView::setDefaultButtonChecked(bool isDefault)

@@ -54,6 +54,14 @@ protected slots:
 protected:
     // Checked exactly while the shown value differs from the default.
     void setDefaultButtonChecked(bool isDefault);
+    // Names the set-default marker (its tooltip and what assistive
+    // technology reads) after the default as the editor shows it, in the
+    // interface language: `shown` holds the prefix and suffix as the editor
+    // shows them. The base names it from the description; a view whose
+    // editor formats its values (a number in the locale's form, an entry of
+    // a list) names it again once the editor is made. Nothing without a
+    // marker.
+    void nameDefaultButton(const QString& shown);
     // Writes a user's change; nothing once the description is gone.
     bool writeValue(const QVariant& value);
     // The current value; invalid once the description is gone.

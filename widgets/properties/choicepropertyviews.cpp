@@ -224,7 +224,26 @@ EnumPropertyView::EnumPropertyView(AbstractMetaDescription* description, QWidget
             writeValue(meta.value(index));
     });
     editingLayout->insertWidget(0, editor, 0);
+    bool known = false;
+    const int defaultValue = meta.keyToValue(description->defaultText.toLatin1().constData(), &known);
+    const int defaultEntry = known ? shownEntry(defaultValue) : -1;
+    if (defaultEntry >= 0)
+        nameDefaultButton(editor->itemText(defaultEntry));
     metaValueChanged(description->getValue());
+}
+
+int EnumPropertyView::shownEntry(int value) const
+{
+    if (!description || !editor)
+        return -1;
+    const QMetaEnum meta = description->enumerator();
+    // Keys that share a value: the last of them is shown.
+    int shown = -1;
+    for (int i = 0; i < meta.keyCount() && i < editor->count(); ++i) {
+        if (meta.value(i) == value)
+            shown = i;
+    }
+    return shown;
 }
 
 QWidget* EnumPropertyView::getEditor()
@@ -244,12 +263,7 @@ void EnumPropertyView::metaValueChanged(QVariant value)
     const QMetaEnum meta = description->enumerator();
     const int number = value.toInt();
     if (editor) {
-        // Keys that share a value: the last of them is shown.
-        int shown = -1;
-        for (int i = 0; i < meta.keyCount() && i < editor->count(); ++i) {
-            if (meta.value(i) == number)
-                shown = i;
-        }
+        const int shown = shownEntry(number);
         if (shown >= 0 && (editor->currentIndex() != shown || editor->hasPendingStep()))
             editor->showChoice(shown);
     }
@@ -298,6 +312,10 @@ EnumStringListPropertyView::EnumStringListPropertyView(AbstractMetaDescription* 
         });
     }
     editingLayout->insertWidget(0, editor, 0);
+    const int defaultEntry = positionMode ? description->defaultText.toInt(nullptr, 10)
+                                          : int(strings.indexOf(description->defaultText));
+    if (defaultEntry >= 0 && defaultEntry < editor->count())
+        nameDefaultButton(editor->itemText(defaultEntry));
     metaValueChanged(value);
 }
 

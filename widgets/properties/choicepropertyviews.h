@@ -92,6 +92,9 @@ protected slots:
     void metaValueChanged(QVariant value) override;
 
 private:
+    // The entry that shows the value, or -1.
+    int shownEntry(int value) const;
+
     ChoiceComboBox* editor = nullptr;
 };
 

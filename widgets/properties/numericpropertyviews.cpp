@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPoint>
 #include <QPointF>
@@ -58,6 +59,17 @@ void setPrecision(QDoubleSpinBox* box, const AbstractMetaDescription* descriptio
     const int decimals = precision.toInt(&ok, 10);
     if (ok)
         box->setDecimals(decimals);
+}
+
+// A whole number as the spin box shows it, in its locale's digits and
+// without group separators unless it shows them, its prefix and suffix
+// included.
+QString shownInteger(const QSpinBox* box, int value)
+{
+    QLocale locale = box->locale();
+    if (!box->isGroupSeparatorShown())
+        locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return box->prefix() + locale.toString(value) + box->suffix();
 }
 
 } // namespace
@@ -178,6 +190,7 @@ IntPropertyView::IntPropertyView(AbstractMetaDescription* description, QWidget* 
         editor->setPrefix(translatedSuffixOrPrefix(description->prefix));
     connect(editor, &QSpinBox::valueChanged, this, [this](int value) { writeValue(value); });
     editingLayout->insertWidget(0, editor, 0);
+    nameDefaultButton(shownInteger(editor, description->defaultText.toInt(nullptr, 10)));
     metaValueChanged(description->getValue());
 }
 
@@ -244,6 +257,9 @@ DoublePropertyView::DoublePropertyView(AbstractMetaDescription* description, QWi
 
     connect(editor, &QDoubleSpinBox::valueChanged, this, [this](double value) { writeValue(value); });
     editingLayout->insertWidget(0, editor, 0);
+    // In the locale's form and at the editor's precision ("0,40", not "0.4").
+    nameDefaultButton(editor->prefix() + editor->textFromValue(description->defaultText.toDouble())
+                      + editor->suffix());
     metaValueChanged(description->getValue());
 }
 
@@ -316,10 +332,17 @@ DualDoubleSpinBox::DualDoubleSpinBox(AbstractMetaDescription* description, DualM
         layout->addWidget(new QLabel(translatedSuffixOrPrefix(description->prefix)), 0);
     layout->addWidget(first, 0);
     const bool point = mode == DualMode_Point || mode == DualMode_PointF;
-    layout->addWidget(new QLabel(point ? QStringLiteral(";") : QStringLiteral("\u2014")), 0);
+    const QString separator = point ? QStringLiteral(";") : QStringLiteral("\u2014");
+    layout->addWidget(new QLabel(separator), 0);
     layout->addWidget(second, 0);
     if (!description->suffix.isEmpty())
         layout->addWidget(new QLabel(translatedSuffixOrPrefix(description->suffix)), 0);
+    if (hasDefaultPair) {
+        const QString joint = point ? QString(separator + QLatin1Char(' '))
+                                    : QString(QLatin1Char(' ') + separator + QLatin1Char(' '));
+        nameDefaultButton(translatedSuffixOrPrefix(description->prefix) + first->textFromValue(defaultFirst) + joint
+                          + second->textFromValue(defaultSecond) + translatedSuffixOrPrefix(description->suffix));
+    }
 
     editingLayout->insertWidget(0, container, 0);
     metaValueChanged(description->getValue());
@@ -448,6 +471,7 @@ SliderPropertyView::SliderPropertyView(AbstractMetaDescription* description, QWi
     layout->addWidget(slider, 0);
     layout->addWidget(spinBox, 100, Qt::AlignLeft);
     editingLayout->insertWidget(0, container, 0);
+    nameDefaultButton(shownInteger(spinBox, description->defaultText.toInt(nullptr, 10)));
 
     connect(slider, &QSlider::valueChanged, this, [this](int value) { writeValue(value); });
     connect(spinBox, &QSpinBox::valueChanged, this, [this](int value) { writeValue(value); });

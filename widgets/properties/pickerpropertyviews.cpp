@@ -141,6 +141,8 @@ ColorPropertyView::ColorPropertyView(AbstractMetaDescription* description, QWidg
     grid->addWidget(swatch, 0, 0);
     grid->addWidget(hexLabel, 0, 1);
     editingLayout->insertLayout(0, grid);
+    // As the label beside the swatch shows a colour.
+    nameDefaultButton(description->defaultText.toUpper());
     metaValueChanged(description->getValue());
 }
 
@@ -225,6 +227,8 @@ DatePropertyView::DatePropertyView(AbstractMetaDescription* description, QWidget
     editor->setCalendarPopup(true);
     connect(editor, &QDateEdit::dateChanged, this, &DatePropertyView::writeDate);
     editingLayout->insertWidget(0, editor, 0);
+    if (const QDate day = defaultDate(); day.isValid())
+        nameDefaultButton(editor->locale().toString(day, editor->displayFormat()));
     metaValueChanged(description->getValue());
 }
 
@@ -257,18 +261,26 @@ void DatePropertyView::writeDate(const QDate& date)
     }
 }
 
-bool DatePropertyView::isDefault(const QVariant& value) const
+QDate DatePropertyView::defaultDate() const
 {
     if (!description || !description->hasDefault)
-        return false;
+        return {};
     const QString text = description->defaultText;
-    if (value.toString() == text)
-        return true;
     QDate date = QDate::fromString(text, Qt::ISODate);
     if (!date.isValid())
         date = QDate::fromString(text, Qt::TextDate);
     if (!date.isValid())
         date = QDateTime::fromString(text, Qt::TextDate).date();
+    return date;
+}
+
+bool DatePropertyView::isDefault(const QVariant& value) const
+{
+    if (!description || !description->hasDefault)
+        return false;
+    if (value.toString() == description->defaultText)
+        return true;
+    const QDate date = defaultDate();
     return date.isValid() && value.toDate() == date;
 }
 

@@ -2,6 +2,7 @@
 
 #include "widgets/properties/basepropertyview.h"
 
+#include <QDate>
 #include <QPointer>
 
 class QColorDialog;
@@ -78,6 +79,8 @@ protected slots:
 
 private:
     void writeDate(const QDate& date);
+    // The declared default as a date; invalid without one.
+    QDate defaultDate() const;
     bool isDefault(const QVariant& value) const;
 
     QDateEdit* editor = nullptr;

@@ -14,6 +14,8 @@
 #include <QLayoutItem>
 #include <QScrollArea>
 
+#include <algorithm>
+
 namespace {
 
 QString categoryTitle(const QString& category)
@@ -122,6 +124,16 @@ PropertyListControl::PropertyListControl(AbstractSettings* settings, const QStri
                            "{ background: transparent; }                                   QScrollArea > "
                            "QWidget > QScrollBar { background: palette(base)}"));
         scroll->setMinimumSize(30, 20);
+        // The rows' editors take the focus and the area scrolls to them: a
+        // stop of its own would be one more that does nothing. Rows that are
+        // all read-only leave the area the only stop to scroll them from.
+        const bool editable = std::any_of(rows.cbegin(), rows.cend(), [](const PropertyWidgetInfo& row) {
+            return row.editor && row.editor->isEnabled();
+        });
+        if (editable)
+            scroll->setFocusPolicy(Qt::NoFocus);
+        else if (!name.isEmpty())
+            scroll->setAccessibleName(categoryTitle(name));
         scroll->setWidget(inner);
         scroll->setWidgetResizable(true);
         scroll->setContentsMargins(0, 0, 0, 0);

@@ -189,6 +189,8 @@ struct KeyValueWidget::Private
             UIHelper::GenerateSvgButton(QStringLiteral(":/icons/delete.svg"), QSize(24, 24), QSize(30, 30));
         StyleHelper::SetButtonIcon(button, QStringLiteral(":/icons/delete.svg"));
         button->setToolTip(KeyValueWidget::tr("Delete"));
+        // An icon alone: the name says what it does.
+        button->setAccessibleName(button->toolTip());
         auto* holder = new QWidget;
         UIHelper::InsertToWidget(holder, button, 0, Qt::AlignLeft | Qt::AlignTop);
         button->hide();
@@ -239,6 +241,8 @@ struct KeyValueWidget::Private
         addButton = new QPushButton(QStringLiteral("+"));
         addButton->setFixedSize(30, 30);
         addButton->setToolTip(KeyValueWidget::tr("Add the key"));
+        // A sign, which assistive technology would read out as "plus".
+        addButton->setAccessibleName(addButton->toolTip());
         layout->addWidget(addButton, 0, Qt::AlignLeft | Qt::AlignTop);
         addButton->hide();
 

@@ -302,7 +302,7 @@
     </message>
     <message>
         <source>ShowDisconnectedDevices</source>
-        <translation>ShowDisconnectedDevices</translation>
+        <translation type="vanished">ShowDisconnectedDevices</translation>
     </message>
     <message>
         <source>SaveRawData</source>
@@ -456,11 +456,11 @@ Restart now?</translation>
     </message>
     <message>
         <source>true</source>
-        <translation>true</translation>
+        <translation>on</translation>
     </message>
     <message>
         <source>false</source>
-        <translation>false</translation>
+        <translation>off</translation>
     </message>
     <message>
         <source>Vasomer уже запущено.</source>
@@ -469,6 +469,21 @@ Restart now?</translation>
     <message>
         <source>Vasomer.exe уже запущено.</source>
         <translation>Vasomer.exe is already running.</translation>
+    </message>
+    <message>
+        <source>Show disconnected devices</source>
+        <translation>Show disconnected devices</translation>
+    </message>
+</context>
+<context>
+    <name>HeartRateWidget</name>
+    <message>
+        <source>Heart rate</source>
+        <translation>Heart rate</translation>
+    </message>
+    <message>
+        <source>No pulse</source>
+        <translation>No pulse</translation>
     </message>
 </context>
 <context>

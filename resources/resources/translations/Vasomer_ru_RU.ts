@@ -302,7 +302,7 @@
     </message>
     <message>
         <source>ShowDisconnectedDevices</source>
-        <translation>Показывать отключенные</translation>
+        <translation type="vanished">Показывать отключенные</translation>
     </message>
     <message>
         <source>SaveRawData</source>
@@ -469,6 +469,21 @@ Restart now?</source>
     <message>
         <source>Vasomer.exe уже запущено.</source>
         <translation>Vasomer.exe уже запущено.</translation>
+    </message>
+    <message>
+        <source>Show disconnected devices</source>
+        <translation>Показывать отключённые приборы</translation>
+    </message>
+</context>
+<context>
+    <name>HeartRateWidget</name>
+    <message>
+        <source>Heart rate</source>
+        <translation>Пульс</translation>
+    </message>
+    <message>
+        <source>No pulse</source>
+        <translation>Нет пульса</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,11 @@ real mouse and keyboard where a person would type.
                                                               page heard in both languages
     desktop_road.py <executable> --only road settings:ru_RU    some of them (ctest runs each
                                                               as a test of its own)
+    desktop_road.py <executable> --only keyboard:View_Tabs changelog
+                                                              the experiment page walked with
+                                                              Tab and Shift+Tab in one layout
+                                                              (one and four devices), and the
+                                                              About page's change log
     desktop_road.py <executable> --tour <folder>               screenshots of every page in
                                                               both themes and both languages
 
@@ -38,14 +43,16 @@ PPG_PLOT = "Photoplethysmogram (PPG)"
 RESULTS = re.compile(r"^SBP (\d+) mmHg, DBP (\d+) mmHg, (\d+) bpm")
 
 
-def settings_xml(language="en_US", theme="Light", virtual=1, debug=False):
+def settings_xml(language="en_US", theme="Light", virtual=1, debug=False, view="View_Grid"):
     return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VasomerSettings>\n"
             "    <Language>%s</Language>\n"
             "    <ColorTheme>%s</ColorTheme>\n"
             "    <StartFullscreen>false</StartFullscreen>\n"
+            "    <ShowSuggestions>true</ShowSuggestions>\n"
+            "    <ViewMode>%s</ViewMode>\n"
             "    <UseVirtualVasomer>%d</UseVirtualVasomer>\n"
             "    <DebugMode>%s</DebugMode>\n"
-            "</VasomerSettings>\n" % (language, theme, virtual, "true" if debug else "false"))
+            "</VasomerSettings>\n" % (language, theme, view, virtual, "true" if debug else "false"))
 
 
 class Run:
@@ -126,6 +133,8 @@ def road(desktop, executable, workdir):
 
         turn_on = ui.find("push button", "Turn on", timeout=30)
         ui.press(turn_on)
+        # Started, with no pulse found yet: the crossed-out heart says so.
+        ui.find(None, "No pulse", timeout=20)
         measure = ui.find("push button", "Measure")
         ds.wait_for(lambda: ui.enabled(measure), 20, "Measure to become available")
         # What a screen reader is told of the plots' descriptions from now on.
@@ -336,13 +345,21 @@ def settings_heard(desktop, executable, workdir, language):
         labels = [node for node in ui.find_all("label") if node.get_name() and ui.extents(node).y > 60]
         roles = set()
         wrong = []
+        markers = []
         for editor in shown:
             box = ui.extents(editor)
             # A set-default marker (10 x 10 px beside its editor) is a
-            # control of its own, named by what it does.
+            # control of its own, named by what it does, with the default as
+            # the editor shows it in the interface language: never a value
+            # as the settings file writes it ("true", "Pressure_200_50").
             if box.width <= 12 and box.height <= 12:
-                if not editor.get_name():
+                name = editor.get_name() or ""
+                quoted = name.partition("'")[2]
+                if not name:
                     wrong.append("a set-default marker without a name")
+                elif re.search(r"\btrue\b|\bfalse\b|_|::", quoted):
+                    wrong.append("a set-default marker named with a raw value: %r" % name)
+                markers.append(name)
                 continue
             middle = box.y + box.height / 2
             # The row's label: on the editor's left, level with it.
@@ -356,6 +373,13 @@ def settings_heard(desktop, executable, workdir, language):
                 wrong.append("%s %r heard as %r, its row reads %r" % (editor.get_role_name(), editor.get_name(),
                                                                        heard, expected))
         check(not wrong, "%s settings: %s" % (language, "; ".join(wrong)))
+        # Every row is named in words, none by its property's name.
+        raw = [label.get_name() for label in labels
+               if re.fullmatch(r"[A-Z][a-z]+(?:[A-Z][a-z]+)+", label.get_name())]
+        check(not raw, "%s settings: rows named by their property: %s" % (language, raw))
+        # Start maximized, on by default.
+        switch = {"en_US": "Set default to 'on'", "ru_RU": "Установить по умолчанию 'включено'"}[language]
+        check(switch in markers, "%s settings: no marker reads %r: %s" % (language, switch, markers))
         check({"combo box", "check box", "spin button"} <= roles, "%s settings: editors %s" % (language, roles))
         desktop.screenshot(os.path.join(workdir, "settings-%s.png" % language))
         code = run.close()
@@ -363,6 +387,152 @@ def settings_heard(desktop, executable, workdir, language):
     finally:
         run.kill()
     return len(shown)
+
+
+def press_and_follow(desktop, ui, taken, key, what="the focus to move"):
+    """Presses `key` and waits until a control takes the focus; its
+    (role, name, node)."""
+    ui.pump()
+    before = len(taken)
+    desktop.xdotool("key", key)
+
+    def moved():
+        ui.pump()
+        return len(taken) > before
+
+    ds.wait_for(moved, 10, what)
+    return taken[-1]
+
+
+def walk_focus(desktop, ui, taken, key, limit):
+    """Presses `key` (Tab or shift+Tab) until the focus comes back to the
+    control it was on, at most `limit` times; the (role, name, node) of each
+    control the focus went to. A press that moves the focus nowhere is a
+    dead end."""
+    start = None
+    met = []
+    for _ in range(limit):
+        try:
+            stop = press_and_follow(desktop, ui, taken, key)
+        except TimeoutError:
+            raise AssertionError("%s goes nowhere from %r: %s" % (key, met[-1][:2] if met else None,
+                                                                    [stop[:2] for stop in met]))
+        met.append(stop)
+        if start is None:
+            start = stop
+        elif stop[:2] == start[:2] and same_place(ui, stop[2], start[2]):
+            return met[:-1]
+    raise AssertionError("%s did not come round in %d presses: %s" % (key, limit, [stop[:2] for stop in met]))
+
+
+def same_place(ui, one, other):
+    a, b = ui.extents(one), ui.extents(other)
+    return (a.x, a.y, a.width, a.height) == (b.x, b.y, b.width, b.height)
+
+
+def focus_page_switch(desktop, run, index=0):
+    """The page switch at `index` takes the focus from a click, as a person
+    starts; the focus events from then on are kept."""
+    ui = run.ui
+    taken = ui.focus_changes()
+    switch = run.navigation_buttons()[index]
+    x, y = ui.centre(switch)
+    desktop.click(x, y)
+    ds.wait_for(lambda: ui.focused(switch), 10, "the first page switch's focus")
+    return taken
+
+
+def keyboard_walk(desktop, executable, workdir, view, devices):
+    """The experiment page walked with Tab and Shift+Tab: every control of
+    every panel shown is reached both ways, each named, in the order of the
+    screen."""
+    run = Run(desktop, executable, os.path.join(workdir, "keys-%s-%d" % (view, devices)),
+              settings_xml(virtual=devices, view=view))
+    try:
+        ui = run.ui
+        panels = devices if view == "View_Grid" else 1
+        ds.wait_for(lambda: len(ui.find_all(None, PPG_PLOT)) == panels, 30, "%d panels" % panels)
+        taken = focus_page_switch(desktop, run)
+        forwards = walk_focus(desktop, ui, taken, "Tab", 120)
+        names = [(role, name) for role, name, _ in forwards]
+        label = "%s, %d devices: " % (view, devices)
+        check(all(name for _, name in names), label + "a stop without a name: %s" % names)
+        check(names[-1] == ("page tab", "Experiment"), label + "the walk did not start at the page switch")
+        plots = [i for i, (_, name) in enumerate(names) if name == PPG_PLOT]
+        check(len(plots) == panels, label + "PPG plots reached: %d of %d: %s" % (len(plots), panels, names))
+        for control in ("Rodent", "Comment", "Pressure"):
+            count = sum(1 for _, name in names if name == control)
+            check(count == panels, label + "%s reached %d times for %d panels" % (control, count, panels))
+        # The switch in the top panel, then the column beside the panels.
+        suggestions = [i for i, (_, name) in enumerate(names) if name == "Suggestions"]
+        check(len(suggestions) == 2 and suggestions[0] < plots[0] and suggestions[1] > plots[-1],
+              label + "the suggestions switch and column are not reached around the panels: %s" % names)
+        if devices > 1:
+            order = [name for _, name in names]
+            start_all = next(i for i, name in enumerate(order) if name.startswith("Start all"))
+            check(start_all < order.index("Shows devices in grid"),
+                  label + "Start all comes after the grid/tabs switch: %s" % names)
+
+        # From where the walk came round, back the same way.
+        backwards = walk_focus(desktop, ui, taken, "shift+Tab", 120)
+        expected = list(reversed(names))
+        check([(role, name) for role, name, _ in backwards] == expected,
+              label + "Shift+Tab goes another way: %s" % [(role, name) for role, name, _ in backwards])
+        desktop.screenshot(os.path.join(workdir, "keys-%s-%d.png" % (view, devices)))
+        code = run.close()
+        check(code == 0, "exit code %s" % code)
+    finally:
+        run.kill()
+    return len(names)
+
+
+FEEDBACK_ADDRESS = "support@vasomer.example.org"
+
+
+def change_log_walk(desktop, executable, workdir):
+    """About, ChangeLog opened by the keyboard: the focus goes into the
+    change log, its close button is named, what it covers is neither reached
+    by Tab nor read, and closing it gives the focus back to ChangeLog."""
+    run = Run(desktop, executable, os.path.join(workdir, "changelog"), settings_xml())
+    try:
+        ui = run.ui
+        run.navigate("About")
+        change_log = ui.find("push button", "ChangeLog")
+        ui.find("push button", FEEDBACK_ADDRESS)
+        taken = focus_page_switch(desktop, run, 3)
+        for _ in range(12):
+            if press_and_follow(desktop, ui, taken, "Tab")[:2] == ("push button", "ChangeLog"):
+                break
+        check(ui.focused(change_log), "Tab did not reach ChangeLog: %s" % [stop[:2] for stop in taken])
+        inside = press_and_follow(desktop, ui, taken, "space", "the focus to go into the change log")
+        check(inside[:2] in (("filler", "ChangeLog"), ("push button", "Close")),
+              "the focus went to %r, not into the change log" % (inside[:2],))
+        close = ui.find("push button", "Close")
+        covered = [node.get_name() for node in ui.find_all("push button", FEEDBACK_ADDRESS)]
+        covered += [node.get_name() for node in ui.find_all("push button", "ChangeLog")]
+        covered += [node.get_name() for node in ui.find_all("label", "Version")]
+        check(not covered, "what the change log covers is still read: %s" % covered)
+        desktop.screenshot(os.path.join(workdir, "changelog-open.png"))
+
+        stops = walk_focus(desktop, ui, taken, "Tab", 40)
+        names = [(role, name) for role, name, _ in stops]
+        pages = ("Experiment", "Records", "Settings", "About")
+        others = [stop for stop in names if stop[1] not in pages and stop not in (("push button", "Close"),
+                                                                                  ("filler", "ChangeLog"))]
+        check(not others, "Tab reaches what the change log covers: %s" % names)
+        check(("push button", "Close") in names, "Tab does not reach Close: %s" % names)
+        for _ in range(len(stops)):
+            if ui.focused(close):
+                break
+            press_and_follow(desktop, ui, taken, "Tab")
+        back = press_and_follow(desktop, ui, taken, "space", "the focus to leave the change log")
+        check(back[:2] == ("push button", "ChangeLog"), "the focus went back to %r" % (back[:2],))
+        ui.find("push button", FEEDBACK_ADDRESS)
+        check(not ui.find_all("push button", "Close"), "the change log is still shown")
+        code = run.close()
+        check(code == 0, "exit code %s" % code)
+    finally:
+        run.kill()
 
 
 def tour(desktop, executable, workdir, folder):
@@ -384,7 +554,8 @@ def tour(desktop, executable, workdir, folder):
                 run.kill()
 
 
-ALL_PARTS = ("road", "unprotected", "settings:en_US", "settings:ru_RU")
+ALL_PARTS = ("road", "unprotected", "settings:en_US", "settings:ru_RU", "keyboard:View_Grid", "keyboard:View_Tabs",
+             "changelog")
 
 
 def main():
@@ -419,6 +590,14 @@ def main():
                         road(desktop, executable, workdir)
                     elif part == "unprotected":
                         unprotected(desktop, executable, workdir)
+                    elif part == "changelog":
+                        change_log_walk(desktop, executable, workdir)
+                        print("change log walked by the keyboard")
+                    elif part.startswith("keyboard:"):
+                        view = part.split(":", 1)[1]
+                        for devices in (1, 4):
+                            count = keyboard_walk(desktop, executable, workdir, view, devices)
+                            print("%s with %d devices walked both ways: %d stops" % (view, devices, count))
                     else:
                         language = part.split(":", 1)[1]
                         count = settings_heard(desktop, executable, workdir, language)

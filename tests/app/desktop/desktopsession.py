@@ -294,6 +294,25 @@ class Accessible:
         self._listeners = getattr(self, "_listeners", []) + [listener]
         return heard
 
+    def focus_changes(self):
+        """Keeps each widget that takes the keyboard focus from now on, as
+        (role, name, node), in the list it returns; delivered while pump()
+        runs."""
+        taken = []
+
+        def keep(event):
+            if not event.detail1:
+                return
+            try:
+                taken.append((event.source.get_role_name(), event.source.get_name(), event.source))
+            except Exception:
+                taken.append((None, None, event.source))
+
+        listener = self.Atspi.EventListener.new(keep)
+        listener.register("object:state-changed:focused")
+        self._listeners = getattr(self, "_listeners", []) + [listener]
+        return taken
+
     def pump(self):
         """Delivers the accessibility events that have arrived."""
         from gi.repository import GLib

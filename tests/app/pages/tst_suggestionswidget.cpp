@@ -199,6 +199,19 @@ private slots:
         QVERIFY(!text->text(QAccessible::Name).contains(QLatin1Char('<')));
     }
 
+    // The column holds text alone: its area stays the Tab stop from which
+    // the keys scroll it, and it says what it is.
+    void columnIsANamedTabStop()
+    {
+        SuggestionsWidget widget;
+        auto* area = widget.findChild<QScrollArea*>();
+        QVERIFY(area);
+        QVERIFY(area->focusPolicy() & Qt::TabFocus);
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(area);
+        QVERIFY(told);
+        QCOMPARE(told->text(QAccessible::Name), QStringLiteral("Suggestions"));
+    }
+
     // The red safety warnings read at 4.5:1 or more on the column's panel in
     // both themes, also in a column made before the theme changed.
     void warningsContrast_data()

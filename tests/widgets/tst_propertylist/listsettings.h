@@ -241,3 +241,31 @@ signals:
     void changedSecret(QString value);
     void changedInternal(int value);
 };
+
+// A category that only shows values: nothing in it takes the keyboard.
+class ShownSettings : public ZRSettings
+{
+    Q_OBJECT
+public:
+    Q_PROPERTY(int Serial READ getSerial WRITE setSerial RESET resetSerial NOTIFY changedSerial)
+    Q_CLASSINFO("SerialEditable", "true")
+    Q_CLASSINFO("SerialReadOnly", "")
+    Q_CLASSINFO("SerialCategory", "Device")
+    Q_PROPERTY(QString Firmware READ getFirmware WRITE setFirmware RESET resetFirmware NOTIFY changedFirmware)
+    Q_CLASSINFO("FirmwareEditable", "true")
+    Q_CLASSINFO("FirmwareReadOnly", "")
+    Q_CLASSINFO("FirmwareCategory", "Device")
+
+public:
+    explicit ShownSettings(QObject* parent = nullptr)
+        : ZRSettings(QString(), false, parent)
+    {
+    }
+
+    VASOMER_SETTING(int, Serial)
+    VASOMER_SETTING(QString, Firmware)
+
+signals:
+    void changedSerial(int value);
+    void changedFirmware(QString value);
+};

@@ -16,10 +16,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -479,11 +481,19 @@ private slots:
         QFETCH(bool, set);
         QFETCH(bool, autoFocus);
         PageSettings settings;
-        PropertyListControl list(&settings, QStringLiteral("Alpha"), PropertyListControl::ViewSingleCategory);
+        // In a window whose own first control takes the focus when the
+        // window comes up, as a page's window does.
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(new QPushButton(QStringLiteral("elsewhere")));
+        auto* made =
+            new PropertyListControl(&settings, QStringLiteral("Alpha"), PropertyListControl::ViewSingleCategory);
+        PropertyListControl& list = *made;
         if (set)
             list.setAutoFocus(autoFocus);
-        list.show();
-        QVERIFY(QTest::qWaitForWindowActive(&list));
+        column->addWidget(made);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         QWidget* first = list.getWidgetInfo(0).editor->getEditor();
         if (autoFocus) {
             QTRY_VERIFY(first->hasFocus());
@@ -614,6 +624,26 @@ private slots:
             ThemeTesting::keepSnapshot(&bigList, QStringLiteral("propertybig-") + theme + QStringLiteral(".png"));
         }
         StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
+    }
+
+    // The area a list scrolls in is no Tab stop of its own where its editors
+    // take the focus (they scroll it to themselves); where the rows only show
+    // values, it stays one, from which the keys scroll it, named by its
+    // category.
+    void scrollAreaTabStop()
+    {
+        PageSettings editable;
+        PropertyListControl all(&editable, QString(), PropertyListControl::ViewAll);
+        auto* area = all.findChild<QScrollArea*>();
+        QVERIFY(area);
+        QCOMPARE(area->focusPolicy(), Qt::NoFocus);
+
+        ShownSettings shown;
+        PropertyListControl values(&shown, QStringLiteral("Device"), PropertyListControl::ViewSingleCategory);
+        area = values.findChild<QScrollArea*>();
+        QVERIFY(area);
+        QVERIFY(area->focusPolicy() & Qt::TabFocus);
+        QCOMPARE(AccessibleTesting::name(area), QStringLiteral("Device"));
     }
 };
 

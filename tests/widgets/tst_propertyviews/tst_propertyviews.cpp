@@ -259,6 +259,9 @@ private slots:
     void suffixAndPrefixForms_data();
     void suffixAndPrefixForms();
     void defaultButtonToolTipAndPresence();
+    void defaultButtonNamedAsShown_data();
+    void defaultButtonNamedAsShown();
+    void defaultButtonInTheLocale();
     void defaultButtonBySpace();
 
     void buildingWritesNothing_data();
@@ -382,7 +385,7 @@ void TestPropertyViews::defaultButtonToolTipAndPresence()
     QCOMPARE(count->focusPolicy(), Qt::StrongFocus);
     QCOMPARE(count->accessibleName(), count->toolTip());
     QCOMPARE(defaultButtonOf(view(QStringLiteral("Limits")))->toolTip(),
-             QStringLiteral("Reset to 'from QPointF(2, 5) mm Hg'"));
+             QStringLiteral("Reset to 'from 2.00 \u2014 5.00 mm Hg'"));
 
     BasePropertyView* locked = view(QStringLiteral("Locked"));
     QVERIFY2(!defaultButtonOf(locked), "a read-only property has no default button");
@@ -395,6 +398,57 @@ void TestPropertyViews::defaultButtonToolTipAndPresence()
     QVERIFY(defaultButtonOf(shown)->isHidden());
     shown->showDefaultButton(true);
     QVERIFY(!defaultButtonOf(shown)->isHidden());
+}
+
+// The marker is named after the default as the editor shows it (not as the
+// settings class writes it): the editor, showing the default, shows the text
+// between the quotes.
+void TestPropertyViews::defaultButtonNamedAsShown_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"Count", "Ratio", "Scale", "Level", "Mode", "Choice", "ChoiceIndex", "Label", "Colour",
+                             "Day"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestPropertyViews::defaultButtonNamedAsShown()
+{
+    QFETCH(QString, name);
+    BasePropertyView* shown = view(name);
+    QPushButton* marker = defaultButtonOf(shown);
+    QVERIFY(marker);
+    shown->metaDescription()->setDefault();
+    TestSupport::drainPostedEvents();
+    QVERIFY(!marker->isChecked());
+    QWidget* editor = shown->getEditor();
+    QString text;
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(editor))
+        text = box->text();
+    else if (auto* combo = qobject_cast<QComboBox*>(editor))
+        text = combo->currentText();
+    else if (auto* line = qobject_cast<QLineEdit*>(editor))
+        text = line->text();
+    else if (name == QLatin1String("Level"))
+        text = editor->findChild<QSpinBox*>()->text();
+    else if (name == QLatin1String("Colour"))
+        text = shown->findChild<QLabel*>()->text();
+    QVERIFY2(!text.isEmpty(), qPrintable(name));
+    QCOMPARE(marker->accessibleName(), QStringLiteral("Set default to '") + text + QLatin1Char('\''));
+    QCOMPARE(marker->toolTip(), marker->accessibleName());
+}
+
+// In the interface language and the locale's number form: a switch's
+// state in words, a number with the locale's decimal comma.
+void TestPropertyViews::defaultButtonInTheLocale()
+{
+    InstalledTranslator translation({{QStringLiteral("BasePropertyView|Set default to"), QStringLiteral("Установить")},
+                                     {QStringLiteral("Generic|true"), QStringLiteral("включено")}});
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    BasePropertyView* ratio = view(QStringLiteral("Ratio"));
+    BasePropertyView* enabled = view(QStringLiteral("Enabled"));
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(defaultButtonOf(ratio)->accessibleName(), QStringLiteral("Установить '0,100000'"));
+    QCOMPARE(defaultButtonOf(enabled)->accessibleName(), QStringLiteral("Установить 'включено'"));
 }
 
 // --- behaviour every view shares ------------------------------------------------
