@@ -480,35 +480,50 @@ bool importPair(const QString& edfSource, const QString& expSource, const QStrin
 
 } // namespace
 
+QList<RecordLibrary::ImportSource> RecordLibrary::importSources(const QStringList& chosen)
+{
+    QList<ImportSource> sources;
+    sources.reserve(chosen.size());
+    for (const QString& edf : chosen) {
+        const QString exp = RecordFolder::companionFile(edf, QStringLiteral("exp"));
+        sources.append({edf, QFileInfo(exp).isFile() ? exp : QString()});
+    }
+    return sources;
+}
+
 RecordLibrary::ImportResult RecordLibrary::importFiles(const QString& folder, const QStringList& chosen,
                                                       LongTask* task)
 {
+    return importFiles(folder, importSources(chosen), task);
+}
+
+RecordLibrary::ImportResult RecordLibrary::importFiles(const QString& folder, const QList<ImportSource>& sources,
+                                                      LongTask* task)
+{
     if (task)
-        task->setTotal(int(chosen.size()));
+        task->setTotal(int(sources.size()));
     ImportResult result;
     // Also when a cancel leaves the last file uncopied.
-    if (!chosen.isEmpty())
-        result.lastFolder = QFileInfo(chosen.last()).absolutePath();
+    if (!sources.isEmpty())
+        result.lastFolder = QFileInfo(sources.last().edf).absolutePath();
     // A base name is taken when either file of a pair has it, in any case: a
     // leftover ".exp" must never become the properties of an imported record,
     // and nothing stored is ever overwritten. Names given earlier in the same
     // import count as taken too.
     QSet<QString> taken = RecordFolder::takenNames(folder);
 
-    for (const QString& source : chosen) {
+    for (const ImportSource& source : sources) {
         if (task && task->isCancelled())
             break;
-        const QFileInfo info(source);
+        const QFileInfo info(source.edf);
         result.lastFolder = info.absolutePath();
         const QString base = RecordFolder::freeName(info.completeBaseName(), taken);
         const bool clash = base != info.completeBaseName();
-        // The properties come with their ".edf" only: alone they would wait
-        // for the next record of that name.
-        const QString properties = RecordFolder::companionFile(source, QStringLiteral("exp"));
         ImportFailure failure;
         failure.chosen = info.fileName();
-        if (importPair(source, QFileInfo(properties).isFile() ? properties : QString(),
-                       FileUtilities::FolderSlash(folder) + base, &failure)) {
+        // The properties that lay beside the ".edf" when it was chosen come
+        // with it or the pair stays out: alone, the record would lose them.
+        if (importPair(source.edf, source.exp, FileUtilities::FolderSlash(folder) + base, &failure)) {
             ++result.imported;
             taken.insert(base.toLower());
             if (clash)

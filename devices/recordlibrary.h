@@ -176,10 +176,28 @@ public:
         QList<ImportFailure> failed;
         QString lastFolder; // the folder of the last chosen file (absolute)
     };
+    // A chosen ".edf" and the ".exp" that lay beside it when it was chosen.
+    struct ImportSource
+    {
+        QString edf;
+        QString exp; // empty when none lay beside it
+    };
+    // The chosen ".edf" files with the ".exp" beside each as they lie now:
+    // to be taken when the files are chosen, so that an ".exp" that goes
+    // before its turn to be copied is missed, and its pair not imported,
+    // rather than never known.
+    static QList<ImportSource> importSources(const QStringList& chosen);
+    //
+    // A pair comes as it was chosen: an ".edf" chosen with an ".exp" beside
+    // it is imported only with that ".exp" (one gone by its turn fails as
+    // missing in reading, naming it); one chosen without comes alone.
     //
     // Files only: may run on any thread. With a task its total is the number
     // of chosen files and it advances with each; a cancelled task copies no
     // further file (each pair copied stays whole).
+    static ImportResult importFiles(const QString& folder, const QList<ImportSource>& sources,
+                                    LongTask* task = nullptr);
+    // The same with the sources taken at the call (importSources).
     static ImportResult importFiles(const QString& folder, const QStringList& chosen, LongTask* task = nullptr);
 
 signals:

@@ -794,6 +794,9 @@ void PageDatabase::importRecords()
                                                             tr("Vasomer records") + QStringLiteral(" (*.edf *.EDF)"));
     if (chosen.isEmpty())
         return;
+    // What lay beside each chosen file now, when the person chose it: a pair
+    // whose ".exp" goes before its turn is not imported without it.
+    const QList<RecordLibrary::ImportSource> sources = RecordLibrary::importSources(chosen);
 
     LongTask task;
     task.setTotal(int(chosen.size()));
@@ -802,7 +805,7 @@ void PageDatabase::importRecords()
     d->runTask(
         this, task, tr("Import records"),
         [](int done, int total) { return tr("Imported %1 of %n records", nullptr, total).arg(done); },
-        [&] { result = RecordLibrary::importFiles(folder, chosen, &task); });
+        [&] { result = RecordLibrary::importFiles(folder, sources, &task); });
     // What did not come first, then the new names.
     QStringList reports;
     for (const RecordLibrary::ImportFailure& failure : std::as_const(result.failed))

@@ -368,6 +368,27 @@ private slots:
         QVERIFY(result.renamed.isEmpty());
     }
 
+    // The ".exp" beside a chosen ".edf" gone between the choice and its
+    // turn (a stick pulled, a sync that moved it): the pair stays out whole
+    // and the failure names the ".exp" as missing; an ".edf" chosen without
+    // an ".exp" still comes alone.
+    void importOfAPairWhosePropertiesVanished()
+    {
+        const QString source = m_dir->filePath("usb");
+        QVERIFY(RecordFixtures::writeImportSources(source));
+        QVERIFY(QFile::remove(source + "/2024.05.05-05.05.05.exp"));
+        const QList<RecordLibrary::ImportSource> sources = RecordLibrary::importSources(
+            {source + "/2024.01.02-10.11.12.345.edf", source + "/2024.05.05-05.05.05.edf", source + "/UPPER.EDF"});
+        QCOMPARE(sources.at(0).exp, source + "/2024.01.02-10.11.12.345.exp");
+        QCOMPARE(sources.at(1).exp, QString());
+        QCOMPARE(sources.at(2).exp, source + "/UPPER.EXP");
+        QVERIFY(QFile::remove(source + "/2024.01.02-10.11.12.345.exp"));
+        const RecordLibrary::ImportResult result = RecordLibrary::importFiles(folder(), sources);
+        QCOMPARE(outcome(result),
+                 QStringLiteral("imported 2 | 2024.01.02-10.11.12.345.edf: 2024.01.02-10.11.12.345.exp missing reading"));
+        QCOMPARE(filesIn(folder()), (QStringList{"2024.05.05-05.05.05.edf", "UPPER.edf", "UPPER.exp"}));
+    }
+
     // A records folder that takes no new file (as root too: the rights that
     // pass over permissions are held back meanwhile): every pair told, none
     // half there, and nothing left behind.
