@@ -23,7 +23,6 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -141,6 +140,55 @@ TaskProgressDialog::TextFunction exportProgressText(const LongTask& task)
             return PageDatabase::tr("Stopping…");
         return PageDatabase::tr("Exported %1 of %n records", nullptr, total).arg(done);
     };
+}
+
+// The records folder in the file manager; where none can be started, the
+// person is told where the folder is.
+void openRecordsFolder()
+{
+    const QString folder = recordsFolder();
+    if (!AppHelper::openUrl(QUrl::fromLocalFile(folder)))
+        AppHelper::warningMessage(PageDatabase::tr("The records folder could not be opened: no file manager could be "
+                                                   "started.\nThe records are in the folder:\n%1")
+                                      .arg(QDir::toNativeSeparators(QDir::cleanPath(folder))),
+                                  PageDatabase::tr("Open in explorer"), QMessageBox::Warning);
+}
+
+// A record's file selected in the file manager; where none can be reached,
+// the person is told where the record's files are.
+void showRecordInFolder(const QString& path)
+{
+    if (!AppHelper::showInFolder(path))
+        AppHelper::warningMessage(PageDatabase::tr("The folder could not be shown: no file manager could be "
+                                                   "started.\nThe record's files are in the folder:\n%1")
+                                      .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
+                                  PageDatabase::tr("Show in folder"), QMessageBox::Warning);
+}
+
+// What the settings ask for after an export that worked. Where the desktop
+// cannot do it, the person is told where the file was written: else they
+// could not tell that the export worked, nor where to find it.
+void afterExport(const QString& fileName, VasomerSettings::ExportBehaviorOption behavior)
+{
+    const QString shown = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
+    switch (behavior) {
+    case VasomerSettings::OnExport_OpenFile:
+        if (!AppHelper::openUrl(QUrl::fromLocalFile(fileName)))
+            AppHelper::warningMessage(PageDatabase::tr("The export has been written to the file:\n%1\nbut it could not "
+                                                       "be opened: no application for it could be started.")
+                                          .arg(shown),
+                                      PageDatabase::tr("Export"), QMessageBox::Information);
+        break;
+    case VasomerSettings::OnExport_OpenFolder:
+        if (!AppHelper::showInFolder(fileName))
+            AppHelper::warningMessage(PageDatabase::tr("The export has been written to the file:\n%1\nbut its folder "
+                                                       "could not be shown: no file manager could be started.")
+                                          .arg(shown),
+                                      PageDatabase::tr("Export"), QMessageBox::Information);
+        break;
+    case VasomerSettings::OnExport_DoNothing:
+        break;
+    }
 }
 
 // Rows as selection ranges, neighbours merged: a select-all over thousands of
@@ -399,8 +447,7 @@ PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(std::ma
     connect(importButton, &QPushButton::clicked, this, &PageDatabase::importRecords);
     QPushButton* explorerButton = VasomerUICommon::createIconButton(
         QStringLiteral(":/icons/folder.svg"), tr("Open in explorer"), QStringLiteral("explorerButton"));
-    connect(explorerButton, &QPushButton::clicked, this,
-            [] { QDesktopServices::openUrl(QUrl::fromLocalFile(recordsFolder())); });
+    connect(explorerButton, &QPushButton::clicked, this, &openRecordsFolder);
     QPushButton* reloadButton = VasomerUICommon::createIconButton(
         QStringLiteral(":/icons/refresh.svg"), tr("Reload records"), QStringLiteral("reloadButton"));
     connect(reloadButton, &QPushButton::clicked, this, &PageDatabase::reload);
@@ -558,7 +605,7 @@ std::unique_ptr<QMenu> PageDatabase::buildRecordsMenu()
                 &QAction::triggered, this, [this, path] { recalcExperiment(findExperiment(path)); });
         menu->addSeparator();
         connect(menu->addAction(icon(":/icons/folder.svg"), tr("Show in folder")), &QAction::triggered, this,
-                [path] { AppHelper::showInFolder(path); });
+                [path] { showRecordInFolder(path); });
         menu->addSeparator();
     }
     connect(menu->addAction(icon(":/icons/delete.svg"),
@@ -903,14 +950,5 @@ void PageDatabase::exportRecords(bool single)
         AppHelper::warningMessage(text, QString(), QMessageBox::Warning);
         return;
     }
-    switch (s ? s->getExportBehavior() : VasomerSettings::OnExport_DoNothing) {
-    case VasomerSettings::OnExport_OpenFile:
-        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
-        break;
-    case VasomerSettings::OnExport_OpenFolder:
-        AppHelper::showInFolder(fileName);
-        break;
-    case VasomerSettings::OnExport_DoNothing:
-        break;
-    }
+    afterExport(fileName, s ? s->getExportBehavior() : VasomerSettings::OnExport_DoNothing);
 }
