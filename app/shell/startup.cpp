@@ -5,6 +5,7 @@
 #include "app/shell/mainwindow.h"
 #include "app/shell/recoveryoffer.h"
 #include "core/apphelper.h"
+#include "core/claimedtemporarydir.h"
 #include "core/fileutilities.h"
 #include "core/languagecontext.h"
 #include "core/platform.h"
@@ -20,6 +21,7 @@
 #include <QFontDatabase>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -258,6 +260,7 @@ int run()
     if (settingsOwed)
         saveAfterFirstFrame(&window, model.getSettings());
     finishAfterFirstFrame(&window, &model);
+    removeLeftoversAfterFirstFrame(&window);
     offerRecoveredAfterShow(&window, &model);
     return QApplication::exec();
 }
@@ -268,6 +271,15 @@ void finishAfterFirstFrame(QWidget* window, VasomerModel* model)
     new FirstFrameWatch(window, [alive] {
         if (alive)
             alive->startDiscovery();
+    });
+}
+
+void removeLeftoversAfterFirstFrame(QWidget* window)
+{
+    // The temporary folder is shared and may hold thousands of entries: on
+    // a thread of the pool, which the application waits for when it ends.
+    new FirstFrameWatch(window, [] {
+        QThreadPool::globalInstance()->start([] { ClaimedTemporaryDir::removeLeftovers(); });
     });
 }
 

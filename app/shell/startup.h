@@ -53,8 +53,9 @@ bool claimDataFolder(SingleInstance& instance, int* exitCode);
 // model, the first start's language kept, the main window (brought forward
 // when a second start asks, ended as its closing ends it when the system asks
 // the program to end: SIGTERM, SIGHUP, SIGINT, a console's close),
-// finishAfterFirstFrame and, on a first start, saveAfterFirstFrame,
-// offerRecoveredAfterShow, the event loop. Returns the exit code.
+// finishAfterFirstFrame, removeLeftoversAfterFirstFrame and, on a first
+// start, saveAfterFirstFrame, offerRecoveredAfterShow, the event loop.
+// Returns the exit code.
 int run();
 
 // What the first frame does not show, done right after the first frame of the
@@ -63,6 +64,12 @@ int run();
 // as long as that frame. A window that is not painted within a second (one
 // started on another desktop) holds it back no longer. Needs the event loop.
 void finishAfterFirstFrame(QWidget* window, VasomerModel* model);
+
+// What earlier runs of the program that were killed or crashed left in the
+// temporary folder (ClaimedTemporaryDir::removeLeftovers), removed on a
+// thread of its own once the first frame of the shown window is on the
+// screen, so that the start waits for none of it. Needs the event loop.
+void removeLeftoversAfterFirstFrame(QWidget* window);
 
 // Once the window is shown (when the event loop runs), what the last session
 // did not save is offered (RecoveryOffer), over the window; the Records
