@@ -781,8 +781,26 @@ QString trashReason(const Platform::FileFailure& why)
     }
 }
 
+// Why the journal of a removal could not be written, as the import says why
+// a file could not be written into the records folder.
+QString journalReason(const Platform::FileFailure& why)
+{
+    switch (why.reason) {
+    case Platform::FileFailure::NoRoom:
+        return PageDatabase::tr("the disk of the records folder is full");
+    case Platform::FileFailure::NoPermission:
+        return PageDatabase::tr("no permission to write into the records folder");
+    default:
+        return why.systemText.isEmpty() ? PageDatabase::tr("the system gave no reason") : why.systemText;
+    }
+}
+
 QString removalFailureText(const RecordLibrary::RemovalFailure& failure)
 {
+    if (failure.journalNotWritten)
+        return PageDatabase::tr("Record \"%1\" stays in the records folder: the note that lets its removal be "
+                                "finished after a crash could not be written (%2).")
+            .arg(failure.title, journalReason(failure.failure));
     if (failure.edfAt.isEmpty())
         return PageDatabase::tr("Record \"%1\" stays in the records folder: \"%2\" could not be moved to the recycle "
                                 "bin (%3).")
@@ -794,6 +812,57 @@ QString removalFailureText(const RecordLibrary::RemovalFailure& failure)
 }
 
 } // namespace
+
+void PageDatabase::reportInterruptedRemovals(const QList<RecordLibrary::InterruptedRemoval>& removals)
+{
+    if (removals.isEmpty())
+        return;
+    using Outcome = RecordLibrary::InterruptedRemoval::Outcome;
+    int inBin = 0;
+    int inFolder = 0;
+    QStringList records;
+    bool whole = true;
+    for (const RecordLibrary::InterruptedRemoval& removal : removals) {
+        const QString edf = removal.title + QStringLiteral(".edf");
+        switch (removal.outcome) {
+        case Outcome::InRecycleBin:
+            ++inBin;
+            break;
+        case Outcome::Completed:
+            ++inBin;
+            records << tr("Record \"%1\" had been split when the program ended: its data file was in the recycle "
+                          "bin, its properties file in the records folder. Both files are in the recycle bin now.")
+                           .arg(removal.title);
+            break;
+        case Outcome::InFolder:
+            ++inFolder;
+            break;
+        case Outcome::DataInRecycleBin:
+            whole = false;
+            records << tr("Record \"%1\" is not whole: its data file is in the recycle bin, and \"%2\" could not "
+                          "follow it there (%3). Restore \"%4\" from the recycle bin into the records folder to "
+                          "bring the record back; the next start tries again.")
+                           .arg(removal.title, removal.file, trashReason(removal.failure), edf);
+            break;
+        case Outcome::NotRemoved:
+            whole = false;
+            records << tr("Record \"%1\" is not whole: its properties file is gone, and \"%2\" could not be moved "
+                          "to the recycle bin (%3); the next start tries again.")
+                           .arg(removal.title, removal.file, trashReason(removal.failure));
+            break;
+        }
+    }
+    QStringList counts{tr("The last session ended while %n records were being moved to the recycle bin.", nullptr,
+                          int(removals.size()))};
+    if (inBin > 0)
+        counts << tr("%n of them are in the recycle bin.", nullptr, inBin);
+    if (inFolder > 0)
+        counts << tr("%n of them were not reached and are still in the records folder.", nullptr, inFolder);
+    QStringList paragraphs{counts.join(QLatin1Char(' '))};
+    paragraphs << records;
+    AppHelper::warningMessage(paragraphs.join(QStringLiteral("\n\n")), tr("Remove"),
+                              whole ? QMessageBox::Information : QMessageBox::Warning);
+}
 
 void PageDatabase::removeExperiments(QStringList paths)
 {

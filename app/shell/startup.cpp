@@ -2,6 +2,7 @@
 
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
+#include "app/pages/pagedatabase.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/recoveryoffer.h"
 #include "core/apphelper.h"
@@ -251,6 +252,7 @@ int run()
     const bool firstStart = !QFileInfo::exists(dataFolder + QStringLiteral("Settings.xml"));
     EndRequests endRequests;
     VasomerModel model(dataFolder, nullptr, VasomerModel::PortDiscovery::WhenAsked);
+    const QList<RecordLibrary::InterruptedRemoval> removals = finishInterruptedRemovals(&model);
     const bool settingsOwed = keepStartLanguage(model.getSettings(), firstStart);
     MainWindow window;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, &MainWindow::bringToFront);
@@ -262,6 +264,7 @@ int run()
     finishAfterFirstFrame(&window, &model);
     removeLeftoversAfterFirstFrame(&window);
     offerRecoveredAfterShow(&window, &model);
+    reportRemovalsAfterShow(&window, removals);
     return QApplication::exec();
 }
 
@@ -281,6 +284,20 @@ void removeLeftoversAfterFirstFrame(QWidget* window)
     new FirstFrameWatch(window, [] {
         QThreadPool::globalInstance()->start([] { ClaimedTemporaryDir::removeLeftovers(); });
     });
+}
+
+QList<RecordLibrary::InterruptedRemoval> finishInterruptedRemovals(VasomerModel* model)
+{
+    // One look for the journal when there is none: the start waits for
+    // little more than that.
+    return RecordLibrary::finishInterruptedRemovals(model->getRecordsFolder());
+}
+
+void reportRemovalsAfterShow(QWidget* window, const QList<RecordLibrary::InterruptedRemoval>& removals)
+{
+    if (removals.isEmpty())
+        return;
+    QTimer::singleShot(0, window, [removals] { PageDatabase::reportInterruptedRemovals(removals); });
 }
 
 void offerRecoveredAfterShow(MainWindow* window, VasomerModel* model)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "devices/recordlibrary.h"
+
+#include <QList>
 #include <QString>
 
 class MainWindow;
@@ -50,12 +53,13 @@ void installLanguage();
 bool claimDataFolder(SingleInstance& instance, int* exitCode);
 
 // The program after its application object: prepare, claimDataFolder, the
-// model, the first start's language kept, the main window (brought forward
-// when a second start asks, ended as its closing ends it when the system asks
-// the program to end: SIGTERM, SIGHUP, SIGINT, a console's close),
-// finishAfterFirstFrame, removeLeftoversAfterFirstFrame and, on a first
-// start, saveAfterFirstFrame, offerRecoveredAfterShow, the event loop.
-// Returns the exit code.
+// model, finishInterruptedRemovals, the first start's language kept, the
+// main window (brought forward when a second start asks, ended as its
+// closing ends it when the system asks the program to end: SIGTERM, SIGHUP,
+// SIGINT, a console's close), finishAfterFirstFrame,
+// removeLeftoversAfterFirstFrame and, on a first start, saveAfterFirstFrame,
+// offerRecoveredAfterShow, reportRemovalsAfterShow, the event loop. Returns
+// the exit code.
 int run();
 
 // What the first frame does not show, done right after the first frame of the
@@ -70,6 +74,16 @@ void finishAfterFirstFrame(QWidget* window, VasomerModel* model);
 // thread of its own once the first frame of the shown window is on the
 // screen, so that the start waits for none of it. Needs the event loop.
 void removeLeftoversAfterFirstFrame(QWidget* window);
+
+// A removal of records that the last session's end cut short (a kill, a
+// power cut) finished in the records folder of the model, before anything
+// lists it (RecordLibrary::finishInterruptedRemovals): what was done.
+QList<RecordLibrary::InterruptedRemoval> finishInterruptedRemovals(VasomerModel* model);
+// Once the window is shown (when the event loop runs), the person is told
+// what finishInterruptedRemovals did (PageDatabase::
+// reportInterruptedRemovals); nothing when it did nothing. Call it after
+// offerRecoveredAfterShow: its box then comes over the offer's.
+void reportRemovalsAfterShow(QWidget* window, const QList<RecordLibrary::InterruptedRemoval>& removals);
 
 // Once the window is shown (when the event loop runs), what the last session
 // did not save is offered (RecoveryOffer), over the window; the Records

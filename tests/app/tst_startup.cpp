@@ -11,6 +11,8 @@
 #include "core/languagecontext.h"
 #include "core/singleinstance.h"
 #include "devices/comvasomerdiscovery.h"
+#include "devices/recordlibrary.h"
+#include "recordfixtures.h"
 #include "testfiles.h"
 #include "testsupport.h"
 
@@ -239,6 +241,41 @@ VASOMER_SCENARIO_KIND(leftoversOfAKilledRun, TestSupport::AppKind::Widgets)
         .arg(whenPainted, QFileInfo::exists(leftover) ? QStringLiteral("there") : QStringLiteral("gone"));
 }
 
+// The removal of three records from the data folder's records, killed
+// between the second record's ".edf" and its ".exp".
+VASOMER_SCENARIO(removalKilledBetweenAPair)
+{
+    const QString records = dataFolder() + QStringLiteral("Records/");
+    QStringList paths;
+    for (const QString& name : QDir(records).entryList({QStringLiteral("*.exp")}, QDir::Files, QDir::Name))
+        paths << records + name;
+    RecordLibrary::moveToTrash(paths, nullptr, [](const QString& path, QString* trashed, Platform::FileFailure* failure) {
+        if (path.endsWith(QLatin1String("B.exp")))
+            TestSupport::dieAsKilled();
+        return Platform::moveToTrash(path, trashed, failure);
+    });
+    return QStringLiteral("not killed");
+}
+
+// The whole program after the removal's end: the boxes it showed (title,
+// then text) until the removal's report, and what the records folder holds.
+VASOMER_SCENARIO_KIND(startAfterAKilledRemoval, TestSupport::AppKind::Widgets)
+{
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QStringList shown;
+    AppHelper::setDialogResponder([&shown](QMessageBox& box) -> QAbstractButton* {
+        shown << box.windowTitle() + QStringLiteral(": ") + box.text();
+        if (box.windowTitle() == QLatin1String("Remove"))
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        return box.defaultButton();
+    });
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
+    const int exitCode = Startup::run();
+    return QStringLiteral("exit=%1\n%2\nleft: %3")
+        .arg(exitCode)
+        .arg(shown.join(QLatin1Char('\n')), TestFiles::filesIn(dataFolder() + QStringLiteral("Records")).join(QLatin1Char(' ')));
+}
+
 // What the running program keeps: a pressure limit of its user's choice.
 const QByteArray RunningSettings = "<?xml version=\"1.0\"?>\n<VasomerSettings>\n    <PressureLimit>1</PressureLimit>\n"
                                    "    <Language>en_US</Language>\n</VasomerSettings>\n";
@@ -385,6 +422,36 @@ private slots:
                                                       {QStringLiteral("VASOMER_LEFTOVER"), leftover}});
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         QCOMPARE(result.output, QStringLiteral("exit=0 painted=there then=gone"));
+    }
+
+    // The removal of three records killed between the second one's two
+    // files: its ".edf" in the recycle bin, its ".exp" unlisted in the
+    // folder. The next start completes that record in the bin before the
+    // folder is listed, and says what it found and did.
+    void startFinishesAKilledRemoval()
+    {
+        removeDataFolder();
+        const QString records = dataFolder() + QStringLiteral("Records/");
+        const QString bin = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+        QVERIFY(QDir(bin).removeRecursively());
+        for (const char* name : {"A", "B", "C"})
+            QVERIFY(RecordFixtures::writeRecord(records, QString::fromLatin1(name), {QStringLiteral("Rat"), QString(), 120, 80, 400}));
+        writeSettings("<?xml version=\"1.0\"?>\n<VasomerSettings>\n    <Language>en_US</Language>\n</VasomerSettings>\n");
+        const auto killed = TestSupport::runScenario(QStringLiteral("removalKilledBetweenAPair"));
+        QVERIFY(!killed.finished);
+        QCOMPARE(TestFiles::filesIn(records), (QStringList{"B.exp", "C.edf", "C.exp"}));
+
+        const auto result = TestSupport::runScenario(QStringLiteral("startAfterAKilledRemoval"));
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output,
+                 QStringLiteral("exit=0\nRemove: The last session ended while 3 records were being moved to the recycle "
+                                "bin. 2 of them are in the recycle bin. 1 of them was not reached and is still in the "
+                                "records folder.\n\nRecord \"B\" had been split when the program ended: its data "
+                                "file was in the recycle bin, its properties file in the records folder. Both files are "
+                                "in the recycle bin now.\n"
+                                "left: C.edf C.exp"));
+        const QStringList trashed = TestFiles::filesIn(bin + QStringLiteral("/files"));
+        QCOMPARE(trashed, (QStringList{"A.edf", "A.exp", "B.edf", "B.exp"}));
     }
 
     // The running program holds the data folder; a second start asks it to
