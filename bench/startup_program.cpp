@@ -49,6 +49,8 @@ bool startToModel(std::unique_ptr<VasomerModel>& model)
     const bool firstStart = !QFileInfo::exists(dataFolder + QStringLiteral("Settings.xml"));
     model = std::make_unique<VasomerModel>(dataFolder, nullptr, VasomerModel::PortDiscovery::WhenAsked);
     FirstFrame::stamp("model");
+    Startup::finishInterruptedRemovals(model.get());
+    FirstFrame::stamp("removals");
     const bool settingsOwed = Startup::keepStartLanguage(model->getSettings(), firstStart);
     FirstFrame::stamp("keep");
     return settingsOwed;
@@ -64,6 +66,7 @@ int childProgram(QApplication& app)
         if (settingsOwed)
             Startup::saveAfterFirstFrame(&window, model->getSettings());
         Startup::finishAfterFirstFrame(&window, model.get());
+        Startup::removeLeftoversAfterFirstFrame(&window);
         // The latest filter sees an event first: this one stamps the first
         // frame before the program's work for after it is queued.
         new FirstFrame::Watch(&window);

@@ -508,12 +508,32 @@ bool restart()
     return restart(QCoreApplication::arguments().mid(1));
 }
 
-void showInFolder(const QString& path)
+namespace {
+
+DesktopResponder& desktopResponder()
+{
+    static DesktopResponder responder;
+    return responder;
+}
+
+} // namespace
+
+bool openUrl(const QUrl& url)
+{
+    return desktopResponder() ? desktopResponder()(url) : QDesktopServices::openUrl(url);
+}
+
+void setDesktopResponder(DesktopResponder responder)
+{
+    desktopResponder() = std::move(responder);
+}
+
+bool showInFolder(const QString& path)
 {
     const QFileInfo info(path);
     if (Platform::revealInFileManager(path))
-        return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(info.isDir() ? path : info.path()));
+        return true;
+    return openUrl(QUrl::fromLocalFile(info.isDir() ? path : info.path()));
 }
 
 void openExplorer(QString path)

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QUrl;
 class QWidget;
 
 // The application's ties to its process, the operating system, its compiled-in
@@ -114,7 +115,20 @@ bool restart();
 // function restores real restarts.
 using RestartResponder = std::function<bool(const QList<QString>& arguments)>;
 void setRestartResponder(RestartResponder responder);
-void showInFolder(const QString& path);
+// Opens the link with the application the desktop has for it
+// (QDesktopServices::openUrl): a file with the program for its kind, a folder
+// with the file manager. False when nothing could be started for it; the
+// desktop gives no reason.
+bool openUrl(const QUrl& url);
+// Lets tests stand in for the desktop: while set, openUrl (and so
+// showInFolder's fallback) calls it instead and returns its answer. An empty
+// function restores the desktop.
+using DesktopResponder = std::function<bool(const QUrl& url)>;
+void setDesktopResponder(DesktopResponder responder);
+// Shows a file selected in its folder (a folder opened) in the system's file
+// manager; where that cannot be reached, opens the folder through openUrl.
+// False when neither could.
+bool showInFolder(const QString& path);
 void openExplorer(QString path);
 
 void clearList(QList<QObject*>& list);

@@ -97,6 +97,11 @@ bool moveToTrash(const QString& path, QString* trashedPath = nullptr, FileFailur
 // where no file may stand, and drops the bin's note of it.
 bool restoreFromTrash(const QString& trashedPath, const QString& path, FileFailure* failure = nullptr);
 
+// Whether `path` is a folder itself (not a link to one, nor a junction) and
+// belongs to the user this process runs as: in a temporary folder that all
+// users share, what another user made is not this program's to remove.
+bool isOwnFolder(const QString& path);
+
 // Sends what was written to the open file `fd` (QFileDevice::handle()) out
 // to the disk and returns when it is there. Its result is not looked at, as
 // QSaveFile::commit() does not look at its own: some file systems do not sync.

@@ -408,6 +408,13 @@ bool restoreFromTrash(const QString& trashedPath, const QString& path, FileFailu
     return true;
 }
 
+bool isOwnFolder(const QString& path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+           && info.st_uid == ::geteuid();
+}
+
 void syncFile(int fd)
 {
     if (fd >= 0)

@@ -23,6 +23,7 @@
 #include <io.h>
 
 #include <windows.h>
+#include <aclapi.h>
 #include <psapi.h>
 
 namespace Platform {
@@ -323,6 +324,43 @@ bool restoreFromTrash(const QString& trashedPath, const QString& path, FileFailu
     if (name.startsWith(QLatin1String("$R")))
         QFile::remove(trashed.dir().filePath(QStringLiteral("$I") + name.mid(2)));
     return true;
+}
+
+bool isOwnFolder(const QString& path)
+{
+    std::wstring native = nativePath(path);
+    const DWORD attributes = GetFileAttributesW(native.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)
+        || (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return false;
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(native.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                              nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return false;
+    bool own = false;
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        // What the user makes belongs to them, or, in a process run as an
+        // administrator, to the token's default owner (the Administrators).
+        const auto tokenSid = [token](TOKEN_INFORMATION_CLASS kind) {
+            DWORD size = 0;
+            GetTokenInformation(token, kind, nullptr, 0, &size);
+            std::vector<char> buffer(size);
+            if (size == 0 || !GetTokenInformation(token, kind, buffer.data(), size, &size))
+                buffer.clear();
+            return buffer;
+        };
+        const std::vector<char> user = tokenSid(TokenUser);
+        const std::vector<char> defaultOwner = tokenSid(TokenOwner);
+        own = (!user.empty() && EqualSid(owner, reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid))
+              || (!defaultOwner.empty()
+                  && EqualSid(owner, reinterpret_cast<const TOKEN_OWNER*>(defaultOwner.data())->Owner));
+        CloseHandle(token);
+    }
+    LocalFree(descriptor);
+    return own;
 }
 
 void syncFile(int fd)

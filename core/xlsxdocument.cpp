@@ -1,5 +1,6 @@
 #include "core/xlsxdocument.h"
 
+#include "core/claimedtemporarydir.h"
 #include "core/fileutilities.h"
 #include "core/longtask.h"
 #include "core/platformlocale.h"
@@ -13,7 +14,6 @@
 #include <QLibrary>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <minizip/unzip.h>
@@ -837,7 +837,9 @@ private:
     }
 
     const Xlsxwriter& m_library = Xlsxwriter::instance();
-    QTemporaryDir m_folder;
+    // Claimed, so that the next start removes it when the program dies
+    // before it goes (ClaimedTemporaryDir::removeLeftovers).
+    ClaimedTemporaryDir m_folder;
     const ScopedCNumericLocale m_cLocale;
     lxw_workbook* m_workbook = nullptr;
     std::vector<lxw_worksheet*> m_worksheets;

@@ -2,6 +2,7 @@
 
 #include "core/fileutilities.h"
 #include "core/longtask.h"
+#include "devices/logcategories.h"
 #include "devices/recordfolder.h"
 #include "devices/vasomerexperiment.h"
 
@@ -10,9 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
+#include <QSaveFile>
 #include <QSet>
 #include <QVariant>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 
@@ -377,6 +381,102 @@ bool RecordLibrary::recalculate(VasomerExperiment* record, const std::function<b
     return true;
 }
 
+namespace {
+
+// The journal's form: <RecordRemoval to="RecycleBin"> and one
+// <Pair edf="x.edf" exp="x.exp"/> per record, in the removal's order.
+const QLatin1String JournalRoot("RecordRemoval");
+const QLatin1String JournalPair("Pair");
+const QLatin1String JournalBin("RecycleBin");
+
+// The names of a pair's two files in their folder.
+struct PairNames
+{
+    QString edf;
+    QString exp;
+};
+
+QString journalIn(const QString& folder)
+{
+    return folder + QLatin1Char('/') + RecordLibrary::removalJournalName();
+}
+
+// The journal of a removal from one folder, written whole, in place of any
+// before it.
+bool writeRemovalJournal(const QString& journal, const QList<PairNames>& pairs, Platform::FileFailure* failure)
+{
+    QSaveFile file(journal);
+    QString error;
+    if (file.open(QIODevice::WriteOnly)) {
+        QXmlStreamWriter xml(&file);
+        xml.setAutoFormatting(true);
+        xml.writeStartDocument();
+        xml.writeStartElement(JournalRoot);
+        xml.writeAttribute(QStringLiteral("to"), JournalBin);
+        for (const PairNames& pair : pairs) {
+            xml.writeEmptyElement(JournalPair);
+            xml.writeAttribute(QStringLiteral("edf"), pair.edf);
+            xml.writeAttribute(QStringLiteral("exp"), pair.exp);
+        }
+        xml.writeEndElement();
+        xml.writeEndDocument();
+        if (FileUtilities::commitSaveFile(file, &error))
+            return true;
+    } else {
+        error = file.errorString();
+    }
+    if (failure) {
+        failure->reason = Platform::failureReasonOf(error);
+        failure->reading = false;
+        failure->systemText = error;
+    }
+    return false;
+}
+
+// A name the journal may give: a file of the journal's own folder.
+bool plainName(const QString& name, const char* suffix)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+           && name.size() > SuffixLength && name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
+}
+
+// The pairs a journal names; false when it is not wholly of this form, or
+// names a file that is no record's of its own folder.
+bool readRemovalJournal(const QString& journal, QList<PairNames>* pairs)
+{
+    QFile file(journal);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QXmlStreamReader xml(&file);
+    if (!xml.readNextStartElement() || xml.name() != JournalRoot
+        || xml.attributes().value(QLatin1String("to")) != JournalBin)
+        return false;
+    while (xml.readNextStartElement()) {
+        const QXmlStreamAttributes attributes = xml.attributes();
+        PairNames pair{attributes.value(QLatin1String("edf")).toString(),
+                       attributes.value(QLatin1String("exp")).toString()};
+        if (xml.name() != JournalPair || !plainName(pair.edf, ".edf") || !plainName(pair.exp, ".exp")
+            || pair.edf.left(pair.edf.size() - SuffixLength) != pair.exp.left(pair.exp.size() - SuffixLength))
+            return false;
+        pairs->append(pair);
+        xml.skipCurrentElement();
+    }
+    return !xml.hasError() && !pairs->isEmpty();
+}
+
+bool present(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+QString RecordLibrary::removalJournalName()
+{
+    return QStringLiteral(".removal-journal");
+}
+
 RecordLibrary::RemovalResult RecordLibrary::moveToTrash(const QStringList& expPaths, LongTask* task,
                                                        const TrashMover& mover)
 {
@@ -384,38 +484,134 @@ RecordLibrary::RemovalResult RecordLibrary::moveToTrash(const QStringList& expPa
     if (task)
         task->setTotal(int(expPaths.size()));
     RemovalResult result;
+    // What a kill in the middle leaves is finished at the next start: a
+    // journal in each folder names its pairs before the first file moves.
+    // One journal for the whole removal, not one per pair: its writing waits
+    // for the disk, which a thousand records would feel a thousand times.
+    struct Pair
+    {
+        QString path;
+        QString edf;
+        QString exp;
+        QString journal;
+    };
+    QList<Pair> pairs;
+    QMap<QString, QList<PairNames>> journals;
     for (const QString& path : expPaths) {
+        Pair pair{path, RecordFolder::companionFile(path, QStringLiteral("edf")),
+                  RecordFolder::companionFile(path, QStringLiteral("exp")),
+                  journalIn(QFileInfo(path).absolutePath())};
+        journals[pair.journal].append({QFileInfo(pair.edf).fileName(), QFileInfo(pair.exp).fileName()});
+        pairs.append(pair);
+    }
+    QMap<QString, Platform::FileFailure> unwritten;
+    for (auto it = journals.constBegin(); it != journals.constEnd(); ++it) {
+        Platform::FileFailure why;
+        if (!writeRemovalJournal(it.key(), it.value(), &why))
+            unwritten.insert(it.key(), why);
+    }
+
+    for (const Pair& pair : std::as_const(pairs)) {
         if (task && task->isCancelled())
             break;
-        const QString edf = RecordFolder::companionFile(path, QStringLiteral("edf"));
-        const QString exp = RecordFolder::companionFile(path, QStringLiteral("exp"));
         RemovalFailure failure;
-        failure.title = QFileInfo(path).completeBaseName();
+        failure.title = QFileInfo(pair.path).completeBaseName();
+        if (unwritten.contains(pair.journal)) {
+            failure.file = removalJournalName();
+            failure.failure = unwritten.value(pair.journal);
+            failure.journalNotWritten = true;
+            result.failed.append(failure);
+            if (task)
+                task->advance();
+            continue;
+        }
         QString edfTrashed;
         const auto gone = [&](const QString& file, QString* trashed) {
             failure.failure = Platform::FileFailure();
             return move(file, trashed, &failure.failure) || failure.failure.reason == Platform::FileFailure::Missing;
         };
-        if (!gone(edf, &edfTrashed)) {
+        if (!gone(pair.edf, &edfTrashed)) {
             // In place, unless it went elsewhere than the bin and could not
             // be brought back: then the record is whole no more.
-            failure.file = QFileInfo(edf).fileName();
+            failure.file = QFileInfo(pair.edf).fileName();
             failure.edfAt = edfTrashed;
             result.failed.append(failure);
-        } else if (QString expTrashed; gone(exp, &expTrashed)) {
+        } else if (QString expTrashed; gone(pair.exp, &expTrashed)) {
             ++result.removed;
         } else {
             // The ".edf" comes back beside the ".exp" that stayed, rather
             // than leave properties that no listing shows.
-            failure.file = QFileInfo(exp).fileName();
-            if (!edfTrashed.isEmpty() && !Platform::restoreFromTrash(edfTrashed, edf))
+            failure.file = QFileInfo(pair.exp).fileName();
+            if (!edfTrashed.isEmpty() && !Platform::restoreFromTrash(edfTrashed, pair.edf))
                 failure.edfAt = edfTrashed;
             result.failed.append(failure);
         }
         if (task)
             task->advance();
     }
+    // Each pair is whole in one place, or its failure tells where its files
+    // are: nothing is left for the next start to finish.
+    for (auto it = journals.constBegin(); it != journals.constEnd(); ++it) {
+        if (!unwritten.contains(it.key()))
+            QFile::remove(it.key());
+    }
     return result;
+}
+
+QList<RecordLibrary::InterruptedRemoval> RecordLibrary::finishInterruptedRemovals(const QString& folder,
+                                                                                  const TrashMover& mover)
+{
+    QList<InterruptedRemoval> done;
+    if (folder.isEmpty())
+        return done;
+    const QDir dir(folder);
+    const QString journal = journalIn(dir.absolutePath());
+    if (!QFileInfo(journal).isFile())
+        return done;
+    QList<PairNames> pairs;
+    if (!readRemovalJournal(journal, &pairs)) {
+        qCWarning(lcDevices) << "A removal journal that names no record pairs of its folder was removed:" << journal;
+        QFile::remove(journal);
+        return done;
+    }
+    const TrashMover move = mover ? mover : TrashMover(&Platform::moveToTrash);
+    using Outcome = InterruptedRemoval::Outcome;
+    QList<PairNames> split;
+    for (const PairNames& pair : std::as_const(pairs)) {
+        const QString edf = dir.absoluteFilePath(pair.edf);
+        const QString exp = dir.absoluteFilePath(pair.exp);
+        InterruptedRemoval removal;
+        removal.title = pair.edf.left(pair.edf.size() - SuffixLength);
+        // What stayed follows what went, as the person asked: the order of a
+        // removal (the ".edf" first) leaves the ".exp" behind.
+        const auto follow = [&](const QString& file, Outcome otherwise) {
+            QString trashed;
+            if (move(file, &trashed, &removal.failure) || removal.failure.reason == Platform::FileFailure::Missing) {
+                removal.outcome = Outcome::Completed;
+                removal.failure = Platform::FileFailure();
+                return;
+            }
+            removal.outcome = otherwise;
+            removal.file = QFileInfo(file).fileName();
+            split.append(pair);
+        };
+        const bool edfHere = present(edf);
+        const bool expHere = present(exp);
+        if (edfHere && expHere)
+            removal.outcome = Outcome::InFolder;
+        else if (!edfHere && !expHere)
+            removal.outcome = Outcome::InRecycleBin;
+        else if (expHere)
+            follow(exp, Outcome::DataInRecycleBin);
+        else
+            follow(edf, Outcome::NotRemoved);
+        done.append(removal);
+    }
+    // A pair still split waits for the next start to try again; the rest is
+    // done with.
+    if (split.isEmpty() || !writeRemovalJournal(journal, split, nullptr))
+        QFile::remove(journal);
+    return done;
 }
 
 namespace {
@@ -480,35 +676,50 @@ bool importPair(const QString& edfSource, const QString& expSource, const QStrin
 
 } // namespace
 
+QList<RecordLibrary::ImportSource> RecordLibrary::importSources(const QStringList& chosen)
+{
+    QList<ImportSource> sources;
+    sources.reserve(chosen.size());
+    for (const QString& edf : chosen) {
+        const QString exp = RecordFolder::companionFile(edf, QStringLiteral("exp"));
+        sources.append({edf, QFileInfo(exp).isFile() ? exp : QString()});
+    }
+    return sources;
+}
+
 RecordLibrary::ImportResult RecordLibrary::importFiles(const QString& folder, const QStringList& chosen,
                                                       LongTask* task)
 {
+    return importFiles(folder, importSources(chosen), task);
+}
+
+RecordLibrary::ImportResult RecordLibrary::importFiles(const QString& folder, const QList<ImportSource>& sources,
+                                                      LongTask* task)
+{
     if (task)
-        task->setTotal(int(chosen.size()));
+        task->setTotal(int(sources.size()));
     ImportResult result;
     // Also when a cancel leaves the last file uncopied.
-    if (!chosen.isEmpty())
-        result.lastFolder = QFileInfo(chosen.last()).absolutePath();
+    if (!sources.isEmpty())
+        result.lastFolder = QFileInfo(sources.last().edf).absolutePath();
     // A base name is taken when either file of a pair has it, in any case: a
     // leftover ".exp" must never become the properties of an imported record,
     // and nothing stored is ever overwritten. Names given earlier in the same
     // import count as taken too.
     QSet<QString> taken = RecordFolder::takenNames(folder);
 
-    for (const QString& source : chosen) {
+    for (const ImportSource& source : sources) {
         if (task && task->isCancelled())
             break;
-        const QFileInfo info(source);
+        const QFileInfo info(source.edf);
         result.lastFolder = info.absolutePath();
         const QString base = RecordFolder::freeName(info.completeBaseName(), taken);
         const bool clash = base != info.completeBaseName();
-        // The properties come with their ".edf" only: alone they would wait
-        // for the next record of that name.
-        const QString properties = RecordFolder::companionFile(source, QStringLiteral("exp"));
         ImportFailure failure;
         failure.chosen = info.fileName();
-        if (importPair(source, QFileInfo(properties).isFile() ? properties : QString(),
-                       FileUtilities::FolderSlash(folder) + base, &failure)) {
+        // The properties that lay beside the ".edf" when it was chosen come
+        // with it or the pair stays out: alone, the record would lose them.
+        if (importPair(source.edf, source.exp, FileUtilities::FolderSlash(folder) + base, &failure)) {
             ++result.imported;
             taken.insert(base.toLower());
             if (clash)

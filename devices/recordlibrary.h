@@ -130,6 +130,9 @@ public:
         // back beside the ".exp" that stayed; empty when the record is whole
         // in its folder.
         QString edfAt;
+        // Nothing was moved: the removal's journal could not be written
+        // (`failure` says why, `file` names the journal).
+        bool journalNotWritten = false;
     };
     struct RemovalResult
     {
@@ -145,8 +148,52 @@ public:
     // only: may run on any thread. With a task its total is the number of
     // records and it advances with each; a cancelled task leaves the rest in
     // place, each pair whole.
+    //
+    // Before the first file moves, a journal in each folder
+    // (removalJournalName(), written whole through QSaveFile) names its
+    // pairs and where they go; it goes once every pair is whole in one
+    // place or its failure is told. The pairs of a folder whose journal
+    // cannot be written stay, and their failures say why. When the program's
+    // end cuts a removal short (a kill, a power cut), the journal is left
+    // for finishInterruptedRemovals.
     static RemovalResult moveToTrash(const QStringList& expPaths, LongTask* task = nullptr,
                                      const TrashMover& mover = {});
+
+    // The name of the removal's journal in a records folder.
+    static QString removalJournalName();
+
+    // What a start did with a record of a removal that the program's end
+    // cut short.
+    struct InterruptedRemoval
+    {
+        enum class Outcome {
+            // Both files had gone to the recycle bin before the end.
+            InRecycleBin,
+            // The end split the pair; the file that stayed has now followed
+            // the other into the recycle bin.
+            Completed,
+            // Both are in the records folder: the removal had not reached it.
+            InFolder,
+            // The ".edf" is in the recycle bin and the ".exp", `file`, could
+            // not follow it (`failure`): the pair is still split.
+            DataInRecycleBin,
+            // The ".exp" was gone and the ".edf", `file`, could not follow it.
+            NotRemoved,
+        };
+        QString title; // the record's base name
+        Outcome outcome = Outcome::InFolder;
+        QString file;
+        Platform::FileFailure failure;
+    };
+    // Finishes the removal that a journal in `folder` names (moveToTrash),
+    // to be called when the program starts, before the folder is listed:
+    // each pair the end split between the folder and the recycle bin is
+    // completed in the bin, as the person asked. What each named pair is
+    // now, in the journal's order; a pair still split stays in the journal
+    // for the next start, the rest leave it. A journal that is not wholly of
+    // pairs of this folder is removed unread. Empty when there was no
+    // journal. Files only.
+    static QList<InterruptedRemoval> finishInterruptedRemovals(const QString& folder, const TrashMover& mover = {});
 
     // Copies chosen ".edf" files (and the ".exp" beside each, when there is
     // one) into `folder`. A base name that either file of a pair in the
@@ -177,10 +224,28 @@ public:
         QList<ImportFailure> failed;
         QString lastFolder; // the folder of the last chosen file (absolute)
     };
+    // A chosen ".edf" and the ".exp" that lay beside it when it was chosen.
+    struct ImportSource
+    {
+        QString edf;
+        QString exp; // empty when none lay beside it
+    };
+    // The chosen ".edf" files with the ".exp" beside each as they lie now:
+    // to be taken when the files are chosen, so that an ".exp" that goes
+    // before its turn to be copied is missed, and its pair not imported,
+    // rather than never known.
+    static QList<ImportSource> importSources(const QStringList& chosen);
+    //
+    // A pair comes as it was chosen: an ".edf" chosen with an ".exp" beside
+    // it is imported only with that ".exp" (one gone by its turn fails as
+    // missing in reading, naming it); one chosen without comes alone.
     //
     // Files only: may run on any thread. With a task its total is the number
     // of chosen files and it advances with each; a cancelled task copies no
     // further file (each pair copied stays whole).
+    static ImportResult importFiles(const QString& folder, const QList<ImportSource>& sources,
+                                    LongTask* task = nullptr);
+    // The same with the sources taken at the call (importSources).
     static ImportResult importFiles(const QString& folder, const QStringList& chosen, LongTask* task = nullptr);
 
 signals:

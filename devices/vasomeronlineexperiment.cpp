@@ -1,5 +1,6 @@
 #include "devices/vasomeronlineexperiment.h"
 
+#include "core/claimedtemporarydir.h"
 #include "core/fileutilities.h"
 #include "core/platform.h"
 #include "core/texthelper.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <cmath>
@@ -158,7 +158,8 @@ void VasomerOnlineExperiment::finish()
         // toward zero, and reads its range back from the header's text), so
         // the samples take the same way a save and a later reading take:
         // through a file written and read by the same code.
-        QTemporaryDir folder;
+        // Claimed: a crash meanwhile leaves it for the next start to remove.
+        ClaimedTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("finished.edf"));
         FileSignals stored;
         if (folder.isValid() && writeSignalFile(path, device, false, false) == FileResult::Written

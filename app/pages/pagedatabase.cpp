@@ -23,7 +23,6 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -141,6 +140,55 @@ TaskProgressDialog::TextFunction exportProgressText(const LongTask& task)
             return PageDatabase::tr("Stopping…");
         return PageDatabase::tr("Exported %1 of %n records", nullptr, total).arg(done);
     };
+}
+
+// The records folder in the file manager; where none can be started, the
+// person is told where the folder is.
+void openRecordsFolder()
+{
+    const QString folder = recordsFolder();
+    if (!AppHelper::openUrl(QUrl::fromLocalFile(folder)))
+        AppHelper::warningMessage(PageDatabase::tr("The records folder could not be opened: no file manager could be "
+                                                   "started.\nThe records are in the folder:\n%1")
+                                      .arg(QDir::toNativeSeparators(QDir::cleanPath(folder))),
+                                  PageDatabase::tr("Open in explorer"), QMessageBox::Warning);
+}
+
+// A record's file selected in the file manager; where none can be reached,
+// the person is told where the record's files are.
+void showRecordInFolder(const QString& path)
+{
+    if (!AppHelper::showInFolder(path))
+        AppHelper::warningMessage(PageDatabase::tr("The folder could not be shown: no file manager could be "
+                                                   "started.\nThe record's files are in the folder:\n%1")
+                                      .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
+                                  PageDatabase::tr("Show in folder"), QMessageBox::Warning);
+}
+
+// What the settings ask for after an export that worked. Where the desktop
+// cannot do it, the person is told where the file was written: else they
+// could not tell that the export worked, nor where to find it.
+void afterExport(const QString& fileName, VasomerSettings::ExportBehaviorOption behavior)
+{
+    const QString shown = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
+    switch (behavior) {
+    case VasomerSettings::OnExport_OpenFile:
+        if (!AppHelper::openUrl(QUrl::fromLocalFile(fileName)))
+            AppHelper::warningMessage(PageDatabase::tr("The export has been written to the file:\n%1\nbut it could not "
+                                                       "be opened: no application for it could be started.")
+                                          .arg(shown),
+                                      PageDatabase::tr("Export"), QMessageBox::Information);
+        break;
+    case VasomerSettings::OnExport_OpenFolder:
+        if (!AppHelper::showInFolder(fileName))
+            AppHelper::warningMessage(PageDatabase::tr("The export has been written to the file:\n%1\nbut its folder "
+                                                       "could not be shown: no file manager could be started.")
+                                          .arg(shown),
+                                      PageDatabase::tr("Export"), QMessageBox::Information);
+        break;
+    case VasomerSettings::OnExport_DoNothing:
+        break;
+    }
 }
 
 // Rows as selection ranges, neighbours merged: a select-all over thousands of
@@ -399,8 +447,7 @@ PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(std::ma
     connect(importButton, &QPushButton::clicked, this, &PageDatabase::importRecords);
     QPushButton* explorerButton = VasomerUICommon::createIconButton(
         QStringLiteral(":/icons/folder.svg"), tr("Open in explorer"), QStringLiteral("explorerButton"));
-    connect(explorerButton, &QPushButton::clicked, this,
-            [] { QDesktopServices::openUrl(QUrl::fromLocalFile(recordsFolder())); });
+    connect(explorerButton, &QPushButton::clicked, this, &openRecordsFolder);
     QPushButton* reloadButton = VasomerUICommon::createIconButton(
         QStringLiteral(":/icons/refresh.svg"), tr("Reload records"), QStringLiteral("reloadButton"));
     connect(reloadButton, &QPushButton::clicked, this, &PageDatabase::reload);
@@ -556,7 +603,7 @@ std::unique_ptr<QMenu> PageDatabase::buildRecordsMenu()
                 &QAction::triggered, this, [this, path] { recalcExperiment(findExperiment(path)); });
         menu->addSeparator();
         connect(menu->addAction(icon(":/icons/folder.svg"), tr("Show in folder")), &QAction::triggered, this,
-                [path] { AppHelper::showInFolder(path); });
+                [path] { showRecordInFolder(path); });
         menu->addSeparator();
     }
     connect(menu->addAction(icon(":/icons/delete.svg"),
@@ -732,8 +779,26 @@ QString trashReason(const Platform::FileFailure& why)
     }
 }
 
+// Why the journal of a removal could not be written, as the import says why
+// a file could not be written into the records folder.
+QString journalReason(const Platform::FileFailure& why)
+{
+    switch (why.reason) {
+    case Platform::FileFailure::NoRoom:
+        return PageDatabase::tr("the disk of the records folder is full");
+    case Platform::FileFailure::NoPermission:
+        return PageDatabase::tr("no permission to write into the records folder");
+    default:
+        return why.systemText.isEmpty() ? PageDatabase::tr("the system gave no reason") : why.systemText;
+    }
+}
+
 QString removalFailureText(const RecordLibrary::RemovalFailure& failure)
 {
+    if (failure.journalNotWritten)
+        return PageDatabase::tr("Record \"%1\" stays in the records folder: the note that lets its removal be "
+                                "finished after a crash could not be written (%2).")
+            .arg(failure.title, journalReason(failure.failure));
     if (failure.edfAt.isEmpty())
         return PageDatabase::tr("Record \"%1\" stays in the records folder: \"%2\" could not be moved to the recycle "
                                 "bin (%3).")
@@ -745,6 +810,57 @@ QString removalFailureText(const RecordLibrary::RemovalFailure& failure)
 }
 
 } // namespace
+
+void PageDatabase::reportInterruptedRemovals(const QList<RecordLibrary::InterruptedRemoval>& removals)
+{
+    if (removals.isEmpty())
+        return;
+    using Outcome = RecordLibrary::InterruptedRemoval::Outcome;
+    int inBin = 0;
+    int inFolder = 0;
+    QStringList records;
+    bool whole = true;
+    for (const RecordLibrary::InterruptedRemoval& removal : removals) {
+        const QString edf = removal.title + QStringLiteral(".edf");
+        switch (removal.outcome) {
+        case Outcome::InRecycleBin:
+            ++inBin;
+            break;
+        case Outcome::Completed:
+            ++inBin;
+            records << tr("Record \"%1\" had been split when the program ended: its data file was in the recycle "
+                          "bin, its properties file in the records folder. Both files are in the recycle bin now.")
+                           .arg(removal.title);
+            break;
+        case Outcome::InFolder:
+            ++inFolder;
+            break;
+        case Outcome::DataInRecycleBin:
+            whole = false;
+            records << tr("Record \"%1\" is not whole: its data file is in the recycle bin, and \"%2\" could not "
+                          "follow it there (%3). Restore \"%4\" from the recycle bin into the records folder to "
+                          "bring the record back; the next start tries again.")
+                           .arg(removal.title, removal.file, trashReason(removal.failure), edf);
+            break;
+        case Outcome::NotRemoved:
+            whole = false;
+            records << tr("Record \"%1\" is not whole: its properties file is gone, and \"%2\" could not be moved "
+                          "to the recycle bin (%3); the next start tries again.")
+                           .arg(removal.title, removal.file, trashReason(removal.failure));
+            break;
+        }
+    }
+    QStringList counts{tr("The last session ended while %n records were being moved to the recycle bin.", nullptr,
+                          int(removals.size()))};
+    if (inBin > 0)
+        counts << tr("%n of them are in the recycle bin.", nullptr, inBin);
+    if (inFolder > 0)
+        counts << tr("%n of them were not reached and are still in the records folder.", nullptr, inFolder);
+    QStringList paragraphs{counts.join(QLatin1Char(' '))};
+    paragraphs << records;
+    AppHelper::warningMessage(paragraphs.join(QStringLiteral("\n\n")), tr("Remove"),
+                              whole ? QMessageBox::Information : QMessageBox::Warning);
+}
 
 void PageDatabase::removeExperiments(QStringList paths)
 {
@@ -792,6 +908,9 @@ void PageDatabase::importRecords()
                                                             tr("Vasomer records") + QStringLiteral(" (*.edf *.EDF)"));
     if (chosen.isEmpty())
         return;
+    // What lay beside each chosen file now, when the person chose it: a pair
+    // whose ".exp" goes before its turn is not imported without it.
+    const QList<RecordLibrary::ImportSource> sources = RecordLibrary::importSources(chosen);
 
     LongTask task;
     task.setTotal(int(chosen.size()));
@@ -800,7 +919,7 @@ void PageDatabase::importRecords()
     d->runTask(
         this, task, tr("Import records"),
         [](int done, int total) { return tr("Imported %1 of %n records", nullptr, total).arg(done); },
-        [&] { result = RecordLibrary::importFiles(folder, chosen, &task); });
+        [&] { result = RecordLibrary::importFiles(folder, sources, &task); });
     // What did not come first, then the new names.
     QStringList reports;
     for (const RecordLibrary::ImportFailure& failure : std::as_const(result.failed))
@@ -898,14 +1017,5 @@ void PageDatabase::exportRecords(bool single)
         AppHelper::warningMessage(text, QString(), QMessageBox::Warning);
         return;
     }
-    switch (s ? s->getExportBehavior() : VasomerSettings::OnExport_DoNothing) {
-    case VasomerSettings::OnExport_OpenFile:
-        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
-        break;
-    case VasomerSettings::OnExport_OpenFolder:
-        AppHelper::showInFolder(fileName);
-        break;
-    case VasomerSettings::OnExport_DoNothing:
-        break;
-    }
+    afterExport(fileName, s ? s->getExportBehavior() : VasomerSettings::OnExport_DoNothing);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/common/vasomerbasepage.h"
+#include "devices/recordlibrary.h"
 
 #include <QList>
 #include <QString>
@@ -58,6 +59,11 @@ public:
     std::unique_ptr<QMenu> buildRecordsMenu();
     // That menu at a point on the screen, until it is closed.
     void showRecordsMenu(const QPoint& globalPos);
+
+    // Tells the person what a start did with the removal of records that
+    // the last session's end cut short (RecordLibrary::
+    // finishInterruptedRemovals), in one box; nothing when there is none.
+    static void reportInterruptedRemovals(const QList<RecordLibrary::InterruptedRemoval>& removals);
 
 public slots:
     // Reads the records folder again; the selection comes back through the

@@ -2,9 +2,11 @@
 
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
+#include "app/pages/pagedatabase.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/recoveryoffer.h"
 #include "core/apphelper.h"
+#include "core/claimedtemporarydir.h"
 #include "core/fileutilities.h"
 #include "core/languagecontext.h"
 #include "core/platform.h"
@@ -22,6 +24,7 @@
 #include <QPointer>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -251,6 +254,7 @@ int run()
     const bool firstStart = !QFileInfo::exists(dataFolder + QStringLiteral("Settings.xml"));
     EndRequests endRequests;
     VasomerModel model(dataFolder, nullptr, VasomerModel::PortDiscovery::WhenAsked);
+    const QList<RecordLibrary::InterruptedRemoval> removals = finishInterruptedRemovals(&model);
     const bool settingsOwed = keepStartLanguage(model.getSettings(), firstStart);
     MainWindow window;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, &MainWindow::bringToFront);
@@ -265,7 +269,9 @@ int run()
     // the person must know before relying on them.
     if (!instance.holdsLock())
         warnUnwritableAfterShow(&window, dataFolder, instance.lockProblem());
+    removeLeftoversAfterFirstFrame(&window);
     offerRecoveredAfterShow(&window, &model);
+    reportRemovalsAfterShow(&window, removals);
     return QApplication::exec();
 }
 
@@ -323,6 +329,29 @@ void checkForUpdatesAfterFirstFrame(QWidget* window, const QString& address)
         VersionChecker::baseUrl = address;
         VersionChecker::StartChecking(true, UpdateCheckPeriodSeconds);
     });
+}
+
+void removeLeftoversAfterFirstFrame(QWidget* window)
+{
+    // The temporary folder is shared and may hold thousands of entries: on
+    // a thread of the pool, which the application waits for when it ends.
+    new FirstFrameWatch(window, [] {
+        QThreadPool::globalInstance()->start([] { ClaimedTemporaryDir::removeLeftovers(); });
+    });
+}
+
+QList<RecordLibrary::InterruptedRemoval> finishInterruptedRemovals(VasomerModel* model)
+{
+    // One look for the journal when there is none: the start waits for
+    // little more than that.
+    return RecordLibrary::finishInterruptedRemovals(model->getRecordsFolder());
+}
+
+void reportRemovalsAfterShow(QWidget* window, const QList<RecordLibrary::InterruptedRemoval>& removals)
+{
+    if (removals.isEmpty())
+        return;
+    QTimer::singleShot(0, window, [removals] { PageDatabase::reportInterruptedRemovals(removals); });
 }
 
 void offerRecoveredAfterShow(MainWindow* window, VasomerModel* model)

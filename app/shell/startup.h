@@ -1,5 +1,8 @@
 #pragma once
 
+#include "devices/recordlibrary.h"
+
+#include <QList>
 #include <QString>
 
 class MainWindow;
@@ -52,13 +55,14 @@ void installLanguage();
 bool claimDataFolder(SingleInstance& instance, int* exitCode);
 
 // The program after its application object: prepare, claimDataFolder, the
-// model, the first start's language kept, the main window (brought forward
-// when a second start asks, ended as its closing ends it when the system asks
-// the program to end: SIGTERM, SIGHUP, SIGINT, a console's close),
-// finishAfterFirstFrame and, on a first start, saveAfterFirstFrame,
+// model, finishInterruptedRemovals, the first start's language kept, the
+// main window (brought forward when a second start asks, ended as its
+// closing ends it when the system asks the program to end: SIGTERM, SIGHUP,
+// SIGINT, a console's close), finishAfterFirstFrame,
+// removeLeftoversAfterFirstFrame and, on a first start, saveAfterFirstFrame,
 // checkForUpdatesAfterFirstFrame, warnUnwritableAfterShow where the data
-// folder takes no lock file, offerRecoveredAfterShow, the event loop. Returns
-// the exit code.
+// folder takes no lock file, offerRecoveredAfterShow, reportRemovalsAfterShow,
+// the event loop. Returns the exit code.
 int run();
 
 // The message of a start that cannot write into its data folder (its lock
@@ -94,6 +98,22 @@ QString updateServiceAddress();
 // request loads the web module and QtNetwork, which the first frame must not
 // wait for. An empty address: nothing is asked. Needs the event loop.
 void checkForUpdatesAfterFirstFrame(QWidget* window, const QString& address);
+
+// What earlier runs of the program that were killed or crashed left in the
+// temporary folder (ClaimedTemporaryDir::removeLeftovers), removed on a
+// thread of its own once the first frame of the shown window is on the
+// screen, so that the start waits for none of it. Needs the event loop.
+void removeLeftoversAfterFirstFrame(QWidget* window);
+
+// A removal of records that the last session's end cut short (a kill, a
+// power cut) finished in the records folder of the model, before anything
+// lists it (RecordLibrary::finishInterruptedRemovals): what was done.
+QList<RecordLibrary::InterruptedRemoval> finishInterruptedRemovals(VasomerModel* model);
+// Once the window is shown (when the event loop runs), the person is told
+// what finishInterruptedRemovals did (PageDatabase::
+// reportInterruptedRemovals); nothing when it did nothing. Call it after
+// offerRecoveredAfterShow: its box then comes over the offer's.
+void reportRemovalsAfterShow(QWidget* window, const QList<RecordLibrary::InterruptedRemoval>& removals);
 
 // Once the window is shown (when the event loop runs), what the last session
 // did not save is offered (RecoveryOffer), over the window; the Records

@@ -208,6 +208,7 @@ private slots:
     void cleanup()
     {
         AppHelper::setDialogResponder({});
+        AppHelper::setDesktopResponder({});
         AppTesting::answerSaveDialogs({});
         AppTesting::answerOpenFilesDialogs({});
         AppTesting::stopModel(m_dir, m_model);
@@ -1214,6 +1215,82 @@ private slots:
             QCOMPARE(book.sheetNames().size(), 5);
         }
         QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(target)});
+    }
+
+    // A desktop that opens nothing (no application for the file, no file
+    // manager): the records page says so, with the path where the file or
+    // the records are, for the folder button, "Show in folder", and an
+    // export followed by opening its file or its folder. What the desktop
+    // was asked is what it would have opened.
+    void desktopThatOpensNothingSaysWhere_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("open in explorer")
+            << "explorer" << "Open in explorer"
+            << "The records folder could not be opened: no file manager could be started.\nThe records are in the "
+               "folder:\nRECORDS"
+            << "RECORDS/";
+        QTest::newRow("show in folder")
+            << "show" << "Show in folder"
+            << "The folder could not be shown: no file manager could be started.\nThe record's files are in the "
+               "folder:\nRECORDS"
+            << "RECORDS";
+        QTest::newRow("export, then open the file")
+            << "open file" << "Export"
+            << "The export has been written to the file:\nOUT/2024.01.02-10.11.12.csv\nbut it could not be opened: no "
+               "application for it could be started."
+            << "OUT/2024.01.02-10.11.12.csv";
+        QTest::newRow("export, then show the folder")
+            << "open folder" << "Export"
+            << "The export has been written to the file:\nOUT/2024.01.02-10.11.12.csv\nbut its folder could not be "
+               "shown: no file manager could be started."
+            << "OUT";
+    }
+    void desktopThatOpensNothingSaysWhere()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(QString, asked);
+        fourRecords();
+        const QString out = m_dir->filePath("out");
+        QVERIFY(QDir().mkpath(out));
+        QList<QUrl> refused;
+        AppHelper::setDesktopResponder([&refused](const QUrl& url) {
+            refused << url;
+            return false;
+        });
+        auto page = shownPage();
+        QTableView* t = table(*page);
+        clickCell(t, rowOf(t, "2024.01.02-10.11.12"), 0);
+        if (action == "explorer") {
+            QTest::mouseClick(button(*page, "explorerButton"), Qt::LeftButton);
+        } else if (action == "show") {
+            chooseMenuEntry(2);
+            rightClick(t->viewport(), cellCentre(t, rowOf(t, "2024.01.02-10.11.12"), 1));
+        } else {
+            settings()->setExportBehavior(action == "open file" ? VasomerSettings::OnExport_OpenFile
+                                                                : VasomerSettings::OnExport_OpenFolder);
+            AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
+                *selected = "Essential data (*.csv)";
+                return out + "/2024.01.02-10.11.12.csv";
+            });
+            QTest::mouseClick(button(*page, "exportButton"), Qt::LeftButton);
+            QVERIFY(QFileInfo::exists(out + "/2024.01.02-10.11.12.csv"));
+        }
+        AppHelper::setDesktopResponder({});
+        const QString records = QDir::toNativeSeparators(QDir::cleanPath(folder()));
+        const QString written = QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath());
+        const auto placed = [&](QString texts) {
+            return texts.replace("RECORDS", records).replace("OUT", written);
+        };
+        QCOMPARE(refused, QList<QUrl>{QUrl::fromLocalFile(QDir::fromNativeSeparators(placed(asked)))});
+        QCOMPARE(m_messages.titles, QStringList{title});
+        QCOMPARE(m_messages.texts, QStringList{placed(text)});
+        QVERIFY(m_urls.urls.isEmpty());
     }
 
     // A folder that takes long to read says so in the table until its

@@ -12,6 +12,7 @@
 #include "core/apphelper.h"
 #include "core/languagecontext.h"
 #include "core/longtask.h"
+#include "devices/recordlibrary.h"
 #include "devices/comvasomerdiscovery.h"
 #include "widgets/dialogs/taskprogressdialog.h"
 #include "recordfixtures.h"
@@ -30,8 +31,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QUrl>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 
 #ifdef Q_OS_LINUX
@@ -332,6 +335,107 @@ VASOMER_SCENARIO_KIND(failureReportLook, TestSupport::AppKind::Widgets)
 }
 #endif
 
+// The records page at 800 x 600 in the language and theme of the
+// environment, on a desktop that opens nothing: the folder button, "Show in
+// folder", and an export that opens its file and one that shows its folder;
+// then a removal whose journal cannot be written (its name taken by a
+// folder); then the start's reports of removals the program's end cut
+// short, one finished whole and one that stays split. Each box's title and
+// text (the test's folder as DIR) and whether it fits 800 x 600; the boxes
+// are grabbed for a person to look at (VASOMER_SNAPSHOT_DIR).
+VASOMER_SCENARIO_KIND(desktopAndRemovalLook, TestSupport::AppKind::Widgets)
+{
+    const QString language = AppTesting::startWindowScenario();
+    const QString theme = qEnvironmentVariable("VASOMER_THEME");
+    const QString tag = language + QLatin1Char('-') + theme;
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    VasomerSettings* settings = model.getSettings();
+    settings->setColorTheme(AppTesting::colorThemeNamed(theme));
+    StyleHelper::InterlinkTheme(settings, QStringLiteral("ColorTheme"));
+    const QString folder = model.getRecordsFolder();
+    for (const char* title : {"2024.01.02-10.11.12", "2024.01.03-09.00.00"}) {
+        if (!RecordFixtures::writeRecord(folder, QString::fromLatin1(title), {QStringLiteral("Rat"), QString(), 120, 80, 400}))
+            return QStringLiteral("no fixtures");
+    }
+
+    QMainWindow window;
+    auto* page = new PageDatabase;
+    window.setCentralWidget(page);
+    window.resize(800, 600);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QStringLiteral("not exposed");
+
+    QStringList report;
+    int boxes = 0;
+    AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
+        box.show();
+        QCoreApplication::processEvents();
+        // The removal's question is answered, not reported.
+        const QList<QAbstractButton*> buttons = box.buttons();
+        if (std::none_of(buttons.begin(), buttons.end(),
+                         [&box](QAbstractButton* b) { return box.buttonRole(b) == QMessageBox::YesRole; })) {
+            report << box.windowTitle() + QStringLiteral(": ")
+                          + box.text().replace(QDir::toNativeSeparators(dir.path()), QStringLiteral("DIR"))
+                   << fitsSmallest(box.frameGeometry().size());
+            ThemeTesting::keepSnapshot(&box, QStringLiteral("records-message-%1-%2.png").arg(++boxes).arg(tag));
+            if (!box.detailedText().isEmpty())
+                report << box.detailedText();
+        }
+        return box.defaultButton();
+    });
+    AppHelper::setDesktopResponder([](const QUrl&) { return false; });
+    page->findChild<QPushButton*>(QStringLiteral("explorerButton"))->click();
+    auto* t = page->findChild<QTableView*>(QStringLiteral("recordsTable"));
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(0, 1)).center());
+    AppTesting::chooseMenuEntry(2);
+    AppTesting::rightClick(t->viewport(), t->visualRect(t->model()->index(0, 1)).center());
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
+        *selected = RecordExport::filters().at(1);
+        return out + QStringLiteral("/study.csv");
+    });
+    for (const auto behavior : {VasomerSettings::OnExport_OpenFile, VasomerSettings::OnExport_OpenFolder}) {
+        settings->setExportBehavior(behavior);
+        page->findChild<QPushButton*>(QStringLiteral("exportButton"))->click();
+    }
+    AppHelper::setDesktopResponder({});
+
+    // The journal's name taken: nothing moves, and the report says why.
+    if (!QDir().mkpath(folder + RecordLibrary::removalJournalName()))
+        return QStringLiteral("journal's name not taken");
+    AppTesting::chooseMenuEntry(3);
+    AppTesting::rightClick(t->viewport(), t->visualRect(t->model()->index(0, 1)).center());
+    if (TestFiles::filesIn(folder).size() != 4)
+        return QStringLiteral("records moved");
+
+    // The start's reports.
+    using Outcome = RecordLibrary::InterruptedRemoval::Outcome;
+    const auto removal = [](const char* title, Outcome outcome, const char* file = "", const char* why = "") {
+        RecordLibrary::InterruptedRemoval r;
+        r.title = QString::fromLatin1(title);
+        r.outcome = outcome;
+        r.file = QString::fromLatin1(file);
+        r.failure.systemText = QString::fromLatin1(why);
+        return r;
+    };
+    QList<RecordLibrary::InterruptedRemoval> finished;
+    for (int i = 0; i < 99; ++i)
+        finished << removal("2024.01.01-00.00.000", Outcome::InRecycleBin);
+    finished << removal("2024.01.01-00.00.099", Outcome::Completed);
+    for (int i = 0; i < 100; ++i)
+        finished << removal("2024.01.01-00.00.100", Outcome::InFolder);
+    PageDatabase::reportInterruptedRemovals(finished);
+    PageDatabase::reportInterruptedRemovals(
+        {removal("2024.01.01-00.00.000", Outcome::InRecycleBin),
+         removal("2024.01.01-00.00.001", Outcome::DataInRecycleBin, "2024.01.01-00.00.001.exp", "Device or resource busy"),
+         removal("2024.01.01-00.00.002", Outcome::NotRemoved, "2024.01.01-00.00.002.edf", "Device or resource busy")});
+    AppHelper::setDialogResponder({});
+    return report.join(QLatin1Char('|'));
+}
+
 // The removal question for `n` selected records, in the language and theme
 // of the environment: a fresh records folder with that many records, the page
 // over it, every record selected and the removal asked from the records'
@@ -484,6 +588,78 @@ private slots:
 #else
         QSKIP("a file size limit stands in for a full disk on Linux only");
 #endif
+    }
+
+    // What the records page says where the desktop opens nothing, where a
+    // removal's journal cannot be written, and what a start says about a
+    // removal the program's end cut short: where the file or the records
+    // are, why, and what was done; each box within 800 x 600, in both
+    // languages and themes (grabbed for a person to look at).
+    void desktopAndRemovalMessagesLook_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("expected");
+        const QString en =
+            "Open in explorer: The records folder could not be opened: no file manager could be started.\nThe records "
+            "are in the folder:\nDIR/data/Records|fits|"
+            "Show in folder: The folder could not be shown: no file manager could be started.\nThe record's files are "
+            "in the folder:\nDIR/data/Records|fits|"
+            "Export: The export has been written to the file:\nDIR/out/study.csv\nbut it could not be opened: no "
+            "application for it could be started.|fits|"
+            "Export: The export has been written to the file:\nDIR/out/study.csv\nbut its folder could not be shown: "
+            "no file manager could be started.|fits|"
+            "Remove: 1 record could not be moved to the recycle bin|fits|"
+            "Record \"2024.01.03-09.00.00\" stays in the records folder: the note that lets its removal be finished "
+            "after a crash could not be written (Filename refers to a directory).|"
+            "Remove: The last session ended while 200 records were being moved to the recycle bin. 100 of them are in "
+            "the recycle bin. 100 of them were not reached and are still in the records folder.\n\nRecord "
+            "\"2024.01.01-00.00.099\" had been split when the program ended: its data file was in the recycle bin, its "
+            "properties file in the records folder. Both files are in the recycle bin now.|fits|"
+            "Remove: The last session ended while 3 records were being moved to the recycle bin. 1 of them is in the "
+            "recycle bin.\n\nRecord \"2024.01.01-00.00.001\" is not whole: its data file is in the recycle bin, and "
+            "\"2024.01.01-00.00.001.exp\" could not follow it there (Device or resource busy). Restore "
+            "\"2024.01.01-00.00.001.edf\" from the recycle bin into the records folder to bring the record back; the "
+            "next start tries again.\n\nRecord \"2024.01.01-00.00.002\" is not whole: its properties file is gone, "
+            "and \"2024.01.01-00.00.002.edf\" could not be moved to the recycle bin (Device or resource busy); the "
+            "next start tries again.|fits";
+        const QString ru =
+            "Открыть в проводнике: Не удалось открыть папку записей: не запустился ни один файловый менеджер.\nЗаписи "
+            "находятся в папке:\nDIR/data/Records|fits|"
+            "Показать в папке: Не удалось показать папку: не запустился ни один файловый менеджер.\nФайлы записи "
+            "находятся в папке:\nDIR/data/Records|fits|"
+            "Экспорт: Экспорт записан в файл:\nDIR/out/study.csv\nно открыть его не удалось: не запустилось ни одно "
+            "приложение для таких файлов.|fits|"
+            "Экспорт: Экспорт записан в файл:\nDIR/out/study.csv\nно показать его папку не удалось: не запустился ни "
+            "один файловый менеджер.|fits|"
+            "Удалить: Не удалось переместить в корзину 1 запись|fits|"
+            "Запись \"2024.01.03-09.00.00\" осталась в папке записей: не удалось записать заметку, по которой её "
+            "удаление можно завершить после сбоя (Имя файла ссылается на каталог).|"
+            "Удалить: Прошлый сеанс завершился во время перемещения в корзину 200 записей. Из них 100 уже в корзине. "
+            "Ещё 100 записей не перемещены и остались в папке записей.\n\nЗапись \"2024.01.01-00.00.099\" оказалась "
+            "разделена при завершении программы: её файл данных был уже в корзине, а файл свойств — в папке записей. "
+            "Теперь оба файла в корзине.|fits|"
+            "Удалить: Прошлый сеанс завершился во время перемещения в корзину 3 записей. Из них 1 уже в корзине.\n\n"
+            "Запись \"2024.01.01-00.00.001\" неполна: её файл данных в корзине, а файл \"2024.01.01-00.00.001.exp\" не "
+            "удалось переместить туда же (Device or resource busy). Чтобы вернуть запись, восстановите "
+            "\"2024.01.01-00.00.001.edf\" из корзины в папку записей; при следующем запуске программа попробует "
+            "снова.\n\nЗапись \"2024.01.01-00.00.002\" неполна: её файла свойств больше нет, а файл "
+            "\"2024.01.01-00.00.002.edf\" не удалось переместить в корзину (Device or resource busy); при следующем "
+            "запуске программа попробует снова.|fits";
+        QTest::newRow("en light") << "en_US" << "light" << en;
+        QTest::newRow("en dark") << "en_US" << "dark" << en;
+        QTest::newRow("ru light") << "ru_RU" << "light" << ru;
+        QTest::newRow("ru dark") << "ru_RU" << "dark" << ru;
+    }
+    void desktopAndRemovalMessagesLook()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        QFETCH(QString, expected);
+        const auto result = TestSupport::runScenario(QStringLiteral("desktopAndRemovalLook"),
+                                                     {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}}, 120000);
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, expected);
     }
 
     // The removal question is one text with the number in it, whose words

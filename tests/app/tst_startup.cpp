@@ -7,10 +7,13 @@
 #include "app/shell/startup.h"
 #include "apptesting.h"
 #include "core/apphelper.h"
+#include "core/claimedtemporarydir.h"
 #include "core/languagecontext.h"
 #include "core/singleinstance.h"
 #include "devices/comvasomerdiscovery.h"
 #include "otheruser.h"
+#include "devices/recordlibrary.h"
+#include "recordfixtures.h"
 #include "testfiles.h"
 #include "testsupport.h"
 #include "themetesting.h"
@@ -24,6 +27,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
@@ -119,6 +123,31 @@ VASOMER_SCENARIO_KIND(startWithModel, TestSupport::AppKind::Widgets)
     return LanguageContext::currentLanguage() + QLatin1Char('|') + storedLanguage(folder + QStringLiteral("Settings.xml"));
 }
 
+// Calls `painted` at the first paint of any widget of the main window, while
+// it lives.
+class FirstPaintWatch : public QObject
+{
+public:
+    explicit FirstPaintWatch(std::function<void()> painted)
+        : m_painted(std::move(painted))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~FirstPaintWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_painted && event->type() == QEvent::Paint && watched->isWidgetType()
+            && qobject_cast<MainWindow*>(static_cast<QWidget*>(watched)->window()))
+            std::exchange(m_painted, {})();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_painted;
+};
+
 // Whether the libraries that only an export (the workbook library) or an
 // update check (the network library) needs are loaded in this process, and
 // Qt's compatibility library, which nothing needs.
@@ -144,38 +173,16 @@ VASOMER_SCENARIO_KIND(settingsOfAFirstStart, TestSupport::AppKind::Widgets)
 {
     const QString settingsFile = dataFolder() + QStringLiteral("Settings.xml");
     QString whenPainted;
-    class PaintWatch : public QObject
-    {
-    public:
-        explicit PaintWatch(std::function<void()> painted)
-            : m_painted(std::move(painted))
-        {
-        }
-
-    protected:
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (m_painted && event->type() == QEvent::Paint && watched->isWidgetType()
-                && qobject_cast<MainWindow*>(static_cast<QWidget*>(watched)->window()))
-                std::exchange(m_painted, {})();
-            return QObject::eventFilter(watched, event);
-        }
-
-    private:
-        std::function<void()> m_painted;
-    };
-    PaintWatch watch([&] {
+    FirstPaintWatch watch([&] {
         whenPainted = (QFileInfo::exists(settingsFile) ? QStringLiteral("file") : QStringLiteral("none"))
             + QStringLiteral(", ") + laterLibraries();
     });
-    qApp->installEventFilter(&watch);
     ComVasomerDiscovery::setDefaultPortLister([] {
         QCoreApplication::exit(0);
         return QList<ComVasomerDiscovery::PortEntry>();
     });
     QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
     const int exitCode = Startup::run();
-    qApp->removeEventFilter(&watch);
     return QStringLiteral("exit=%1 painted=%2 then=%3").arg(exitCode).arg(whenPainted, storedLanguage(settingsFile));
 }
 
@@ -282,6 +289,77 @@ VASOMER_SCENARIO_KIND(secondStart, TestSupport::AppKind::Widgets)
     watch.start();
     const int exitCode = Startup::run();
     return QStringLiteral("exit=%1 model=%2 shown=%3").arg(exitCode).arg(int(modelMade)).arg(shown.join(QLatin1Char('|')));
+}
+
+// A run killed while it wrote into its temporary folder (an export): the
+// child prints "killed" once the folder is there, and dies.
+VASOMER_SCENARIO(killedWithATemporaryFolder)
+{
+    ClaimedTemporaryDir folder;
+    if (!folder.isValid() || !TestFiles::writeFile(folder.filePath(QStringLiteral("workbook.xlsx")), "half"))
+        return QStringLiteral("no folder");
+    std::fputs("killed", stdout);
+    TestSupport::dieAsKilled();
+}
+
+// The whole program over a temporary folder that holds what a killed run
+// left: whether it was still there when the window was first painted, and
+// whether it went afterwards while the program ran.
+VASOMER_SCENARIO_KIND(leftoversOfAKilledRun, TestSupport::AppKind::Widgets)
+{
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    const QString leftover = qEnvironmentVariable("VASOMER_LEFTOVER");
+    QString whenPainted;
+    FirstPaintWatch watch([&] {
+        whenPainted = QFileInfo::exists(leftover) ? QStringLiteral("there") : QStringLiteral("gone");
+    });
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!whenPainted.isEmpty() && !QFileInfo::exists(leftover))
+            QCoreApplication::exit(0);
+    });
+    poll.start();
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
+    const int exitCode = Startup::run();
+    return QStringLiteral("exit=%1 painted=%2 then=%3")
+        .arg(exitCode)
+        .arg(whenPainted, QFileInfo::exists(leftover) ? QStringLiteral("there") : QStringLiteral("gone"));
+}
+
+// The removal of three records from the data folder's records, killed
+// between the second record's ".edf" and its ".exp".
+VASOMER_SCENARIO(removalKilledBetweenAPair)
+{
+    const QString records = dataFolder() + QStringLiteral("Records/");
+    QStringList paths;
+    for (const QString& name : QDir(records).entryList({QStringLiteral("*.exp")}, QDir::Files, QDir::Name))
+        paths << records + name;
+    RecordLibrary::moveToTrash(paths, nullptr, [](const QString& path, QString* trashed, Platform::FileFailure* failure) {
+        if (path.endsWith(QLatin1String("B.exp")))
+            TestSupport::dieAsKilled();
+        return Platform::moveToTrash(path, trashed, failure);
+    });
+    return QStringLiteral("not killed");
+}
+
+// The whole program after the removal's end: the boxes it showed (title,
+// then text) until the removal's report, and what the records folder holds.
+VASOMER_SCENARIO_KIND(startAfterAKilledRemoval, TestSupport::AppKind::Widgets)
+{
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QStringList shown;
+    AppHelper::setDialogResponder([&shown](QMessageBox& box) -> QAbstractButton* {
+        shown << box.windowTitle() + QStringLiteral(": ") + box.text();
+        if (box.windowTitle() == QLatin1String("Remove"))
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        return box.defaultButton();
+    });
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
+    const int exitCode = Startup::run();
+    return QStringLiteral("exit=%1\n%2\nleft: %3")
+        .arg(exitCode)
+        .arg(shown.join(QLatin1Char('\n')), TestFiles::filesIn(dataFolder() + QStringLiteral("Records")).join(QLatin1Char(' ')));
 }
 
 // What the running program keeps: a pressure limit of its user's choice.
@@ -407,6 +485,59 @@ private slots:
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         QCOMPARE(result.output, QStringLiteral("exit=0 painted=none, workbook library not loaded, network library not loaded, "
                                              "compatibility library not loaded then=en_US"));
+    }
+
+    // A run killed in the middle of an export left its temporary folder:
+    // the next start removes it, after its first frame, which does not wait
+    // for the look through the temporary folder.
+    void leftoversOfAKilledRunGoAfterTheFirstFrame()
+    {
+        removeDataFolder();
+        QTemporaryDir temp;
+        const auto killed = TestSupport::startScenario(QStringLiteral("killedWithATemporaryFolder"),
+                                                       {{QStringLiteral("TMPDIR"), temp.path()}});
+        QVERIFY(killed->waitForFinished(30000));
+        QCOMPARE(killed->exitStatus(), QProcess::CrashExit);
+        QCOMPARE(killed->readAllStandardOutput(), QByteArray("killed"));
+        const QStringList left = QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(left.size(), 1);
+        const QString leftover = temp.filePath(left.first());
+        QVERIFY(QFileInfo::exists(leftover + QStringLiteral("/workbook.xlsx")));
+        const auto result = TestSupport::runScenario(QStringLiteral("leftoversOfAKilledRun"),
+                                                     {{QStringLiteral("TMPDIR"), temp.path()},
+                                                      {QStringLiteral("VASOMER_LEFTOVER"), leftover}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("exit=0 painted=there then=gone"));
+    }
+
+    // The removal of three records killed between the second one's two
+    // files: its ".edf" in the recycle bin, its ".exp" unlisted in the
+    // folder. The next start completes that record in the bin before the
+    // folder is listed, and says what it found and did.
+    void startFinishesAKilledRemoval()
+    {
+        removeDataFolder();
+        const QString records = dataFolder() + QStringLiteral("Records/");
+        const QString bin = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+        QVERIFY(QDir(bin).removeRecursively());
+        for (const char* name : {"A", "B", "C"})
+            QVERIFY(RecordFixtures::writeRecord(records, QString::fromLatin1(name), {QStringLiteral("Rat"), QString(), 120, 80, 400}));
+        writeSettings("<?xml version=\"1.0\"?>\n<VasomerSettings>\n    <Language>en_US</Language>\n</VasomerSettings>\n");
+        const auto killed = TestSupport::runScenario(QStringLiteral("removalKilledBetweenAPair"));
+        QVERIFY(!killed.finished);
+        QCOMPARE(TestFiles::filesIn(records), (QStringList{"B.exp", "C.edf", "C.exp"}));
+
+        const auto result = TestSupport::runScenario(QStringLiteral("startAfterAKilledRemoval"));
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output,
+                 QStringLiteral("exit=0\nRemove: The last session ended while 3 records were being moved to the recycle "
+                                "bin. 2 of them are in the recycle bin. 1 of them was not reached and is still in the "
+                                "records folder.\n\nRecord \"B\" had been split when the program ended: its data "
+                                "file was in the recycle bin, its properties file in the records folder. Both files are "
+                                "in the recycle bin now.\n"
+                                "left: C.edf C.exp"));
+        const QStringList trashed = TestFiles::filesIn(bin + QStringLiteral("/files"));
+        QCOMPARE(trashed, (QStringList{"A.edf", "A.exp", "B.edf", "B.exp"}));
     }
 
     // The running program holds the data folder; a second start asks it to

@@ -89,6 +89,30 @@ VASOMER_SCENARIO(importOnAFullDisk)
 }
 #endif
 
+// The removal of 200 records, killed at a moment of the 100th:
+// "before" its ".edf" goes, "between" its ".edf" and its ".exp", or "after"
+// both went. VASOMER_RECORDS names the records folder (200 records there).
+VASOMER_SCENARIO(removalKilledInTheMiddle)
+{
+    const QString folder = qEnvironmentVariable("VASOMER_RECORDS");
+    const QString moment = qEnvironmentVariable("VASOMER_MOMENT");
+    const QString victim = QStringLiteral("2024.01.01-00.00.099");
+    QStringList paths;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.exp")}, QDir::Files, QDir::Name))
+        paths << folder + name;
+    RecordLibrary::moveToTrash(paths, nullptr, [&](const QString& path, QString* trashed, Platform::FileFailure* failure) {
+        const bool mine = QFileInfo(path).completeBaseName() == victim;
+        const bool edf = path.endsWith(QLatin1String(".edf"));
+        if (mine && ((moment == QLatin1String("before") && edf) || (moment == QLatin1String("between") && !edf)))
+            TestSupport::dieAsKilled();
+        const bool moved = Platform::moveToTrash(path, trashed, failure);
+        if (mine && moment == QLatin1String("after") && !edf)
+            TestSupport::dieAsKilled();
+        return moved;
+    });
+    return QStringLiteral("not killed");
+}
+
 class TestRecordLibrary : public QObject
 {
     Q_OBJECT
@@ -368,6 +392,27 @@ private slots:
         QVERIFY(result.renamed.isEmpty());
     }
 
+    // The ".exp" beside a chosen ".edf" gone between the choice and its
+    // turn (a stick pulled, a sync that moved it): the pair stays out whole
+    // and the failure names the ".exp" as missing; an ".edf" chosen without
+    // an ".exp" still comes alone.
+    void importOfAPairWhosePropertiesVanished()
+    {
+        const QString source = m_dir->filePath("usb");
+        QVERIFY(RecordFixtures::writeImportSources(source));
+        QVERIFY(QFile::remove(source + "/2024.05.05-05.05.05.exp"));
+        const QList<RecordLibrary::ImportSource> sources = RecordLibrary::importSources(
+            {source + "/2024.01.02-10.11.12.345.edf", source + "/2024.05.05-05.05.05.edf", source + "/UPPER.EDF"});
+        QCOMPARE(sources.at(0).exp, source + "/2024.01.02-10.11.12.345.exp");
+        QCOMPARE(sources.at(1).exp, QString());
+        QCOMPARE(sources.at(2).exp, source + "/UPPER.EXP");
+        QVERIFY(QFile::remove(source + "/2024.01.02-10.11.12.345.exp"));
+        const RecordLibrary::ImportResult result = RecordLibrary::importFiles(folder(), sources);
+        QCOMPARE(outcome(result),
+                 QStringLiteral("imported 2 | 2024.01.02-10.11.12.345.edf: 2024.01.02-10.11.12.345.exp missing reading"));
+        QCOMPARE(filesIn(folder()), (QStringList{"2024.05.05-05.05.05.edf", "UPPER.edf", "UPPER.exp"}));
+    }
+
     // A records folder that takes no new file (as root too: the rights that
     // pass over permissions are held back meanwhile): every pair told, none
     // half there, and nothing left behind.
@@ -456,6 +501,203 @@ private slots:
         QVERIFY2(failure.edfAt.startsWith(trashFolder() + "/files/"), qPrintable(failure.edfAt));
         QCOMPARE(RecordFixtures::readAll(failure.edfAt), edf);
         QCOMPARE(RecordFixtures::readAll(folder() + "2024.01.02-10.11.12.edf"), QByteArray("new"));
+    }
+
+    // A removal of 200 records killed in the middle of the 100th leaves its
+    // journal; the next start finishes that pair in the recycle bin or finds
+    // it untouched in the folder, says so for each record, and leaves
+    // nothing split: the records before it are in the bin, those after it
+    // in the folder.
+    void removalKilledInTheMiddleIsFinished_data()
+    {
+        QTest::addColumn<QString>("moment");
+        QTest::addColumn<QString>("outcomes");
+        QTest::newRow("before its .edf went") << "before" << "in the bin 99, in the folder 101";
+        QTest::newRow("between its .edf and its .exp") << "between" << "in the bin 99, completed 1, in the folder 100";
+        QTest::newRow("after both went") << "after" << "in the bin 100, in the folder 100";
+    }
+    void removalKilledInTheMiddleIsFinished()
+    {
+        QFETCH(QString, moment);
+        QFETCH(QString, outcomes);
+        const QString victim = "2024.01.01-00.00.099";
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(RecordFixtures::writeRecord(folder(), QStringLiteral("2024.01.01-00.00.%1").arg(i, 3, 10, QLatin1Char('0')),
+                                                {QStringLiteral("Rat %1").arg(i), "", 120, 80, 400}));
+        const auto killed = TestSupport::runScenario(
+            "removalKilledInTheMiddle", {{"VASOMER_RECORDS", folder()}, {"VASOMER_MOMENT", moment}});
+        QVERIFY2(!killed.finished, qPrintable(killed.output + killed.errors));
+        const QString journal = folder() + RecordLibrary::removalJournalName();
+        QVERIFY(QFileInfo::exists(journal));
+        // The fault as seen: between the two, the ".edf" in the bin and its
+        // ".exp" unlisted in the folder.
+        QCOMPARE(filesIn(trashFolder() + "/files").contains(victim + ".edf"), moment != "before");
+        QCOMPARE(QFileInfo::exists(folder() + victim + ".exp"), moment != "after");
+
+        const QList<RecordLibrary::InterruptedRemoval> done = RecordLibrary::finishInterruptedRemovals(folder());
+        QCOMPARE(done.size(), 200);
+        QMap<QString, int> counted;
+        const QStringList names{"in the bin", "completed", "in the folder", "split", "not removed"};
+        for (int i = 0; i < 200; ++i) {
+            QCOMPARE(done.at(i).title, QStringLiteral("2024.01.01-00.00.%1").arg(i, 3, 10, QLatin1Char('0')));
+            ++counted[names.at(int(done.at(i).outcome))];
+        }
+        QStringList summary;
+        for (const QString& name : names) {
+            if (counted.value(name) > 0)
+                summary << name + QLatin1Char(' ') + QString::number(counted.value(name));
+        }
+        QCOMPARE(summary.join(", "), outcomes);
+        QVERIFY(!QFileInfo::exists(journal));
+        const QStringList left = filesIn(folder());
+        const QStringList trashed = filesIn(trashFolder() + "/files");
+        QCOMPARE(left.size() + trashed.size(), 400);
+        for (int i = 0; i < 200; ++i) {
+            const QString base = QStringLiteral("2024.01.01-00.00.%1").arg(i, 3, 10, QLatin1Char('0'));
+            const bool gone = i < 99 || (i == 99 && moment != "before");
+            for (const char* suffix : {".edf", ".exp"}) {
+                QVERIFY2(left.contains(base + suffix) != gone, qPrintable(base + suffix));
+                QVERIFY2(trashed.contains(base + suffix) == gone, qPrintable(base + suffix));
+            }
+        }
+        RecordLibrary library;
+        library.reload(folder());
+        QCOMPARE(library.count(), moment == "before" ? 101 : 100);
+        // Nothing more to do at the start after.
+        QCOMPARE(RecordLibrary::finishInterruptedRemovals(folder()).size(), 0);
+    }
+
+    // A split pair's other file cannot follow at the start (the bin refuses
+    // it): said, with the reason; the journal keeps that pair alone for the
+    // next start, which completes it once the bin takes it.
+    void interruptedRemovalThatCannotBeFinishedIsRetried()
+    {
+        // What a kill between the second pair's two moves leaves.
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"A", "", 1, 1, 1}));
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.03-09.00.00", {"B", "", 1, 1, 1}));
+        QVERIFY(TestFiles::writeFile(folder() + RecordLibrary::removalJournalName(),
+                                     "<?xml version=\"1.0\"?>\n<RecordRemoval to=\"RecycleBin\">"
+                                     "<Pair edf=\"2024.01.01-08.00.00.edf\" exp=\"2024.01.01-08.00.00.exp\"/>"
+                                     "<Pair edf=\"2024.01.02-10.11.12.edf\" exp=\"2024.01.02-10.11.12.exp\"/>"
+                                     "<Pair edf=\"2024.01.03-09.00.00.edf\" exp=\"2024.01.03-09.00.00.exp\"/>"
+                                     "</RecordRemoval>\n"));
+        QString edfTrashed;
+        QVERIFY(Platform::moveToTrash(folder() + "2024.01.02-10.11.12.edf", &edfTrashed));
+        const auto refusing = [](const QString&, QString*, Platform::FileFailure* failure) {
+            failure->reason = Platform::FileFailure::Other;
+            failure->systemText = QStringLiteral("held by another program");
+            return false;
+        };
+        using Outcome = RecordLibrary::InterruptedRemoval::Outcome;
+        QList<RecordLibrary::InterruptedRemoval> done = RecordLibrary::finishInterruptedRemovals(folder(), refusing);
+        QCOMPARE(done.size(), 3);
+        QCOMPARE(done.at(0).outcome, Outcome::InRecycleBin);
+        QCOMPARE(done.at(1).outcome, Outcome::DataInRecycleBin);
+        QCOMPARE(done.at(1).file, QStringLiteral("2024.01.02-10.11.12.exp"));
+        QCOMPARE(done.at(1).failure.systemText, QStringLiteral("held by another program"));
+        QCOMPARE(done.at(2).outcome, Outcome::InFolder);
+        QVERIFY(QFileInfo::exists(folder() + RecordLibrary::removalJournalName()));
+        done = RecordLibrary::finishInterruptedRemovals(folder());
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(done.first().title, QStringLiteral("2024.01.02-10.11.12"));
+        QCOMPARE(done.first().outcome, Outcome::Completed);
+        QVERIFY(!QFileInfo::exists(folder() + RecordLibrary::removalJournalName()));
+        QCOMPARE(filesIn(folder()), (QStringList{"2024.01.03-09.00.00.edf", "2024.01.03-09.00.00.exp"}));
+        QVERIFY(filesIn(trashFolder() + "/files").contains("2024.01.02-10.11.12.exp"));
+    }
+
+    // A journal that is not wholly of pairs of its folder (a path outside
+    // it, a file that is no record, garbage) moves nothing and is removed.
+    void journalThatNamesNoPairIsIgnored_data()
+    {
+        QTest::addColumn<QByteArray>("journal");
+        const auto pairs = [](const char* to, const char* pairs) {
+            return QByteArray("<RecordRemoval to=\"") + to + "\">" + pairs + "</RecordRemoval>";
+        };
+        QTest::newRow("garbage") << QByteArray("\x01\x02 not a journal");
+        QTest::newRow("no pair") << pairs("RecycleBin", "");
+        QTest::newRow("a path outside the folder") << pairs("RecycleBin", "<Pair edf=\"../x.edf\" exp=\"../x.exp\"/>");
+        QTest::newRow("a record and a path outside")
+            << pairs("RecycleBin", "<Pair edf=\"x.edf\" exp=\"x.exp\"/><Pair edf=\"/tmp/y.edf\" exp=\"/tmp/y.exp\"/>");
+        QTest::newRow("not a record") << pairs("RecycleBin", "<Pair edf=\"Settings.xml\" exp=\"x.exp\"/>");
+        QTest::newRow("two records") << pairs("RecycleBin", "<Pair edf=\"x.edf\" exp=\"y.exp\"/>");
+        QTest::newRow("elsewhere than the bin") << pairs("Nowhere", "<Pair edf=\"x.edf\" exp=\"x.exp\"/>");
+    }
+    void journalThatNamesNoPairIsIgnored()
+    {
+        QFETCH(QByteArray, journal);
+        QVERIFY(RecordFixtures::writeRecord(folder(), "x", {"A", "", 1, 1, 1}));
+        QVERIFY(TestFiles::writeFile(folder() + "y.exp", "lone"));
+        QVERIFY(TestFiles::writeFile(m_dir->filePath("x.edf"), "outside"));
+        QVERIFY(TestFiles::writeFile(m_dir->filePath("x.exp"), "outside"));
+        QVERIFY(TestFiles::writeFile(folder() + RecordLibrary::removalJournalName(), journal));
+        QCOMPARE(RecordLibrary::finishInterruptedRemovals(folder()).size(), 0);
+        QCOMPARE(filesIn(folder()), (QStringList{"x.edf", "x.exp", "y.exp"}));
+        QCOMPARE(filesIn(m_dir->path()), (QStringList{"x.edf", "x.exp"}));
+        QCOMPARE(filesIn(trashFolder() + "/files"), QStringList());
+        QVERIFY(!QFileInfo::exists(folder() + RecordLibrary::removalJournalName()));
+    }
+
+    // While a removal moves files its journal names every pair, in order;
+    // a removal that ends as it should leaves none behind, whether the
+    // pairs went, stayed whole, or were reported.
+    void removalKeepsItsJournalWhileItMoves()
+    {
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"A", "", 1, 1, 1}));
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.03-09.00.00", {"B", "", 1, 1, 1}));
+        QStringList journalSeen;
+        const RecordLibrary::RemovalResult result = RecordLibrary::moveToTrash(
+            {expPath("2024.01.02-10.11.12"), expPath("2024.01.03-09.00.00")}, nullptr,
+            [&](const QString& path, QString* trashed, Platform::FileFailure* failure) {
+                journalSeen << TestFiles::readText(folder() + RecordLibrary::removalJournalName());
+                if (path.endsWith("09.00.00.exp")) {
+                    failure->reason = Platform::FileFailure::NoPermission;
+                    return false;
+                }
+                return Platform::moveToTrash(path, trashed, failure);
+            });
+        QCOMPARE(result.removed, 1);
+        QCOMPARE(result.failed.size(), 1);
+        QVERIFY(!QFileInfo::exists(folder() + RecordLibrary::removalJournalName()));
+        QCOMPARE(journalSeen.size(), 4);
+        QCOMPARE(journalSeen.first(), journalSeen.last());
+        const QString& seen = journalSeen.first();
+        const qsizetype first = seen.indexOf("<Pair edf=\"2024.01.02-10.11.12.edf\" exp=\"2024.01.02-10.11.12.exp\"/>");
+        const qsizetype second = seen.indexOf("<Pair edf=\"2024.01.03-09.00.00.edf\" exp=\"2024.01.03-09.00.00.exp\"/>");
+        QVERIFY2(seen.contains("<RecordRemoval to=\"RecycleBin\">") && first > 0 && second > first, qPrintable(seen));
+        QCOMPARE(filesIn(folder()), (QStringList{"2024.01.03-09.00.00.edf", "2024.01.03-09.00.00.exp"}));
+    }
+
+    // A folder where the journal cannot be written (as root too): no
+    // record moves, each failure says so with the system's reason.
+    void removalWithoutAJournalMovesNothing()
+    {
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"A", "", 1, 1, 1}));
+        const QString records = QDir::cleanPath(folder());
+        QVERIFY(QFile::setPermissions(records, QFile::ReadOwner | QFile::ExeOwner));
+        RecordLibrary::RemovalResult result;
+        QStringList asked;
+        {
+            TestSupport::FileRightsLowered lowered;
+            QFile probe(records + "/probe");
+            if (!lowered.active() || probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                QFile::setPermissions(records, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QSKIP("this user writes into read-only folders");
+            }
+            result = RecordLibrary::moveToTrash({expPath("2024.01.02-10.11.12")}, nullptr,
+                                                [&](const QString& path, QString*, Platform::FileFailure*) {
+                                                    asked << path;
+                                                    return false;
+                                                });
+        }
+        QVERIFY(QFile::setPermissions(records, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(asked, QStringList());
+        QCOMPARE(result.removed, 0);
+        QCOMPARE(result.failed.size(), 1);
+        QVERIFY(result.failed.first().journalNotWritten);
+        QCOMPARE(result.failed.first().failure.reason, Platform::FileFailure::NoPermission);
+        QCOMPARE(filesIn(folder()), (QStringList{"2024.01.02-10.11.12.edf", "2024.01.02-10.11.12.exp"}));
     }
 
     void removalTakesBothFiles()

@@ -13,9 +13,14 @@
 #include <QTemporaryDir>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #if defined(Q_OS_LINUX)
 #include <linux/capability.h>
@@ -285,6 +290,17 @@ GoldenResult compareWithGolden(const QByteArray& actual, const QString& expected
     result.report = QStringLiteral("%1 differs (VASOMER_UPDATE_GOLDEN=1 rewrites it)\n").arg(expectedPath)
         + firstDifference(expected, actual) + unifiedDiff(expectedPath, actual);
     return result;
+}
+
+void dieAsKilled()
+{
+    std::fflush(stdout);
+#ifdef Q_OS_WIN
+    ::TerminateProcess(::GetCurrentProcess(), 9);
+#else
+    std::raise(SIGKILL);
+#endif
+    std::abort();
 }
 
 void drainPostedEvents(int rounds)

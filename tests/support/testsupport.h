@@ -94,6 +94,11 @@ struct GoldenResult
 };
 GoldenResult compareWithGolden(const QByteArray& actual, const QString& expectedPath);
 
+// Ends this process at once, as SIGKILL ends it: no destructor, handler or
+// exit function runs, and the parent sees a crash. Standard output is
+// flushed first, so that what the process printed reaches its parent.
+[[noreturn]] void dieAsKilled();
+
 // Called by the main macros: gives the process a temporary HOME and XDG folders
 // (the runtime folder too) and turns on the test mode of QStandardPaths, so that nothing outside a
 // temporary folder is written.

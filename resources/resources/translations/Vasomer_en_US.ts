@@ -935,6 +935,75 @@ was not imported: %2.</translation>
         <source>The export could not be stopped any more: &quot;%1&quot; has been written.</source>
         <translation>The export could not be stopped any more: &quot;%1&quot; has been written.</translation>
     </message>
+    <message>
+        <source>The records folder could not be opened: no file manager could be started.
+The records are in the folder:
+%1</source>
+        <translation>The records folder could not be opened: no file manager could be started.
+The records are in the folder:
+%1</translation>
+    </message>
+    <message>
+        <source>The folder could not be shown: no file manager could be started.
+The record&apos;s files are in the folder:
+%1</source>
+        <translation>The folder could not be shown: no file manager could be started.
+The record&apos;s files are in the folder:
+%1</translation>
+    </message>
+    <message>
+        <source>The export has been written to the file:
+%1
+but it could not be opened: no application for it could be started.</source>
+        <translation>The export has been written to the file:
+%1
+but it could not be opened: no application for it could be started.</translation>
+    </message>
+    <message>
+        <source>The export has been written to the file:
+%1
+but its folder could not be shown: no file manager could be started.</source>
+        <translation>The export has been written to the file:
+%1
+but its folder could not be shown: no file manager could be started.</translation>
+    </message>
+    <message>
+        <source>Record &quot;%1&quot; stays in the records folder: the note that lets its removal be finished after a crash could not be written (%2).</source>
+        <translation>Record &quot;%1&quot; stays in the records folder: the note that lets its removal be finished after a crash could not be written (%2).</translation>
+    </message>
+    <message>
+        <source>Record &quot;%1&quot; had been split when the program ended: its data file was in the recycle bin, its properties file in the records folder. Both files are in the recycle bin now.</source>
+        <translation>Record &quot;%1&quot; had been split when the program ended: its data file was in the recycle bin, its properties file in the records folder. Both files are in the recycle bin now.</translation>
+    </message>
+    <message>
+        <source>Record &quot;%1&quot; is not whole: its data file is in the recycle bin, and &quot;%2&quot; could not follow it there (%3). Restore &quot;%4&quot; from the recycle bin into the records folder to bring the record back; the next start tries again.</source>
+        <translation>Record &quot;%1&quot; is not whole: its data file is in the recycle bin, and &quot;%2&quot; could not follow it there (%3). Restore &quot;%4&quot; from the recycle bin into the records folder to bring the record back; the next start tries again.</translation>
+    </message>
+    <message>
+        <source>Record &quot;%1&quot; is not whole: its properties file is gone, and &quot;%2&quot; could not be moved to the recycle bin (%3); the next start tries again.</source>
+        <translation>Record &quot;%1&quot; is not whole: its properties file is gone, and &quot;%2&quot; could not be moved to the recycle bin (%3); the next start tries again.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The last session ended while %n records were being moved to the recycle bin.</source>
+        <translation>
+            <numerusform>The last session ended while %n record was being moved to the recycle bin.</numerusform>
+            <numerusform>The last session ended while %n records were being moved to the recycle bin.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of them are in the recycle bin.</source>
+        <translation>
+            <numerusform>%n of them is in the recycle bin.</numerusform>
+            <numerusform>%n of them are in the recycle bin.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of them were not reached and are still in the records folder.</source>
+        <translation>
+            <numerusform>%n of them was not reached and is still in the records folder.</numerusform>
+            <numerusform>%n of them were not reached and are still in the records folder.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PageExperimentMulti</name>

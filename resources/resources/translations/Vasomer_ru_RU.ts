@@ -949,6 +949,78 @@ was not imported: %2.</source>
         <source>The export could not be stopped any more: &quot;%1&quot; has been written.</source>
         <translation>Экспорт уже нельзя было остановить: файл &quot;%1&quot; записан.</translation>
     </message>
+    <message>
+        <source>The records folder could not be opened: no file manager could be started.
+The records are in the folder:
+%1</source>
+        <translation>Не удалось открыть папку записей: не запустился ни один файловый менеджер.
+Записи находятся в папке:
+%1</translation>
+    </message>
+    <message>
+        <source>The folder could not be shown: no file manager could be started.
+The record&apos;s files are in the folder:
+%1</source>
+        <translation>Не удалось показать папку: не запустился ни один файловый менеджер.
+Файлы записи находятся в папке:
+%1</translation>
+    </message>
+    <message>
+        <source>The export has been written to the file:
+%1
+but it could not be opened: no application for it could be started.</source>
+        <translation>Экспорт записан в файл:
+%1
+но открыть его не удалось: не запустилось ни одно приложение для таких файлов.</translation>
+    </message>
+    <message>
+        <source>The export has been written to the file:
+%1
+but its folder could not be shown: no file manager could be started.</source>
+        <translation>Экспорт записан в файл:
+%1
+но показать его папку не удалось: не запустился ни один файловый менеджер.</translation>
+    </message>
+    <message>
+        <source>Record &quot;%1&quot; stays in the records folder: the note that lets its removal be finished after a crash could not be written (%2).</source>
+        <translation>Запись &quot;%1&quot; осталась в папке записей: не удалось записать заметку, по которой её удаление можно завершить после сбоя (%2).</translation>
+    </message>
+    <message>
+        <source>Record &quot;%1&quot; had been split when the program ended: its data file was in the recycle bin, its properties file in the records folder. Both files are in the recycle bin now.</source>
+        <translation>Запись &quot;%1&quot; оказалась разделена при завершении программы: её файл данных был уже в корзине, а файл свойств — в папке записей. Теперь оба файла в корзине.</translation>
+    </message>
+    <message>
+        <source>Record &quot;%1&quot; is not whole: its data file is in the recycle bin, and &quot;%2&quot; could not follow it there (%3). Restore &quot;%4&quot; from the recycle bin into the records folder to bring the record back; the next start tries again.</source>
+        <translation>Запись &quot;%1&quot; неполна: её файл данных в корзине, а файл &quot;%2&quot; не удалось переместить туда же (%3). Чтобы вернуть запись, восстановите &quot;%4&quot; из корзины в папку записей; при следующем запуске программа попробует снова.</translation>
+    </message>
+    <message>
+        <source>Record &quot;%1&quot; is not whole: its properties file is gone, and &quot;%2&quot; could not be moved to the recycle bin (%3); the next start tries again.</source>
+        <translation>Запись &quot;%1&quot; неполна: её файла свойств больше нет, а файл &quot;%2&quot; не удалось переместить в корзину (%3); при следующем запуске программа попробует снова.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The last session ended while %n records were being moved to the recycle bin.</source>
+        <translation>
+            <numerusform>Прошлый сеанс завершился во время перемещения в корзину %n записи.</numerusform>
+            <numerusform>Прошлый сеанс завершился во время перемещения в корзину %n записей.</numerusform>
+            <numerusform>Прошлый сеанс завершился во время перемещения в корзину %n записей.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of them are in the recycle bin.</source>
+        <translation>
+            <numerusform>Из них %n уже в корзине.</numerusform>
+            <numerusform>Из них %n уже в корзине.</numerusform>
+            <numerusform>Из них %n уже в корзине.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of them were not reached and are still in the records folder.</source>
+        <translation>
+            <numerusform>Ещё %n запись не перемещена и осталась в папке записей.</numerusform>
+            <numerusform>Ещё %n записи не перемещены и остались в папке записей.</numerusform>
+            <numerusform>Ещё %n записей не перемещены и остались в папке записей.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PageExperimentMulti</name>

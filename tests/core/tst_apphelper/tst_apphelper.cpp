@@ -16,6 +16,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
@@ -166,6 +167,19 @@ VASOMER_SCENARIO_KIND(ownInstances, TestSupport::AppKind::Widgets)
 QString programName()
 {
     return QCoreApplication::applicationName() + Platform::executableSuffix();
+}
+
+// A file opened and shown in its folder through the desktop of this
+// environment: whether each was taken.
+VASOMER_SCENARIO_KIND(openWithoutLauncher, TestSupport::AppKind::Gui)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.csv"));
+    if (!QFile(file).open(QIODevice::WriteOnly))
+        return QStringLiteral("no file");
+    return QStringLiteral("open %1, show %2")
+        .arg(int(AppHelper::openUrl(QUrl::fromLocalFile(file))))
+        .arg(int(AppHelper::showInFolder(file)));
 }
 
 } // namespace
@@ -487,6 +501,50 @@ private slots:
         const Platform::Command folder = Platform::revealCommand(QStringLiteral("/tmp"), true);
         QVERIFY(folder.arguments.contains(QStringLiteral("org.freedesktop.FileManager1.ShowFolders")));
         QVERIFY(folder.arguments.contains(QStringLiteral("array:string:file:///tmp")));
+    }
+
+    // Where neither the file manager nor the desktop takes the folder,
+    // showInFolder says so; the desktop is asked for the file's folder, a
+    // folder for itself.
+    void showInFolderSaysWhetherAnythingOpened_data()
+    {
+        QTest::addColumn<bool>("desktopOpens");
+        QTest::newRow("the desktop opens it") << true;
+        QTest::newRow("nothing opens it") << false;
+    }
+    void showInFolderSaysWhetherAnythingOpened()
+    {
+        QFETCH(bool, desktopOpens);
+        const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        QList<QUrl> asked;
+        AppHelper::setDesktopResponder([&](const QUrl& url) {
+            asked << url;
+            return desktopOpens;
+        });
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("a.csv"));
+        QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+        QCOMPARE(AppHelper::showInFolder(file), desktopOpens);
+        QCOMPARE(AppHelper::showInFolder(dir.path()), desktopOpens);
+        QCOMPARE(AppHelper::openUrl(QUrl::fromLocalFile(file)), desktopOpens);
+        AppHelper::setDesktopResponder({});
+        if (!bus.isEmpty())
+            qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+        QCOMPARE(asked, (QList<QUrl>{QUrl::fromLocalFile(dir.path()), QUrl::fromLocalFile(dir.path()),
+                                     QUrl::fromLocalFile(file)}));
+    }
+
+    // A machine without an application for the file, as the program meets
+    // it: no launcher on the path and no file manager on a session bus. The
+    // desktop's refusal reaches the caller.
+    void desktopWithoutLauncherRefuses()
+    {
+        const auto result = TestSupport::runScenario(QStringLiteral("openWithoutLauncher"),
+                                                     {{QStringLiteral("PATH"), QStringLiteral("/nonexistent")},
+                                                      {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString()}});
+        QVERIFY2(result.finished, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("open 0, show 0"));
     }
 
     void serialPortSignatureIsSteadyAndCheap()

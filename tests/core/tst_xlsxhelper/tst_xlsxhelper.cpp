@@ -498,10 +498,14 @@ private slots:
             const QStringList folders = temporary.leftBehind();
             QCOMPARE(folders.size(), 1);
 #ifdef Q_OS_LINUX
+            // The sheets' files nameless; the one named file held open is
+            // the lock that claims the folder while it is in use.
             const QStringList open = TestFiles::openFilesUnder(temporary.path());
-            QVERIFY2(!open.isEmpty(), "no temporary file of the sheets");
+            QVERIFY2(open.contains(folders.first() + QStringLiteral("/lock")), qPrintable(open.join(QLatin1Char(' '))));
+            QVERIFY2(open.size() > 1, "no temporary file of the sheets");
             for (const QString& file : open)
-                QVERIFY2(file.startsWith(folders.first() + QLatin1Char('/')) && file.endsWith(QLatin1String(" (deleted)")),
+                QVERIFY2(file == folders.first() + QStringLiteral("/lock")
+                             || (file.startsWith(folders.first() + QLatin1Char('/')) && file.endsWith(QLatin1String(" (deleted)"))),
                          qPrintable(file));
 #endif
             if (how != QLatin1String("abandoned"))

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class QLockFile;
+
+// A temporary folder of the program's own for work files that must not
+// outlive the work (a workbook while it is packed): made as QTemporaryDir
+// makes it, "<temporary folder>/<application name>-XXXXXX", which only its
+// owner may enter, and claimed for its whole life by a lock file inside it
+// (QLockFile). A program killed or crashed before the folder goes leaves it
+// behind, with a lock that no running process holds any more: a later start
+// tells such a leftover from the folder of an instance that still runs, also
+// where the system has given the dead one's process number to another
+// process (the lock is held by the system, not only named by number).
+//
+// The folder and everything in it go with the object. Not copyable; may be
+// made and used on any thread, one at a time.
+class ClaimedTemporaryDir
+{
+public:
+    ClaimedTemporaryDir();
+    ~ClaimedTemporaryDir();
+    ClaimedTemporaryDir(const ClaimedTemporaryDir&) = delete;
+    ClaimedTemporaryDir& operator=(const ClaimedTemporaryDir&) = delete;
+
+    // Whether the folder was made and claimed; false, with the system's
+    // reason in errorString(), when either failed (nothing is left then).
+    bool isValid() const;
+    QString errorString() const;
+    QString path() const;
+    QString filePath(const QString& fileName) const;
+
+    // The name of the lock file inside every such folder.
+    static QString lockFileName();
+
+    // Removes from `folder` (the system's temporary folder when empty) what
+    // earlier runs of this program left: folders named "<application
+    // name>-" and six letters or digits, of this user, not links, whose lock
+    // no running process holds. Kept are folders another running instance
+    // holds, folders of other users, links, every other name, and a folder
+    // of that name without a lock file (one being made) unless nothing in it
+    // has changed for a day: a leftover of a version that made no lock.
+    // Nothing is done where the application has no name. Files only: runs
+    // on any thread; a temporary folder of many entries takes a while.
+    // Returns the names of the folders removed.
+    static QStringList removeLeftovers(const QString& folder = QString());
+
+private:
+    QTemporaryDir m_dir;
+    // Goes before the folder: the lock file is removed by its owner.
+    std::unique_ptr<QLockFile> m_lock;
+    QString m_error;
+};
