@@ -16,15 +16,19 @@
 //    application, a main window of the program's minimum size with one label,
 //    shown maximised as the program shows itself by default.
 //  - The program is startup_program (bench/startup_program.cpp), which links
-//    what the program links and no more: "program" runs the steps of
-//    app/main.cpp in its order (the font configuration read aside,
-//    application object, fonts, style
-//    sheets and themes, data folder, language, model, the first start's
-//    language kept, main window) with a stamp after each, over an empty data
-//    folder in a temporary home (QStandardPaths test mode) and the machine's
-//    own serial ports, which it looks at after its first frame as the
-//    program does, as it writes the first start's settings file then (the
-//    stamp of the frame comes first).
+//    what the program links and no more: "program" runs the font
+//    configuration read aside and the application object as app/main.cpp
+//    does, then the program's own start, Startup::run, whose every step is
+//    stamped (fonts, style sheets and themes, data folder, language, the
+//    single instance's lock file and local server, model, interrupted
+//    removals finished, the first start's language kept, main window, the
+//    window attached: the handler of the end signals and the recovery
+//    folder's check among the rest), to the first frame. The ports, the
+//    first start's settings file and the update check come after the first
+//    frame, as in the program (the stamp of the frame comes first).
+//    It is measured twice: as a first start, over an empty data folder in a
+//    temporary home (QStandardPaths test mode), and as a later start, over
+//    the data folder an earlier start left (its Settings.xml among it).
 //  - "pages" makes the same start up to the model, then each page
 //    alone, in the order the main window makes them (the experiment page
 //    with the window, the others when first chosen), cold: what each page
@@ -33,6 +37,11 @@
 //    the floor's bare window instead of the program's: what the program's
 //    own start-up steps cost before any of its window, and so how much of
 //    the goal is left for the window itself.
+// The benchmark's X server has no window manager, which would give a window
+// shown maximised the screen's area: both children do that themselves
+// (FirstFrame::maximiseAsAWindowManagerWould), so that the windows measured
+// are as large as the ones a person sees (1600 x 1000 here), not the
+// program's least size.
 // Samples are taken in rounds, one of each kind per round in a rotating
 // order, so that a busy machine slows each kind alike; one round is run and
 // dropped first (it fills the file cache). The benchmarks then report the
@@ -47,7 +56,8 @@
 // Xvfb it uses the display it was given, without dbus-daemon and the AT-SPI
 // launcher it measures without accessibility only.
 //
-// Goal: exec to the first frame at most 1.5 times the floor.
+// Goal: exec to the first frame at most 1.5 times the floor, for a first
+// start and for a later one.
 
 #include "benchreport.h"
 #include "firstframe.h"
@@ -75,7 +85,7 @@ constexpr int ChildTimeoutMs = 30000;
 
 // ---- The parent --------------------------------------------------------------
 
-enum Kind { Floor, Program, Pages, Prepared, KindCount };
+enum Kind { Floor, Program, LaterProgram, Pages, Prepared, KindCount };
 
 // One child's stamps in milliseconds after its start.
 using Stamps = QMap<QString, double>;
@@ -83,6 +93,9 @@ using Stamps = QMap<QString, double>;
 struct Environment
 {
     QTemporaryDir home;
+    // The home of the later starts, whose data folder stays from start to
+    // start.
+    QTemporaryDir laterHome;
     QString display;
     QString bus;
     bool accessibilityBus = false;
@@ -160,10 +173,10 @@ struct Environment
         sheetPath = home.filePath(QStringLiteral("floor.qss"));
     }
 
-    QProcessEnvironment childEnvironment(bool accessibility) const
+    QProcessEnvironment childEnvironment(const QString& homePath, bool accessibility) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("HOME"), homePath);
         if (!display.isEmpty()) {
             env.insert(QStringLiteral("DISPLAY"), display);
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -179,13 +192,15 @@ struct Environment
         return env;
     }
 
-    // Runs a child to its end; its stamps, empty when it failed.
-    Stamps run(const QString& program, const QStringList& arguments, bool accessibility) const
+    // Runs a child to its end; its stamps, empty when it failed. In `home`
+    // every start is a first start over an empty data folder; in the later
+    // starts' home it finds what the start before it left.
+    Stamps run(const QString& program, const QStringList& arguments, bool accessibility, bool later = false) const
     {
-        // Every start is a first start over an empty data folder.
-        QDir(home.filePath(QStringLiteral(".qttest"))).removeRecursively();
+        if (!later)
+            QDir(home.filePath(QStringLiteral(".qttest"))).removeRecursively();
         QProcess child;
-        child.setProcessEnvironment(childEnvironment(accessibility));
+        child.setProcessEnvironment(childEnvironment(later ? laterHome.path() : home.path(), accessibility));
         child.setStandardErrorFile(QProcess::nullDevice());
         const long long started = FirstFrame::now();
         child.start(program, arguments);
@@ -213,6 +228,10 @@ struct Environment
                        {sheetPath, QStringLiteral("maximized")}, accessibility);
         case Program:
             return run(program, {QStringLiteral("program")}, accessibility);
+        case LaterProgram:
+            // The first of them is a first start: it writes the settings
+            // file the others find. It is in the round that is dropped.
+            return run(program, {QStringLiteral("program")}, accessibility, true);
         case Prepared:
             return run(program, {QStringLiteral("prepared")}, accessibility);
         default:
@@ -298,6 +317,7 @@ int main(int argc, char** argv)
     const std::vector<std::pair<std::string, Stretch>> stretches = {
         {"exec-to-frame/floor", {Floor, "", "frame"}},
         {"exec-to-frame/program", {Program, "", "frame"}},
+        {"exec-to-frame/program-later-start", {LaterProgram, "", "frame"}},
         {"exec-to-frame/program-steps-bare-window", {Prepared, "", "frame"}},
         {"application-to-frame/floor", {Floor, "application", "frame"}},
         {"application-to-frame/program", {Program, "application", "frame"}},
@@ -309,12 +329,16 @@ int main(int argc, char** argv)
         {"step/style-sheets-and-themes", {Program, "fonts", "themes"}},
         {"step/data-folder", {Program, "themes", "folder"}},
         {"step/translations", {Program, "folder", "language"}},
-        {"step/model", {Program, "language", "model"}},
+        {"step/single-instance", {Program, "language", "instance"}},
+        {"step/model", {Program, "instance", "model"}},
+        {"step/model/later-start", {LaterProgram, "instance", "model"}},
         {"step/interrupted-removals", {Program, "model", "removals"}},
         {"step/first-start-language-kept", {Program, "removals", "keep"}},
         {"step/main-window-made", {Program, "keep", "window"}},
+        {"step/main-window-made/later-start", {LaterProgram, "keep", "window"}},
+        {"step/window-attached", {Program, "window", "attached"}},
         {"step/first-frame/floor", {Floor, "window", "frame"}},
-        {"step/first-frame/program", {Program, "window", "frame"}},
+        {"step/first-frame/program", {Program, "attached", "frame"}},
         {"page/experiment", {Pages, "pages", "page-experiment"}},
         {"page/records", {Pages, "page-experiment", "page-records"}},
         {"page/settings", {Pages, "page-records", "page-settings"}},
@@ -340,6 +364,9 @@ int main(int argc, char** argv)
         const std::string with = accessibility ? ", accessibility on" : "";
         goals.push_back(Bench::Goal::ratio("start-up, exec to first frame / bare window" + with,
                                            runName("exec-to-frame/program" + suffix),
+                                           runName("exec-to-frame/floor" + suffix), 1.5));
+        goals.push_back(Bench::Goal::ratio("later start-up, exec to first frame / bare window" + with,
+                                           runName("exec-to-frame/program-later-start" + suffix),
                                            runName("exec-to-frame/floor" + suffix), 1.5));
     }
     return Bench::runBenchmarks(argc, argv, "bench_startup", goals);

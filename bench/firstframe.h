@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -64,6 +65,21 @@ protected:
 private:
     QWidget* m_window;
 };
+
+// What a window manager does to a window shown maximised: it gives it the
+// screen's available area before the window is first painted. The
+// benchmark's X server has no window manager, where a window asked to show
+// maximised would keep its own size (the program's least, 800 x 600) and be
+// measured smaller than a person sees it. Nothing for a window that is not
+// maximised.
+inline void maximiseAsAWindowManagerWould(QWidget* window)
+{
+    if (!window->isMaximized() || !window->screen())
+        return;
+    const QRect area = window->screen()->availableGeometry();
+    if (window->geometry() != area)
+        window->setGeometry(area);
+}
 
 // The floor's window: one label in a main window of the program's minimum
 // size.

@@ -1,7 +1,8 @@
 // The floor of bench_startup: a bare Qt Widgets program, linked to Qt Widgets
 // alone, that sets a style sheet (the file named by its first argument) on
 // the application and shows a main window with one label, maximised when its
-// second argument is "maximized", as the program does by default. It reports
+// second argument is "maximized", as the program does by default (and given
+// the screen's area, as a window manager would). It reports
 // the same time stamps as the program measured beside it.
 
 #include "firstframe.h"
@@ -25,10 +26,12 @@ int main(int argc, char* argv[])
     QMainWindow window;
     FirstFrame::buildBareWindow(window);
     new FirstFrame::Watch(&window);
-    if (argc > 2 && qstrcmp(argv[2], "maximized") == 0)
+    if (argc > 2 && qstrcmp(argv[2], "maximized") == 0) {
         window.showMaximized();
-    else
+        FirstFrame::maximiseAsAWindowManagerWould(&window);
+    } else {
         window.show();
+    }
     FirstFrame::stamp("window");
     return app.exec();
 }

@@ -3,8 +3,10 @@
 // more (not the benchmark library, which the program never loads). Each
 // prints the time stamps of bench/firstframe.h.
 //
-//   startup_program program    the steps of app/main.cpp in its order, then
-//                              the main window, to its first frame
+//   startup_program program    the program's own start (Startup::run, as
+//                              app/main.cpp runs it after the application
+//                              object), every step stamped, to the first
+//                              frame of its main window
 //   startup_program pages      the same start up to the model, then each
 //                              page alone, cold
 //   startup_program prepared   the same start up to the model, then the
@@ -24,7 +26,6 @@
 #include "firstframe.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QMainWindow>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -33,53 +34,55 @@
 
 namespace {
 
-// The steps of main up to the model, stamped; returns whether the first
-// start's settings file is still to be written. Neither the ports nor the
-// disk are waited for before the first frame.
-bool startToModel(std::unique_ptr<VasomerModel>& model)
+// The main window the program made, once run() has made it.
+QWidget* programWindow()
 {
-    Startup::loadFonts();
-    FirstFrame::stamp("fonts");
-    Startup::registerThemes();
-    FirstFrame::stamp("themes");
-    const QString dataFolder = Startup::prepareDataFolder();
-    FirstFrame::stamp("folder");
-    Startup::installLanguage();
-    FirstFrame::stamp("language");
-    const bool firstStart = !QFileInfo::exists(dataFolder + QStringLiteral("Settings.xml"));
-    model = std::make_unique<VasomerModel>(dataFolder, nullptr, VasomerModel::PortDiscovery::WhenAsked);
-    FirstFrame::stamp("model");
-    Startup::finishInterruptedRemovals(model.get());
-    FirstFrame::stamp("removals");
-    const bool settingsOwed = Startup::keepStartLanguage(model->getSettings(), firstStart);
-    FirstFrame::stamp("keep");
-    return settingsOwed;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (qobject_cast<MainWindow*>(window))
+            return window;
+    }
+    return nullptr;
 }
 
-int childProgram(QApplication& app)
+// Each step of the program's start stamped as it ends. Once the window is
+// attached, the last step before the event loop, the first frame is watched:
+// the latest filter sees an event first, so this one stamps the frame before
+// the program's work for after it is queued.
+void stampStep(const char* step)
 {
-    std::unique_ptr<VasomerModel> model;
-    const bool settingsOwed = startToModel(model);
-    int result = 0;
-    {
-        MainWindow window; // shows itself
-        if (settingsOwed)
-            Startup::saveAfterFirstFrame(&window, model->getSettings());
-        Startup::finishAfterFirstFrame(&window, model.get());
-        Startup::removeLeftoversAfterFirstFrame(&window);
-        // The latest filter sees an event first: this one stamps the first
-        // frame before the program's work for after it is queued.
-        new FirstFrame::Watch(&window);
-        FirstFrame::stamp("window");
-        result = app.exec();
+    FirstFrame::stamp(step);
+    if (qstrcmp(step, "attached") != 0)
+        return;
+    if (QWidget* window = programWindow()) {
+        FirstFrame::maximiseAsAWindowManagerWould(window);
+        new FirstFrame::Watch(window);
     }
-    return result;
+}
+
+int childProgram()
+{
+    Startup::Session::setStepObserver(stampStep);
+    return Startup::run();
+}
+
+// A session opened as the program opens it (every step before its window),
+// stamped; null when it ended there.
+std::unique_ptr<Startup::Session> openSession()
+{
+    Startup::Session::setStepObserver([](const char* step) { FirstFrame::stamp(step); });
+    auto session = std::make_unique<Startup::Session>();
+    int exitCode = 0;
+    if (!session->open(&exitCode))
+        return nullptr;
+    return session;
 }
 
 int childPages()
 {
-    std::unique_ptr<VasomerModel> model;
-    startToModel(model);
+    const std::unique_ptr<Startup::Session> session = openSession();
+    if (!session)
+        return 1;
     FirstFrame::stamp("pages");
     auto experiment = std::make_unique<PageExperimentMulti>();
     FirstFrame::stamp("page-experiment");
@@ -95,12 +98,14 @@ int childPages()
 // The program's steps, then the floor's window.
 int childPrepared(QApplication& app)
 {
-    std::unique_ptr<VasomerModel> model;
-    startToModel(model);
+    const std::unique_ptr<Startup::Session> session = openSession();
+    if (!session)
+        return 1;
     QMainWindow window;
     FirstFrame::buildBareWindow(window);
-    new FirstFrame::Watch(&window);
     window.showMaximized();
+    FirstFrame::maximiseAsAWindowManagerWould(&window);
+    new FirstFrame::Watch(&window);
     FirstFrame::stamp("window");
     return app.exec();
 }
@@ -134,7 +139,7 @@ int main(int argc, char** argv)
     QApplication app(childArgc, argv);
     FirstFrame::stamp("application");
     if (kind == "program")
-        return childProgram(app);
+        return childProgram();
     if (kind == "pages")
         return childPages();
     if (kind == "prepared")

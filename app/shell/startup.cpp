@@ -189,9 +189,13 @@ void installLanguage()
 QString prepare()
 {
     loadFonts();
+    Session::stepDone("fonts");
     registerThemes();
+    Session::stepDone("themes");
     const QString dataFolder = prepareDataFolder();
+    Session::stepDone("folder");
     installLanguage();
+    Session::stepDone("language");
     return dataFolder;
 }
 
@@ -241,37 +245,96 @@ bool claimDataFolder(SingleInstance& instance, int* exitCode)
     return false;
 }
 
-int run()
-{
-    const QString dataFolder = prepare();
-    // Made first, so that it goes last: the folder stays taken until the
-    // window and the model have written what they keep.
-    SingleInstance instance(dataFolder);
-    int exitCode = 0;
-    if (!claimDataFolder(instance, &exitCode))
-        return exitCode;
+namespace {
 
-    const bool firstStart = !QFileInfo::exists(dataFolder + QStringLiteral("Settings.xml"));
+Session::StepObserver stepObserver = nullptr;
+
+} // namespace
+
+void Session::setStepObserver(StepObserver observer)
+{
+    stepObserver = observer;
+}
+
+void Session::stepDone(const char* step)
+{
+    if (stepObserver)
+        stepObserver(step);
+}
+
+// In the order of their making, so that they go in reverse: the model before
+// the end requests, and the data folder last, once the window and the model
+// have written what they keep.
+struct Session::Private
+{
+    QString dataFolder;
+    std::unique_ptr<SingleInstance> instance;
     EndRequests endRequests;
-    VasomerModel model(dataFolder, nullptr, VasomerModel::PortDiscovery::WhenAsked);
-    const QList<RecordLibrary::InterruptedRemoval> removals = finishInterruptedRemovals(&model);
-    const bool settingsOwed = keepStartLanguage(model.getSettings(), firstStart);
-    MainWindow window;
-    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, &MainWindow::bringToFront);
+    std::unique_ptr<VasomerModel> model;
+    QList<RecordLibrary::InterruptedRemoval> removals;
+    bool settingsOwed = false;
+};
+
+Session::Session()
+    : d(std::make_unique<Private>())
+{
+}
+
+Session::~Session() = default;
+
+bool Session::open(int* exitCode)
+{
+    d->dataFolder = prepare();
+    d->instance = std::make_unique<SingleInstance>(d->dataFolder);
+    if (!claimDataFolder(*d->instance, exitCode))
+        return false;
+    stepDone("instance");
+    const bool firstStart = !QFileInfo::exists(d->dataFolder + QStringLiteral("Settings.xml"));
+    d->model = std::make_unique<VasomerModel>(d->dataFolder, nullptr, VasomerModel::PortDiscovery::WhenAsked);
+    stepDone("model");
+    d->removals = finishInterruptedRemovals(d->model.get());
+    stepDone("removals");
+    d->settingsOwed = keepStartLanguage(d->model->getSettings(), firstStart);
+    stepDone("keep");
+    return true;
+}
+
+VasomerModel* Session::model() const
+{
+    return d->model.get();
+}
+
+void Session::attach(MainWindow* window)
+{
+    VasomerModel* model = d->model.get();
+    QObject::connect(d->instance.get(), &SingleInstance::raiseRequested, window, &MainWindow::bringToFront);
     // A signal (the system's shutdown, a closed terminal, Ctrl+C) ends the
     // program as closing the window does.
-    endRequests.listen(&window);
-    if (settingsOwed)
-        saveAfterFirstFrame(&window, model.getSettings());
-    finishAfterFirstFrame(&window, &model);
-    checkForUpdatesAfterFirstFrame(&window, updateServiceAddress());
+    d->endRequests.listen(window);
+    if (d->settingsOwed)
+        saveAfterFirstFrame(window, model->getSettings());
+    finishAfterFirstFrame(window, model);
+    checkForUpdatesAfterFirstFrame(window, updateServiceAddress());
     // A folder that takes no lock file takes no settings or records either:
     // the person must know before relying on them.
-    if (!instance.holdsLock())
-        warnUnwritableAfterShow(&window, dataFolder, instance.lockProblem());
-    removeLeftoversAfterFirstFrame(&window);
-    offerRecoveredAfterShow(&window, &model);
-    reportRemovalsAfterShow(&window, removals);
+    if (!d->instance->holdsLock())
+        warnUnwritableAfterShow(window, d->dataFolder, d->instance->lockProblem());
+    removeLeftoversAfterFirstFrame(window);
+    offerRecoveredAfterShow(window, model);
+    reportRemovalsAfterShow(window, d->removals);
+    stepDone("attached");
+}
+
+int run()
+{
+    // Made first, so that it goes last.
+    Session session;
+    int exitCode = 0;
+    if (!session.open(&exitCode))
+        return exitCode;
+    MainWindow window;
+    Session::stepDone("window");
+    session.attach(&window);
     return QApplication::exec();
 }
 

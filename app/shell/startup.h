@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class MainWindow;
 class QProcessEnvironment;
 class SingleInstance;
@@ -54,15 +56,51 @@ void installLanguage();
 // after installLanguage and before the model is made.
 bool claimDataFolder(SingleInstance& instance, int* exitCode);
 
-// The program after its application object: prepare, claimDataFolder, the
-// model, finishInterruptedRemovals, the first start's language kept, the
-// main window (brought forward when a second start asks, ended as its
-// closing ends it when the system asks the program to end: SIGTERM, SIGHUP,
-// SIGINT, a console's close), finishAfterFirstFrame,
-// removeLeftoversAfterFirstFrame and, on a first start, saveAfterFirstFrame,
-// checkForUpdatesAfterFirstFrame, warnUnwritableAfterShow where the data
-// folder takes no lock file, offerRecoveredAfterShow, reportRemovalsAfterShow,
-// the event loop. Returns the exit code.
+// One start of the program over its data folder, in the steps run() takes,
+// so that whatever measures a start (the start-up benchmark) takes every one
+// of them:
+//  - open(): prepare, claimDataFolder, the model,
+//    finishInterruptedRemovals and the first start's language kept;
+//  - attach(): the window brought forward when a second start asks and ended
+//    as its closing ends it when the system asks the program to end
+//    (SIGTERM, SIGHUP, SIGINT, a console's close), finishAfterFirstFrame,
+//    on a first start saveAfterFirstFrame, checkForUpdatesAfterFirstFrame,
+//    warnUnwritableAfterShow where the data folder takes no lock file,
+//    removeLeftoversAfterFirstFrame, offerRecoveredAfterShow and
+//    reportRemovalsAfterShow.
+// Destroy it after the window: the model goes, then the system's requests to
+// end are no longer heard, and last the data folder is given up.
+class Session
+{
+public:
+    Session();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // False when this start ends here (another instance holds the folder),
+    // with the exit code.
+    bool open(int* exitCode);
+    // The model, once open() has made it.
+    VasomerModel* model() const;
+    // Once, with the window made after a successful open().
+    void attach(MainWindow* window);
+
+    // Called with the name of each step as it ends: "fonts", "themes",
+    // "folder", "language", "instance", "model", "removals", "keep" (open),
+    // "window" (the main window made, in run()) and "attached". For the
+    // start-up benchmark's time stamps; none (the default) costs nothing.
+    using StepObserver = void (*)(const char* step);
+    static void setStepObserver(StepObserver observer);
+    static void stepDone(const char* step);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> const d;
+};
+
+// The program after its application object: a Session opened, the main
+// window made and attached to it, the event loop. Returns the exit code.
 int run();
 
 // The message of a start that cannot write into its data folder (its lock
