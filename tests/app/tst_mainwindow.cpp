@@ -439,7 +439,10 @@ QStringList unreachable(MainWindow& window, const QString& where)
             combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
         const int wanted = combo->fontMetrics().horizontalAdvance(combo->currentText());
         if (text.width() < wanted)
-            found << QStringLiteral("%1: %2 cut, %3 < %4").arg(where, combo->currentText()).arg(text.width()).arg(wanted);
+            found << QStringLiteral("%1: %2 cut, %3 < %4")
+                         .arg(where, combo->currentText())
+                         .arg(text.width())
+                         .arg(wanted);
     }
     // The top panel: the page switches' parent.
     QWidget* top = window.findChild<QPushButton*>(PageSettings::pageTitle());
@@ -1584,14 +1587,22 @@ private slots:
         QTest::addColumn<QString>("least");
         // The offscreen platform's window frame takes 2 pixels of each
         // side's room at 150 %.
-        QTest::newRow("800x600, English, four, notice") << "1280x1024" << "1" << "en_US" << "light" << 4 << "grid" << true << "800x600";
-        QTest::newRow("800x600, Russian, four, notice") << "1280x1024" << "1" << "ru_RU" << "dark" << 4 << "grid" << true << "800x600";
-        QTest::newRow("800x600, Russian, four, tabs") << "1280x1024" << "1" << "ru_RU" << "light" << 4 << "tabs" << false << "800x600";
-        QTest::newRow("150 %, English, one") << "1024x768" << "1.5" << "en_US" << "light" << 1 << "grid" << false << "681x510";
-        QTest::newRow("150 %, Russian, one, tabs") << "1024x768" << "1.5" << "ru_RU" << "dark" << 1 << "tabs" << true << "681x510";
-        QTest::newRow("150 %, English, four, notice") << "1024x768" << "1.5" << "en_US" << "dark" << 4 << "grid" << true << "681x510";
-        QTest::newRow("150 %, Russian, four") << "1024x768" << "1.5" << "ru_RU" << "light" << 4 << "grid" << false << "681x510";
-        QTest::newRow("150 %, Russian, four, tabs, notice") << "1024x768" << "1.5" << "ru_RU" << "dark" << 4 << "tabs" << true << "681x510";
+        QTest::newRow("800x600, English, four, notice")
+            << "1280x1024" << "1" << "en_US" << "light" << 4 << "grid" << true << "800x600";
+        QTest::newRow("800x600, Russian, four, notice")
+            << "1280x1024" << "1" << "ru_RU" << "dark" << 4 << "grid" << true << "800x600";
+        QTest::newRow("800x600, Russian, four, tabs")
+            << "1280x1024" << "1" << "ru_RU" << "light" << 4 << "tabs" << false << "800x600";
+        QTest::newRow("150 %, English, one")
+            << "1024x768" << "1.5" << "en_US" << "light" << 1 << "grid" << false << "681x510";
+        QTest::newRow("150 %, Russian, one, tabs")
+            << "1024x768" << "1.5" << "ru_RU" << "dark" << 1 << "tabs" << true << "681x510";
+        QTest::newRow("150 %, English, four, notice")
+            << "1024x768" << "1.5" << "en_US" << "dark" << 4 << "grid" << true << "681x510";
+        QTest::newRow("150 %, Russian, four")
+            << "1024x768" << "1.5" << "ru_RU" << "light" << 4 << "grid" << false << "681x510";
+        QTest::newRow("150 %, Russian, four, tabs, notice")
+            << "1024x768" << "1.5" << "ru_RU" << "dark" << 4 << "tabs" << true << "681x510";
     }
 
     void smallScreen()
@@ -1609,7 +1620,8 @@ private slots:
         const QString config = dir.filePath(QStringLiteral("screen.json"));
         QFile file(config);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("{\"screens\": [{\"name\": \"small\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2, "
+        file.write(QStringLiteral("{\"screens\": [{\"name\": \"small\", \"x\": 0, \"y\": 0, "
+                                  "\"width\": %1, \"height\": %2, "
                                   "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
                        .arg(size.value(0), size.value(1))
                        .toUtf8());
@@ -1620,10 +1632,11 @@ private slots:
         environment.insert(QStringLiteral("VASOMER_DEVICES"), QString::number(devices));
         environment.insert(QStringLiteral("VASOMER_VIEW"), view);
         environment.insert(QStringLiteral("VASOMER_NOTICE"), notice ? QStringLiteral("1") : QString());
-        environment.insert(QStringLiteral("VASOMER_LOOK"), QStringLiteral("small-%1-%2-%3-%4-%5-%6%7")
-                                                               .arg(screen, scale, language, theme)
-                                                               .arg(devices)
-                                                               .arg(view, notice ? QStringLiteral("-notice") : QString()));
+        const QString look = QStringLiteral("small-%1-%2-%3-%4-%5-%6%7")
+                                 .arg(screen, scale, language, theme)
+                                 .arg(devices)
+                                 .arg(view, notice ? QStringLiteral("-notice") : QString());
+        environment.insert(QStringLiteral("VASOMER_LOOK"), look);
         const TestSupport::ChildResult result = TestSupport::runScenario(QStringLiteral("smallScreen"), environment);
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors.right(2000)));
         QCOMPARE(result.output, QStringLiteral("least ") + least);
