@@ -334,7 +334,7 @@ MainWindow::MainWindow(QWidget* parent)
     d->stack->insertWidget(0, d->experiment);
     setCurrentPage(d->experiment);
 
-    fitToScreen();
+    fitToScreen(false);
     // The window starts with the focus on the first page switch. Left to
     // itself it would give it to the first Tab stop of its chain, the
     // experiment page's pressure-limit selector, made before the switches.
@@ -568,7 +568,7 @@ void MainWindow::fitTopPanel()
 // The window's least size is 800 x 600 where the screen has room for it
 // with the window's frame, else the room there is: a window larger than its
 // screen runs off its edges, and what lies beyond them cannot be reached.
-void MainWindow::fitToScreen()
+void MainWindow::fitToScreen(bool place)
 {
     const QScreen* screen = this->screen();
     if (!screen)
@@ -584,7 +584,7 @@ void MainWindow::fitToScreen()
         return;
     if (width() > room.width() || height() > room.height())
         resize(size().boundedTo(room));
-    if (!isVisible() || available.contains(frameGeometry()))
+    if (!place || !isVisible() || available.contains(frameGeometry()))
         return;
     // Moved in as far as it takes, so that its title bar stays in reach.
     const QRect placed = frameGeometry();
@@ -601,21 +601,22 @@ void MainWindow::showEvent(QShowEvent* event)
             d->screenConnection.clear();
             if (screen)
                 d->screenConnection << connect(screen, &QScreen::availableGeometryChanged, this,
-                                               [this] { fitToScreen(); });
-            fitToScreen();
+                                               [this] { fitToScreen(true); });
+            // Moved onto another screen by a person, it goes where they put it.
+            fitToScreen(false);
         };
         d->connections << connect(windowHandle(), &QWindow::screenChanged, this, watch);
         watch(windowHandle()->screen());
     }
-    fitToScreen();
+    fitToScreen(true);
 }
 
 void MainWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
-    // The window manager's frame came, or the window moved to another part
-    // of the desktop.
-    fitToScreen();
+    // The window manager's frame came. Where a person moved the window
+    // partly off the screen, it stays there.
+    fitToScreen(false);
 }
 
 // The window's layouts have placed the top panel and the page by now, and

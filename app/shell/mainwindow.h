@@ -78,9 +78,9 @@ private:
     // room even so, the page's header wraps onto more: nothing in it is
     // squeezed over its neighbour or cut.
     void fitTopPanel();
-    // The window's least size and its size and place within the room its
-    // screen has.
-    void fitToScreen();
+    // The window's least size and its size within the room its screen has;
+    // with `place`, its place too.
+    void fitToScreen(bool place);
     // The new language is stored for the next start; until then the window,
     // its pages and dialogs made later included, keeps the one it started in.
     void changeLanguage();
