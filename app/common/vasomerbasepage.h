@@ -19,9 +19,18 @@ public:
     virtual QString icon() const = 0;
 
     QList<QWidget*> getHeaderWidgets() const;
+    // Whether a header widget is to stay in one row with the one after it,
+    // where the top panel wraps the header onto more rows (a selector's
+    // picture with its box).
+    bool keepsWithNext(const QWidget* widget) const;
 
 protected:
+    void keepWithNext(QWidget* widget);
+
     // The page keeps ownership until the main window reparents them into its
     // top panel; entries are never null.
     QList<QWidget*> m_headerWidgets;
+
+private:
+    QList<const QWidget*> m_keptWithNext;
 };

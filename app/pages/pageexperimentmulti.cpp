@@ -436,6 +436,7 @@ QWidget* PageExperimentMulti::buildTopBar(QWidget* headerParent)
 
     m_headerWidgets << d->allDeviceGroup << d->switchHolder << pressure.icon << pressure.control << scales.holder
                     << d->suggestionsSwitch;
+    keepWithNext(pressure.icon);
     if (headerParent) {
         // Out of sight until the window that holds them lays them out.
         for (QWidget* widget : std::as_const(m_headerWidgets))
@@ -507,55 +508,32 @@ QString PageExperimentMulti::icon() const
 void PageExperimentMulti::resizeEvent(QResizeEvent* event)
 {
     VasomerBasePage::resizeEvent(event);
-    fitHeader(event->size().width());
+    if (event->size().width() != event->oldSize().width())
+        emit headerChanged();
 }
 
-// The header gives up first the switch's caption, then the selectors'
-// icons (the scale selectors' first), then the all-device buttons' gaps
-// narrow, where the panel that holds the header widgets (the main window's,
-// beside its page buttons) has no room for them: the selectors' entries
-// would be cut instead, or the widgets laid over each other. The all-device
-// buttons show icons only whatever the room.
-void PageExperimentMulti::fitHeader(int width)
+int PageExperimentMulti::headerCompactions()
+{
+    return 4;
+}
+
+// The all-device buttons show icons only whatever the room.
+void PageExperimentMulti::compactHeader(int compactions, int width)
 {
     QPushButton* button = d->suggestionsSwitch;
-    const QString caption = QCoreApplication::translate("Generic", "Suggestions");
-    bool captionShown = width >= SuggestionsCaptionMinimumWidth;
-    button->setText(captionShown ? caption : QString());
-    for (QWidget* icon : std::as_const(d->scaleIcons))
-        icon->setVisible(true);
-    d->pressureIcon->setVisible(true);
-    const auto setGaps = [this](bool narrow) {
-        for (const auto& [gap, wide] : std::as_const(d->buttonGaps))
-            gap->changeSize(narrow ? ButtonGapNarrowWidth : wide, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
-        d->allDeviceButtons->layout()->invalidate();
-        d->allDeviceButtons->updateGeometry();
-    };
-    setGaps(false);
-    QLayout* panel = button->parentWidget() ? button->parentWidget()->layout() : nullptr;
-    auto fits = [this, panel, width] {
-        // The panel's layout keeps each widget's least size until told that
-        // it changed.
-        for (QWidget* widget : std::as_const(m_headerWidgets))
-            widget->updateGeometry();
-        panel->invalidate();
-        return panel->minimumSize().width() <= width;
-    };
-    if (panel && panel->indexOf(button) >= 0) {
-        if (captionShown && !fits()) {
-            captionShown = false;
-            button->setText(QString());
-        }
-        if (!fits())
-            for (QWidget* icon : std::as_const(d->scaleIcons))
-                icon->setVisible(false);
-        if (!fits())
-            d->pressureIcon->setVisible(false);
-        if (!fits())
-            setGaps(true);
-    }
+    const bool captionShown = compactions < 1 && width >= SuggestionsCaptionMinimumWidth;
+    const QString caption = captionShown ? QCoreApplication::translate("Generic", "Suggestions") : QString();
+    if (button->text() != caption)
+        button->setText(caption);
     button->setAccessibleName(captionShown ? QString() : button->toolTip());
-    emit headerFitted();
+    for (QWidget* icon : std::as_const(d->scaleIcons))
+        icon->setVisible(compactions < 2);
+    d->pressureIcon->setVisible(compactions < 3);
+    const bool narrow = compactions >= 4;
+    for (const auto& [gap, wide] : std::as_const(d->buttonGaps))
+        gap->changeSize(narrow ? ButtonGapNarrowWidth : wide, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    d->allDeviceButtons->layout()->invalidate();
+    d->allDeviceButtons->updateGeometry();
 }
 
 QList<VasomerDeviceView*> PageExperimentMulti::devicePanels() const
@@ -756,7 +734,7 @@ void PageExperimentMulti::updateAllDeviceButtons()
     d->allDeviceGroup->setVisible(connected > 1);
     d->allDeviceButtons->setVisible(connected > 1);
     // The group takes room in the header, or gives it back.
-    fitHeader(width());
+    emit headerChanged();
 }
 
 void PageExperimentMulti::startAllDevices()

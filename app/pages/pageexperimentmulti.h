@@ -33,23 +33,26 @@ public:
     // Every panel made so far, in the order their devices appeared.
     QList<VasomerDeviceView*> devicePanels() const;
 
-    // The header gives up room, in a fixed order, until the panel holding it
-    // takes no more than `width`, and takes it back where there is room.
-    // Whoever holds the header beside widgets of its own fits this first and
-    // then its own widgets in what is left.
-    void fitHeader(int width);
+    // The ways the header gives up room where its holder has too little, in
+    // the order they are given up, each on top of those before it: the
+    // suggestions switch its caption, the scale selectors their icons, the
+    // pressure-limit selector its icon, the all-device buttons their wider
+    // gaps. Whoever holds the header (the main window's top panel) chooses
+    // how many; `width` is the room the page has, below which the
+    // suggestions switch shows its icon alone in any case.
+    static int headerCompactions();
+    void compactHeader(int compactions, int width);
 
 protected:
-    // A narrow window leaves the suggestions switch its icon alone, so that
-    // the selectors in the top panel keep their whole entries.
+    // A new width may change what the header can show.
     void resizeEvent(QResizeEvent* event) override;
 
 signals:
     // One of the panels saved a record.
     void newRecordSaved();
-    // The header gave up or took back room by itself (the page changed size,
-    // the all-device buttons came or went).
-    void headerFitted();
+    // The header needs to be fitted anew: the page changed its width, the
+    // all-device buttons came or went.
+    void headerChanged();
 
 private:
     // The constructor's parts, in the order it puts the page together.

@@ -31,6 +31,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <QMoveEvent>
+#include <QWindow>
 #if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
 #endif
@@ -127,7 +131,12 @@ struct MainWindow::Private
     };
     QList<PageEntry> pages;
     QStackedLayout* stack = nullptr;
+    // The top panel's rows: the first holds the page switches and the
+    // new-version notice, and the page's header widgets as far as they fit;
+    // the others, made only where the first has no room for them, the rest.
+    QVBoxLayout* topRows = nullptr;
     QHBoxLayout* topLayout = nullptr;
+    QList<QHBoxLayout*> moreRows;
     QWidget* topPanel = nullptr;
     // A page switch with a caption, which it gives up where the top panel
     // has no room for it.
@@ -141,6 +150,9 @@ struct MainWindow::Private
     };
     QList<Caption> captions;
     bool fittingTopPanel = false;
+    // The window follows the screen it is on, and that screen's room.
+    bool screenWatched = false;
+    ConnectionHelper screenConnection;
     // The top panel's spacing, and the least it narrows to as the last room
     // it gives up.
     int topSpacing = 0;
@@ -163,6 +175,64 @@ struct MainWindow::Private
         // The dot takes no focus; whoever reaches the Records button by Tab
         // hears it there.
         recordsButton->setAccessibleDescription(mark ? greenDot->accessibleName() : QString());
+    }
+
+    void setRowSpacing(int spacing)
+    {
+        topLayout->setSpacing(spacing);
+        for (QHBoxLayout* row : std::as_const(moreRows))
+            row->setSpacing(spacing);
+    }
+
+    // The page's header widgets after the new-version notice in the first
+    // row, or where `wrap`, each in the first row with room for it (`fits`
+    // tells) and else in a row of its own below, in their order: the
+    // number of rows this takes.
+    int layOutHeader(bool wrap, const std::function<bool()>& fits)
+    {
+        for (const QPointer<QWidget>& widget : std::as_const(headerWidgets)) {
+            if (!widget)
+                continue;
+            topLayout->removeWidget(widget);
+            for (QHBoxLayout* row : std::as_const(moreRows))
+                row->removeWidget(widget);
+        }
+        for (QHBoxLayout* row : std::as_const(moreRows)) {
+            topRows->removeItem(row);
+            delete row;
+        }
+        moreRows.clear();
+        // A widget the page keeps with the next goes onto a row with it.
+        QList<QList<QWidget*>> units;
+        bool joinNext = false;
+        for (const QPointer<QWidget>& widget : std::as_const(headerWidgets)) {
+            if (!widget)
+                continue;
+            if (!joinNext || units.isEmpty())
+                units.append(QList<QWidget*>());
+            units.last().append(widget);
+            joinNext = currentPage && currentPage->keepsWithNext(widget);
+        }
+        QHBoxLayout* row = topLayout;
+        for (const QList<QWidget*>& unit : std::as_const(units)) {
+            for (QWidget* widget : unit)
+                row->addWidget(widget);
+            // A row of its own takes a unit whatever its width.
+            if (!wrap || (row != topLayout && row->count() == unit.size()) || fits())
+                continue;
+            for (QWidget* widget : unit)
+                row->removeWidget(widget);
+            row = new QHBoxLayout;
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(topLayout->spacing());
+            topRows->addLayout(row);
+            moreRows.append(row);
+            for (QWidget* widget : unit)
+                row->addWidget(widget);
+        }
+        for (QHBoxLayout* more : std::as_const(moreRows))
+            more->addStretch(1);
+        return 1 + int(moreRows.size());
     }
 
     // A switch without its caption shows it as its tooltip; its accessible
@@ -200,9 +270,13 @@ MainWindow::MainWindow(QWidget* parent)
     auto* topPanel = new QWidget(central);
     d->topPanel = topPanel;
     StyleHelper::Instance()->setStyledBackground(topPanel, QStringLiteral("--z-panel-bg"));
-    d->topLayout = new QHBoxLayout(topPanel);
-    d->topLayout->setContentsMargins(8, 8, 8, 8);
-    d->topSpacing = d->topLayout->spacing();
+    d->topRows = new QVBoxLayout(topPanel);
+    d->topRows->setContentsMargins(8, 8, 8, 8);
+    d->topLayout = new QHBoxLayout;
+    d->topLayout->setContentsMargins(0, 0, 0, 0);
+    d->topRows->addLayout(d->topLayout);
+    d->topSpacing = d->topRows->spacing();
+    d->topLayout->setSpacing(d->topSpacing);
     column->addWidget(topPanel);
     d->stack = new QStackedLayout;
     d->stack->setContentsMargins(0, 0, 0, 0);
@@ -212,7 +286,7 @@ MainWindow::MainWindow(QWidget* parent)
     d->experiment = new PageExperimentMulti(central, topPanel);
     // Room the header gave up or took back by itself may change what the
     // page switches can show.
-    d->connections << connect(d->experiment, &PageExperimentMulti::headerFitted, this, [this] { fitTopPanel(); });
+    d->connections << connect(d->experiment, &PageExperimentMulti::headerChanged, this, [this] { fitTopPanel(); });
 
     // Its style sheet goes on once it is in its place (below).
     d->greenDot = new QPushButton;
@@ -260,7 +334,7 @@ MainWindow::MainWindow(QWidget* parent)
     d->stack->insertWidget(0, d->experiment);
     setCurrentPage(d->experiment);
 
-    setMinimumSize(800, 600);
+    fitToScreen(false);
     // The window starts with the focus on the first page switch. Left to
     // itself it would give it to the first Tab stop of its chain, the
     // experiment page's pressure-limit selector, made before the switches.
@@ -435,32 +509,114 @@ void MainWindow::setCurrentPage(VasomerBasePage* page)
 
 void MainWindow::fitTopPanel()
 {
-    // The page's fitting tells of itself: it is part of this one.
+    // The page's header tells of itself while it is being fitted: that is
+    // part of this fitting.
     if (d->fittingTopPanel)
         return;
     d->fittingTopPanel = true;
     const int width = d->topPanel->width();
+    const bool experiment = d->currentPage == d->experiment;
+    const int pageCompactions = experiment ? PageExperimentMulti::headerCompactions() : 0;
+    const int compactions = pageCompactions + 3;
+    // The page's header gives up room first, then the page switches their
+    // captions, then the gaps narrow, and last the new-version notice gives
+    // up its prefix.
+    const auto compact = [&](int count) {
+        if (experiment)
+            d->experiment->compactHeader(std::min(count, pageCompactions), width);
+        d->showCaptions(count <= pageCompactions);
+        d->setRowSpacing(count > pageCompactions + 1 ? std::min(d->topSpacing, TopPanelNarrowSpacing)
+                                                     : d->topSpacing);
+        d->newVersion->setCompact(count > pageCompactions + 2);
+    };
     const auto fits = [this, width] {
         // The layout keeps each widget's least size until told that it
         // changed.
         for (const QPointer<QWidget>& widget : std::as_const(d->headerWidgets))
             if (widget)
                 widget->updateGeometry();
+        d->newVersion->updateGeometry();
+        // Nor does a row learn it from the rows' layout.
         d->topLayout->invalidate();
-        return d->topLayout->minimumSize().width() <= width;
+        for (QHBoxLayout* row : std::as_const(d->moreRows))
+            row->invalidate();
+        d->topRows->invalidate();
+        return d->topRows->minimumSize().width() <= width;
     };
-    d->showCaptions(true);
-    d->topLayout->setSpacing(d->topSpacing);
-    d->newVersion->setCompact(false);
-    if (d->currentPage == d->experiment)
-        d->experiment->fitHeader(width);
-    if (!fits())
-        d->showCaptions(false);
-    if (!fits())
-        d->topLayout->setSpacing(std::min(d->topSpacing, TopPanelNarrowSpacing));
-    if (!fits())
-        d->newVersion->setCompact(true);
+
+    // One row, as little given up as it takes.
+    d->layOutHeader(false, fits);
+    bool fitted = false;
+    for (int count = 0; count <= compactions && !fitted; ++count) {
+        compact(count);
+        fitted = fits();
+    }
+    // Where one row has no room for everything even so, the page's header
+    // wraps onto more rows: as few as can be, and of those ways the one that
+    // gives up least. Nothing is squeezed over its neighbour or cut.
+    if (!fitted) {
+        const int least = d->layOutHeader(true, fits);
+        for (int count = 0; count <= compactions; ++count) {
+            compact(count);
+            if (d->layOutHeader(true, fits) == least)
+                break;
+        }
+    }
     d->fittingTopPanel = false;
+}
+
+// The window's least size is 800 x 600 where the screen has room for it
+// with the window's frame, else the room there is: a window larger than its
+// screen runs off its edges, and what lies beyond them cannot be reached.
+void MainWindow::fitToScreen(bool place)
+{
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // The window manager's frame, known once the window is shown.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize room = available.size().shrunkBy(frame);
+    const QSize least = QSize(800, 600).boundedTo(room);
+    if (minimumSize() != least)
+        setMinimumSize(least);
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    if (width() > room.width() || height() > room.height())
+        resize(size().boundedTo(room));
+    if (!place || !isVisible() || available.contains(frameGeometry()))
+        return;
+    // Moved in as far as it takes, so that its title bar stays in reach.
+    const QRect placed = frameGeometry();
+    move(std::clamp(placed.x(), available.left(), std::max(available.left(), available.right() + 1 - placed.width())),
+         std::clamp(placed.y(), available.top(), std::max(available.top(), available.bottom() + 1 - placed.height())));
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!d->screenWatched && windowHandle()) {
+        d->screenWatched = true;
+        const auto watch = [this](QScreen* screen) {
+            d->screenConnection.clear();
+            if (screen)
+                d->screenConnection << connect(screen, &QScreen::availableGeometryChanged, this,
+                                               [this] { fitToScreen(true); });
+            // Moved onto another screen by a person, it goes where they put it.
+            fitToScreen(false);
+        };
+        d->connections << connect(windowHandle(), &QWindow::screenChanged, this, watch);
+        watch(windowHandle()->screen());
+    }
+    fitToScreen(true);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // The window manager's frame came. Where a person moved the window
+    // partly off the screen, it stays there.
+    fitToScreen(false);
 }
 
 // The window's layouts have placed the top panel and the page by now, and

@@ -7,7 +7,9 @@
 
 class QCloseEvent;
 class QKeyEvent;
+class QMoveEvent;
 class QResizeEvent;
+class QShowEvent;
 class QPushButton;
 class VasomerBasePage;
 
@@ -57,6 +59,8 @@ protected:
     // silently: closing asks whether to save it, discard it or stay.
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     // A page built with the window; the caller puts it into the stack.
@@ -70,9 +74,13 @@ private:
     void setCurrentPage(VasomerBasePage* page);
     // Where the top panel has no room for everything, the page's header
     // gives up room first, then the page switches their captions, then the
-    // gaps, then the new-version notice its prefix: nothing in it is
-    // squeezed over its neighbour.
+    // gaps, then the new-version notice its prefix; where one row has no
+    // room even so, the page's header wraps onto more: nothing in it is
+    // squeezed over its neighbour or cut.
     void fitTopPanel();
+    // The window's least size and its size within the room its screen has;
+    // with `place`, its place too.
+    void fitToScreen(bool place);
     // The new language is stored for the next start; until then the window,
     // its pages and dialogs made later included, keeps the one it started in.
     void changeLanguage();

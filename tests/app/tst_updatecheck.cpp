@@ -336,12 +336,10 @@ private slots:
         QTest::newRow("dark, English") << "2" << "en_US" << 0 << english << english;
         QTest::newRow("light, Russian") << "1" << "ru_RU" << 0 << russian << russian;
         QTest::newRow("dark, Russian") << "2" << "ru_RU" << 0 << russian << russian;
-        // The smallest window with four devices has no room for the prefix.
-        const QString version = QLatin1String(NewerVersion);
-        QTest::newRow("four devices, English")
-            << "2" << "en_US" << 4 << version + QStringLiteral(", drawn=1 whole=1, heard: ") + english << english;
-        QTest::newRow("four devices, Russian")
-            << "1" << "ru_RU" << 4 << version + QStringLiteral(", drawn=1 whole=1, heard: ") + russian << russian;
+        // The smallest window with four devices wraps the page's header onto
+        // a row of its own: the notice keeps its prefix.
+        QTest::newRow("four devices, English") << "2" << "en_US" << 4 << english << english;
+        QTest::newRow("four devices, Russian") << "1" << "ru_RU" << 4 << russian << russian;
     }
 
     void noticesDrawn()

@@ -19,6 +19,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QRandomGenerator64>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -48,6 +49,24 @@ public:
         layout->addWidget(strip);
         layout->addWidget(page, 1);
         StyleHelper::Instance()->setStyledBackground(strip, QStringLiteral("--z-bg"));
+        m_strip = stripLayout;
+        QObject::connect(page, &PageExperimentMulti::headerChanged, this, [this] { fitHeader(); });
+        fitHeader();
+    }
+
+    // The header gives up as little room as it takes to fit the strip, as
+    // the main window has it do in its top panel.
+    void fitHeader()
+    {
+        const int width = m_strip->parentWidget()->width();
+        for (int count = 0; count <= PageExperimentMulti::headerCompactions(); ++count) {
+            page->compactHeader(count, page->width());
+            for (QWidget* widget : page->getHeaderWidgets())
+                widget->updateGeometry();
+            m_strip->invalidate();
+            if (m_strip->minimumSize().width() <= width)
+                return;
+        }
     }
 
     QPushButton* button(const QString& name) const { return findChild<QPushButton*>(name); }
@@ -61,6 +80,16 @@ public:
     }
 
     PageExperimentMulti* page = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        fitHeader();
+    }
+
+private:
+    QHBoxLayout* m_strip = nullptr;
 };
 
 inline QLabel* idLabel(VasomerDeviceView* panel)
