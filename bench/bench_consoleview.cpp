@@ -7,7 +7,7 @@
 // QPlainTextEdit appending the same entries. Three repetitions; the goals
 // compare medians.
 
-#include "core/globalconsole.h"
+#include "core/logging/globalconsole.h"
 #include "widgets/console/globalconsolewidget.h"
 
 #include "benchreport.h"

@@ -9,8 +9,8 @@
 //    does is read the text once.
 // Five repetitions; the goals compare medians.
 
-#include "core/booleanevaluate.h"
-#include "core/evaluate.h"
+#include "core/evaluators/booleanevaluate.h"
+#include "core/evaluators/evaluate.h"
 
 #include "benchreport.h"
 

@@ -13,7 +13,7 @@
 //    again (as loading a record does).
 // Five repetitions; the goals compare medians.
 
-#include "core/platform.h"
+#include "core/platform/platform.h"
 #include "devices/peakfinder.h"
 #include "devices/vasomerexperiment.h"
 #include "devices/vasomeronlineexperiment.h"

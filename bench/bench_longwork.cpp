@@ -30,8 +30,8 @@
 
 #include "app/records/multiexperimentviewer.h"
 #include "app/records/recordexport.h"
-#include "core/longtask.h"
-#include "devices/recordlibrary.h"
+#include "core/threads/longtask.h"
+#include "devices/records/recordlibrary.h"
 #include "devices/vasomerexperiment.h"
 #include "signal/edfwriter.h"
 #include "widgets/dialogs/taskprogressdialog.h"

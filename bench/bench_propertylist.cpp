@@ -1,5 +1,5 @@
-#include "core/settingproperty.h"
-#include "core/zrsettings.h"
+#include "core/settings/settingproperty.h"
+#include "core/settings/zrsettings.h"
 #include "widgets/properties/propertylistcontrol.h"
 #include "widgets/theme/stylehelper.h"
 

@@ -7,7 +7,7 @@
 // page hands to an export. The folder goes with the object.
 
 #include "app/records/multiexperimentviewer.h"
-#include "core/texthelper.h"
+#include "core/text/texthelper.h"
 #include "devices/vasomerexperiment.h"
 #include "signal/edfwriter.h"
 

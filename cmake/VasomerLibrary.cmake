@@ -11,7 +11,7 @@
 # only; their include folders and definitions stay inside (a static library
 # still hands them on to the final link).
 #
-# Headers are included from the source root ("core/zrsettings.h"), yet a
+# Headers are included from the source root ("core/settings/zrsettings.h"), yet a
 # library sees only its own folder and those of the libraries it links: its
 # include folder is a folder of the build tree that holds a single link, named
 # like the library's folder, to that folder. So the device layer cannot include

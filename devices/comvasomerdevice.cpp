@@ -1,9 +1,9 @@
 #include "devices/comvasomerdevice.h"
 
-#include "core/connectionhelper.h"
-#include "core/fileutilities.h"
-#include "core/platform.h"
-#include "core/texthelper.h"
+#include "core/helpers/connectionhelper.h"
+#include "core/files/fileutilities.h"
+#include "core/platform/platform.h"
+#include "core/text/texthelper.h"
 #include "devices/logcategories.h"
 #include "devices/rawdumpfolder.h"
 #include "devices/vasomerprotocol.h"

@@ -1,6 +1,6 @@
 #include "devices/comvasomerdiscovery.h"
 
-#include "core/platform.h"
+#include "core/platform/platform.h"
 
 #include <QPointer>
 #include <QSerialPortInfo>

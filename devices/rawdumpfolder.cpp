@@ -1,7 +1,7 @@
 #include "devices/rawdumpfolder.h"
 
-#include "core/fileutilities.h"
-#include "core/platform.h"
+#include "core/files/fileutilities.h"
+#include "core/platform/platform.h"
 
 namespace {
 QString g_override;

@@ -1,8 +1,8 @@
 #include "devices/vasomerexperiment.h"
 
-#include "core/fileutilities.h"
+#include "core/files/fileutilities.h"
 #include "devices/peakfinder.h"
-#include "devices/recordfolder.h"
+#include "devices/records/recordfolder.h"
 #include "devices/sampletime.h"
 #include "signal/edfreader.h"
 

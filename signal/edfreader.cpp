@@ -1,6 +1,6 @@
 #include "signal/edfreader.h"
 
-#include "core/texthelper.h"
+#include "core/text/texthelper.h"
 #include "signal/amplifierchannel.h"
 #include "signal/logcategories.h"
 #include "signal/montage.h"

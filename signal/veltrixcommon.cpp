@@ -1,6 +1,6 @@
 #include "signal/veltrixcommon.h"
 
-#include "core/texthelper.h"
+#include "core/text/texthelper.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #include "app/devicepanel/measurementguard.h"
 
 #include "app/devicepanel/vasomerdeviceview.h"
-#include "core/apphelper.h"
+#include "core/helpers/apphelper.h"
 #include "devices/basevasomerdevice.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/settingproperty.h"
-#include "core/zrsettings.h"
+#include "core/settings/settingproperty.h"
+#include "core/settings/zrsettings.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QPair>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/common/vasomerbasepage.h"
-#include "devices/recordlibrary.h"
+#include "devices/records/recordlibrary.h"
 
 #include <QList>
 #include <QString>

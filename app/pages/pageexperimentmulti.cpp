@@ -7,7 +7,7 @@
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
 #include "app/pages/suggestionswidget.h"
-#include "core/connectionhelper.h"
+#include "core/helpers/connectionhelper.h"
 #include "devices/basevasomerdevice.h"
 #include "widgets/controls/iconwidget.h"
 #include "widgets/helpers/uihelper.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/xlsxhelper.h"
+#include "core/tables/xlsxhelper.h"
 
 #include <QList>
 #include <QString>

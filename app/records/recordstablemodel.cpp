@@ -1,6 +1,6 @@
 #include "app/records/recordstablemodel.h"
 
-#include "devices/recordlibrary.h"
+#include "devices/records/recordlibrary.h"
 #include "devices/vasomerexperiment.h"
 
 #include <QCoreApplication>

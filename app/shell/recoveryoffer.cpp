@@ -1,6 +1,6 @@
 #include "app/shell/recoveryoffer.h"
 
-#include "core/apphelper.h"
+#include "core/helpers/apphelper.h"
 
 #include <QDir>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/recoveryfolder.h"
+#include "devices/records/recoveryfolder.h"
 
 #include <QCoreApplication>
 #include <QList>

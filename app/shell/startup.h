@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/recordlibrary.h"
+#include "devices/records/recordlibrary.h"
 
 #include <QList>
 #include <QString>

@@ -8,9 +8,9 @@
 
 #include "app/devicepanel/vasomerdeviceview.h"
 #include "app/model/vasomermodel.h"
-#include "core/apphelper.h"
-#include "core/filedialogs.h"
-#include "core/languagecontext.h"
+#include "core/helpers/apphelper.h"
+#include "core/files/filedialogs.h"
+#include "core/text/languagecontext.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/rawdumpfolder.h"
 #include "devices/virtualvasomerdevice.h"

@@ -6,7 +6,7 @@
 #include "app/viewer/experimentviewer.h"
 #include "app/viewer/signalviewer.h"
 #include "apptesting.h"
-#include "core/languagecontext.h"
+#include "core/text/languagecontext.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/vasomerexperiment.h"
 #include "devices/vasomeronlineexperiment.h"

@@ -8,7 +8,7 @@
 #include "app/records/recordexport.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
-#include "core/languagecontext.h"
+#include "core/text/languagecontext.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/vasomerexperiment.h"
 #include "recordfixtures.h"

@@ -9,7 +9,7 @@
 #include "app/pages/pagedatabase.h"
 #include "app/shell/mainwindow.h"
 #include "apptesting.h"
-#include "core/languagecontext.h"
+#include "core/text/languagecontext.h"
 #include "devices/comvasomerdiscovery.h"
 #include "recordfixtures.h"
 #include "testsupport.h"

@@ -2,7 +2,7 @@
 // sorting, which keeps equal texts in order and the selection on its records.
 
 #include "app/records/recordstablemodel.h"
-#include "devices/recordlibrary.h"
+#include "devices/records/recordlibrary.h"
 #include "devices/vasomerexperiment.h"
 #include "recordfixtures.h"
 #include "testsupport.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 // Settings classes shared by the settings tests, declared as every settings
-// object of the system is (core/settingproperty.h).
+// object of the system is (core/settings/settingproperty.h).
 
-#include "core/settingproperty.h"
-#include "core/zrsettings.h"
+#include "core/settings/settingproperty.h"
+#include "core/settings/zrsettings.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -5,7 +5,7 @@
 #include "testsupport.h"
 #include "tools/deviceemulator/vasomeremulator.h"
 
-#include "core/texthelper.h"
+#include "core/text/texthelper.h"
 
 #include <QDir>
 #include <QFile>

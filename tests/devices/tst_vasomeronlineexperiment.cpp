@@ -1,4 +1,4 @@
-#include "devices/recordfolder.h"
+#include "devices/records/recordfolder.h"
 #include "devices/vasomeronlineexperiment.h"
 #include "devices/vasomerprotocol.h"
 #include "syntheticcuff.h"
@@ -6,7 +6,7 @@
 #include "testfiles.h"
 #include "tests/signal/edfbytes.h"
 
-#include "core/texthelper.h"
+#include "core/text/texthelper.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "fuzzsupport.h"
 
-#include "core/booleanevaluate.h"
+#include "core/evaluators/booleanevaluate.h"
 
 // A condition as text.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,6 +1,6 @@
 #include "fuzzsupport.h"
 
-#include "core/changelog_p.h"
+#include "core/helpers/changelog_p.h"
 
 // A change log text resolved for both languages and rendered both ways.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,6 +1,6 @@
 #include "fuzzsupport.h"
 
-#include "core/evaluate.h"
+#include "core/evaluators/evaluate.h"
 
 // An arithmetic formula on the first line; the following lines give the
 // values of its variables in the order the analysis found them.

@@ -1,6 +1,6 @@
 #include "fuzzsupport.h"
 
-#include "core/keyvaluefile.h"
+#include "core/files/keyvaluefile.h"
 
 // A key-value file read from disk.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

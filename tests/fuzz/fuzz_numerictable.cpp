@@ -1,6 +1,6 @@
 #include "fuzzsupport.h"
 
-#include "core/numerictablecsv.h"
+#include "core/tables/numerictablecsv.h"
 
 // A numeric table file, text or binary, and every value read back.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,6 +1,6 @@
 #include "fuzzsupport.h"
 
-#include "core/metadescription.h"
+#include "core/settings/metadescription.h"
 #include "tests/core/testsettings.h"
 
 // Property values given as text, as the editors and the command line give

@@ -1,6 +1,6 @@
 #include "fuzzsupport.h"
 
-#include "core/texthelper.h"
+#include "core/text/texthelper.h"
 
 // The parse functions of the text forms. The input is the text, then up to
 // three arguments, separated by 0x00 bytes.

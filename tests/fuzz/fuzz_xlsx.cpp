@@ -1,7 +1,7 @@
 #include "fuzzsupport.h"
 
-#include "core/xlsxdocument.h"
-#include "core/xlsxhelper.h"
+#include "core/tables/xlsxdocument.h"
+#include "core/tables/xlsxhelper.h"
 
 #include <algorithm>
 

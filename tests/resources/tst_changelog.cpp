@@ -1,5 +1,5 @@
-#include "core/apphelper.h"
-#include "core/languagecontext.h"
+#include "core/helpers/apphelper.h"
+#include "core/text/languagecontext.h"
 #include "testsupport.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "core/fileutilities.h"
-#include "core/languagecontext.h"
+#include "core/files/fileutilities.h"
+#include "core/text/languagecontext.h"
 #include "testsupport.h"
 
 #include <QDir>

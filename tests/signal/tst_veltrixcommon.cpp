@@ -1,4 +1,4 @@
-#include "core/texthelper.h"
+#include "core/text/texthelper.h"
 #include "signal/veltrixcommon.h"
 #include "testsupport.h"
 

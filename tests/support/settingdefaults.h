@@ -10,9 +10,9 @@
 // For test programs that link VasomerCore (the header is not part of the
 // support library, which does not).
 
-#include "core/metadescription.h"
-#include "core/metadescriptor.h"
-#include "core/zrsettings.h"
+#include "core/settings/metadescription.h"
+#include "core/settings/metadescriptor.h"
+#include "core/settings/zrsettings.h"
 
 #include <QColor>
 #include <QMetaProperty>

@@ -5,7 +5,7 @@
 // checks, language and theme scenarios). Header-only, so that only tests that
 // draw themed widgets link the toolkit.
 
-#include "core/languagecontext.h"
+#include "core/text/languagecontext.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QAbstractButton>

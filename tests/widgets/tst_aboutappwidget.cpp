@@ -7,7 +7,7 @@
 #include "testsupport.h"
 #include "themetesting.h"
 
-#include "core/languagecontext.h"
+#include "core/text/languagecontext.h"
 #include "widgets/about/aboutappwidget.h"
 #include "widgets/about/newversionnotice.h"
 #include "widgets/controls/menubutton.h"

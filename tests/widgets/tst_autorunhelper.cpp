@@ -6,7 +6,7 @@
 #include "testfiles.h"
 #include "testsupport.h"
 
-#include "core/platformautostart.h"
+#include "core/platform/platformautostart.h"
 #include "widgets/system/autorunhelper.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "testsupport.h"
 #include "themetesting.h"
 
-#include "core/updatetimer.h"
+#include "core/threads/updatetimer.h"
 #include "widgets/charts/barchart.h"
 #include "widgets/charts/chartmath_p.h"
 #include "widgets/charts/gaugewidget.h"

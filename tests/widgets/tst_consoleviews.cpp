@@ -6,8 +6,8 @@
 #include "testsupport.h"
 #include "themetesting.h"
 
-#include "core/filedialogs.h"
-#include "core/globalconsole.h"
+#include "core/files/filedialogs.h"
+#include "core/logging/globalconsole.h"
 #include "widgets/console/globalconsolestatuswidget.h"
 #include "widgets/console/globalconsoletotalwidget.h"
 #include "widgets/console/globalconsolewidget.h"

@@ -5,7 +5,7 @@
 
 #include "testsupport.h"
 
-#include "core/apphelper.h"
+#include "core/helpers/apphelper.h"
 #include "widgets/tables/qtablewidgetwithcopypaste.h"
 
 #include <QAbstractButton>

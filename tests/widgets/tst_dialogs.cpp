@@ -4,8 +4,8 @@
 #include "testsupport.h"
 #include "themetesting.h"
 
-#include "core/languagecontext.h"
-#include "core/longtask.h"
+#include "core/text/languagecontext.h"
+#include "core/threads/longtask.h"
 #include "widgets/dialogs/confirmdialog.h"
 #include "widgets/dialogs/inputvalidationdialog.h"
 #include "widgets/dialogs/taskprogressdialog.h"

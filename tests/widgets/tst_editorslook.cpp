@@ -6,7 +6,7 @@
 #include "testsupport.h"
 #include "themetesting.h"
 
-#include "core/keyvaluefile.h"
+#include "core/files/keyvaluefile.h"
 #include "widgets/displays/multilineprogressbar.h"
 #include "widgets/displays/multistateimagewidget.h"
 #include "widgets/inputs/timeedit.h"

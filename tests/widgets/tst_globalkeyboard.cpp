@@ -3,7 +3,7 @@
 
 #include "testsupport.h"
 
-#include "core/platformkeyboard.h"
+#include "core/platform/platformkeyboard.h"
 #include "widgets/system/globalkeyboard.h"
 
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "testsupport.h"
 #include "themetesting.h"
 
-#include "core/observablecollection.h"
+#include "core/observable/observablecollection.h"
 #include "widgets/controls/zlistbox.h"
 #include "widgets/theme/stylehelper.h"
 

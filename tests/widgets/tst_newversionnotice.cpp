@@ -5,9 +5,9 @@
 #include "openedlinks.h"
 #include "testsupport.h"
 
-#include "core/apphelper.h"
-#include "core/versionchecker.h"
-#include "core/webtransport.h"
+#include "core/helpers/apphelper.h"
+#include "core/web/versionchecker.h"
+#include "core/web/webtransport.h"
 #include "tests/core/loopbackserver.h"
 #include "tests/core/testcertificates.h"
 #include "widgets/about/newversionnotice.h"

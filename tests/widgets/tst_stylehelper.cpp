@@ -4,7 +4,7 @@
 #include "testsupport.h"
 #include "themetesting.h"
 
-#include "core/zrsettings.h"
+#include "core/settings/zrsettings.h"
 #include "widgets/controls/zrectangle.h"
 #include "widgets/helpers/mediahelper.h"
 #include "widgets/theme/colorschemesource.h"

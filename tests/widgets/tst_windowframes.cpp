@@ -3,7 +3,7 @@
 #include "testsupport.h"
 #include "themetesting.h"
 
-#include "core/connectionhelper.h"
+#include "core/helpers/connectionhelper.h"
 #include "widgets/helpers/cursorhelper.h"
 #include "widgets/helpers/mediahelper.h"
 #include "widgets/windows/basicwindow.h"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that the libraries include and link only downwards.
 
-Headers are included from the source root ("core/zrsettings.h"). This check
+Headers are included from the source root ("core/settings/zrsettings.h"). This check
 reads every #include of the library folders and every library named in their
 CMakeLists.txt and reports each one that points up or across:
 
@@ -16,8 +16,20 @@ own floor and the ones below, never from above:
 
     common < model < records < viewer < devicepanel < pages < shell < app/ itself (main.cpp)
 
-A folder of app/ that is on no floor is reported too, so that a new one is
-placed deliberately. An include is looked for beside the including file first,
+core/ is a house of rooms by concern on floors, lowest first; a room
+includes from its own floor and the ones below, never from above (core/
+itself holds the log categories):
+
+    core/ itself, platform, observable
+    < threads, evaluators, ipc, numbers
+    < files
+    < text
+    < logging, tables, helpers
+    < settings, web
+    < images
+
+A folder of app/ or core/ that is on no floor is reported too, so that a new
+one is placed deliberately. An include is looked for beside the including file first,
 then below the source root; one that is found in neither place (a system or
 generated header) is judged only when its path starts with a library folder.
 
@@ -56,6 +68,16 @@ USES = {
 }
 LIBRARIES = tuple(USES)
 APP_FLOORS = ("common", "model", "records", "viewer", "devicepanel", "pages", "shell")
+# The rooms of core/ on each floor, lowest first; "" is core/ itself.
+CORE_FLOORS = (
+    ("", "platform", "observable"),
+    ("threads", "evaluators", "ipc", "numbers"),
+    ("files",),
+    ("text",),
+    ("logging", "tables", "helpers"),
+    ("settings", "web"),
+    ("images",),
+)
 SOURCE_SUFFIXES = (".h", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 LIBRARY_CALL = re.compile(r"vasomer_add_library\s*\(\s*([\w-]+)")
@@ -79,6 +101,20 @@ def floor_of(path):
     if len(parts) == 2:
         return len(APP_FLOORS)  # app/ itself: the program's entry above every floor
     return APP_FLOORS.index(parts[1]) if parts[1] in APP_FLOORS else None
+
+
+def core_floor_of(path):
+    """The floor index of a file of core/, or None for a room on no floor."""
+    parts = path.split("/")
+    room = "" if len(parts) == 2 else parts[1]
+    for index, rooms in enumerate(CORE_FLOORS):
+        if room in rooms:
+            return index
+    return None
+
+
+def core_house():
+    return " < ".join(", ".join(room or "core/" for room in rooms) for rooms in CORE_FLOORS)
 
 
 def resolve(source_dir, including, quoted, name):
@@ -106,6 +142,12 @@ def judge(src, dst):
             return f"{os.path.dirname(dst)} is on no floor of app/ ({' < '.join(APP_FLOORS)})"
         if src_floor is not None and dst_floor > src_floor:
             return f"{os.path.dirname(src)} is below {os.path.dirname(dst)} ({' < '.join(APP_FLOORS)})"
+    if src_library == dst_library == "core":
+        src_floor, dst_floor = core_floor_of(src), core_floor_of(dst)
+        if dst_floor is None:
+            return f"{os.path.dirname(dst)} is on no floor of core/ ({core_house()})"
+        if src_floor is not None and dst_floor > src_floor:
+            return f"{os.path.dirname(src)} is below {os.path.dirname(dst)} ({core_house()})"
     return None
 
 
@@ -125,6 +167,10 @@ def include_faults(source_dir):
             faults.append(Fault(path, 0, f"{os.path.dirname(path)} is on no floor of app/ "
                                          f"({' < '.join(APP_FLOORS)}); place it in app/CMakeLists.txt "
                                          f"and in {os.path.basename(__file__)}"))
+        if library_of(path) == "core" and core_floor_of(path) is None:
+            faults.append(Fault(path, 0, f"{os.path.dirname(path)} is on no floor of core/ "
+                                         f"({core_house()}); place it on a floor in "
+                                         f"{os.path.basename(__file__)}"))
         with open(os.path.join(source_dir, path), encoding="utf-8", errors="replace") as handle:
             for number, line in enumerate(handle, 1):
                 match = INCLUDE.match(line)
@@ -179,7 +225,7 @@ PLANTS = (
     ("the device layer including a widget header", "devices/plantedlayering.cpp",
      '#include "widgets/theme/stylehelper.h"\n', '"widgets/theme/stylehelper.h"'),
     ("the core including the device layer", "core/plantedlayering.h",
-     '#include "devices/recordfolder.h"\n', '"devices/recordfolder.h"'),
+     '#include "devices/records/recordfolder.h"\n', '"devices/records/recordfolder.h"'),
     ("the widget toolkit including the signal layer", "widgets/controls/plantedlayering.cpp",
      "#include <signal/iirfilter.h>\n", "<signal/iirfilter.h>"),
     ("the signal layer including upwards by a relative path", "signal/plantedlayering.cpp",
@@ -191,7 +237,11 @@ PLANTS = (
     ("app's viewer including the shell beside it", "app/viewer/plantedlayering.cpp",
      '#include "../shell/mainwindow.h"\n', '"../shell/mainwindow.h"'),
     ("a folder of app/ on no floor", "app/plantedfloor/plantedlayering.cpp",
-     '#include "core/platform.h"\n', "on no floor"),
+     '#include "core/platform/platform.h"\n', "on no floor"),
+    ("core's platform layer including its settings, a floor above", "core/platform/plantedlayering.cpp",
+     '#include "core/settings/zrsettings.h"\n', '"core/settings/zrsettings.h"'),
+    ("a folder of core/ on no floor", "core/plantedroom/plantedlayering.cpp",
+     '#include "core/logcategories.h"\n', "on no floor of core/"),
     ("the device layer linking the widget toolkit", "devices/CMakeLists.txt",
      "target_link_libraries(VasomerDevices PRIVATE VasomerWidgets)\n", "links VasomerWidgets"),
 )
@@ -225,13 +275,13 @@ def self_test(source_dir):
 
 # (the library source whose compile command is borrowed, an include, whether it may compile)
 COMPILER_PLANTS = (
-    ("devices/recordfolder.cpp", "widgets/theme/stylehelper.h", False),
-    ("devices/recordfolder.cpp", "app/model/vasomersettings.h", False),
+    ("devices/records/recordfolder.cpp", "widgets/theme/stylehelper.h", False),
+    ("devices/records/recordfolder.cpp", "app/model/vasomersettings.h", False),
     ("widgets/controls/zlistbox.cpp", "signal/iirfilter.h", False),
     ("signal/edfreader.cpp", "devices/sampletime.h", False),
-    ("core/csvwriter.cpp", "signal/montage.h", False),
-    ("devices/recordfolder.cpp", "signal/montage.h", True),
-    ("widgets/controls/zlistbox.cpp", "core/zlist.h", True),
+    ("core/tables/csvwriter.cpp", "signal/montage.h", False),
+    ("devices/records/recordfolder.cpp", "signal/montage.h", True),
+    ("widgets/controls/zlistbox.cpp", "core/observable/zlist.h", True),
 )
 DROPPED_WITH_VALUE = ("-o", "-MF", "-MT", "-MQ")
 DROPPED = ("-c", "-MD", "-MMD")

@@ -327,7 +327,7 @@ class Checker:
             line = change(lines)
             return "\n".join(lines), line
 
-        win, unix = "core/platform_win.cpp", "core/platform_unix.cpp"
+        win, unix = "core/platform/platform_win.cpp", "core/platform/platform_unix.cpp"
 
         def without_psapi(lines):
             lines[lines.index("#include <psapi.h>")] = ""
@@ -341,17 +341,17 @@ class Checker:
         content, line = planted(win, posix_call)
         expect("a POSIX call in a Windows file", self.compile(src(win), src(unix), content), win, line)
 
-        hook = "core/platformkeyboard_win.cpp"
+        hook = "core/platform/platformkeyboard_win.cpp"
 
         def wrong_hook_type(lines):
             i = next(i for i, l in enumerate(lines) if "KBDLLHOOKSTRUCT" in l)
             lines[i] = lines[i].replace("KBDLLHOOKSTRUCT", "MSLLHOOKSTRUCT", 1)
             return next((j for j in range(i, len(lines)) if "vkCode" in lines[j]), i) + 1
         content, line = planted(hook, wrong_hook_type)
-        expect("a wrong hook struct type", self.compile(src(hook), src("core/platformkeyboard_unix.cpp"), content),
+        expect("a wrong hook struct type", self.compile(src(hook), src("core/platform/platformkeyboard_unix.cpp"), content),
                hook, line)
 
-        test = "tests/core/tst_csvwriter.cpp"
+        test = "tests/core/tables/tst_csvwriter.cpp"
 
         def windows_branch(lines):
             i = next(i for i, l in enumerate(lines) if re.match(r"\s*#\s*ifdef\s+Q_OS_WIN\b", l))
@@ -361,7 +361,7 @@ class Checker:
         expect("a Windows-only test branch that does not compile", self.compile(src(test), src(test), content),
                test, line)
 
-        locale_win, locale_unix = "core/platformlocale_win.cpp", "core/platformlocale_unix.cpp"
+        locale_win, locale_unix = "core/platform/platformlocale_win.cpp", "core/platform/platformlocale_unix.cpp"
         unix_content = read(src(locale_unix)) + "\nvoid plantedOnlyOnUnix() {}\n"
         expect("a function the Windows sibling lacks",
                self.compare_siblings(src(locale_win), src(locale_unix), None, unix_content),

@@ -1,7 +1,7 @@
 #include "widgets/about/newversionnotice.h"
 
-#include "core/apphelper.h"
-#include "core/versionchecker.h"
+#include "core/helpers/apphelper.h"
+#include "core/web/versionchecker.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,8 +1,8 @@
 #include "widgets/charts/simplegraphic.h"
 
-#include "core/connectionhelper.h"
-#include "core/texthelper.h"
-#include "core/updatetimer.h"
+#include "core/helpers/connectionhelper.h"
+#include "core/text/texthelper.h"
+#include "core/threads/updatetimer.h"
 #include "widgets/charts/chartmath_p.h"
 #include "widgets/theme/stylehelper.h"
 

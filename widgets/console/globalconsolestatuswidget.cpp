@@ -1,6 +1,6 @@
 #include "widgets/console/globalconsolestatuswidget.h"
 
-#include "core/globalconsole.h"
+#include "core/logging/globalconsole.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QGridLayout>

@@ -1,9 +1,9 @@
 #include "widgets/console/globalconsolewidget.h"
 
-#include "core/filedialogs.h"
-#include "core/fileutilities.h"
-#include "core/globalconsole.h"
-#include "core/texthelper.h"
+#include "core/files/filedialogs.h"
+#include "core/files/fileutilities.h"
+#include "core/logging/globalconsole.h"
+#include "core/text/texthelper.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/connectionhelper.h"
+#include "core/helpers/connectionhelper.h"
 
 #include <QImage>
 #include <QSize>

@@ -1,6 +1,6 @@
 #include "widgets/controls/menubutton.h"
 
-#include "core/apphelper.h"
+#include "core/helpers/apphelper.h"
 #include "widgets/controls/zrectangle.h"
 #include "widgets/controls/zscrollviewer.h"
 #include "widgets/helpers/uihelper.h"

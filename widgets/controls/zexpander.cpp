@@ -1,6 +1,6 @@
 #include "zexpander.h"
 
-#include "core/apphelper.h"
+#include "core/helpers/apphelper.h"
 #include "widgets/controls/zstackpanel.h"
 #include "widgets/helpers/uihelper.h"
 #include "widgets/theme/stylehelper.h"

@@ -1,6 +1,6 @@
 #include "zlistbox.h"
 
-#include "core/observablecollection.h"
+#include "core/observable/observablecollection.h"
 #include "widgets/helpers/uihelper.h"
 #include "widgets/theme/stylehelper.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/connectionhelper.h"
-#include "core/observablecollection.h"
+#include "core/helpers/connectionhelper.h"
+#include "core/observable/observablecollection.h"
 #include "widgets/controls/clickablewidgets.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "widgets/dialogs/taskprogressdialog.h"
 
-#include "core/longtask.h"
+#include "core/threads/longtask.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

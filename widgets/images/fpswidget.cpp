@@ -1,6 +1,6 @@
 #include "widgets/images/fpswidget.h"
 
-#include "core/frameratecounter.h"
+#include "core/numbers/frameratecounter.h"
 
 #include <QGridLayout>
 #include <QLabel>

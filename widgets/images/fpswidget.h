@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "core/frameratecounter.h"
+#include "core/numbers/frameratecounter.h"
 class QLabel;
 
 // A label showing a FrameRateCounter's rate with one decimal and a suffix.

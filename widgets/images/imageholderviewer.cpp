@@ -1,6 +1,6 @@
 #include "widgets/images/imageholderviewer.h"
 
-#include "core/imageholder.h"
+#include "core/images/imageholder.h"
 #include "widgets/logcategories.h"
 
 #include <QDebug>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/connectionhelper.h"
+#include "core/helpers/connectionhelper.h"
 
 #include <QPointer>
 #include <QWidget>
 
-#include "core/imageholder.h"
+#include "core/images/imageholder.h"
 class QPainter;
 
 // Draws an ImageHolder's image scaled to fit, keeping its aspect ratio. It

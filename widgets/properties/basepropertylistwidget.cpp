@@ -1,8 +1,8 @@
 #include "widgets/properties/basepropertylistwidget.h"
 
-#include "core/metadescription.h"
-#include "core/metadescriptor.h"
-#include "core/texthelper.h"
+#include "core/settings/metadescription.h"
+#include "core/settings/metadescriptor.h"
+#include "core/text/texthelper.h"
 #include "widgets/properties/basepropertyview.h"
 #include "widgets/properties/choicepropertyviews.h"
 #include "widgets/properties/numericpropertyviews.h"

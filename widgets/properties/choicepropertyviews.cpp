@@ -1,6 +1,6 @@
 #include "widgets/properties/choicepropertyviews.h"
 
-#include "core/metadescription.h"
+#include "core/settings/metadescription.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "widgets/properties/numericpropertyviews.h"
 
-#include "core/metadescription.h"
-#include "core/texthelper.h"
+#include "core/settings/metadescription.h"
+#include "core/text/texthelper.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "widgets/properties/pickerpropertyviews.h"
 
-#include "core/apphelper.h"
-#include "core/filedialogs.h"
-#include "core/metadescription.h"
+#include "core/helpers/apphelper.h"
+#include "core/files/filedialogs.h"
+#include "core/settings/metadescription.h"
 #include "widgets/helpers/mediaextensions.h"
 #include "widgets/theme/stylehelper.h"
 

@@ -1,8 +1,8 @@
 #include "widgets/properties/propertylistcontrol.h"
 
-#include "core/abstractsettings.h"
-#include "core/metadescription.h"
-#include "core/metadescriptor.h"
+#include "core/settings/abstractsettings.h"
+#include "core/settings/metadescription.h"
+#include "core/settings/metadescriptor.h"
 #include "widgets/helpers/uihelper.h"
 #include "widgets/logcategories.h"
 #include "widgets/properties/basepropertyview.h"

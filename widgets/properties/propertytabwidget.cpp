@@ -1,6 +1,6 @@
 #include "widgets/properties/propertytabwidget.h"
 
-#include "core/abstractsettings.h"
+#include "core/settings/abstractsettings.h"
 #include "widgets/properties/propertylistcontrol.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "widgets/properties/textpropertyviews.h"
 
-#include "core/metadescription.h"
+#include "core/settings/metadescription.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

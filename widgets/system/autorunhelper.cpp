@@ -1,7 +1,7 @@
 #include "widgets/system/autorunhelper.h"
 
-#include "core/platform.h"
-#include "core/platformautostart.h"
+#include "core/platform/platform.h"
+#include "core/platform/platformautostart.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

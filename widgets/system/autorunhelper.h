@@ -7,7 +7,7 @@
 // out, or tells whether it is there. Windows: the machine-wide "Run" registry
 // key, written directly (which needs administrator rights) or by the
 // companion program "TessaranovaAutorun.exe" in the application folder.
-// Elsewhere: the user's XDG autostart entries (core/platformautostart.h).
+// Elsewhere: the user's XDG autostart entries (core/platform/platformautostart.h).
 //
 // The entry's name is the program's file name, so two programs of the same
 // file name in different folders share one entry. Every query reads the

@@ -1,6 +1,6 @@
 #include "widgets/system/globalkeyboard.h"
 
-#include "core/platformkeyboard.h"
+#include "core/platform/platformkeyboard.h"
 
 GlobalKeyboard::GlobalKeyboard() = default;
 

@@ -10,7 +10,7 @@
 //
 // On Windows a low-level keyboard hook sees keys also while the application
 // has no focus. Elsewhere only the keys that reach the application's own
-// windows are seen (see core/platformkeyboard.h).
+// windows are seen (see core/platform/platformkeyboard.h).
 //
 // A process-wide object that is never destroyed. Install and remove the hook
 // from the GUI thread; the signals are emitted there.

@@ -1,7 +1,7 @@
 #include "widgets/tables/keyvaluetablewidget.h"
 
-#include "core/apphelper.h"
-#include "core/fileutilities.h"
+#include "core/helpers/apphelper.h"
+#include "core/files/fileutilities.h"
 #include "widgets/logcategories.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "widgets/tables/multilinekeyvaluetable.h"
 
-#include "core/apphelper.h"
+#include "core/helpers/apphelper.h"
 #include "widgets/inputs/editadapters.h"
 
 #include <QHeaderView>

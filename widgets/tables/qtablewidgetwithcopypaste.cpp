@@ -1,7 +1,7 @@
 #include "widgets/tables/qtablewidgetwithcopypaste.h"
 
-#include "core/apphelper.h"
-#include "core/tabseparatedtext.h"
+#include "core/helpers/apphelper.h"
+#include "core/tables/tabseparatedtext.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "widgets/windows/zrmainwindow.h"
 
-#include "core/connectionhelper.h"
+#include "core/helpers/connectionhelper.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QApplication>

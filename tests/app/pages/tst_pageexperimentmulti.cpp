@@ -10,7 +10,7 @@
 #include "app/pages/pageexperimentmulti.h"
 #include "app/pages/suggestionswidget.h"
 #include "app/viewer/signalviewer.h"
-#include "core/apphelper.h"
+#include "core/helpers/apphelper.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/vasomeronlineexperiment.h"
 #include "devices/virtualvasomerdevice.h"

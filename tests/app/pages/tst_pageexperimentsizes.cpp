@@ -13,7 +13,7 @@
 #include "app/pages/suggestionswidget.h"
 #include "app/shell/mainwindow.h"
 #include "app/viewer/experimentviewer.h"
-#include "core/languagecontext.h"
+#include "core/text/languagecontext.h"
 #include "devices/comvasomerdiscovery.h"
 #include "pagetesting.h"
 #include "tests/app/apptesting.h"

@@ -4,9 +4,9 @@
 // settings are: getter, setter that returns on an unchanged value, reset, a
 // change signal and changedProperty(name).
 
-#include "core/metadescription.h"
-#include "core/zrsettings.h"
-#include "core/settingproperty.h"
+#include "core/settings/metadescription.h"
+#include "core/settings/zrsettings.h"
+#include "core/settings/settingproperty.h"
 
 #include <QColor>
 #include <QDate>

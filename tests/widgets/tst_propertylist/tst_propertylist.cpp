@@ -1,4 +1,4 @@
-#include "core/metadescriptor.h"
+#include "core/settings/metadescriptor.h"
 #include "listsettings.h"
 #include "tests/support/accessibletesting.h"
 #include "tests/support/testsupport.h"

@@ -1,0 +1,161 @@
+#include "core/files/claimedtemporarydir.h"
+
+#include "core/logcategories.h"
+#include "core/platform/platform.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
+
+#include <cerrno>
+
+namespace {
+
+// A lock older than this whose holder cannot be told apart from a running
+// process (its number given to another process of the same name, or a lock
+// file cut off before it named its holder) is tried: the system's own lock
+// on the file decides then, so a holder that still runs keeps its folder.
+constexpr int StaleLockMs = 30 * 1000;
+// A folder of the program's name without a lock file is one being made, or
+// the leftover of a version that made none; no work of the program's leaves
+// its folder untouched that long.
+constexpr qint64 UnlockedLeftoverAgeSeconds = 24 * 60 * 60;
+
+// The QTemporaryDir default name's first part; empty without an application name.
+QString folderPrefix()
+{
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QString() : name + QLatin1Char('-');
+}
+
+// Whether nothing in `path` (the folder itself and its entries) changed
+// within the age.
+bool untouchedSince(const QString& path, const QDateTime& since)
+{
+    if (QFileInfo(path).lastModified() >= since)
+        return false;
+    QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileInfo().lastModified() >= since)
+            return false;
+    }
+    return true;
+}
+
+// Removes what `path` holds, but the entries named in `keep`; links are
+// removed, never followed.
+void removeContents(const QString& path, const QStringList& keep)
+{
+    QDir dir(path);
+    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        if (keep.contains(entry.fileName()))
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            dir.remove(entry.fileName());
+    }
+}
+
+// The leftover at `path` removed when no running process holds its lock.
+bool removeIfLeft(const QString& path)
+{
+    const QString lockName = ClaimedTemporaryDir::lockFileName();
+    const QString lockPath = path + QLatin1Char('/') + lockName;
+    const QFileInfo lockInfo(lockPath);
+    if (!lockInfo.exists() && !lockInfo.isSymLink()) {
+        if (!untouchedSince(path, QDateTime::currentDateTime().addSecs(-UnlockedLeftoverAgeSeconds)))
+            return false;
+        return QDir(path).removeRecursively();
+    }
+    QLockFile lock(lockPath);
+    lock.setStaleLockTime(StaleLockMs);
+    if (!lock.tryLock(0))
+        return false;
+    // The lock is this process's now: it goes last, so that no other start
+    // takes the folder for one being made meanwhile.
+    removeContents(path, {lockName, lockName + QStringLiteral(".rmlock")});
+    lock.unlock();
+    QFile::remove(lockPath + QStringLiteral(".rmlock"));
+    return QDir().rmdir(path);
+}
+
+} // namespace
+
+ClaimedTemporaryDir::ClaimedTemporaryDir()
+{
+    if (!m_dir.isValid()) {
+        m_error = m_dir.errorString();
+        return;
+    }
+    auto lock = std::make_unique<QLockFile>(m_dir.filePath(lockFileName()));
+    errno = 0;
+    if (!lock->tryLock(0)) {
+        const int code = errno;
+        m_error = code != 0 ? qt_error_string(code)
+                            : QStringLiteral("The lock file %1 cannot be made").arg(m_dir.filePath(lockFileName()));
+        m_dir.remove();
+        return;
+    }
+    m_lock = std::move(lock);
+}
+
+ClaimedTemporaryDir::~ClaimedTemporaryDir() = default;
+
+bool ClaimedTemporaryDir::isValid() const
+{
+    return m_lock != nullptr;
+}
+
+QString ClaimedTemporaryDir::errorString() const
+{
+    return m_error;
+}
+
+QString ClaimedTemporaryDir::path() const
+{
+    return isValid() ? m_dir.path() : QString();
+}
+
+QString ClaimedTemporaryDir::filePath(const QString& fileName) const
+{
+    return isValid() ? m_dir.filePath(fileName) : QString();
+}
+
+QString ClaimedTemporaryDir::lockFileName()
+{
+    return QStringLiteral("lock");
+}
+
+QStringList ClaimedTemporaryDir::removeLeftovers(const QString& folder)
+{
+    QStringList removed;
+    const QString prefix = folderPrefix();
+    if (prefix.isEmpty())
+        return removed;
+    const QString where = folder.isEmpty() ? QDir::tempPath() : folder;
+    const QRegularExpression leftoverName(QLatin1Char('^') + QRegularExpression::escape(prefix)
+                                          + QStringLiteral("[A-Za-z0-9]{6}$"));
+    const QDir dir(where);
+    const QStringList names = dir.entryList({prefix + QStringLiteral("??????")},
+                                            QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        // Another user's folder, or a link planted under such a name in a
+        // shared temporary folder, is not this program's to remove.
+        if (!leftoverName.match(name).hasMatch() || !Platform::isOwnFolder(path))
+            continue;
+        if (removeIfLeft(path)) {
+            removed.append(name);
+            qCDebug(lcCore) << "Removed the temporary folder of an earlier run:" << path;
+        }
+    }
+    return removed;
+}

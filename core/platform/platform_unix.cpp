@@ -1,0 +1,676 @@
+#include "core/platform/platform.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace Platform {
+
+namespace {
+
+// The executable of a process: the target of /proc/<pid>/exe where we may read
+// it, else the program of its command line. Kernel threads have neither.
+QString executableOf(const QString& pidFolder)
+{
+    QString target = QFile::symLinkTarget(pidFolder + QStringLiteral("/exe"));
+    if (!target.isEmpty()) {
+        // A rebuilt or replaced executable keeps running under its old name.
+        const QString deleted = QStringLiteral(" (deleted)");
+        if (target.endsWith(deleted))
+            target.chop(deleted.size());
+        return QFileInfo(target).fileName();
+    }
+    QFile cmdline(pidFolder + QStringLiteral("/cmdline"));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray raw = cmdline.read(4096);
+    const int end = raw.indexOf('\0');
+    const QString program = QString::fromLocal8Bit(end >= 0 ? raw.left(end) : raw);
+    return QFileInfo(program).fileName();
+}
+
+QList<std::pair<qint64, QString>> processes()
+{
+    QList<std::pair<qint64, QString>> result;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isNumber = false;
+        const qint64 pid = entry.toLongLong(&isNumber);
+        if (!isNumber || pid <= 0)
+            continue;
+        const QString name = executableOf(QStringLiteral("/proc/") + entry);
+        if (!name.isEmpty())
+            result.append({pid, name});
+    }
+    // Oldest first, as a process list tool shows them.
+    std::sort(result.begin(), result.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return result;
+}
+
+QByteArray timeText(const struct timespec& time)
+{
+    return QByteArray::number(qint64(time.tv_sec)) + '.' + QByteArray::number(qint64(time.tv_nsec));
+}
+
+} // namespace
+
+QString executableSuffix()
+{
+    return QString();
+}
+
+QStringList runningExecutables()
+{
+    QStringList names;
+    const auto list = processes();
+    for (const auto& process : list)
+        names.append(process.second);
+    return names;
+}
+
+QStringList processImageNames()
+{
+    return runningExecutables();
+}
+
+void endProcesses(const QString& executableName)
+{
+    if (executableName.isEmpty())
+        return;
+    const auto list = processes();
+    for (const auto& process : list) {
+        if (process.second == executableName)
+            ::kill(pid_t(process.first), SIGKILL);
+    }
+}
+
+Command revealCommand(const QString& path, bool isFolder)
+{
+    // The freedesktop file-manager interface, reached through dbus-send. Its
+    // array syntax splits at commas, so they are percent-encoded, which leaves
+    // the URI meaning the same file.
+    QString uri = QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
+    uri.replace(QLatin1Char(','), QStringLiteral("%2C"));
+    const QString method = isFolder ? QStringLiteral("org.freedesktop.FileManager1.ShowFolders")
+                                    : QStringLiteral("org.freedesktop.FileManager1.ShowItems");
+    return Command{QStringLiteral("dbus-send"),
+                   {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                    QStringLiteral("--reply-timeout=3000"),
+                    QStringLiteral("--dest=org.freedesktop.FileManager1"),
+                    QStringLiteral("/org/freedesktop/FileManager1"), method,
+                    QStringLiteral("array:string:") + uri, QStringLiteral("string:")}};
+}
+
+bool revealInFileManager(const QString& path)
+{
+    // Without a session bus there is no file manager to ask.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return false;
+    const Command command = revealCommand(path, QFileInfo(path).isDir());
+    QProcess process;
+    process.start(command.program, command.arguments);
+    if (!process.waitForStarted(3000))
+        return false;
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool openInFileManager(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void attachConsole()
+{
+    // A process here writes to the terminal it was started from, if any.
+}
+
+QString executableVersion()
+{
+    return QStringLiteral(VASOMER_VERSION_TEXT);
+}
+
+bool replaceFile(const QString& from, const QString& to, QString* error)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    // Without the flush a crash soon after the rename could leave the name
+    // on an empty file on file systems that delay allocation.
+    const int fd = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0 || ::rename(source.constData(), target.constData()) != 0) {
+        const int code = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (error)
+            *error = qt_error_string(code);
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+bool openRegularFile(QFile& file, QString* error)
+{
+    if (error)
+        error->clear();
+    const QByteArray name = QFile::encodeName(file.fileName());
+    // Without O_NONBLOCK opening a named pipe waits for a writer, for ever;
+    // the type is then taken from what was opened, not from the name, which
+    // another program may point elsewhere in between.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = qt_error_string(errno);
+        return false;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+FileFailure failureOf(int code, bool reading)
+{
+    FileFailure failure;
+    failure.reading = reading;
+    failure.systemText = qt_error_string(code);
+    switch (code) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        failure.reason = FileFailure::NoRoom;
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        failure.reason = FileFailure::NoPermission;
+        break;
+    case ENOENT:
+    case ENOTDIR:
+        failure.reason = FileFailure::Missing;
+        break;
+    case EEXIST:
+        failure.reason = FileFailure::Exists;
+        break;
+    default:
+        failure.reason = FileFailure::Other;
+        break;
+    }
+    return failure;
+}
+
+bool fail(FileFailure* failure, int code, bool reading)
+{
+    if (failure)
+        *failure = failureOf(code, reading);
+    return false;
+}
+
+// Writes all of `size` bytes, as often as the system takes fewer.
+bool writeAll(int fd, const char* data, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+} // namespace
+
+bool copyToNewFile(const QString& from, const QString& to, FileFailure* failure)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return fail(failure, errno, true);
+    struct stat info;
+    const int statCode = ::fstat(in, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+    if (statCode != 0) {
+        ::close(in);
+        return fail(failure, statCode, true);
+    }
+    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const int code = errno;
+        ::close(in);
+        return fail(failure, code, false);
+    }
+    const auto abandon = [&](int code, bool reading) {
+        ::close(in);
+        ::close(out);
+        ::unlink(target.constData());
+        return fail(failure, code, reading);
+    };
+    std::vector<char> buffer(256 * 1024);
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return abandon(errno, true);
+        }
+        if (got == 0)
+            break;
+        if (!writeAll(out, buffer.data(), got))
+            return abandon(errno, false);
+    }
+    // A disk that delays allocation, or a network share, may tell of a full
+    // disk only here; and the copy is on the disk before it takes its name.
+    if (::fsync(out) != 0)
+        return abandon(errno, false);
+    ::close(in);
+    if (::close(out) != 0) {
+        const int code = errno;
+        ::unlink(target.constData());
+        return fail(failure, code, false);
+    }
+    return true;
+}
+
+bool renameNew(const QString& from, const QString& to, FileFailure* failure)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // File systems that do not know the flag say EINVAL.
+    if (errno != EINVAL)
+        return fail(failure, errno, false);
+#endif
+    // A second name that fails where one exists, then the first name goes.
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return true;
+    }
+    const int code = errno;
+    // File systems without links (FAT on a memory stick): a look first, and
+    // only then the plain rename, which would replace.
+    if (code != EPERM && code != ENOTSUP && code != EOPNOTSUPP && code != EMLINK)
+        return fail(failure, code, false);
+    struct stat info;
+    if (::lstat(target.constData(), &info) == 0)
+        return fail(failure, EEXIST, false);
+    if (::rename(source.constData(), target.constData()) != 0)
+        return fail(failure, errno, false);
+    return true;
+}
+
+bool moveToTrash(const QString& path, QString* trashedPath, FileFailure* failure)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return fail(failure, ENOENT, false);
+    // Qt makes the home's bin only where its parent folder exists, which a
+    // fresh home may lack.
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!dataHome.isEmpty())
+        QDir().mkpath(dataHome);
+    // Where Qt 6.4 finds no recycle bin (the home's cannot be made), it puts
+    // the file into a folder "files" under the working folder and reports
+    // success: such a file comes back, and what was made for it goes.
+    QDir here = QDir::current();
+    const bool hadFiles = here.exists(QStringLiteral("files"));
+    const bool hadInfo = here.exists(QStringLiteral("info"));
+    QFile file(path);
+    if (!file.moveToTrash()) {
+        if (failure) {
+            const QString bin = dataHome + QStringLiteral("/Trash");
+            failure->reason = QFileInfo::exists(bin) && !QFileInfo(bin).isDir() ? FileFailure::NoRecycleBin
+                                                                                 : FileFailure::Other;
+            failure->reading = false;
+            failure->systemText = file.errorString();
+        }
+        return false;
+    }
+    const QString moved = file.fileName();
+    if (QDir::isAbsolutePath(moved)) {
+        if (trashedPath)
+            *trashedPath = moved;
+        return true;
+    }
+    const QString strayed = here.absoluteFilePath(moved);
+    const bool back = renameNew(strayed, path);
+    here.remove(QStringLiteral("info/") + QFileInfo(moved).fileName() + QStringLiteral(".trashinfo"));
+    if (!hadFiles)
+        here.rmdir(QStringLiteral("files"));
+    if (!hadInfo)
+        here.rmdir(QStringLiteral("info"));
+    if (trashedPath)
+        *trashedPath = back ? QString() : strayed;
+    if (failure) {
+        failure->reason = FileFailure::NoRecycleBin;
+        failure->reading = false;
+        failure->systemText.clear();
+    }
+    return false;
+}
+
+bool restoreFromTrash(const QString& trashedPath, const QString& path, FileFailure* failure)
+{
+    if (!renameNew(trashedPath, path, failure))
+        return false;
+    // The bin's note of a file "<bin>/files/<name>" is "<bin>/info/<name>.trashinfo".
+    const QFileInfo trashed(trashedPath);
+    QDir bin = trashed.dir();
+    if (bin.dirName() == QLatin1String("files") && bin.cdUp())
+        QFile::remove(bin.filePath(QStringLiteral("info/") + trashed.fileName() + QStringLiteral(".trashinfo")));
+    return true;
+}
+
+bool isOwnFolder(const QString& path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+           && info.st_uid == ::geteuid();
+}
+
+void syncFile(int fd)
+{
+    if (fd >= 0)
+        ::fsync(fd);
+}
+
+FileFailure::Reason failureReasonOf(const QString& systemText)
+{
+    if (systemText.isEmpty())
+        return FileFailure::Other;
+    // Qt writes a failed file operation's error as qt_error_string(errno).
+    for (const int code : {ENOSPC, EDQUOT, EFBIG, EACCES, EPERM, EROFS, ENOENT, ENOTDIR, EEXIST}) {
+        if (systemText == qt_error_string(code))
+            return failureOf(code, false).reason;
+    }
+    return FileFailure::Other;
+}
+
+QString scratchFolder()
+{
+    QString folder = QDir::tempPath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+namespace {
+
+// Whether the folder a descriptor or path names is only this user's: its
+// owner, with every right, and nobody else any.
+bool privateStatus(const struct stat& status)
+{
+    return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 07777) == S_IRWXU;
+}
+
+// The system's per-user runtime folder as logind makes it: what
+// XDG_RUNTIME_DIR names in every session that has one.
+QString runtimeFolder()
+{
+    return QStringLiteral("/run/user/%1").arg(::geteuid());
+}
+
+// The program's own folder in the shared temporary folder. Fixed, not
+// TMPDIR: a start whose environment names another temporary folder must
+// still find the same one.
+QString sharedTemporaryFolder(const QString& program)
+{
+    return QStringLiteral("/tmp/%1-%2").arg(program).arg(::geteuid());
+}
+
+QString folderError(const QString& path, const QString& what, int code)
+{
+    return QStringLiteral("%1 %2: %3").arg(what, path, qt_error_string(code));
+}
+
+// Moves whatever is at `path` out of the way: a folder to a new name beside
+// it (its contents are not ours to delete), anything else removed. The
+// sticky bit of /tmp refuses both for another user's entry unless this
+// user is the administrator.
+bool moveAside(const QByteArray& path, QString* error)
+{
+    struct stat status;
+    if (::lstat(path.constData(), &status) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(status.st_mode)) {
+        if (::unlink(path.constData()) == 0 || errno == ENOENT)
+            return true;
+        if (error)
+            *error = folderError(QFile::decodeName(path), QStringLiteral("Cannot remove"), errno);
+        return false;
+    }
+    // A fresh empty folder of our own, which the rename replaces: a name
+    // nobody else holds.
+    QByteArray aside = path + ".taken-XXXXXX";
+    if (!::mkdtemp(aside.data())) {
+        if (error)
+            *error = folderError(QFile::decodeName(path), QStringLiteral("Cannot move aside"), errno);
+        return false;
+    }
+    if (::rename(path.constData(), aside.constData()) == 0)
+        return true;
+    const int code = errno;
+    ::rmdir(aside.constData());
+    if (error)
+        *error = folderError(QFile::decodeName(path), QStringLiteral("Cannot move aside"), code);
+    return false;
+}
+
+} // namespace
+
+bool isPrivateFolder(const QString& path)
+{
+    struct stat status;
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &status) == 0 && privateStatus(status);
+}
+
+bool makePrivateFolder(const QString& path, QString* error)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    // An entry in the way that comes back as fast as it is moved aside is
+    // someone's attack: given up after a few rounds.
+    for (int round = 0; round < 3; ++round) {
+        if (::mkdir(encoded.constData(), S_IRWXU) != 0 && errno != EEXIST) {
+            if (error)
+                *error = folderError(path, QStringLiteral("Cannot make the folder"), errno);
+            return false;
+        }
+        // The folder itself, not where a link would lead.
+        const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat status;
+        const bool opened = fd >= 0 && ::fstat(fd, &status) == 0;
+        if (opened && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid()) {
+            // Ours, but open to others (a umask, an older program): what
+            // anyone else placed inside meanwhile is refused by the checks
+            // of its users (LocalSocket::ThisUserOnly).
+            const bool narrowed = (status.st_mode & 07777) == S_IRWXU || ::fchmod(fd, S_IRWXU) == 0;
+            const int code = errno;
+            ::close(fd);
+            if (!narrowed && error)
+                *error = folderError(path, QStringLiteral("Cannot make private the folder"), code);
+            return narrowed;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        if (!moveAside(encoded, error))
+            return false;
+    }
+    if (error)
+        *error = QStringLiteral("The folder %1 is taken again and again by another user").arg(path);
+    return false;
+}
+
+QString localServerName(const QString& program, const QString& key, QString* error)
+{
+    const QString runtime = runtimeFolder();
+    if (isPrivateFolder(runtime))
+        return runtime + QLatin1Char('/') + key;
+    const QString folder = sharedTemporaryFolder(program);
+    if (!makePrivateFolder(folder, error))
+        return QString();
+    return folder + QLatin1Char('/') + key;
+}
+
+QString earlierLocalServerName(const QString& key)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return runtime + QLatin1Char('/') + key;
+    // As QLocalServer places a name without a folder.
+    return QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + key;
+}
+
+QStringList earlierLocalServerNames(const QString& key)
+{
+    QStringList names;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
+        names << runtime + QLatin1Char('/') + key;
+    for (const QString& folder : {runtimeFolder(), QDir::cleanPath(QDir::tempPath())}) {
+        const QString name = folder + QLatin1Char('/') + key;
+        if (!names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+QStringList localServerNamesToAsk(const QString& program, const QString& key)
+{
+    QStringList names;
+    for (const QString& folder : {runtimeFolder(), sharedTemporaryFolder(program)}) {
+        if (isPrivateFolder(folder))
+            names << folder + QLatin1Char('/') + key;
+    }
+    return names;
+}
+
+void allowWindowActivation(qint64 pid)
+{
+    Q_UNUSED(pid)
+}
+
+QStringList runningAddresses()
+{
+    QStringList addresses;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return addresses;
+    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET)
+            continue;
+        if (!(entry->ifa_flags & IFF_RUNNING) || (entry->ifa_flags & IFF_LOOPBACK))
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+        if (::inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
+            addresses << QString::fromLatin1(text);
+    }
+    ::freeifaddrs(list);
+    return addresses;
+}
+
+void readFontConfiguration()
+{
+    // Looked up rather than linked: fontconfig is in the process only as Qt's
+    // font database, where Qt was built with it.
+    using Init = int (*)();
+    if (const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
+        init();
+}
+
+QByteArray serialPortSignature()
+{
+    // The ports a full listing reports are the ttys with a device behind them.
+    // For each: its name and number, its node's change time (udev sets the
+    // node's owner once it has handled a plug-in) and the time udev last wrote
+    // what it knows of the device, which is where the description comes from.
+    // Some eighty cheap calls, against thousands for the full listing. Without
+    // the folder (a system other than Linux) there is no fingerprint.
+    DIR* folder = ::opendir("/sys/class/tty");
+    if (!folder)
+        return QByteArray();
+    const int folderFd = ::dirfd(folder);
+    QList<QByteArray> lines;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const QByteArray name(entry->d_name);
+        struct stat info;
+        if (::fstatat(folderFd, QByteArray(name + "/device").constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        QByteArray line = name;
+        // "major:minor" and a line end.
+        QByteArray number(32, '\0');
+        const int numberFd = ::openat(folderFd, QByteArray(name + "/dev").constData(), O_RDONLY | O_CLOEXEC);
+        if (numberFd >= 0) {
+            const ssize_t length = ::read(numberFd, number.data(), number.size());
+            ::close(numberFd);
+            number.truncate(length > 0 ? int(length) : 0);
+            number = number.trimmed();
+        } else {
+            number.clear();
+        }
+        line += ' ' + number;
+        if (::stat(QByteArray("/dev/" + name).constData(), &info) == 0)
+            line += ' ' + timeText(info.st_ctim);
+        if (!number.isEmpty() && ::stat(QByteArray("/run/udev/data/c" + number).constData(), &info) == 0)
+            line += ' ' + timeText(info.st_mtim);
+        lines.append(line);
+    }
+    ::closedir(folder);
+    // The folder's order is the file system's, not the ports'.
+    std::sort(lines.begin(), lines.end());
+    QByteArray signature("tty\n");
+    for (const QByteArray& line : lines)
+        signature += line + '\n';
+    return signature;
+}
+
+} // namespace Platform

@@ -1,0 +1,165 @@
+#include "core/web/webtransport.h"
+
+#include "core/logcategories.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QMetaObject>
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <utility>
+
+namespace {
+
+QString s_modulePath;
+std::atomic<bool> s_loaded{false};
+
+struct Module
+{
+    QLibrary* library = nullptr;
+    WebModule::Get get = nullptr;
+    QString error;
+};
+
+// Loaded once, by the first request, on the requests' thread, and kept: the
+// requests it started may still be running. QLibrary's own message is not
+// enough: for a missing file it names the last of the names it tried (with
+// "lib" put before the module's), and for a missing symbol it has none.
+const Module& module(const QString& path)
+{
+    static const Module loaded = [&path] {
+        Module result;
+        auto* library = result.library = new QLibrary(path);
+        if (!QFileInfo(path).isFile()) {
+            result.error = QStringLiteral("the web module %1 cannot be loaded: there is no such file").arg(path);
+        } else if (!library->load()) {
+            result.error = QStringLiteral("the web module %1 cannot be loaded: %2").arg(path, library->errorString());
+        } else if (!(result.get = reinterpret_cast<WebModule::Get>(library->resolve(WebModule::GetSymbol)))) {
+            result.error = QStringLiteral("the web module %1 cannot be used: it has no entry point %2")
+                               .arg(path, QLatin1String(WebModule::GetSymbol));
+        }
+        s_loaded = result.get != nullptr;
+        if (!result.get)
+            qCWarning(lcCore).noquote() << QStringLiteral("Web requests fail: %1").arg(result.error);
+        return result;
+    }();
+    return loaded;
+}
+
+// The requests' thread and the object that holds their relays in it.
+QThread* s_thread = nullptr;
+QObject* s_hub = nullptr;
+
+// Run when the application object goes: the requests still running are
+// aborted in their own thread, and the thread is gone before the libraries
+// it used are unloaded.
+void stopRequestThread()
+{
+    if (!s_thread)
+        return;
+    s_thread->quit();
+    s_thread->wait();
+    delete s_thread;
+    s_thread = nullptr;
+    s_hub = nullptr;
+}
+
+QObject* requestHub()
+{
+    if (!s_hub) {
+        s_thread = new QThread;
+        s_thread->setObjectName(QStringLiteral("vasomer-web"));
+        s_hub = new QObject;
+        s_hub->moveToThread(s_thread);
+        // The hub and every request under it are deleted in their thread as
+        // it ends.
+        QObject::connect(s_thread, &QThread::finished, s_hub, &QObject::deleteLater);
+        s_thread->start();
+        qAddPostRoutine(stopRequestThread);
+    }
+    return s_hub;
+}
+
+} // namespace
+
+// One request as its caller's thread sees it: made there, connected to the
+// caller's context there (so that Qt drops the answer of a context that is
+// gone), then moved to the requests' thread, where the module's request
+// objects are its children.
+class WebRequestRelay : public QObject
+{
+    Q_OBJECT
+public:
+    void start(const QString& modulePath, const QString& url, const WebModule::Limits& limits)
+    {
+        const Module& loaded = module(modulePath);
+        if (!loaded.get) {
+            finish(QByteArray(), loaded.error);
+            return;
+        }
+        loaded.get(url, limits, this, [this](const QByteArray& body, const QString& error) { finish(body, error); });
+    }
+
+    // The caller's context is gone: the request's objects go with this one.
+    void abandon()
+    {
+        m_finished = true;
+        deleteLater();
+    }
+
+signals:
+    void finished(const QByteArray& body, const QString& error);
+
+private:
+    void finish(const QByteArray& body, const QString& error)
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        emit finished(body, error);
+        deleteLater();
+    }
+
+    bool m_finished = false;
+};
+
+namespace WebTransport {
+
+void get(const QString& url, const WebModule::Limits& limits, QObject* context, WebModule::Done done)
+{
+    QObject* hub = requestHub();
+    auto* relay = new WebRequestRelay;
+    QObject::connect(relay, &WebRequestRelay::finished, context,
+                     [done = std::move(done)](const QByteArray& body, const QString& error) { done(body, error); },
+                     Qt::QueuedConnection);
+    QObject::connect(context, &QObject::destroyed, relay, &WebRequestRelay::abandon, Qt::QueuedConnection);
+    relay->moveToThread(hub->thread());
+    QMetaObject::invokeMethod(hub, [hub, relay, path = modulePath(), url, limits] {
+        relay->setParent(hub);
+        relay->start(path, url, limits);
+    });
+}
+
+QString modulePath()
+{
+    if (!s_modulePath.isEmpty())
+        return s_modulePath;
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QStringLiteral(VASOMER_WEB_MODULE_NAME);
+}
+
+void setModulePath(const QString& path)
+{
+    s_modulePath = path;
+}
+
+bool isLoaded()
+{
+    return s_loaded;
+}
+
+} // namespace WebTransport
+
+#include "webtransport.moc"

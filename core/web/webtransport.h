@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/web/webmodule.h"
+
+#include <QString>
+
+// HTTPS for the core library, by way of the web module (see webmodule.h).
+//
+// Requests run on a thread of their own, which the first request starts and
+// which also loads the module: neither the module's loading nor a request's
+// handshake, reading and aborting takes time from the caller's thread, which
+// only gets the answer, bounded by the request's limits. The thread ends
+// with the application object.
+namespace WebTransport {
+
+// A GET as WebModule::Get describes it, started from a thread with an event
+// loop (the GUI thread). `done` runs once, later, in `context`'s thread, and
+// never once `context` is gone: the request is then aborted. When the module
+// cannot be loaded it runs with an empty body and the reason, which names
+// the module's file.
+void get(const QString& url, const WebModule::Limits& limits, QObject* context, WebModule::Done done);
+
+// Where the module is loaded from: the program's folder, unless another
+// file was set (tests and benchmarks, which run from folders of their own,
+// give the build's module). An empty path restores the program's folder.
+QString modulePath();
+void setModulePath(const QString& path);
+
+// Whether a request has loaded the module in this process.
+bool isLoaded();
+
+} // namespace WebTransport

@@ -1,0 +1,272 @@
+// The program's own temporary folders: claimed while they are in use, and
+// what a killed run left removed by a later one, never the folder of a run
+// that goes on, of another user, or anything that only looks like one.
+// Each test works in a temporary folder of its own (TMPDIR).
+
+#include "core/files/claimedtemporarydir.h"
+#include "core/tables/xlsxdocument.h"
+#include "testfiles.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+using TestFiles::filesIn;
+
+namespace {
+
+// An export's workbook half written when the program is killed: the child
+// prints "started" once its folder is there and dies.
+VASOMER_SCENARIO(killedDuringAnExport)
+{
+    XLSXStreamWriter workbook;
+    if (!workbook.open() || workbook.addSheet(QStringLiteral("2024.01.02-10.11.12")).isEmpty())
+        return QStringLiteral("no workbook");
+    for (int row = 1; row <= 1000; ++row)
+        workbook.write(row, 1, row * 0.5);
+    std::fputs("started", stdout);
+    TestSupport::dieAsKilled();
+}
+
+// A run that goes on: it holds its folder until its standard input closes.
+VASOMER_SCENARIO(holdsItsFolder)
+{
+    ClaimedTemporaryDir folder;
+    if (!folder.isValid())
+        return QStringLiteral("no folder: ") + folder.errorString();
+    std::fputs("holding\n", stdout);
+    std::fflush(stdout);
+    QFile in;
+    in.open(stdin, QIODevice::ReadOnly);
+    in.readAll();
+    return QStringLiteral("done");
+}
+
+} // namespace
+
+class TestClaimedTemporaryDir : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_temp;
+    QByteArray m_oldTemp;
+
+    QString temp() const { return m_temp->path(); }
+    static QString prefix() { return QCoreApplication::applicationName() + QLatin1Char('-'); }
+
+    // The program's folders in the temporary folder.
+    QStringList ownFolders() const
+    {
+        return QDir(temp()).entryList({prefix() + QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    // A child killed in the middle of an export in the test's temporary
+    // folder; the name of the folder it left, empty when it left none.
+    QString killedExport()
+    {
+        const auto child = TestSupport::startScenario(QStringLiteral("killedDuringAnExport"),
+                                                      {{QStringLiteral("TMPDIR"), temp()}});
+        if (!child->waitForFinished(60000) || child->exitStatus() != QProcess::CrashExit
+            || child->readAllStandardOutput() != "started") {
+            qWarning("the export was not killed: %s", child->readAllStandardError().constData());
+            return QString();
+        }
+        const QStringList left = ownFolders();
+        return left.size() == 1 ? left.first() : QString();
+    }
+
+#ifdef Q_OS_UNIX
+    // Sets the modification time of a file or folder (not followed when a
+    // link) back by `seconds`.
+    static bool age(const QString& path, qint64 seconds)
+    {
+        timespec times[2];
+        ::clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= time_t(seconds);
+        times[1] = times[0];
+        return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    static bool ageAll(const QString& folder, qint64 seconds)
+    {
+        for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            if (!age(folder + QLatin1Char('/') + name, seconds))
+                return false;
+        }
+        return age(folder, seconds);
+    }
+#endif
+
+private slots:
+    void init()
+    {
+        m_temp = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_temp->isValid());
+        m_oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp()));
+    }
+
+    void cleanup()
+    {
+        qputenv("TMPDIR", m_oldTemp);
+        m_temp.reset();
+    }
+
+    // Made in the temporary folder under the program's name, with its lock;
+    // all of it goes with the object.
+    void claimedWhileItLives()
+    {
+        QString path;
+        {
+            ClaimedTemporaryDir folder;
+            QVERIFY2(folder.isValid(), qPrintable(folder.errorString()));
+            path = folder.path();
+            QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(temp()).absoluteFilePath());
+            QVERIFY(QRegularExpression(QStringLiteral("^%1[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(prefix())))
+                        .match(QFileInfo(path).fileName())
+                        .hasMatch());
+            QVERIFY(QFileInfo::exists(folder.filePath(ClaimedTemporaryDir::lockFileName())));
+            QVERIFY(TestFiles::writeFile(folder.filePath(QStringLiteral("work")), "half"));
+        }
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(filesIn(temp(), TestFiles::Entries::FilesAndFolders), QStringList());
+    }
+
+    // The case: killed in the middle of an export, the program left
+    // its folder with the half workbook; the next run removes it.
+    void leftoverOfAKilledExportIsRemoved()
+    {
+        const QString left = killedExport();
+        QVERIFY(!left.isEmpty());
+        QCOMPARE(ClaimedTemporaryDir::removeLeftovers(temp()), QStringList{left});
+        QCOMPARE(filesIn(temp(), TestFiles::Entries::FilesAndFolders), QStringList());
+        // The temporary folder of the system when none is named.
+        QCOMPARE(ClaimedTemporaryDir::removeLeftovers(), QStringList());
+    }
+
+    // The folder of a run that goes on stays, however old its lock, until
+    // that run lets it go.
+    void folderOfARunningProgramStays()
+    {
+        const auto child = TestSupport::startScenario(QStringLiteral("holdsItsFolder"),
+                                                      {{QStringLiteral("TMPDIR"), temp()}});
+        QVERIFY(child->waitForReadyRead(60000));
+        QCOMPARE(child->readLine(), QByteArray("holding\n"));
+        const QStringList held = ownFolders();
+        QCOMPARE(held.size(), 1);
+        QCOMPARE(ClaimedTemporaryDir::removeLeftovers(temp()), QStringList());
+#ifdef Q_OS_UNIX
+        // Old enough for its holder to be doubted: the system's lock decides.
+        QVERIFY(age(temp() + QLatin1Char('/') + held.first() + QStringLiteral("/lock"), 3600));
+        QCOMPARE(ClaimedTemporaryDir::removeLeftovers(temp()), QStringList());
+#endif
+        QCOMPARE(ownFolders(), held);
+        child->closeWriteChannel();
+        QVERIFY(child->waitForFinished(60000));
+        QCOMPARE(child->readAll(), QByteArray("done"));
+        QCOMPARE(ownFolders(), QStringList());
+    }
+
+    // This very process's folder (an export under way while the start
+    // tidies) stays too.
+    void folderOfThisProcessStays()
+    {
+        ClaimedTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QCOMPARE(ClaimedTemporaryDir::removeLeftovers(temp()), QStringList());
+#ifdef Q_OS_UNIX
+        QVERIFY(age(folder.filePath(ClaimedTemporaryDir::lockFileName()), 3600));
+        QCOMPARE(ClaimedTemporaryDir::removeLeftovers(temp()), QStringList());
+#endif
+        QVERIFY(QFileInfo::exists(folder.filePath(ClaimedTemporaryDir::lockFileName())));
+    }
+
+#ifdef Q_OS_UNIX
+    // A dead run's lock that names a running process of the same program
+    // (the system gave its number to a new run): the new run holds no lock
+    // on the file, so once the lock is old enough to be doubted the folder
+    // goes.
+    void processNumberGivenToAnotherRun()
+    {
+        const QString folder = temp() + QLatin1Char('/') + prefix() + QStringLiteral("Reuse1");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(TestFiles::writeFile(folder + QStringLiteral("/workbook.xlsx"), "half"));
+        QVERIFY(TestFiles::writeFile(folder + QStringLiteral("/lock"),
+                                     QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+                                         + QFile::encodeName(QCoreApplication::applicationFilePath()) + '\n'
+                                         + QSysInfo::machineHostName().toUtf8() + '\n'));
+        QCOMPARE(ClaimedTemporaryDir::removeLeftovers(temp()), QStringList());
+        QVERIFY(age(folder + QStringLiteral("/lock"), 60));
+        QCOMPARE(ClaimedTemporaryDir::removeLeftovers(temp()), QStringList{QFileInfo(folder).fileName()});
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
+    // Only the program's own folders of this user: another user's leftover,
+    // a link planted under such a name (and the folder it points to), other
+    // names and a file of the name are left alone.
+    void onlyOwnFoldersGo()
+    {
+        const QString left = killedExport();
+        QVERIFY(!left.isEmpty());
+        const QString foreign = temp() + QLatin1Char('/') + left;
+        // Another user's: the leftover handed to "nobody", where this user
+        // may (else it stays this user's and goes as the others would not).
+        const QStringList inside = QDir(foreign).entryList(QDir::Files | QDir::Hidden);
+        const bool handedOver = ::geteuid() == 0;
+        if (handedOver) {
+            for (const QString& name : inside)
+                QCOMPARE(::lchown(QFile::encodeName(foreign + QLatin1Char('/') + name).constData(), 65534, 65534), 0);
+            QCOMPARE(::lchown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+        } else {
+            QVERIFY(QDir(foreign).removeRecursively());
+        }
+        // A link to a folder that looks like a leftover.
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("target"));
+        QVERIFY(QDir().mkpath(target));
+        QVERIFY(QFile::copy(foreign + QStringLiteral("/lock"), target + QStringLiteral("/lock")));
+        QVERIFY(QFile::link(target, temp() + QLatin1Char('/') + prefix() + QStringLiteral("Link12")));
+        // Names that are not the program's folders.
+        QVERIFY(QDir().mkpath(temp() + QStringLiteral("/other-abcdef")));
+        QVERIFY(QDir().mkpath(temp() + QLatin1Char('/') + prefix() + QStringLiteral("abc")));
+        QVERIFY(TestFiles::writeFile(temp() + QLatin1Char('/') + prefix() + QStringLiteral("File12"), "x"));
+        const QStringList before = filesIn(temp(), TestFiles::Entries::FilesAndFolders);
+
+        QCOMPARE(ClaimedTemporaryDir::removeLeftovers(temp()), QStringList());
+        QCOMPARE(filesIn(temp(), TestFiles::Entries::FilesAndFolders), before);
+        QCOMPARE(filesIn(target), QStringList{"lock"});
+        if (handedOver)
+            QCOMPARE(filesIn(foreign), inside);
+    }
+
+    // A folder of the program's name without a lock is one being made, and
+    // stays; one where nothing changed for over a day is the leftover of a
+    // version that made no lock, and goes.
+    void foldersWithoutALock()
+    {
+        const QString young = temp() + QLatin1Char('/') + prefix() + QStringLiteral("Young1");
+        const QString old = temp() + QLatin1Char('/') + prefix() + QStringLiteral("Old123");
+        QVERIFY(TestFiles::writeFile(young + QStringLiteral("/workbook.xlsx"), "half"));
+        QVERIFY(TestFiles::writeFile(old + QStringLiteral("/workbook.xlsx"), "half"));
+        QVERIFY(ageAll(young, 3600));
+        QVERIFY(ageAll(old, 2 * 24 * 3600));
+        QCOMPARE(ClaimedTemporaryDir::removeLeftovers(temp()), QStringList{QFileInfo(old).fileName()});
+        QCOMPARE(ownFolders(), QStringList{QFileInfo(young).fileName()});
+    }
+#endif
+};
+
+VASOMER_TEST_GUILESS_MAIN(TestClaimedTemporaryDir)
+#include "tst_claimedtemporarydir.moc"

@@ -1,0 +1,765 @@
+// The records folder's rules without any widget: listing and pairing,
+// the lean reading of ".exp" files, records made on demand, import under
+// names that clash with nothing, removal to the recycle bin, recalculation.
+
+#include "devices/records/recordlibrary.h"
+#include "devices/vasomerexperiment.h"
+#include "testfiles.h"
+#include "testsupport.h"
+#include "tests/app/recordfixtures.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using RecordFixtures::Values;
+
+using TestFiles::filesIn;
+
+namespace {
+
+QString trashFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+}
+
+QString reasonName(Platform::FileFailure::Reason reason)
+{
+    switch (reason) {
+    case Platform::FileFailure::NoRoom:
+        return QStringLiteral("no room");
+    case Platform::FileFailure::NoPermission:
+        return QStringLiteral("no permission");
+    case Platform::FileFailure::Missing:
+        return QStringLiteral("missing");
+    case Platform::FileFailure::Exists:
+        return QStringLiteral("exists");
+    case Platform::FileFailure::NoRecycleBin:
+        return QStringLiteral("no recycle bin");
+    case Platform::FileFailure::Other:
+        break;
+    }
+    return QStringLiteral("other");
+}
+
+// What an import did, in one line: how many came, and for each failure the
+// chosen file, the file the failure was met on, why, and whether in reading.
+QString outcome(const RecordLibrary::ImportResult& result)
+{
+    QStringList parts{QStringLiteral("imported %1").arg(result.imported)};
+    for (const RecordLibrary::ImportFailure& failure : result.failed)
+        parts << QStringLiteral("%1: %2 %3 %4")
+                     .arg(failure.chosen, failure.file, reasonName(failure.failure.reason),
+                          failure.failure.reading ? QStringLiteral("reading") : QStringLiteral("writing"));
+    return parts.join(QStringLiteral(" | "));
+}
+
+} // namespace
+
+#ifdef Q_OS_LINUX
+// The issue's small disk: a pair whose ".edf" is larger than the room left
+// (VASOMER_FULL_DISK_LIMIT bytes per file), or whose ".edf" fits and whose
+// ".exp" does not, imported first of three; what the import did and what
+// the records folder holds.
+VASOMER_SCENARIO(importOnAFullDisk)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("usb"));
+    const QString folder = dir.filePath(QStringLiteral("Records"));
+    if (!RecordFixtures::writeLargeRecord(source, QStringLiteral("ratA"))
+        || !RecordFixtures::writeRecord(source, QStringLiteral("ratB"), {QStringLiteral("B"), QString(), 120, 80, 400})
+        || !RecordFixtures::writeRecord(source, QStringLiteral("ratC"), {QStringLiteral("C"), QString(), 121, 81, 401})
+        || !QDir().mkpath(folder))
+        return QStringLiteral("no fixtures");
+    const qint64 edfSize = QFileInfo(source + QStringLiteral("/ratA.edf")).size();
+    const qint64 expSize = QFileInfo(source + QStringLiteral("/ratA.exp")).size();
+    if (!(edfSize > 40 * 1024 && edfSize < 60 * 1024 && expSize > 60 * 1024))
+        return QStringLiteral("fixture sizes %1 and %2").arg(edfSize).arg(expSize);
+    if (!TestFiles::limitFileSize(rlim_t(qEnvironmentVariableIntValue("VASOMER_FULL_DISK_LIMIT"))))
+        return QStringLiteral("no limit");
+    const RecordLibrary::ImportResult result = RecordLibrary::importFiles(
+        folder, {source + QStringLiteral("/ratA.edf"), source + QStringLiteral("/ratB.edf"),
+                 source + QStringLiteral("/ratC.edf")});
+    return outcome(result) + QStringLiteral(" | ") + filesIn(folder).join(QLatin1Char(' '));
+}
+#endif
+
+// The issue's removal of 200 records, killed at a moment of the 100th:
+// "before" its ".edf" goes, "between" its ".edf" and its ".exp", or "after"
+// both went. VASOMER_RECORDS names the records folder (200 records there).
+VASOMER_SCENARIO(removalKilledInTheMiddle)
+{
+    const QString folder = qEnvironmentVariable("VASOMER_RECORDS");
+    const QString moment = qEnvironmentVariable("VASOMER_MOMENT");
+    const QString victim = QStringLiteral("2024.01.01-00.00.099");
+    QStringList paths;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.exp")}, QDir::Files, QDir::Name))
+        paths << folder + name;
+    RecordLibrary::moveToTrash(paths, nullptr, [&](const QString& path, QString* trashed, Platform::FileFailure* failure) {
+        const bool mine = QFileInfo(path).completeBaseName() == victim;
+        const bool edf = path.endsWith(QLatin1String(".edf"));
+        if (mine && ((moment == QLatin1String("before") && edf) || (moment == QLatin1String("between") && !edf)))
+            TestSupport::dieAsKilled();
+        const bool moved = Platform::moveToTrash(path, trashed, failure);
+        if (mine && moment == QLatin1String("after") && !edf)
+            TestSupport::dieAsKilled();
+        return moved;
+    });
+    return QStringLiteral("not killed");
+}
+
+class TestRecordLibrary : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_folder;
+
+    QString folder() const { return m_folder; }
+    QString expPath(const QString& base) const { return m_folder + base + QStringLiteral(".exp"); }
+
+    QStringList titles(const RecordLibrary& library) const
+    {
+        QStringList texts;
+        for (int i = 0; i < library.count(); ++i)
+            texts << library.title(i);
+        return texts;
+    }
+
+private slots:
+    void init()
+    {
+        // The bin of the test's own home, empty for each test.
+        QVERIFY(QDir(trashFolder()).removeRecursively());
+        QVERIFY(QDir().mkpath(trashFolder()));
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_folder = m_dir->filePath(QStringLiteral("Records")) + QLatin1Char('/');
+        QVERIFY(QDir().mkpath(m_folder));
+    }
+
+    void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    void listingPairsEachEdf()
+    {
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"Mouse 7", "baseline", 120.4, 80.6, 400}));
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.01-08.00.00", {"Zeta", "", 99.5, 60.0, 380}));
+        // A record without properties gets them, with default values.
+        QVERIFY(RecordFixtures::writeEdf(folder() + "2023.12.31-23.59.59.edf", {1, 2}, {0, 0}, 10));
+        // A pair from a Windows machine, suffixes in upper case.
+        QVERIFY(RecordFixtures::writeEdf(folder() + "2023.06.01-12.00.00.EDF", {1, 2}, {0, 0}, 10));
+        QVERIFY(RecordFixtures::writeExp(folder() + "2023.06.01-12.00.00.EXP", {"Upper", "case", 111, 77, 400}));
+        // The base name as written: "x.edf" does not pair with "X.exp".
+        QVERIFY(RecordFixtures::writeEdf(folder() + "x.edf", {1, 2}, {0, 0}, 10));
+        QVERIFY(RecordFixtures::writeExp(folder() + "X.exp", {"Other", "", 1, 1, 1}));
+        // Neither a record nor its leftovers: a lone ".exp", a folder, a hidden file.
+        QVERIFY(RecordFixtures::writeExp(folder() + "lonely.exp", {"Lonely", "", 1, 1, 1}));
+        QVERIFY(QDir().mkpath(folder() + "folder.edf"));
+        QVERIFY(RecordFixtures::writeEdf(folder() + "._2024.01.02-10.11.12.edf", {1, 2}, {0, 0}, 10));
+
+        RecordLibrary library;
+        QSignalSpy about(&library, &RecordLibrary::aboutToChange);
+        QSignalSpy changed(&library, &RecordLibrary::changed);
+        library.reload(folder());
+        QCOMPARE(about.size(), 1);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(titles(library), (QStringList{"2023.06.01-12.00.00", "2023.12.31-23.59.59", "2024.01.01-08.00.00",
+                                               "2024.01.02-10.11.12", "x"}));
+        QCOMPARE(library.path(0), folder() + "2023.06.01-12.00.00.EXP");
+        QCOMPARE(library.rodent(0), QStringLiteral("Upper"));
+        QCOMPARE(library.comment(0), QStringLiteral("case"));
+        QCOMPARE(library.pressureText(0), QStringLiteral("111/77"));
+        QVERIFY(!QFile::exists(folder() + "2023.06.01-12.00.00.exp"));
+        // Defaults, written at once.
+        QCOMPARE(library.pressureText(1), QStringLiteral("?"));
+        QCOMPARE(library.rodent(1), QString());
+        QVERIFY(QFile::exists(folder() + "2023.12.31-23.59.59.exp"));
+        QCOMPARE(library.pressureText(3), QStringLiteral("120/81"));
+        QCOMPARE(library.path(4), folder() + "x.exp");
+        QCOMPARE(library.rodent(4), QString());
+
+        QCOMPARE(library.indexOf(expPath("2024.01.02-10.11.12")), 3);
+        QCOMPARE(library.indexOf(expPath("2024.01.02-10.11.12").toUpper()), -1);
+        QCOMPARE(library.indexOf(expPath("lonely")), -1);
+        QVERIFY(!library.findExperiment(expPath("lonely")));
+        QCOMPARE(library.path(99), QString());
+        QVERIFY(!library.experiment(-1));
+
+        library.reload(QString()); // no folder: nothing listed, not the current one
+        QCOMPARE(library.count(), 0);
+    }
+
+    // The ".exp" is read as the record reads it, without a record object.
+    void propertiesReadAsTheRecordReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::newRow("written by the program") << QByteArray();
+        QTest::newRow("live root, other order")
+            << QByteArray("<?xml version=\"1.0\"?><VasomerOnlineExperiment><SN>A17</SN><BPM>412.5</BPM>"
+                          "<Rodent>Rat &amp; co</Rodent><SBP>131.25</SBP><SBPTime>6.2</SBPTime><DBP>80</DBP>"
+                          "<DBPTime>7</DBPTime><Comment>line\nbreak</Comment><Unknown>1</Unknown>"
+                          "</VasomerOnlineExperiment>");
+        QTest::newRow("damaged number") << QByteArray("<?xml version=\"1.0\"?><VasomerExperiment><SBP>12x</SBP>"
+                                                      "<DBP> 80 </DBP><BPM></BPM></VasomerExperiment>");
+        QTest::newRow("twice, the last wins") << QByteArray("<?xml version=\"1.0\"?><VasomerExperiment>"
+                                                            "<Rodent>One</Rodent><Rodent>Two</Rodent></VasomerExperiment>");
+        QTest::newRow("cut off") << QByteArray("<?xml version=\"1.0\"?><VasomerExperiment><Rodent>Whole</Rodent>"
+                                               "<Comment>Cut");
+        QTest::newRow("element inside a value")
+            << QByteArray("<?xml version=\"1.0\"?><VasomerExperiment><Rodent>a<b/>c</Rodent><SBP>5</SBP>"
+                          "</VasomerExperiment>");
+        QTest::newRow("not xml") << QByteArray("not a settings file");
+    }
+    void propertiesReadAsTheRecordReadsThem()
+    {
+        QFETCH(QByteArray, xml);
+        const QString path = expPath("record");
+        if (xml.isEmpty()) {
+            QVERIFY(RecordFixtures::writeExp(path, {"Mouse 7", "after drug", 123.7, 80.2, 412.9}));
+        } else {
+            QVERIFY(TestFiles::writeFile(path, xml));
+        }
+        VasomerExperiment record(path);
+        record.reload();
+        bool ok = false;
+        const RecordProperties read = RecordLibrary::readProperties(path, &ok);
+        QVERIFY(ok);
+        QCOMPARE(read.rodent, record.getRodent());
+        QCOMPARE(read.comment, record.getComment());
+        QCOMPARE(read.sn, record.getSN());
+        QCOMPARE(read.sbp, record.getSBP());
+        QCOMPARE(read.sbpTime, record.getSBPTime());
+        QCOMPARE(read.dbp, record.getDBP());
+        QCOMPARE(read.dbpTime, record.getDBPTime());
+        QCOMPARE(read.bpm, record.getBPM());
+        QCOMPARE(read.pressureText(), record.getPressureText());
+    }
+
+    void missingFileGivesDefaults()
+    {
+        bool ok = true;
+        const RecordProperties read = RecordLibrary::readProperties(expPath("missing"), &ok);
+        QVERIFY(!ok);
+        QCOMPARE(read.rodent, QString());
+        QCOMPARE(read.sbp, 0.0);
+        QCOMPARE(read.pressureText(), QStringLiteral("?"));
+    }
+
+    // The whole record is made when first asked for, with the values listed,
+    // without writing; its later changes are announced and kept in its file.
+    void recordMadeOnDemand()
+    {
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"Mouse 7", "baseline", 120.4, 80.6, 400}));
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.03-09.00.00", {"Alpha", "", 131.2, 85.9, 410}));
+        const QString path = expPath("2024.01.02-10.11.12");
+        const QByteArray before = RecordFixtures::readAll(path);
+        const QDateTime modified = QFileInfo(path).lastModified();
+
+        RecordLibrary library;
+        library.reload(folder());
+        QVERIFY(!library.hasExperiment(0));
+        VasomerExperiment* record = library.findExperiment(path);
+        QVERIFY(record);
+        QVERIFY(library.hasExperiment(0));
+        QVERIFY(!library.hasExperiment(1));
+        QCOMPARE(library.experiment(0), record);
+        QCOMPARE(record->getFilepath(), path);
+        QCOMPARE(record->getTitle(), library.title(0));
+        QCOMPARE(record->getRodent(), QStringLiteral("Mouse 7"));
+        QCOMPARE(record->getSBP(), 120.4);
+        QCOMPARE(record->getDBPTime(), 1.5);
+        QCOMPARE(record->getBPM(), 400.0);
+        QVERIFY(record->getAutoSave());
+        QCOMPARE(RecordFixtures::readAll(path), before);
+        QCOMPARE(QFileInfo(path).lastModified(), modified);
+
+        QSignalSpy changes(&library, &RecordLibrary::recordChanged);
+        record->setSBP(150.6);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.first().first().toInt(), 0);
+        QCOMPARE(library.pressureText(0), QStringLiteral("151/81"));
+        QVERIFY(RecordFixtures::readAll(path).contains("<SBP>150.6</SBP>"));
+
+        // Edits of the table: only a different value writes.
+        library.setRodent(1, QStringLiteral("Alpha"));
+        QVERIFY(!library.hasExperiment(1));
+        library.setRodent(1, QStringLiteral("Rat 12"));
+        library.setComment(1, QStringLiteral("warm"));
+        QVERIFY(library.hasExperiment(1));
+        QCOMPARE(library.rodent(1), QStringLiteral("Rat 12"));
+        const QByteArray edited = RecordFixtures::readAll(expPath("2024.01.03-09.00.00"));
+        QVERIFY(edited.contains("<Rodent>Rat 12</Rodent>"));
+        QVERIFY(edited.contains("<Comment>warm</Comment>"));
+        QCOMPARE(changes.size(), 3);
+
+        // Released on the next listing, but only by the event loop: whoever
+        // still holds one may use it until then; its changes are no more
+        // announced.
+        QPointer<VasomerExperiment> held(record);
+        library.reload(folder());
+        QVERIFY(held);
+        QCOMPARE(library.count(), 2);
+        QVERIFY(!library.hasExperiment(0));
+        changes.clear();
+        held->setBPM(300);
+        QVERIFY(changes.isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!held);
+        QCOMPARE(library.rodent(1), QStringLiteral("Rat 12"));
+
+        library.release();
+        QCOMPARE(library.count(), 0);
+    }
+
+    void recalculationAsksWhenBothPressuresAreSet_data()
+    {
+        QTest::addColumn<double>("sbp");
+        QTest::addColumn<double>("dbp");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("done");
+        QTest::newRow("both set, confirmed") << 120.0 << 80.0 << true << true << true;
+        QTest::newRow("both set, declined") << 120.0 << 80.0 << false << true << false;
+        QTest::newRow("SBP not set") << 0.0 << 80.0 << false << false << true;
+        QTest::newRow("DBP not set") << 120.0 << 0.0 << false << false << true;
+    }
+    void recalculationAsksWhenBothPressuresAreSet()
+    {
+        QFETCH(double, sbp);
+        QFETCH(double, dbp);
+        QFETCH(bool, accept);
+        QFETCH(bool, asked);
+        QFETCH(bool, done);
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"R", "", sbp, dbp, 400}));
+        RecordLibrary library;
+        library.reload(folder());
+        VasomerExperiment* record = library.experiment(0);
+        QCOMPARE(record->getPulse().size(), 10);
+        record->setBPM(400);
+        int questions = 0;
+        QCOMPARE(RecordLibrary::recalculate(record, [&] { ++questions; return accept; }), done);
+        QCOMPARE(questions, asked ? 1 : 0);
+        // The flat fixture has no beats: a recalculation finds nothing.
+        QCOMPARE(record->getBPM(), done ? 0.0 : 400.0);
+        QVERIFY(!RecordLibrary::recalculate(nullptr, [] { return true; }));
+    }
+
+    // A disk that fills up while a pair is copied: the pair stays out whole,
+    // the failure names the file that did not fit and says the disk is
+    // full, and the pairs after it come in.
+    void importOnAFullDisk_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("40 KB: the .edf does not fit")
+            << 40 * 1024 << "imported 2 | ratA.edf: ratA.edf no room writing | ratB.edf ratB.exp ratC.edf ratC.exp";
+        QTest::newRow("60 KB: the .edf fits, the .exp does not")
+            << 60 * 1024 << "imported 2 | ratA.edf: ratA.exp no room writing | ratB.edf ratB.exp ratC.edf ratC.exp";
+    }
+    void importOnAFullDisk()
+    {
+#ifdef Q_OS_LINUX
+        QFETCH(int, limit);
+        QFETCH(QString, expected);
+        const auto result = TestSupport::runScenario(QStringLiteral("importOnAFullDisk"),
+                                                     {{QStringLiteral("VASOMER_FULL_DISK_LIMIT"), QString::number(limit)}});
+        QVERIFY2(result.finished, qPrintable(result.errors));
+        QCOMPARE(result.output, expected);
+#else
+        QSKIP("a file size limit stands in for a full disk on Linux only");
+#endif
+    }
+
+    // A chosen file gone before its turn (the stick pulled, the file moved
+    // away): told as missing, in reading; the others come in.
+    void importOfAVanishedSource()
+    {
+        const QString source = m_dir->filePath("usb");
+        QVERIFY(RecordFixtures::writeImportSources(source));
+        QVERIFY(QFile::remove(source + "/2024.05.05-05.05.05.edf"));
+        const RecordLibrary::ImportResult result = RecordLibrary::importFiles(
+            folder(), {source + "/2024.01.02-10.11.12.345.edf", source + "/2024.05.05-05.05.05.edf",
+                       source + "/UPPER.EDF"});
+        QCOMPARE(outcome(result),
+                 QStringLiteral("imported 2 | 2024.05.05-05.05.05.edf: 2024.05.05-05.05.05.edf missing reading"));
+        QCOMPARE(filesIn(folder()), (QStringList{"2024.01.02-10.11.12.345.edf", "2024.01.02-10.11.12.345.exp",
+                                                 "UPPER.edf", "UPPER.exp"}));
+        QVERIFY(result.renamed.isEmpty());
+    }
+
+    // The ".exp" beside a chosen ".edf" gone between the choice and its
+    // turn (a stick pulled, a sync that moved it): the pair stays out whole
+    // and the failure names the ".exp" as missing; an ".edf" chosen without
+    // an ".exp" still comes alone.
+    void importOfAPairWhosePropertiesVanished()
+    {
+        const QString source = m_dir->filePath("usb");
+        QVERIFY(RecordFixtures::writeImportSources(source));
+        QVERIFY(QFile::remove(source + "/2024.05.05-05.05.05.exp"));
+        const QList<RecordLibrary::ImportSource> sources = RecordLibrary::importSources(
+            {source + "/2024.01.02-10.11.12.345.edf", source + "/2024.05.05-05.05.05.edf", source + "/UPPER.EDF"});
+        QCOMPARE(sources.at(0).exp, source + "/2024.01.02-10.11.12.345.exp");
+        QCOMPARE(sources.at(1).exp, QString());
+        QCOMPARE(sources.at(2).exp, source + "/UPPER.EXP");
+        QVERIFY(QFile::remove(source + "/2024.01.02-10.11.12.345.exp"));
+        const RecordLibrary::ImportResult result = RecordLibrary::importFiles(folder(), sources);
+        QCOMPARE(outcome(result),
+                 QStringLiteral("imported 2 | 2024.01.02-10.11.12.345.edf: 2024.01.02-10.11.12.345.exp missing reading"));
+        QCOMPARE(filesIn(folder()), (QStringList{"2024.05.05-05.05.05.edf", "UPPER.edf", "UPPER.exp"}));
+    }
+
+    // A records folder that takes no new file (as root too: the rights that
+    // pass over permissions are held back meanwhile): every pair told, none
+    // half there, and nothing left behind.
+    void importIntoAFolderThatRefusesWrites()
+    {
+        const QString source = m_dir->filePath("usb");
+        QVERIFY(RecordFixtures::writeImportSources(source));
+        const QString records = QDir::cleanPath(folder());
+        QVERIFY(QFile::setPermissions(records, QFile::ReadOwner | QFile::ExeOwner));
+        RecordLibrary::ImportResult result;
+        {
+            TestSupport::FileRightsLowered lowered;
+            QFile probe(records + "/probe");
+            if (!lowered.active() || probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                QFile::setPermissions(records, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QSKIP("this user writes into read-only folders");
+            }
+            result = RecordLibrary::importFiles(folder(), {source + "/2024.01.02-10.11.12.345.edf", source + "/UPPER.EDF"});
+        }
+        QVERIFY(QFile::setPermissions(records, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(outcome(result), QStringLiteral("imported 0 | 2024.01.02-10.11.12.345.edf: 2024.01.02-10.11.12.345.edf "
+                                                 "no permission writing | UPPER.EDF: UPPER.edf no permission writing"));
+        QCOMPARE(filesIn(folder()), QStringList());
+        QCOMPARE(filesIn(source).size(), 6);
+    }
+
+    // The ".exp" of a record does not go to the bin (another program holds
+    // it): its ".edf", already there, comes back, so the record stays whole
+    // and listed; the failure names the ".exp". The other record goes.
+    void removalKeepsARecordWhole()
+    {
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"A", "", 1, 1, 1}));
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.03-09.00.00", {"B", "", 1, 1, 1}));
+        const QByteArray edf = RecordFixtures::readAll(folder() + "2024.01.02-10.11.12.edf");
+        const RecordLibrary::RemovalResult result = RecordLibrary::moveToTrash(
+            {expPath("2024.01.02-10.11.12"), expPath("2024.01.03-09.00.00")}, nullptr,
+            [](const QString& path, QString* trashed, Platform::FileFailure* failure) {
+                if (path.endsWith("10.11.12.exp")) {
+                    failure->reason = Platform::FileFailure::Other;
+                    failure->systemText = QStringLiteral("held by another program");
+                    return false;
+                }
+                return Platform::moveToTrash(path, trashed, failure);
+            });
+        QCOMPARE(result.removed, 1);
+        QCOMPARE(result.failed.size(), 1);
+        QCOMPARE(result.failed.first().title, QStringLiteral("2024.01.02-10.11.12"));
+        QCOMPARE(result.failed.first().file, QStringLiteral("2024.01.02-10.11.12.exp"));
+        QCOMPARE(result.failed.first().failure.systemText, QStringLiteral("held by another program"));
+        QCOMPARE(result.failed.first().edfAt, QString());
+        QCOMPARE(filesIn(folder()), (QStringList{"2024.01.02-10.11.12.edf", "2024.01.02-10.11.12.exp"}));
+        QCOMPARE(RecordFixtures::readAll(folder() + "2024.01.02-10.11.12.edf"), edf);
+        // Neither the file nor the bin's note of it stays in the bin.
+        QVERIFY(!filesIn(trashFolder() + "/files").contains("2024.01.02-10.11.12.edf"));
+        QVERIFY(!filesIn(trashFolder() + "/info").contains("2024.01.02-10.11.12.edf.trashinfo"));
+        QVERIFY(filesIn(trashFolder() + "/files").contains("2024.01.03-09.00.00.exp"));
+        RecordLibrary library;
+        library.reload(folder());
+        QCOMPARE(titles(library), QStringList{"2024.01.02-10.11.12"});
+        QCOMPARE(library.rodent(0), QStringLiteral("A"));
+    }
+
+    // Where the ".edf" cannot come back (a new file took its name
+    // meanwhile), the failure says where it lies.
+    void removalThatCannotBeUndoneSaysWhere()
+    {
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"A", "", 1, 1, 1}));
+        const QByteArray edf = RecordFixtures::readAll(folder() + "2024.01.02-10.11.12.edf");
+        const RecordLibrary::RemovalResult result = RecordLibrary::moveToTrash(
+            {expPath("2024.01.02-10.11.12")}, nullptr,
+            [this](const QString& path, QString* trashed, Platform::FileFailure* failure) {
+                if (path.endsWith(".exp")) {
+                    if (!TestFiles::writeFile(folder() + "2024.01.02-10.11.12.edf", "new"))
+                        return true;
+                    failure->reason = Platform::FileFailure::NoPermission;
+                    return false;
+                }
+                return Platform::moveToTrash(path, trashed, failure);
+            });
+        QCOMPARE(result.removed, 0);
+        QCOMPARE(result.failed.size(), 1);
+        const RecordLibrary::RemovalFailure& failure = result.failed.first();
+        QCOMPARE(failure.file, QStringLiteral("2024.01.02-10.11.12.exp"));
+        QCOMPARE(failure.failure.reason, Platform::FileFailure::NoPermission);
+        QVERIFY2(failure.edfAt.startsWith(trashFolder() + "/files/"), qPrintable(failure.edfAt));
+        QCOMPARE(RecordFixtures::readAll(failure.edfAt), edf);
+        QCOMPARE(RecordFixtures::readAll(folder() + "2024.01.02-10.11.12.edf"), QByteArray("new"));
+    }
+
+    // A removal of 200 records killed in the middle of the 100th leaves its
+    // journal; the next start finishes that pair in the recycle bin or finds
+    // it untouched in the folder, says so for each record, and leaves
+    // nothing split: the records before it are in the bin, those after it
+    // in the folder.
+    void removalKilledInTheMiddleIsFinished_data()
+    {
+        QTest::addColumn<QString>("moment");
+        QTest::addColumn<QString>("outcomes");
+        QTest::newRow("before its .edf went") << "before" << "in the bin 99, in the folder 101";
+        QTest::newRow("between its .edf and its .exp") << "between" << "in the bin 99, completed 1, in the folder 100";
+        QTest::newRow("after both went") << "after" << "in the bin 100, in the folder 100";
+    }
+    void removalKilledInTheMiddleIsFinished()
+    {
+        QFETCH(QString, moment);
+        QFETCH(QString, outcomes);
+        const QString victim = "2024.01.01-00.00.099";
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(RecordFixtures::writeRecord(folder(), QStringLiteral("2024.01.01-00.00.%1").arg(i, 3, 10, QLatin1Char('0')),
+                                                {QStringLiteral("Rat %1").arg(i), "", 120, 80, 400}));
+        const auto killed = TestSupport::runScenario(
+            "removalKilledInTheMiddle", {{"VASOMER_RECORDS", folder()}, {"VASOMER_MOMENT", moment}});
+        QVERIFY2(!killed.finished, qPrintable(killed.output + killed.errors));
+        const QString journal = folder() + RecordLibrary::removalJournalName();
+        QVERIFY(QFileInfo::exists(journal));
+        // The fault as seen: between the two, the ".edf" in the bin and its
+        // ".exp" unlisted in the folder.
+        QCOMPARE(filesIn(trashFolder() + "/files").contains(victim + ".edf"), moment != "before");
+        QCOMPARE(QFileInfo::exists(folder() + victim + ".exp"), moment != "after");
+
+        const QList<RecordLibrary::InterruptedRemoval> done = RecordLibrary::finishInterruptedRemovals(folder());
+        QCOMPARE(done.size(), 200);
+        QMap<QString, int> counted;
+        const QStringList names{"in the bin", "completed", "in the folder", "split", "not removed"};
+        for (int i = 0; i < 200; ++i) {
+            QCOMPARE(done.at(i).title, QStringLiteral("2024.01.01-00.00.%1").arg(i, 3, 10, QLatin1Char('0')));
+            ++counted[names.at(int(done.at(i).outcome))];
+        }
+        QStringList summary;
+        for (const QString& name : names) {
+            if (counted.value(name) > 0)
+                summary << name + QLatin1Char(' ') + QString::number(counted.value(name));
+        }
+        QCOMPARE(summary.join(", "), outcomes);
+        QVERIFY(!QFileInfo::exists(journal));
+        const QStringList left = filesIn(folder());
+        const QStringList trashed = filesIn(trashFolder() + "/files");
+        QCOMPARE(left.size() + trashed.size(), 400);
+        for (int i = 0; i < 200; ++i) {
+            const QString base = QStringLiteral("2024.01.01-00.00.%1").arg(i, 3, 10, QLatin1Char('0'));
+            const bool gone = i < 99 || (i == 99 && moment != "before");
+            for (const char* suffix : {".edf", ".exp"}) {
+                QVERIFY2(left.contains(base + suffix) != gone, qPrintable(base + suffix));
+                QVERIFY2(trashed.contains(base + suffix) == gone, qPrintable(base + suffix));
+            }
+        }
+        RecordLibrary library;
+        library.reload(folder());
+        QCOMPARE(library.count(), moment == "before" ? 101 : 100);
+        // Nothing more to do at the start after.
+        QCOMPARE(RecordLibrary::finishInterruptedRemovals(folder()).size(), 0);
+    }
+
+    // A split pair's other file cannot follow at the start (the bin refuses
+    // it): said, with the reason; the journal keeps that pair alone for the
+    // next start, which completes it once the bin takes it.
+    void interruptedRemovalThatCannotBeFinishedIsRetried()
+    {
+        // What a kill between the second pair's two moves leaves.
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"A", "", 1, 1, 1}));
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.03-09.00.00", {"B", "", 1, 1, 1}));
+        QVERIFY(TestFiles::writeFile(folder() + RecordLibrary::removalJournalName(),
+                                     "<?xml version=\"1.0\"?>\n<RecordRemoval to=\"RecycleBin\">"
+                                     "<Pair edf=\"2024.01.01-08.00.00.edf\" exp=\"2024.01.01-08.00.00.exp\"/>"
+                                     "<Pair edf=\"2024.01.02-10.11.12.edf\" exp=\"2024.01.02-10.11.12.exp\"/>"
+                                     "<Pair edf=\"2024.01.03-09.00.00.edf\" exp=\"2024.01.03-09.00.00.exp\"/>"
+                                     "</RecordRemoval>\n"));
+        QString edfTrashed;
+        QVERIFY(Platform::moveToTrash(folder() + "2024.01.02-10.11.12.edf", &edfTrashed));
+        const auto refusing = [](const QString&, QString*, Platform::FileFailure* failure) {
+            failure->reason = Platform::FileFailure::Other;
+            failure->systemText = QStringLiteral("held by another program");
+            return false;
+        };
+        using Outcome = RecordLibrary::InterruptedRemoval::Outcome;
+        QList<RecordLibrary::InterruptedRemoval> done = RecordLibrary::finishInterruptedRemovals(folder(), refusing);
+        QCOMPARE(done.size(), 3);
+        QCOMPARE(done.at(0).outcome, Outcome::InRecycleBin);
+        QCOMPARE(done.at(1).outcome, Outcome::DataInRecycleBin);
+        QCOMPARE(done.at(1).file, QStringLiteral("2024.01.02-10.11.12.exp"));
+        QCOMPARE(done.at(1).failure.systemText, QStringLiteral("held by another program"));
+        QCOMPARE(done.at(2).outcome, Outcome::InFolder);
+        QVERIFY(QFileInfo::exists(folder() + RecordLibrary::removalJournalName()));
+        done = RecordLibrary::finishInterruptedRemovals(folder());
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(done.first().title, QStringLiteral("2024.01.02-10.11.12"));
+        QCOMPARE(done.first().outcome, Outcome::Completed);
+        QVERIFY(!QFileInfo::exists(folder() + RecordLibrary::removalJournalName()));
+        QCOMPARE(filesIn(folder()), (QStringList{"2024.01.03-09.00.00.edf", "2024.01.03-09.00.00.exp"}));
+        QVERIFY(filesIn(trashFolder() + "/files").contains("2024.01.02-10.11.12.exp"));
+    }
+
+    // A journal that is not wholly of pairs of its folder (a path outside
+    // it, a file that is no record, garbage) moves nothing and is removed.
+    void journalThatNamesNoPairIsIgnored_data()
+    {
+        QTest::addColumn<QByteArray>("journal");
+        const auto pairs = [](const char* to, const char* pairs) {
+            return QByteArray("<RecordRemoval to=\"") + to + "\">" + pairs + "</RecordRemoval>";
+        };
+        QTest::newRow("garbage") << QByteArray("\x01\x02 not a journal");
+        QTest::newRow("no pair") << pairs("RecycleBin", "");
+        QTest::newRow("a path outside the folder") << pairs("RecycleBin", "<Pair edf=\"../x.edf\" exp=\"../x.exp\"/>");
+        QTest::newRow("a record and a path outside")
+            << pairs("RecycleBin", "<Pair edf=\"x.edf\" exp=\"x.exp\"/><Pair edf=\"/tmp/y.edf\" exp=\"/tmp/y.exp\"/>");
+        QTest::newRow("not a record") << pairs("RecycleBin", "<Pair edf=\"Settings.xml\" exp=\"x.exp\"/>");
+        QTest::newRow("two records") << pairs("RecycleBin", "<Pair edf=\"x.edf\" exp=\"y.exp\"/>");
+        QTest::newRow("elsewhere than the bin") << pairs("Nowhere", "<Pair edf=\"x.edf\" exp=\"x.exp\"/>");
+    }
+    void journalThatNamesNoPairIsIgnored()
+    {
+        QFETCH(QByteArray, journal);
+        QVERIFY(RecordFixtures::writeRecord(folder(), "x", {"A", "", 1, 1, 1}));
+        QVERIFY(TestFiles::writeFile(folder() + "y.exp", "lone"));
+        QVERIFY(TestFiles::writeFile(m_dir->filePath("x.edf"), "outside"));
+        QVERIFY(TestFiles::writeFile(m_dir->filePath("x.exp"), "outside"));
+        QVERIFY(TestFiles::writeFile(folder() + RecordLibrary::removalJournalName(), journal));
+        QCOMPARE(RecordLibrary::finishInterruptedRemovals(folder()).size(), 0);
+        QCOMPARE(filesIn(folder()), (QStringList{"x.edf", "x.exp", "y.exp"}));
+        QCOMPARE(filesIn(m_dir->path()), (QStringList{"x.edf", "x.exp"}));
+        QCOMPARE(filesIn(trashFolder() + "/files"), QStringList());
+        QVERIFY(!QFileInfo::exists(folder() + RecordLibrary::removalJournalName()));
+    }
+
+    // While a removal moves files its journal names every pair, in order;
+    // a removal that ends as it should leaves none behind, whether the
+    // pairs went, stayed whole, or were reported.
+    void removalKeepsItsJournalWhileItMoves()
+    {
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"A", "", 1, 1, 1}));
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.03-09.00.00", {"B", "", 1, 1, 1}));
+        QStringList journalSeen;
+        const RecordLibrary::RemovalResult result = RecordLibrary::moveToTrash(
+            {expPath("2024.01.02-10.11.12"), expPath("2024.01.03-09.00.00")}, nullptr,
+            [&](const QString& path, QString* trashed, Platform::FileFailure* failure) {
+                journalSeen << TestFiles::readText(folder() + RecordLibrary::removalJournalName());
+                if (path.endsWith("09.00.00.exp")) {
+                    failure->reason = Platform::FileFailure::NoPermission;
+                    return false;
+                }
+                return Platform::moveToTrash(path, trashed, failure);
+            });
+        QCOMPARE(result.removed, 1);
+        QCOMPARE(result.failed.size(), 1);
+        QVERIFY(!QFileInfo::exists(folder() + RecordLibrary::removalJournalName()));
+        QCOMPARE(journalSeen.size(), 4);
+        QCOMPARE(journalSeen.first(), journalSeen.last());
+        const QString& seen = journalSeen.first();
+        const qsizetype first = seen.indexOf("<Pair edf=\"2024.01.02-10.11.12.edf\" exp=\"2024.01.02-10.11.12.exp\"/>");
+        const qsizetype second = seen.indexOf("<Pair edf=\"2024.01.03-09.00.00.edf\" exp=\"2024.01.03-09.00.00.exp\"/>");
+        QVERIFY2(seen.contains("<RecordRemoval to=\"RecycleBin\">") && first > 0 && second > first, qPrintable(seen));
+        QCOMPARE(filesIn(folder()), (QStringList{"2024.01.03-09.00.00.edf", "2024.01.03-09.00.00.exp"}));
+    }
+
+    // A folder where the journal cannot be written (as root too): no
+    // record moves, each failure says so with the system's reason.
+    void removalWithoutAJournalMovesNothing()
+    {
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"A", "", 1, 1, 1}));
+        const QString records = QDir::cleanPath(folder());
+        QVERIFY(QFile::setPermissions(records, QFile::ReadOwner | QFile::ExeOwner));
+        RecordLibrary::RemovalResult result;
+        QStringList asked;
+        {
+            TestSupport::FileRightsLowered lowered;
+            QFile probe(records + "/probe");
+            if (!lowered.active() || probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                QFile::setPermissions(records, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QSKIP("this user writes into read-only folders");
+            }
+            result = RecordLibrary::moveToTrash({expPath("2024.01.02-10.11.12")}, nullptr,
+                                                [&](const QString& path, QString*, Platform::FileFailure*) {
+                                                    asked << path;
+                                                    return false;
+                                                });
+        }
+        QVERIFY(QFile::setPermissions(records, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(asked, QStringList());
+        QCOMPARE(result.removed, 0);
+        QCOMPARE(result.failed.size(), 1);
+        QVERIFY(result.failed.first().journalNotWritten);
+        QCOMPARE(result.failed.first().failure.reason, Platform::FileFailure::NoPermission);
+        QCOMPARE(filesIn(folder()), (QStringList{"2024.01.02-10.11.12.edf", "2024.01.02-10.11.12.exp"}));
+    }
+
+    void removalTakesBothFiles()
+    {
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"A", "", 1, 1, 1}));
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.03-09.00.00", {"B", "", 1, 1, 1}));
+        QVERIFY(RecordFixtures::writeEdf(folder() + "UPPER.EDF", {1, 2}, {0, 0}, 10));
+        QVERIFY(RecordFixtures::writeExp(folder() + "UPPER.exp", {"C", "", 1, 1, 1}));
+        const RecordLibrary::RemovalResult result =
+            RecordLibrary::moveToTrash({expPath("2024.01.02-10.11.12"), expPath("UPPER")});
+        QCOMPARE(result.removed, 2);
+        QVERIFY(result.failed.isEmpty());
+        QCOMPARE(filesIn(folder()), (QStringList{"2024.01.03-09.00.00.edf", "2024.01.03-09.00.00.exp"}));
+        const QStringList trashed = filesIn(trashFolder() + "/files");
+        for (const QString& name : QStringList{"2024.01.02-10.11.12.edf", "2024.01.02-10.11.12.exp", "UPPER.EDF", "UPPER.exp"})
+            QVERIFY2(trashed.contains(name), qPrintable(name));
+    }
+
+    void importRenamesClashes()
+    {
+        const QString source = m_dir->filePath("usb");
+        QVERIFY(RecordFixtures::writeImportSources(source));
+        const QString elsewhere = m_dir->filePath("other");
+        QVERIFY(RecordFixtures::writeRecord(elsewhere, "UPPER", {"Second", "", 123, 83, 403}));
+        // Already stored: the same name with its suffix in upper case, and a
+        // lone ".exp" that must not become an imported record's properties.
+        QVERIFY(RecordFixtures::writeEdf(folder() + "2024.01.02-10.11.12.345.EDF", {1, 2}, {0, 0}, 10));
+        QVERIFY(RecordFixtures::writeExp(folder() + "2024.05.05-05.05.05.exp", {"Leftover", "", 1, 1, 1}));
+
+        RecordLibrary::ImportResult result = RecordLibrary::importFiles(
+            folder(), {source + "/2024.01.02-10.11.12.345.edf", source + "/2024.05.05-05.05.05.edf",
+                       source + "/UPPER.EDF", elsewhere + "/UPPER.edf"});
+        QCOMPARE(outcome(result), QStringLiteral("imported 4"));
+        QCOMPARE(result.renamed.size(), 3);
+        QCOMPARE(result.renamed.at(0).from, QStringLiteral("2024.01.02-10.11.12.345.edf"));
+        QCOMPARE(result.renamed.at(0).to, QStringLiteral("2024.01.02-10.11.12.345 (2).edf"));
+        QCOMPARE(result.renamed.at(1).to, QStringLiteral("2024.05.05-05.05.05 (2).edf"));
+        // A name taken earlier in the same import counts as taken.
+        QCOMPARE(result.renamed.at(2).from, QStringLiteral("UPPER.edf"));
+        QCOMPARE(result.renamed.at(2).to, QStringLiteral("UPPER (2).edf"));
+        QCOMPARE(result.lastFolder, QFileInfo(elsewhere).absoluteFilePath());
+        QCOMPARE(filesIn(folder()), (QStringList{"2024.01.02-10.11.12.345 (2).edf", "2024.01.02-10.11.12.345 (2).exp",
+                                                 "2024.01.02-10.11.12.345.EDF", "2024.05.05-05.05.05 (2).edf",
+                                                 "2024.05.05-05.05.05 (2).exp", "2024.05.05-05.05.05.exp",
+                                                 "UPPER (2).edf", "UPPER (2).exp", "UPPER.edf", "UPPER.exp"}));
+        QVERIFY(RecordFixtures::readAll(folder() + "2024.05.05-05.05.05.exp").contains("Leftover"));
+        QVERIFY(RecordFixtures::readAll(folder() + "UPPER.exp").contains("<Rodent>Upper</Rodent>"));
+        QVERIFY(RecordFixtures::readAll(folder() + "UPPER (2).exp").contains("<Rodent>Second</Rodent>"));
+
+        // Again: the next free number; 1 is never used.
+        result = RecordLibrary::importFiles(folder(), {source + "/2024.01.02-10.11.12.345.edf"});
+        QCOMPARE(result.renamed.size(), 1);
+        QCOMPARE(result.renamed.first().to, QStringLiteral("2024.01.02-10.11.12.345 (3).edf"));
+        QVERIFY(QFile::exists(folder() + "2024.01.02-10.11.12.345 (3).exp"));
+
+        // An ".edf" without properties comes alone.
+        QVERIFY(QFile::remove(source + "/2024.05.05-05.05.05.exp"));
+        result = RecordLibrary::importFiles(folder(), {source + "/2024.05.05-05.05.05.edf"});
+        QVERIFY(QFile::exists(folder() + "2024.05.05-05.05.05 (3).edf"));
+        QVERIFY(!QFile::exists(folder() + "2024.05.05-05.05.05 (3).exp"));
+    }
+};
+
+VASOMER_TEST_GUILESS_MAIN(TestRecordLibrary)
+#include "tst_recordlibrary.moc"
