@@ -1,7 +1,7 @@
 #include "devices/comvasomerdevice.h"
 
-#include "core/helpers/connectionhelper.h"
 #include "core/files/fileutilities.h"
+#include "core/helpers/connectionhelper.h"
 #include "core/platform/platform.h"
 #include "core/text/texthelper.h"
 #include "devices/logcategories.h"

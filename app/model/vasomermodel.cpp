@@ -1,8 +1,8 @@
 #include "app/model/vasomermodel.h"
 
 #include "app/model/vasomersettings.h"
-#include "core/helpers/connectionhelper.h"
 #include "core/files/fileutilities.h"
+#include "core/helpers/connectionhelper.h"
 #include "devices/comvasomerdevice.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/virtualvasomerdevice.h"

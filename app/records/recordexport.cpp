@@ -1,8 +1,8 @@
 #include "app/records/recordexport.h"
 
 #include "core/files/fileutilities.h"
-#include "core/threads/longtask.h"
 #include "core/tables/xlsxdocument.h"
+#include "core/threads/longtask.h"
 #include "devices/vasomerexperiment.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "app/records/recordsummary.h"
 
-#include "core/text/languagecontext.h"
 #include "core/numbers/numerichelpers.h"
+#include "core/text/languagecontext.h"
 #include "devices/vasomerexperiment.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "core/files/fileutilities.h"
 
 #include "core/logcategories.h"
-#include "core/threads/longtask.h"
 #include "core/platform/platform.h"
+#include "core/threads/longtask.h"
 
 #include <QCoreApplication>
 #include <QDebug>

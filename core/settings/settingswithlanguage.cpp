@@ -1,9 +1,9 @@
 #include "core/settings/settingswithlanguage.h"
 
 #include "core/helpers/apphelper.h"
-#include "core/text/languagecontext.h"
 #include "core/settings/metadescription.h"
 #include "core/settings/metadescriptor.h"
+#include "core/text/languagecontext.h"
 
 SettingsWithLanguage::SettingsWithLanguage(QString filepath, bool autoSave, QStringList languages,
                                            QObject* parent, ZRSettingsFormat format)

@@ -2,8 +2,8 @@
 
 #include "core/files/claimedtemporarydir.h"
 #include "core/files/fileutilities.h"
-#include "core/threads/longtask.h"
 #include "core/platform/platformlocale.h"
+#include "core/threads/longtask.h"
 
 #include <memory>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "core/tables/xlsxhelper.h"
 
 #include "core/files/fileutilities.h"
-#include "core/threads/longtask.h"
 #include "core/text/texthelper.h"
+#include "core/threads/longtask.h"
 
 #include <QFileInfo>
 #include <QHeaderView>

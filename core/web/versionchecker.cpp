@@ -2,8 +2,8 @@
 
 #include "core/helpers/apphelper.h"
 #include "core/logcategories.h"
-#include "core/web/webtransport.h"
 #include "core/threads/ztimer.h"
+#include "core/web/webtransport.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

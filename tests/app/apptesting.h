@@ -8,15 +8,16 @@
 
 #include "app/devicepanel/vasomerdeviceview.h"
 #include "app/model/vasomermodel.h"
-#include "core/helpers/apphelper.h"
+#include "app/shell/mainwindow.h"
 #include "core/files/filedialogs.h"
+#include "core/helpers/apphelper.h"
 #include "core/text/languagecontext.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/rawdumpfolder.h"
 #include "devices/virtualvasomerdevice.h"
 #include "testfiles.h"
-#include "themetesting.h"
 #include "tests/devices/simulatedclock.h"
+#include "themetesting.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,6 +42,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <utility>
 #include <memory>
 
 class QWidget;
@@ -201,6 +203,31 @@ protected:
 
 private:
     std::function<void(QWidget*)> m_shown;
+};
+
+// Calls `painted` at the first paint of any widget of the main window, while
+// it lives, before the frame's own follow-ups (the program's work after its
+// first frame) run: the latest event filter sees an event first.
+class FirstPaintWatch : public QObject
+{
+public:
+    explicit FirstPaintWatch(std::function<void()> painted) : m_painted(std::move(painted))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~FirstPaintWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_painted && event->type() == QEvent::Paint && watched->isWidgetType()
+            && qobject_cast<MainWindow*>(static_cast<QWidget*>(watched)->window()))
+            std::exchange(m_painted, {})();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_painted;
 };
 
 // Message boxes answered as a person would, their texts kept for the test.

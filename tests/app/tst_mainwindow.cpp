@@ -12,17 +12,17 @@
 #include "app/records/recordexport.h"
 #include "app/shell/mainwindow.h"
 #include "apptesting.h"
-#include "core/helpers/apphelper.h"
 #include "core/files/filedialogs.h"
+#include "core/helpers/apphelper.h"
 #include "core/text/languagecontext.h"
 #include "core/web/versionchecker.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/virtualvasomerdevice.h"
 #include "recordfixtures.h"
+#include "tests/devices/simulatedclock.h"
 #include "tests/support/tabwalk.h"
 #include "tests/support/themetesting.h"
 #include "testsupport.h"
-#include "tests/devices/simulatedclock.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

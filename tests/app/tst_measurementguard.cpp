@@ -11,8 +11,8 @@
 #include "devices/comvasomerdiscovery.h"
 #include "devices/rawdumpfolder.h"
 #include "devices/virtualvasomerdevice.h"
-#include "testsupport.h"
 #include "tests/devices/simulatedclock.h"
+#include "testsupport.h"
 #include "themetesting.h"
 
 #include <QAbstractButton>

@@ -12,13 +12,13 @@
 #include "core/helpers/apphelper.h"
 #include "core/text/languagecontext.h"
 #include "core/threads/longtask.h"
-#include "devices/records/recordlibrary.h"
 #include "devices/comvasomerdiscovery.h"
-#include "widgets/dialogs/taskprogressdialog.h"
+#include "devices/records/recordlibrary.h"
 #include "recordfixtures.h"
 #include "testfiles.h"
 #include "testsupport.h"
 #include "themetesting.h"
+#include "widgets/dialogs/taskprogressdialog.h"
 
 #include <QAccessible>
 #include <QDir>

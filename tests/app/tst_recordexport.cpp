@@ -4,8 +4,8 @@
 
 #include "app/records/multiexperimentviewer.h"
 #include "app/records/recordexport.h"
-#include "core/threads/longtask.h"
 #include "core/tables/xlsxdocument.h"
+#include "core/threads/longtask.h"
 #include "devices/vasomerexperiment.h"
 #include "recordfixtures.h"
 #include "testfiles.h"

@@ -19,9 +19,9 @@
 #include "devices/records/recoveryfolder.h"
 #include "devices/vasomeronlineexperiment.h"
 #include "devices/virtualvasomerdevice.h"
+#include "testfiles.h"
 #include "tests/devices/syntheticcuff.h"
 #include "tests/support/themetesting.h"
-#include "testfiles.h"
 #include "testsupport.h"
 #include "widgets/controls/alertlabel.h"
 

@@ -5,25 +5,25 @@
 // CSV, and the files are read back. Once with the simulated device on a clock
 // the test moves, once with the serial device played by the emulator.
 
+#include "analysedpressure.h"
 #include "app/devicepanel/vasomerdeviceview.h"
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
 #include "app/pages/pagedatabase.h"
 #include "app/shell/mainwindow.h"
 #include "apptesting.h"
-#include "core/helpers/apphelper.h"
 #include "core/files/filedialogs.h"
+#include "core/helpers/apphelper.h"
 #include "core/tables/xlsxdocument.h"
 #include "devices/comvasomerdevice.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/rawdumpfolder.h"
 #include "devices/vasomerexperiment.h"
 #include "devices/virtualvasomerdevice.h"
-#include "tests/support/themetesting.h"
-#include "analysedpressure.h"
 #include "testfiles.h"
-#include "testsupport.h"
 #include "tests/devices/simulatedclock.h"
+#include "tests/support/themetesting.h"
+#include "testsupport.h"
 #include "tools/deviceemulator/vasomeremulator.h"
 
 #include <QAbstractButton>

@@ -6,13 +6,13 @@
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
 #include "apptesting.h"
-#include "core/helpers/apphelper.h"
 #include "core/files/claimedtemporarydir.h"
-#include "core/text/languagecontext.h"
+#include "core/helpers/apphelper.h"
 #include "core/ipc/singleinstance.h"
+#include "core/text/languagecontext.h"
 #include "devices/comvasomerdiscovery.h"
-#include "otheruser.h"
 #include "devices/records/recordlibrary.h"
+#include "otheruser.h"
 #include "recordfixtures.h"
 #include "testfiles.h"
 #include "testsupport.h"
@@ -42,6 +42,7 @@
 
 namespace {
 
+using AppTesting::FirstPaintWatch;
 using AppTesting::readAll;
 
 QString dataFolder()
@@ -123,30 +124,6 @@ VASOMER_SCENARIO_KIND(startWithModel, TestSupport::AppKind::Widgets)
     return LanguageContext::currentLanguage() + QLatin1Char('|') + storedLanguage(folder + QStringLiteral("Settings.xml"));
 }
 
-// Calls `painted` at the first paint of any widget of the main window, while
-// it lives.
-class FirstPaintWatch : public QObject
-{
-public:
-    explicit FirstPaintWatch(std::function<void()> painted)
-        : m_painted(std::move(painted))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~FirstPaintWatch() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (m_painted && event->type() == QEvent::Paint && watched->isWidgetType()
-            && qobject_cast<MainWindow*>(static_cast<QWidget*>(watched)->window()))
-            std::exchange(m_painted, {})();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_painted;
-};
 
 // Whether the libraries that only an export (the workbook library) or an
 // update check (the network library) needs are loaded in this process, and

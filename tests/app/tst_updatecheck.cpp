@@ -6,16 +6,17 @@
 #include "app/pages/pageaboutapp.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
+#include "apptesting.h"
+#include "core/threads/ztimer.h"
 #include "core/web/versionchecker.h"
 #include "core/web/webtransport.h"
-#include "core/threads/ztimer.h"
 #include "devices/comvasomerdiscovery.h"
 #include "testfiles.h"
-#include "testsupport.h"
-#include "themetesting.h"
 #include "tests/core/logcapture.h"
 #include "tests/core/loopbackserver.h"
 #include "tests/core/testcertificates.h"
+#include "testsupport.h"
+#include "themetesting.h"
 #include "widgets/about/newversionnotice.h"
 
 #include <QApplication>
@@ -32,6 +33,8 @@
 #include <memory>
 #include <utility>
 
+using AppTesting::FirstPaintWatch;
+
 namespace {
 
 class Probe : public VersionChecker
@@ -41,30 +44,6 @@ public:
     static bool outstanding() { return !(Instance()->*(&Probe::_ready)); }
 };
 
-// Runs `painted` at the first paint of the main window, before the frame's
-// own follow-ups (the program's work after its first frame) run.
-class FirstPaintWatch : public QObject
-{
-public:
-    explicit FirstPaintWatch(std::function<void()> painted)
-        : m_painted(std::move(painted))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~FirstPaintWatch() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (m_painted && event->type() == QEvent::Paint && watched->isWidgetType()
-            && qobject_cast<MainWindow*>(static_cast<QWidget*>(watched)->window()))
-            std::exchange(m_painted, {})();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_painted;
-};
 
 MainWindow* mainWindow()
 {

@@ -2,6 +2,7 @@
 // automatic stop, the rodent typed in, Save, with a simulated device on a fake
 // clock and with the serial device played by the emulator (unplug included).
 
+#include "analysedpressure.h"
 #include "app/devicepanel/vasomerdeviceview.h"
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
@@ -16,9 +17,8 @@
 #include "devices/vasomeronlineexperiment.h"
 #include "devices/virtualvasomerdevice.h"
 #include "signal/edfreader.h"
-#include "analysedpressure.h"
-#include "testsupport.h"
 #include "tests/devices/simulatedclock.h"
+#include "testsupport.h"
 #include "themetesting.h"
 #include "tools/deviceemulator/vasomeremulator.h"
 

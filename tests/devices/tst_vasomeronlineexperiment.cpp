@@ -2,9 +2,9 @@
 #include "devices/vasomeronlineexperiment.h"
 #include "devices/vasomerprotocol.h"
 #include "syntheticcuff.h"
-#include "testsupport.h"
 #include "testfiles.h"
 #include "tests/signal/edfbytes.h"
+#include "testsupport.h"
 
 #include "core/text/texthelper.h"
 

@@ -4,8 +4,8 @@
 #include "testsupport.h"
 #include "themetesting.h"
 
-#include "core/numbers/frameratecounter.h"
 #include "core/images/imageholder.h"
+#include "core/numbers/frameratecounter.h"
 #include "widgets/images/fpswidget.h"
 #include "widgets/images/imageholderviewer.h"
 #include "widgets/images/imagewidget.h"

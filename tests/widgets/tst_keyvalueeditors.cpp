@@ -5,8 +5,8 @@
 #include "testfiles.h"
 #include "testsupport.h"
 
-#include "core/helpers/apphelper.h"
 #include "core/files/keyvaluefile.h"
+#include "core/helpers/apphelper.h"
 #include "widgets/inputs/editadapters.h"
 #include "widgets/tables/keyvaluetablewidget.h"
 #include "widgets/tables/keyvaluewidget.h"

@@ -1,9 +1,9 @@
 #include "widgets/about/aboutappwidget.h"
 
-#include "core/helpers/apphelper.h"
 #include "core/files/fileutilities.h"
-#include "core/text/languagecontext.h"
+#include "core/helpers/apphelper.h"
 #include "core/platform/platform.h"
+#include "core/text/languagecontext.h"
 #include "widgets/about/newversionnotice.h"
 #include "widgets/controls/menubutton.h"
 #include "widgets/controls/zscrollviewer.h"

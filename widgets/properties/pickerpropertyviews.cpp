@@ -1,7 +1,7 @@
 #include "widgets/properties/pickerpropertyviews.h"
 
-#include "core/helpers/apphelper.h"
 #include "core/files/filedialogs.h"
+#include "core/helpers/apphelper.h"
 #include "core/settings/metadescription.h"
 #include "widgets/helpers/mediaextensions.h"
 #include "widgets/theme/stylehelper.h"

@@ -1,7 +1,7 @@
 #include "widgets/tables/keyvaluetablewidget.h"
 
-#include "core/helpers/apphelper.h"
 #include "core/files/fileutilities.h"
+#include "core/helpers/apphelper.h"
 #include "widgets/logcategories.h"
 
 #include <QDebug>

@@ -1,7 +1,7 @@
 #include "widgets/tables/keyvaluewidget.h"
 
-#include "core/helpers/connectionhelper.h"
 #include "core/files/keyvaluefile.h"
+#include "core/helpers/connectionhelper.h"
 #include "widgets/helpers/uihelper.h"
 #include "widgets/inputs/editadapters.h"
 #include "widgets/logcategories.h"

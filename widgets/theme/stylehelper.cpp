@@ -1,7 +1,7 @@
 #include "widgets/theme/stylehelper.h"
 
-#include "core/settings/abstractsettings.h"
 #include "core/helpers/connectionhelper.h"
+#include "core/settings/abstractsettings.h"
 #include "widgets/controls/zrectangle.h"
 #include "widgets/helpers/mediahelper.h"
 #include "widgets/helpers/uihelper.h"

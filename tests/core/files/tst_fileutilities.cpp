@@ -1,6 +1,6 @@
 #include "core/files/fileutilities.h"
-#include "core/threads/longtask.h"
 #include "core/platform/platform.h"
+#include "core/threads/longtask.h"
 #include "testfiles.h"
 #include "testsupport.h"
 

@@ -4,8 +4,8 @@
 // local sockets at the other end (an older version of the program).
 
 #include "core/ipc/localsocket.h"
-#include "core/platform/platform.h"
 #include "core/ipc/singleinstance.h"
+#include "core/platform/platform.h"
 #include "otheruser.h"
 #include "testsupport.h"
 

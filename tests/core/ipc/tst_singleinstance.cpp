@@ -5,8 +5,8 @@
 
 #include "core/helpers/apphelper.h"
 #include "core/ipc/localsocket.h"
-#include "core/platform/platform.h"
 #include "core/ipc/singleinstance.h"
+#include "core/platform/platform.h"
 #include "otheruser.h"
 #include "testsupport.h"
 

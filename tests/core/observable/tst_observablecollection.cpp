@@ -1,7 +1,7 @@
 #include "core/observable/collectionnotifier.h"
-#include "core/settings/metadescriptor.h"
 #include "core/observable/notifystring.h"
 #include "core/observable/observablecollection.h"
+#include "core/settings/metadescriptor.h"
 #include "testsupport.h"
 
 #include <QSignalSpy>

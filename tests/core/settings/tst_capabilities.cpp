@@ -1,9 +1,9 @@
-#include "core/text/languagecontext.h"
 #include "core/settings/metadescription.h"
 #include "core/settings/settingproperty.h"
 #include "core/settings/zrsettings.h"
-#include "testsupport.h"
+#include "core/text/languagecontext.h"
 #include "tests/core/translationfixtures.h"
+#include "testsupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,10 +1,10 @@
 #include "core/helpers/apphelper.h"
-#include "core/text/languagecontext.h"
 #include "core/settings/metadescription.h"
 #include "core/settings/metadescriptor.h"
 #include "core/settings/settingswithlanguage.h"
-#include "testsupport.h"
+#include "core/text/languagecontext.h"
 #include "tests/core/translationfixtures.h"
+#include "testsupport.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "core/helpers/apphelper.h"
 #include "core/text/languagecontext.h"
 #include "testfiles.h"
-#include "testsupport.h"
 #include "tests/core/translationfixtures.h"
+#include "testsupport.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

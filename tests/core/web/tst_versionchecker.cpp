@@ -1,7 +1,7 @@
 #include "core/helpers/apphelper.h"
+#include "core/threads/ztimer.h"
 #include "core/web/versionchecker.h"
 #include "core/web/webtransport.h"
-#include "core/threads/ztimer.h"
 #include "tests/core/logcapture.h"
 #include "tests/core/loopbackserver.h"
 #include "tests/core/testcertificates.h"

@@ -1,8 +1,8 @@
 #include "devices/records/recordfolder.h"
 #include "signal/edfwriter.h"
 #include "testfiles.h"
-#include "testsupport.h"
 #include "tests/signal/edfbytes.h"
+#include "testsupport.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "devices/records/recordlibrary.h"
 #include "devices/vasomerexperiment.h"
 #include "testfiles.h"
-#include "testsupport.h"
 #include "tests/app/recordfixtures.h"
+#include "testsupport.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -9,8 +9,8 @@
 #include "devices/records/recoverykeeper.h"
 #include "devices/vasomeronlineexperiment.h"
 #include "signal/edfreader.h"
-#include "tests/devices/syntheticcuff.h"
 #include "testfiles.h"
+#include "tests/devices/syntheticcuff.h"
 #include "testsupport.h"
 
 #include <QDateTime>

@@ -5,8 +5,8 @@
 // change signal and changedProperty(name).
 
 #include "core/settings/metadescription.h"
-#include "core/settings/zrsettings.h"
 #include "core/settings/settingproperty.h"
+#include "core/settings/zrsettings.h"
 
 #include <QColor>
 #include <QDate>

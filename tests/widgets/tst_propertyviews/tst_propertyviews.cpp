@@ -1,5 +1,5 @@
-#include "core/helpers/apphelper.h"
 #include "core/files/filedialogs.h"
+#include "core/helpers/apphelper.h"
 #include "core/settings/metadescription.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/themetesting.h"

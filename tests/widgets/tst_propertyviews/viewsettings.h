@@ -4,8 +4,8 @@
 // as the application's settings are: getter, setter that returns on an
 // unchanged value, reset, a change signal and changedProperty(name).
 
-#include "core/settings/zrsettings.h"
 #include "core/settings/settingproperty.h"
+#include "core/settings/zrsettings.h"
 
 #include <QColor>
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "core/helpers/apphelper.h"
 #include "core/text/languagecontext.h"
-#include "testsupport.h"
 #include "tests/core/translationfixtures.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
-#include "core/threads/longtask.h"
 #include "core/tables/xlsxdocument.h"
 #include "core/tables/xlsxhelper.h"
+#include "core/threads/longtask.h"
 #include "rawxlsx.h"
 #include "testfiles.h"
 #include "testsupport.h"
