@@ -738,6 +738,8 @@ QString importReason(const RecordLibrary::ImportFailure& failure)
             return PageDatabase::tr("it is no longer there");
         case Platform::FileFailure::NoPermission:
             return PageDatabase::tr("no permission to read it");
+        case Platform::FileFailure::NotAFile:
+            return PageDatabase::tr("it is not an ordinary file");
         default:
             return PageDatabase::tr("it could not be read (%1)").arg(why.systemText);
         }
@@ -748,6 +750,8 @@ QString importReason(const RecordLibrary::ImportFailure& failure)
             return PageDatabase::tr("\"%1\" is no longer there").arg(failure.file);
         case Platform::FileFailure::NoPermission:
             return PageDatabase::tr("no permission to read \"%1\"").arg(failure.file);
+        case Platform::FileFailure::NotAFile:
+            return PageDatabase::tr("\"%1\" is not an ordinary file").arg(failure.file);
         default:
             return PageDatabase::tr("\"%1\" could not be read (%2)").arg(failure.file, why.systemText);
         }

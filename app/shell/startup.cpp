@@ -36,8 +36,10 @@ namespace Startup {
 
 QString languageFromSettingsFile(const QString& path, const QString& fallback)
 {
+    // Read before any window exists: a named pipe of this name must not
+    // hold the start for ever.
     QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    if (!Platform::openRegularFile(file))
         return fallback;
     const QString text = QString::fromUtf8(file.readAll());
     file.close();

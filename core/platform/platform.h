@@ -71,6 +71,7 @@ struct FileFailure
         Missing,       // the file, or its folder, is not there
         Exists,        // a file of the target's name is already there
         NoRecycleBin,  // the system has no recycle bin for the file
+        NotAFile,      // the name stands for no ordinary file: a folder, a named pipe, a device
         Other
     };
     Reason reason = Other;
@@ -79,8 +80,10 @@ struct FileFailure
 };
 
 // Copies the file `from` into the new file `to`, which is made here and never
-// replaces one (failing with Exists), and flushes it to the disk. On any
-// failure nothing of `to` is left behind and `failure` says why.
+// replaces one (failing with Exists), and flushes it to the disk. A source
+// that is no ordinary file fails with NotAFile, without waiting for a named
+// pipe's writer. On any failure nothing of `to` is left behind and `failure`
+// says why.
 bool copyToNewFile(const QString& from, const QString& to, FileFailure* failure = nullptr);
 
 // Gives the file `from` the name `to` in the same folder, in one step and

@@ -270,15 +270,29 @@ bool copyToNewFile(const QString& from, const QString& to, FileFailure* failure)
 {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
-    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    // A named pipe chosen in place of a file would hold the copy in open()
+    // until something writes into it, with no way to cancel it.
+    const int in = ::open(source.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (in < 0)
         return fail(failure, errno, true);
     struct stat info;
-    const int statCode = ::fstat(in, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
-    if (statCode != 0) {
+    if (::fstat(in, &info) != 0) {
+        const int code = errno;
         ::close(in);
-        return fail(failure, statCode, true);
+        return fail(failure, code, true);
     }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(in);
+        if (failure) {
+            *failure = FileFailure();
+            failure->reason = FileFailure::NotAFile;
+            failure->reading = true;
+        }
+        return false;
+    }
+    const int flags = ::fcntl(in, F_GETFL);
+    if (flags != -1)
+        ::fcntl(in, F_SETFL, flags & ~O_NONBLOCK);
     const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (out < 0) {
         const int code = errno;

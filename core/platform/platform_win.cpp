@@ -251,6 +251,17 @@ bool copyToNewFile(const QString& from, const QString& to, FileFailure* failure)
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (in == INVALID_HANDLE_VALUE)
         return fail(failure, GetLastError(), true);
+    // A device or a pipe behind the name (a "COM1.edf" on older systems)
+    // would be read for ever, or until the other end speaks.
+    if (GetFileType(in) != FILE_TYPE_DISK) {
+        CloseHandle(in);
+        if (failure) {
+            *failure = FileFailure();
+            failure->reason = FileFailure::NotAFile;
+            failure->reading = true;
+        }
+        return false;
+    }
     const HANDLE out = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();

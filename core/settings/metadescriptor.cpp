@@ -2,6 +2,7 @@
 
 #include "core/files/fileutilities.h"
 #include "core/logcategories.h"
+#include "core/platform/platform.h"
 
 #include <QDebug>
 #include <QFile>
@@ -132,8 +133,10 @@ bool isXmlName(const QString& name)
 
 QByteArray readAll(const QString& file, bool* ok)
 {
+    // Settings are read as a program starts; a named pipe in a file's place
+    // would hold it there until something wrote into it.
     QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
+    if (!Platform::openRegularFile(in)) {
         *ok = false;
         return QByteArray();
     }

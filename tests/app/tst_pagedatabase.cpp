@@ -875,6 +875,37 @@ private slots:
         QCOMPARE(rowCount(table(*page)), 4);
     }
 
+#ifdef Q_OS_UNIX
+    // A named pipe chosen in the import, which nothing writes into, holds
+    // neither the import nor the window: it is told as no ordinary file, and
+    // the record chosen with it comes.
+    void importOfANamedPipeIsReported()
+    {
+        const QString source = m_dir->filePath("usb");
+        QVERIFY(RecordFixtures::writeRecord(source, "ratB", {"B", "", 120, 80, 400}));
+        QVERIFY(RecordFixtures::writeRecord(source, "ratC", {"C", "", 121, 81, 401}));
+        const QStringList pipes{source + "/ratP.edf", source + "/ratQ.edf"};
+        for (const QString& pipe : pipes)
+            QVERIFY(TestFiles::makeNamedPipe(pipe));
+        AppTesting::answerOpenFilesDialogs([&](QWidget*, const QString&, const QString&, const QString&) {
+            return QStringList{pipes.at(0), source + "/ratB.edf", pipes.at(1), source + "/ratC.edf"};
+        });
+        auto page = shownPage();
+        {
+            TestFiles::PipeRescue rescue(pipes);
+            QTest::mouseClick(button(*page, "importButton"), Qt::LeftButton);
+            QVERIFY2(!rescue.rescued(), "the import waited on a named pipe");
+        }
+        QCOMPARE(m_messages.titles, QStringList{"Import warning"});
+        QCOMPARE(m_messages.texts.first(), QStringLiteral("2 records were imported\n2 records could not be imported"));
+        QCOMPARE(m_messages.details.first(),
+                 QStringLiteral("File \"ratP.edf\"\nwas not imported: it is not an ordinary file.\n\n"
+                                "File \"ratQ.edf\"\nwas not imported: it is not an ordinary file."));
+        QCOMPARE(filesIn(folder()), (QStringList{"ratB.edf", "ratB.exp", "ratC.edf", "ratC.exp"}));
+        QCOMPARE(rowCount(table(*page)), 2);
+    }
+#endif
+
     // Records that did not go to the recycle bin (it cannot be reached) are
     // told, each with its reason, after the table shows them still there.
     void removalFailuresAreReported()

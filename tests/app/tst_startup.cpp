@@ -451,6 +451,21 @@ private slots:
         QCOMPARE(result.output, QStringLiteral("exit=0 window=1"));
     }
 
+#ifdef Q_OS_UNIX
+    // A named pipe in the settings file's place, which nothing writes into,
+    // holds the start nowhere: the language and the settings are read only
+    // from an ordinary file, and the window comes with the defaults.
+    void namedPipeForTheSettingsHoldsNothing()
+    {
+        removeDataFolder();
+        QVERIFY(QDir().mkpath(dataFolder()));
+        QVERIFY(TestFiles::makeNamedPipe(dataFolder() + QStringLiteral("Settings.xml")));
+        const auto result = TestSupport::runScenario(QStringLiteral("firstLookAtThePorts"), {}, 30000);
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors.right(2000)));
+        QCOMPARE(result.output, QStringLiteral("exit=0 window=1"));
+    }
+#endif
+
     // The first start writes its language to the settings file, but its
     // first frame does not wait for that write (the disk's), nor for the
     // workbook library, which only an export needs, nor for the network

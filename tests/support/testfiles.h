@@ -21,6 +21,7 @@
 #include <sys/resource.h>
 #endif
 #ifdef Q_OS_UNIX
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
@@ -214,6 +215,52 @@ inline QMap<QString, QString> fullDiskEnvironment(int rows, int limit)
     }
     return true;
 }
+
+// Keeps a test whose work runs where it cannot be waited for aside (the
+// window's own thread) from hanging on a named pipe: from `waitMs` after its
+// making until its end, it opens each pipe at `pipes` for writing and closes
+// it again, round after round, so that a reader waiting in open() goes on
+// with an empty file. rescued() tells whether a reader ever needed it.
+class PipeRescue
+{
+public:
+    explicit PipeRescue(QStringList pipes, int waitMs = 10000)
+        : m_pipes(std::move(pipes))
+        , m_thread([this, waitMs] { watch(waitMs); })
+    {
+    }
+    ~PipeRescue()
+    {
+        m_done.set_value();
+        m_thread.join();
+    }
+    PipeRescue(const PipeRescue&) = delete;
+    PipeRescue& operator=(const PipeRescue&) = delete;
+
+    bool rescued() const { return m_rescued; }
+
+private:
+    void watch(int waitMs)
+    {
+        if (m_ended.wait_for(std::chrono::milliseconds(waitMs)) == std::future_status::ready)
+            return;
+        while (m_ended.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+            for (const QString& pipe : std::as_const(m_pipes)) {
+                const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    m_rescued = true;
+                    ::close(fd);
+                }
+            }
+        }
+    }
+
+    const QStringList m_pipes;
+    std::promise<void> m_done;
+    std::shared_future<void> m_ended = m_done.get_future().share();
+    std::atomic<bool> m_rescued{false};
+    std::thread m_thread;
+};
 
 // Runs `work` and tells whether it finished within `waitMs` without anyone
 // writing into the named pipes at `pipes`. When it still runs then, each pipe

@@ -99,6 +99,62 @@ VASOMER_SCENARIO_KIND(snapshot, TestSupport::AppKind::Widgets)
     return QStringLiteral("ok");
 }
 
+// Each coloured button of the page (and the new-version notice beside it)
+// shows the keyboard focus around itself, at 3:1 or more against what is
+// there without it, in the theme the parent names. Says which side of
+// which button does not.
+VASOMER_SCENARIO_KIND(styledButtonsFocus, TestSupport::AppKind::Widgets)
+{
+    ThemeTesting::startScenarioLook();
+    QWidget window;
+    window.setObjectName(QStringLiteral("winbg"));
+    window.setAttribute(Qt::WA_StyledBackground);
+    auto* layout = new QVBoxLayout(&window);
+    auto* notice = new NewVersionButton(QStringLiteral("New version "));
+    notice->button()->setText(QStringLiteral("New version 9.9.9"));
+    notice->button()->show();
+    layout->addWidget(notice, 0, Qt::AlignLeft);
+    auto* about = new AboutAppWidget(QStringLiteral("Vasomer Laboratory Instruments"),
+                                     {QStringLiteral("https://vasomer.example.org")},
+                                     QStringLiteral("https://vasomer.example.org/manual"),
+                                     QStringLiteral("https://vasomer.example.org/api"), {}, true, 8080);
+    layout->addWidget(about);
+    window.resize(760, 560);
+    window.show();
+    if (!QTest::qWaitForWindowActive(&window))
+        return QStringLiteral("the window never became active");
+    QList<QPushButton*> buttons{notice->button()};
+    for (const char* name : {"manualButton", "apiButton", "changeLogButton"}) {
+        QPushButton* button = about->findChild<QPushButton*>(QLatin1String(name));
+        if (!button || !button->isVisible())
+            return QStringLiteral("no %1 shown").arg(QLatin1String(name));
+        buttons << button;
+    }
+    QStringList faults;
+    for (QPushButton* button : std::as_const(buttons)) {
+        // The focus on another of them, so that only this one changes.
+        QPushButton* other = button == buttons.first() ? buttons.last() : buttons.first();
+        other->setFocus(Qt::TabFocusReason);
+        if (!QTest::qWaitFor([other] { return other->hasFocus(); }))
+            return QStringLiteral("no focus");
+        const QImage without = window.grab().toImage();
+        button->setFocus(Qt::TabFocusReason);
+        if (!QTest::qWaitFor([button] { return button->hasFocus(); }))
+            return QStringLiteral("no focus");
+        const QImage with = window.grab().toImage();
+        const QString name = button->objectName().isEmpty() ? QStringLiteral("notice") : button->objectName();
+        ThemeTesting::keepSnapshot(with, QStringLiteral("about-focus-%1-%2.png")
+                                             .arg(name, qEnvironmentVariable("VASOMER_THEME")));
+        const QRect around(button->mapTo(&window, QPoint()), button->size());
+        for (int side = 0; side < 4; ++side) {
+            const double ratio = ThemeTesting::focusContrast(with, without, around, side);
+            if (ratio < 3.0)
+                faults << QStringLiteral("%1 side %2: %3:1").arg(name).arg(side).arg(ratio, 0, 'f', 2);
+        }
+    }
+    return faults.join(QLatin1Char('\n'));
+}
+
 class TestAboutAppWidget : public QObject
 {
     Q_OBJECT
@@ -250,6 +306,19 @@ private slots:
                 QCOMPARE(result.output, QStringLiteral("ok"));
             }
         }
+    }
+
+    void styledButtonsShowTheFocus_data()
+    {
+        ThemeTesting::addThemeRows();
+    }
+    void styledButtonsShowTheFocus()
+    {
+        QFETCH(QString, theme);
+        const auto result = TestSupport::runScenario(QStringLiteral("styledButtonsFocus"),
+                                                     ThemeTesting::lookEnvironment(QStringLiteral("en_US"), theme));
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors.right(2000)));
+        QCOMPARE(result.output, QString());
     }
 
     void changeLogPanelOpensAndCloses()

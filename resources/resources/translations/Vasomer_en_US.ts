@@ -1004,6 +1004,14 @@ but its folder could not be shown: no file manager could be started.</translatio
             <numerusform>%n of them were not reached and are still in the records folder.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>it is not an ordinary file</source>
+        <translation>it is not an ordinary file</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not an ordinary file</source>
+        <translation>&quot;%1&quot; is not an ordinary file</translation>
+    </message>
 </context>
 <context>
     <name>PageExperimentMulti</name>

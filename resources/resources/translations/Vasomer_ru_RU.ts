@@ -1021,6 +1021,14 @@ but its folder could not be shown: no file manager could be started.</source>
             <numerusform>Ещё %n записей не перемещены и остались в папке записей.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>it is not an ordinary file</source>
+        <translation>это не обычный файл</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not an ordinary file</source>
+        <translation>&quot;%1&quot; — не обычный файл</translation>
+    </message>
 </context>
 <context>
     <name>PageExperimentMulti</name>

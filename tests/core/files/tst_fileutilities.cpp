@@ -494,6 +494,29 @@ private slots:
         QVERIFY(!failure.reading);
     }
 
+#ifdef Q_OS_UNIX
+    // A named pipe chosen as the source, with no writer, is no file to copy:
+    // the copy says so at once instead of waiting in open() for a writer.
+    void copyOfANamedPipeDoesNotWait()
+    {
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath(QStringLiteral("x.edf"));
+        const QString to = dir.filePath(QStringLiteral("copy.edf"));
+        QVERIFY(TestFiles::makeNamedPipe(pipe));
+        bool copied = true;
+        Platform::FileFailure failure;
+        QVERIFY(TestFiles::finishesWithoutWaitingOnPipes(
+            [&] { copied = Platform::copyToNewFile(pipe, to, &failure); }, {pipe}));
+        QVERIFY(!copied);
+        QCOMPARE(failure.reason, Platform::FileFailure::NotAFile);
+        QVERIFY(failure.reading);
+        QVERIFY(!QFileInfo::exists(to));
+        QVERIFY(!Platform::copyToNewFile(dir.path(), to, &failure));
+        QCOMPARE(failure.reason, Platform::FileFailure::NotAFile);
+        QVERIFY(!QFileInfo::exists(to));
+    }
+#endif
+
     void copyOnAFullDisk()
     {
 #ifdef Q_OS_LINUX

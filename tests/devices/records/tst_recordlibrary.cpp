@@ -41,6 +41,8 @@ QString reasonName(Platform::FileFailure::Reason reason)
         return QStringLiteral("exists");
     case Platform::FileFailure::NoRecycleBin:
         return QStringLiteral("no recycle bin");
+    case Platform::FileFailure::NotAFile:
+        return QStringLiteral("not a file");
     case Platform::FileFailure::Other:
         break;
     }
