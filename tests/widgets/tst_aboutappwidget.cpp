@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -319,6 +320,51 @@ private slots:
                                                      ThemeTesting::lookEnvironment(QStringLiteral("en_US"), theme));
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors.right(2000)));
         QCOMPARE(result.output, QString());
+    }
+
+    // In a window too low for the page, the keyboard brings every row into
+    // view: the developers below the last link come with that link, and the
+    // page shows from its top again at the first button.
+    void keyboardShowsTheWholePage()
+    {
+        AboutAppWidget widget(QStringLiteral("Org"), {QStringLiteral("https://one.example.org")}, QString(),
+                              QStringLiteral("https://api.example.org"),
+                              {{QStringLiteral("A. Developer"), QDateTime(QDate(2000, 1, 1), QTime())},
+                               {QStringLiteral("B. Developer"), QDateTime(QDate(2000, 1, 2), QTime())},
+                               {QStringLiteral("C. Developer"), QDateTime(QDate(2000, 1, 3), QTime())}},
+                              false, -1);
+        widget.resize(520, 200);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowActive(&widget));
+        auto* area = widget.findChild<QScrollArea*>();
+        QVERIFY(area);
+        QLabel* developers = widget.findChild<QLabel*>(QStringLiteral("developersLabel"));
+        QVERIFY(developers);
+        const auto inView = [area](QWidget* row) {
+            const QRect shown(row->mapTo(area->viewport(), QPoint()), row->size());
+            return area->viewport()->rect().contains(shown);
+        };
+        QVERIFY(!inView(developers));
+        QList<QWidget*> stops;
+        for (QWidget* child : widget.findChildren<QWidget*>()) {
+            if (child->isVisibleTo(&widget) && child->focusPolicy() & Qt::TabFocus)
+                stops << child;
+        }
+        QVERIFY(stops.size() >= 3);
+        QPushButton* first = buttonNamed(widget, QStringLiteral("apiButton"));
+        QVERIFY(first);
+        first->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(first->hasFocus());
+        for (int i = 1; i < stops.size(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* last = QApplication::focusWidget();
+        QCOMPARE(last->objectName(), QStringLiteral("linkButton"));
+        QTRY_VERIFY2(inView(developers), "the developers stay out of view after the last link");
+        QVERIFY(inView(last));
+        for (int i = 1; i < stops.size(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), first);
+        QTRY_COMPARE(area->verticalScrollBar()->value(), area->verticalScrollBar()->minimum());
     }
 
     void changeLogPanelOpensAndCloses()

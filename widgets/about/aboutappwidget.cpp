@@ -22,9 +22,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSysInfo>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -79,6 +82,48 @@ QPushButton* linkButton(const QString& link, const QString& caption)
     button->setObjectName(QStringLiteral("linkButton"));
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+// The rows above the first control and below the last one (the version,
+// the developers) take no focus, so the area would never scroll to them by
+// keyboard: the first control brings the top of the page into view with it,
+// the last one the bottom, as far as the control itself stays in view.
+void revealEndsWithTheirControls(QScrollArea* area, QWidget* content)
+{
+    constexpr int Margin = 8;
+    QObject::connect(qApp, &QApplication::focusChanged, area, [area, content](QWidget*, QWidget* now) {
+        if (!now || !content->isAncestorOf(now))
+            return;
+        const int top = now->mapTo(content, QPoint()).y();
+        bool above = false;
+        bool below = false;
+        for (QWidget* other : content->findChildren<QWidget*>()) {
+            if (other == now || !(other->focusPolicy() & Qt::TabFocus) || !other->isEnabled()
+                || !other->isVisibleTo(content))
+                continue;
+            const int otherTop = other->mapTo(content, QPoint()).y();
+            above |= otherTop < top;
+            below |= otherTop > top;
+        }
+        if (above && below)
+            return;
+        const QPointer<QWidget> focused(now);
+        // After the area's own scroll to the control, which follows the
+        // change of focus.
+        QMetaObject::invokeMethod(
+            area,
+            [area, content, focused, above, below] {
+                if (!focused || !focused->hasFocus())
+                    return;
+                QScrollBar* bar = area->verticalScrollBar();
+                const QRect shown(focused->mapTo(content, QPoint()), focused->size());
+                if (!below)
+                    bar->setValue(std::min(bar->maximum(), shown.top() - Margin));
+                else if (!above)
+                    bar->setValue(std::max(bar->minimum(), shown.bottom() + Margin - area->viewport()->height()));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 QPushButton* closeButton(QWidget* parent)
@@ -311,6 +356,7 @@ AboutAppWidget::AboutAppWidget(QString organisation, QList<QString> links, QStri
     if (developerLabel)
         grid->addWidget(developerLabel, developerRow, 1);
     grid->setRowStretch(grid->rowCount(), 100);
+    revealEndsWithTheirControls(viewer->getScrollArea(), content);
 }
 
 AboutAppWidget::~AboutAppWidget() = default;
