@@ -178,28 +178,51 @@ bool replaceFile(const QString& from, const QString& to, QString* error)
     return true;
 }
 
-bool openRegularFile(QFile& file, QString* error)
+namespace {
+
+// A descriptor for reading `name` when it is a regular file (or a link to
+// one), opened without waiting; -1 otherwise, with the system's error code
+// in `code`, or 0 for something that is no regular file.
+int openRegularForReading(const QByteArray& name, int* code)
 {
-    if (error)
-        error->clear();
-    const QByteArray name = QFile::encodeName(file.fileName());
     // Without O_NONBLOCK opening a named pipe waits for a writer, for ever;
     // the type is then taken from what was opened, not from the name, which
     // another program may point elsewhere in between.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        if (error)
-            *error = qt_error_string(errno);
-        return false;
+        *code = errno;
+        return -1;
     }
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
+        *code = errno;
         ::close(fd);
-        return false;
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        *code = 0;
+        ::close(fd);
+        return -1;
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags != -1)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace
+
+bool openRegularFile(QFile& file, QString* error)
+{
+    if (error)
+        error->clear();
+    int code = 0;
+    const int fd = openRegularForReading(QFile::encodeName(file.fileName()), &code);
+    if (fd < 0) {
+        if (error && code != 0)
+            *error = qt_error_string(code);
+        return false;
+    }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         if (error)
@@ -272,17 +295,11 @@ bool copyToNewFile(const QString& from, const QString& to, FileFailure* failure)
     const QByteArray target = QFile::encodeName(to);
     // A named pipe chosen in place of a file would hold the copy in open()
     // until something writes into it, with no way to cancel it.
-    const int in = ::open(source.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (in < 0)
-        return fail(failure, errno, true);
-    struct stat info;
-    if (::fstat(in, &info) != 0) {
-        const int code = errno;
-        ::close(in);
-        return fail(failure, code, true);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(in);
+    int readCode = 0;
+    const int in = openRegularForReading(source, &readCode);
+    if (in < 0 && readCode != 0)
+        return fail(failure, readCode, true);
+    if (in < 0) {
         if (failure) {
             *failure = FileFailure();
             failure->reason = FileFailure::NotAFile;
@@ -290,9 +307,6 @@ bool copyToNewFile(const QString& from, const QString& to, FileFailure* failure)
         }
         return false;
     }
-    const int flags = ::fcntl(in, F_GETFL);
-    if (flags != -1)
-        ::fcntl(in, F_SETFL, flags & ~O_NONBLOCK);
     const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (out < 0) {
         const int code = errno;

@@ -262,29 +262,22 @@ private:
     std::thread m_thread;
 };
 
-// Runs `work` and tells whether it finished within `waitMs` without anyone
-// writing into the named pipes at `pipes`. When it still runs then, each pipe
-// is opened for writing and closed again, round after round, until `work`
-// ends (a reader waiting in open() then reads an empty file), so that a test
-// of work that waits on a pipe fails instead of hanging.
+// Runs `work` and tells whether it went through without waiting on the named
+// pipes at `pipes`: from `waitMs` on, a PipeRescue lets a reader waiting in
+// open() go on, so that a test of work that waits on a pipe fails instead of
+// hanging.
 inline bool finishesWithoutWaitingOnPipes(const std::function<void()>& work, const QStringList& pipes,
                                           int waitMs = 10000)
 {
-    std::packaged_task<void()> task(work);
-    std::future<void> done = task.get_future();
-    std::thread thread(std::move(task));
-    const bool finished = done.wait_for(std::chrono::milliseconds(waitMs)) == std::future_status::ready;
-    while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
-        for (const QString& pipe : pipes) {
-            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0)
-                ::close(fd);
-        }
+    bool waited = false;
+    {
+        PipeRescue rescue(pipes, waitMs);
+        work();
+        waited = rescue.rescued();
     }
-    thread.join();
-    if (!finished)
+    if (waited)
         qWarning("the work waited on a named pipe: %s", qPrintable(pipes.join(QStringLiteral(", "))));
-    return finished;
+    return !waited;
 }
 #endif
 
