@@ -18,15 +18,9 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-int hexValue(char c)
+bool isHexDigit(char c)
 {
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 // A token's characters (tchar, RFC 9110 5.6.2).
@@ -377,11 +371,13 @@ void HttpAnswerReader::headEnded()
 void HttpAnswerReader::chunkSizeLine(QByteArrayView line)
 {
     qsizetype digits = 0;
-    qint64 size = 0;
-    while (digits < line.size() && hexValue(line[digits]) >= 0) {
-        size = qMin(size * 16 + hexValue(line[digits]), LengthCap);
+    while (digits < line.size() && isHexDigit(line[digits]))
         ++digits;
-    }
+    qsizetype zeros = 0;
+    while (zeros < digits && line[zeros] == '0')
+        ++zeros;
+    // Fifteen digits and more are more than any answer may be.
+    const qint64 size = digits - zeros < 15 ? line.sliced(zeros, digits - zeros).toLongLong(nullptr, 16) : LengthCap;
     const QByteArrayView rest = line.sliced(digits);
     const QByteArrayView extensions = trimmedBlanks(rest);
     if (digits == 0 || !(rest.isEmpty() || (extensions.startsWith(';') && !hasControl(extensions)))) {

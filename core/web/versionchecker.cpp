@@ -59,7 +59,7 @@ bool isAcceptedServiceAddress(const QString& address)
         const QUrl url(address, QUrl::StrictMode);
         qCWarning(lcUpdate).noquote() << QStringLiteral("The update service address \"%1\" is not an https address: "
                                                         "no update check is made")
-                                             .arg(url.isValid() ? url.toString(QUrl::RemoveUserInfo) : address);
+                                             .arg(url.isValid() ? url.toString(QUrl::RemovePassword) : address);
     }
     return false;
 }

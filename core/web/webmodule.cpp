@@ -42,21 +42,24 @@ QString describeDuration(int ms)
 // The address as it may be written to the log: without a user's password.
 QString printable(const QUrl& url)
 {
-    return url.toString(QUrl::RemoveUserInfo);
+    return url.toString(QUrl::RemovePassword);
 }
 
 // An address that QUrl cannot read (a port out of range, say), as it may be
-// written to the log: printable, and without what would be user information.
+// written to the log: printable, and without what would be a password.
 QString printableLocation(const QByteArray& location)
 {
     QString text;
     for (const char c : location)
         text += uchar(c) >= 0x20 && uchar(c) < 0x7f ? QChar::fromLatin1(c) : QChar(u'?');
     const int authority = text.indexOf(QLatin1String("//"));
+    if (authority < 0)
+        return text;
     const int at = text.indexOf(QLatin1Char('@'), authority + 2);
     const int pathStart = text.indexOf(QLatin1Char('/'), authority + 2);
-    if (authority >= 0 && at >= 0 && (pathStart < 0 || at < pathStart))
-        text.remove(authority + 2, at + 1 - (authority + 2));
+    const int colon = text.indexOf(QLatin1Char(':'), authority + 2);
+    if (at >= 0 && (pathStart < 0 || at < pathStart) && colon >= 0 && colon < at)
+        text.remove(colon, at - colon);
     return text;
 }
 

@@ -43,6 +43,9 @@ inline void add(const QByteArray& body)
     accepted("chunk size in upper case hex", ok + "Transfer-Encoding: chunked\r\n\r\n"
                                                  + QByteArray::number(body.size(), 16).toUpper() + "\r\n" + body
                                                  + "\r\n0\r\n\r\n");
+    accepted("chunk size with many leading zeros", ok + "Transfer-Encoding: chunked\r\n\r\n" + QByteArray(30, '0')
+                                                       + QByteArray::number(body.size(), 16) + "\r\n" + body
+                                                       + "\r\n0\r\n\r\n");
     accepted("after interim answers", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n" + sized);
     accepted("status without a reason", "HTTP/1.1 200\r\nContent-Length: " + length + "\r\n\r\n" + body);
     accepted("status with an empty reason", "HTTP/1.1 200 \r\nContent-Length: " + length + "\r\n\r\n" + body);

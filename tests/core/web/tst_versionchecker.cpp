@@ -633,8 +633,8 @@ private slots:
                                                 + reason));
     }
 
-    // A redirect that cannot be followed names the address it gave, even
-    // one that is no address at all (a password left out), and a failure
+    // A redirect that cannot be followed names the address it gave (its
+    // password left out), even one that is no address at all, and a failure
     // after a redirect names where it happened.
     void refusedRedirects_data()
     {
@@ -645,10 +645,12 @@ private slots:
                                            << refused + "https://127.0.0.1:99999/repo/version.php";
         QTest::newRow("port out of range, with a password")
             << "https://user:secret@127.0.0.1:99999/repo/version.php"
-            << refused + "https://127.0.0.1:99999/repo/version.php";
+            << refused + "https://user@127.0.0.1:99999/repo/version.php";
         QTest::newRow("port 0") << "https://127.0.0.1:0/repo/version.php" << refused + "https://127.0.0.1:0/repo/version.php";
         QTest::newRow("user information") << "https://127.0.0.1@evil.example/repo/version.php"
-                                          << refused + "https://evil.example/repo/version.php";
+                                          << refused + "https://127.0.0.1@evil.example/repo/version.php";
+        QTest::newRow("user and password") << "https://user:secret@127.0.0.1:1/repo/version.php"
+                                           << refused + "https://user@127.0.0.1:1/repo/version.php";
         QTest::newRow("no host") << "https:///repo/version.php" << refused + "https:///repo/version.php";
         QTest::newRow("blank in the host") << "https://exa mple.org/repo/version.php"
                                            << refused + "https://exa mple.org/repo/version.php";
@@ -749,8 +751,8 @@ private slots:
         QVERIFY2(failures[0].contains(reason, Qt::CaseInsensitive), qPrintable(failures[0]));
     }
 
-    // An address that is not https with a host is never asked, and the log
-    // says so once (without a password).
+    // An address that is not an https address with a host is never asked,
+    // and the log says so once (without the password).
     void plainAddressRefused_data()
     {
         QTest::addColumn<QString>("scheme");
@@ -772,8 +774,9 @@ private slots:
         QString address = plain.url(QStringLiteral("/repo/version.php"), scheme);
         if (!port.isEmpty())
             address.replace(QStringLiteral(":%1/").arg(plain.port()), QStringLiteral(":%1/").arg(port));
-        const QString logged = address;
         address.replace(QStringLiteral("://"), QStringLiteral("://") + userInfo);
+        QString logged = address;
+        logged.remove(QStringLiteral(":secret"));
         VersionChecker::baseUrl = address;
         LogCapture log;
         QVERIFY(Probe::fetchUrl(QStringLiteral("Vasomer"), QStringLiteral("2.2.1"), QStringLiteral("ru_RU")).isEmpty());
