@@ -3,6 +3,7 @@
 #include "core/helpers/apphelper.h"
 #include "core/logcategories.h"
 #include "core/threads/ztimer.h"
+#include "core/web/httpsaddress.h"
 #include "core/web/webtransport.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QLocale>
 #include <QUrl>
 #include <QUrlQuery>
@@ -49,15 +51,15 @@ WebModule::Limits requestLimits()
 // forge. Said once per address, not at every period.
 bool isAcceptedServiceAddress(const QString& address)
 {
-    const QUrl url(address, QUrl::StrictMode);
-    if (url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty())
+    if (isHttpsAddress(address))
         return true;
     static QString refused;
     if (refused != address) {
         refused = address;
+        const QUrl url(address, QUrl::StrictMode);
         qCWarning(lcUpdate).noquote() << QStringLiteral("The update service address \"%1\" is not an https address: "
                                                         "no update check is made")
-                                             .arg(url.toString(QUrl::RemoveUserInfo));
+                                             .arg(url.isValid() ? url.toString(QUrl::RemovePassword) : address);
     }
     return false;
 }
@@ -67,18 +69,52 @@ void logFailure(const QString& error)
     qCWarning(lcUpdate).noquote() << QStringLiteral("The update check failed: %1").arg(error);
 }
 
+// Why a body the service sent with success cannot be its record; empty when
+// it can. Said in the log: such an answer reads as nothing to offer, which
+// would otherwise look like a service that has nothing to offer.
+QString unusableReason(const QByteArray& body)
+{
+    if (body.isEmpty())
+        return QStringLiteral("it is empty");
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError) {
+        if (body.startsWith("\x1f\x8b"))
+            return QStringLiteral("it is compressed (gzip)");
+        if (body.startsWith("\x28\xb5\x2f\xfd"))
+            return QStringLiteral("it is compressed (zstd)");
+        return QStringLiteral("it is not JSON (%1)").arg(error.errorString());
+    }
+    if (!document.isObject())
+        return QStringLiteral("it is JSON but not an object");
+    return QString();
+}
+
+// The record the request brought: nothing to offer when it failed or its
+// answer cannot be used, and the log says which.
+QByteArray usableBody(const QByteArray& body, const QString& error)
+{
+    if (!error.isEmpty()) {
+        logFailure(error);
+        return QByteArray();
+    }
+    const QString unusable = unusableReason(body);
+    if (!unusable.isEmpty()) {
+        qCWarning(lcUpdate).noquote() << QStringLiteral("The update service's answer cannot be used: %1").arg(unusable);
+        return QByteArray();
+    }
+    return body;
+}
+
 QString defaultLocale()
 {
     return QLocale::system().name();
 }
 
-// Only a link the user can safely be sent to: https with a host.
+// Only a link the user can safely be sent to.
 QString acceptedLink(const QString& link)
 {
-    const QUrl url(link, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
-        return QString();
-    return link;
+    return isHttpsAddress(link) ? link : QString();
 }
 
 } // namespace
@@ -169,9 +205,7 @@ void VersionChecker::findNewVersionAsync(const QString& app, const QString& vers
 void VersionChecker::replyFinished(const QByteArray& body, const QString& error)
 {
     // Failed requests included: they read as "nothing to offer".
-    if (!error.isEmpty())
-        logFailure(error);
-    _lastVersion = parseVersionInfo(error.isEmpty() ? body : QByteArray());
+    _lastVersion = parseVersionInfo(usableBody(body, error));
     _ready = true;
     emit versionFound(_lastVersion);
 }
@@ -193,10 +227,8 @@ VersionInfo VersionChecker::findNewVersion(const QString& app, const QString& ve
     });
     if (!finished)
         loop.exec();
-    if (!error.isEmpty())
-        logFailure(error);
     VersionChecker* instance = Instance();
-    instance->_lastVersion = parseVersionInfo(error.isEmpty() ? body : QByteArray());
+    instance->_lastVersion = parseVersionInfo(usableBody(body, error));
     return instance->_lastVersion;
 }
 

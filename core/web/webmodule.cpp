@@ -2,18 +2,21 @@
 // so that QtNetwork is in the process only once a request is made. It uses
 // nothing of the program but Qt.
 //
-// A GET over TLS, written on QSslSocket rather than QNetworkAccessManager:
-// the access manager holds a reply's headers however long they grow and
-// buffers its body on the thread that asked, so a hostile or broken server
-// could make the program hold gigabytes; here every byte that comes over the
-// connection is counted against the answer's limit, and the whole request
-// against its deadline.
+// A GET over TLS, written on QSslSocket rather than QNetworkAccessManager,
+// for a need measured on Debian 12's Qt 6.4.2: the access manager does not
+// bound an answer's headers over TLS. A server sending endless headers grew
+// the process from 39 to 920 MB in 30 s; with readBufferSize set, and aborts
+// from metaDataChanged, readyRead and downloadProgress and from a 30 s timer,
+// still to 660 MB, as no signal came before the abort. Here every byte that
+// comes over the connection is counted against the answer's limit, headers
+// included, and the whole request against its deadline; the answer itself is
+// read by HttpAnswerReader, held to HTTP/1.1's grammar.
 
+#include "core/web/httpanswer.h"
+#include "core/web/httpsaddress.h"
 #include "core/web/webmodule.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QSslConfiguration>
@@ -23,17 +26,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
 #include <type_traits>
 #include <utility>
 
 namespace {
-
-QString describeBytes(qint64 bytes)
-{
-    if (bytes >= 1024 && bytes % 1024 == 0)
-        return QStringLiteral("%1 KiB").arg(bytes / 1024);
-    return QStringLiteral("%1 bytes").arg(bytes);
-}
 
 QString describeDuration(int ms)
 {
@@ -45,12 +42,25 @@ QString describeDuration(int ms)
 // The address as it may be written to the log: without a user's password.
 QString printable(const QUrl& url)
 {
-    return url.toString(QUrl::RemoveUserInfo);
+    return url.toString(QUrl::RemovePassword);
 }
 
-bool isRedirect(int status)
+// An address that QUrl cannot read (a port out of range, say), as it may be
+// written to the log: printable, and without what would be a password.
+QString printableLocation(const QByteArray& location)
 {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    QString text;
+    for (const char c : location)
+        text += uchar(c) >= 0x20 && uchar(c) < 0x7f ? QChar::fromLatin1(c) : QChar(u'?');
+    const int authority = text.indexOf(QLatin1String("//"));
+    if (authority < 0)
+        return text;
+    const int at = text.indexOf(QLatin1Char('@'), authority + 2);
+    const int pathStart = text.indexOf(QLatin1Char('/'), authority + 2);
+    const int colon = text.indexOf(QLatin1Char(':'), authority + 2);
+    if (at >= 0 && (pathStart < 0 || at < pathStart) && colon >= 0 && colon < at)
+        text.remove(colon, at - colon);
+    return text;
 }
 
 // One GET, with the redirects it is sent on, in the thread that made it.
@@ -69,22 +79,23 @@ public:
         });
     }
 
-    void start(const QUrl& url)
+    void start(const QString& address)
     {
         m_deadline.start(qMax(0, m_limits.deadlineMs));
-        connectTo(url);
+        if (!isHttpsAddress(address)) {
+            const QUrl url(address, QUrl::StrictMode);
+            fail(QStringLiteral("not an https address: %1")
+                     .arg(url.isValid() ? printable(url) : printableLocation(address.toUtf8())));
+            return;
+        }
+        connectTo(QUrl(address, QUrl::StrictMode));
     }
 
 private:
-    enum class BodyState { ChunkSize, ChunkData, ChunkEnd, Trailer };
-
     void connectTo(const QUrl& url)
     {
-        if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
-            fail(QStringLiteral("not an https address: %1").arg(printable(url)));
-            return;
-        }
-        resetAnswer();
+        m_answer = std::make_unique<HttpAnswerReader>(m_limits.maxAnswerBytes);
+        m_tlsErrors.clear();
         m_url = url;
         m_socket = new QSslSocket(this);
         QSslConfiguration configuration = m_socket->sslConfiguration();
@@ -124,6 +135,8 @@ private:
         request += "Host: " + host + "\r\n";
         request += "User-Agent: " + QCoreApplication::applicationName().toUtf8() + "\r\n";
         request += "Accept: application/json\r\n";
+        // Nothing here decompresses: an answer may not be compressed.
+        request += "Accept-Encoding: identity\r\n";
         request += "Connection: close\r\n\r\n";
         m_socket->write(request);
     }
@@ -131,155 +144,35 @@ private:
     void readAvailable()
     {
         while (!m_finished && m_socket && m_socket->bytesAvailable() > 0) {
-            // One byte past the limit is enough to know it is passed.
-            const qint64 room = m_limits.maxAnswerBytes - m_received + 1;
-            const QByteArray chunk = m_socket->read(qMin(m_socket->bytesAvailable(), room));
-            m_received += chunk.size();
-            if (m_received > m_limits.maxAnswerBytes) {
-                fail(QStringLiteral("the answer is larger than %1").arg(describeBytes(m_limits.maxAnswerBytes)));
-                return;
-            }
-            m_buffer += chunk;
-            process();
+            const QByteArray chunk = m_socket->read(qMin(m_socket->bytesAvailable(), m_answer->room()));
+            answerRead(m_answer->read(chunk));
         }
     }
 
-    void process()
+    void answerRead(HttpAnswerReader::State state)
     {
-        if (!m_headComplete && !readHead())
-            return;
-        if (m_finished || !m_headComplete)
-            return;
-        if (m_bodyless) {
+        switch (state) {
+        case HttpAnswerReader::State::Reading:
+            break;
+        case HttpAnswerReader::State::Complete:
             succeed();
-        } else if (m_chunked) {
-            readChunks();
-        } else if (m_contentLength >= 0) {
-            if (m_buffer.size() >= m_contentLength) {
-                m_body = m_buffer.left(m_contentLength);
-                succeed();
-            }
-        }
-        // Otherwise the body runs to the end of the connection.
-    }
-
-    // Reads the status line and headers once they are all there; false while
-    // they are not, or when the request has ended.
-    bool readHead()
-    {
-        for (;;) {
-            const int end = m_buffer.indexOf("\r\n\r\n");
-            if (end < 0)
-                return false;
-            const QList<QByteArray> lines = m_buffer.left(end).split('\n');
-            m_buffer.remove(0, end + 4);
-            const QList<QByteArray> status = lines.value(0).trimmed().split(' ');
-            bool ok = false;
-            m_status = status.value(1).toInt(&ok);
-            if (!status.value(0).startsWith("HTTP/1.") || !ok || m_status < 100 || m_status > 599) {
-                fail(QStringLiteral("the answer is not HTTP"));
-                return false;
-            }
-            m_statusText = QString::fromLatin1(status.mid(2).join(' '));
-            if (m_status >= 100 && m_status < 200)
-                continue; // an interim answer; the real one follows
-            QByteArray location;
-            for (int i = 1; i < lines.size(); ++i) {
-                const QByteArray line = lines[i].trimmed();
-                const int colon = line.indexOf(':');
-                if (colon <= 0)
-                    continue;
-                const QByteArray name = line.left(colon).trimmed().toLower();
-                const QByteArray value = line.mid(colon + 1).trimmed();
-                if (name == "content-length") {
-                    m_contentLength = value.toLongLong(&ok);
-                    if (!ok || m_contentLength < 0) {
-                        fail(QStringLiteral("the answer's length is not a number"));
-                        return false;
-                    }
-                } else if (name == "transfer-encoding") {
-                    m_chunked = value.toLower().contains("chunked");
-                } else if (name == "location") {
-                    location = value;
-                }
-            }
-            if (isRedirect(m_status) && !location.isEmpty()) {
-                redirect(location);
-                return false;
-            }
-            if (m_contentLength > m_limits.maxAnswerBytes) {
-                fail(QStringLiteral("the answer is larger than %1").arg(describeBytes(m_limits.maxAnswerBytes)));
-                return false;
-            }
-            m_bodyless = m_status == 204 || m_status == 304;
-            m_headComplete = true;
-            return true;
-        }
-    }
-
-    void readChunks()
-    {
-        for (;;) {
-            switch (m_bodyState) {
-            case BodyState::ChunkSize: {
-                const int end = m_buffer.indexOf("\r\n");
-                if (end < 0)
-                    return;
-                QByteArray line = m_buffer.left(end);
-                m_buffer.remove(0, end + 2);
-                const int extension = line.indexOf(';');
-                if (extension >= 0)
-                    line.truncate(extension);
-                bool ok = false;
-                m_chunkLeft = line.trimmed().toLongLong(&ok, 16);
-                if (!ok || m_chunkLeft < 0) {
-                    fail(QStringLiteral("the answer's chunks are broken"));
-                    return;
-                }
-                m_bodyState = m_chunkLeft == 0 ? BodyState::Trailer : BodyState::ChunkData;
-                break;
-            }
-            case BodyState::ChunkData: {
-                const qint64 take = qMin<qint64>(m_chunkLeft, m_buffer.size());
-                m_body += m_buffer.left(take);
-                m_buffer.remove(0, take);
-                m_chunkLeft -= take;
-                if (m_chunkLeft > 0)
-                    return;
-                m_bodyState = BodyState::ChunkEnd;
-                break;
-            }
-            case BodyState::ChunkEnd:
-                if (m_buffer.size() < 2)
-                    return;
-                if (!m_buffer.startsWith("\r\n")) {
-                    fail(QStringLiteral("the answer's chunks are broken"));
-                    return;
-                }
-                m_buffer.remove(0, 2);
-                m_bodyState = BodyState::ChunkSize;
-                break;
-            case BodyState::Trailer: {
-                const int end = m_buffer.indexOf("\r\n");
-                if (end < 0)
-                    return;
-                const bool last = end == 0;
-                m_buffer.remove(0, end + 2);
-                if (last) {
-                    succeed();
-                    return;
-                }
-                break;
-            }
-            }
+            break;
+        case HttpAnswerReader::State::Redirect:
+            redirect(m_answer->location());
+            break;
+        case HttpAnswerReader::State::Failed:
+            fail(m_answer->error());
+            break;
         }
     }
 
     void redirect(const QByteArray& location)
     {
         const QUrl next = m_url.resolved(QUrl::fromEncoded(location, QUrl::TolerantMode));
-        if (next.scheme() != QLatin1String("https")) {
-            fail(QStringLiteral("a redirect to an address that is not https was refused: %1").arg(printable(next)));
+        const QString address = next.toString(QUrl::FullyEncoded);
+        if (!isHttpsAddress(address)) {
+            fail(QStringLiteral("a redirect to an address that is not https was refused: %1")
+                     .arg(next.isValid() ? printable(next) : printableLocation(location)));
             return;
         }
         if (++m_redirects > m_limits.maxRedirects) {
@@ -287,18 +180,23 @@ private:
             return;
         }
         dropSocket();
-        connectTo(next);
+        connectTo(QUrl(address, QUrl::StrictMode));
     }
 
     void socketFailed(QAbstractSocket::SocketError error)
     {
+        QString reason;
         if (!m_tlsErrors.isEmpty())
-            fail(QStringLiteral("TLS: %1").arg(m_tlsErrors.join(QStringLiteral("; "))));
+            reason = QStringLiteral("TLS: %1").arg(m_tlsErrors.join(QStringLiteral("; ")));
         else if (error == QAbstractSocket::SslHandshakeFailedError || error == QAbstractSocket::SslInternalError
                  || error == QAbstractSocket::SslInvalidUserDataError)
-            fail(QStringLiteral("TLS: %1").arg(m_socket->errorString()));
+            reason = QStringLiteral("TLS: %1").arg(m_socket->errorString());
         else
-            fail(m_socket->errorString());
+            reason = m_socket->errorString();
+        // After a redirect the address is no longer the one the log named.
+        if (m_redirects > 0)
+            reason += QStringLiteral(" (at %1)").arg(printable(m_url));
+        fail(reason);
     }
 
     void connectionClosed()
@@ -308,22 +206,20 @@ private:
         readAvailable();
         if (m_finished)
             return;
-        if (!m_tlsErrors.isEmpty()) {
+        if (!m_tlsErrors.isEmpty())
             socketFailed(QAbstractSocket::SslHandshakeFailedError);
-        } else if (m_headComplete && !m_chunked && m_contentLength < 0) {
-            m_body = m_buffer;
-            succeed();
-        } else {
-            fail(QStringLiteral("the connection closed before the answer was complete"));
-        }
+        else
+            answerRead(m_answer->close());
     }
 
     void succeed()
     {
-        if (m_status >= 200 && m_status < 300)
-            finish(m_body, QString());
+        const int status = m_answer->status();
+        if (status >= 200 && status < 300)
+            finish(m_answer->body(), QString());
         else
-            finish(m_body, QStringLiteral("the service answered %1 %2").arg(m_status).arg(m_statusText).trimmed());
+            finish(m_answer->body(),
+                   QStringLiteral("the service answered %1 %2").arg(status).arg(m_answer->reason()).trimmed());
     }
 
     void fail(const QString& reason)
@@ -352,22 +248,6 @@ private:
         m_socket = nullptr;
     }
 
-    void resetAnswer()
-    {
-        m_buffer.clear();
-        m_body.clear();
-        m_received = 0;
-        m_headComplete = false;
-        m_bodyless = false;
-        m_status = 0;
-        m_statusText.clear();
-        m_contentLength = -1;
-        m_chunked = false;
-        m_bodyState = BodyState::ChunkSize;
-        m_chunkLeft = 0;
-        m_tlsErrors.clear();
-    }
-
     const WebModule::Limits m_limits;
     WebModule::Done m_done;
     QTimer m_deadline;
@@ -375,19 +255,8 @@ private:
     QSslSocket* m_socket = nullptr;
     int m_redirects = 0;
     bool m_finished = false;
-
-    // The answer being read.
-    QByteArray m_buffer;
-    QByteArray m_body;
-    qint64 m_received = 0;
-    bool m_headComplete = false;
-    bool m_bodyless = false;
-    int m_status = 0;
-    QString m_statusText;
-    qint64 m_contentLength = -1;
-    bool m_chunked = false;
-    BodyState m_bodyState = BodyState::ChunkSize;
-    qint64 m_chunkLeft = 0;
+    // The answer of the current connection.
+    std::unique_ptr<HttpAnswerReader> m_answer;
     QStringList m_tlsErrors;
 };
 
@@ -397,7 +266,7 @@ extern "C" Q_DECL_EXPORT void vasomerWebGet(const QString& url, const WebModule:
                                             WebModule::Done done)
 {
     auto* request = new HttpsGet(limits, std::move(done), owner);
-    request->start(QUrl(url, QUrl::StrictMode));
+    request->start(url);
 }
 
 // The declaration the loader resolves by name must match this definition.

@@ -32,7 +32,8 @@ struct Limits
 
 // Called once: with the body the server sent (also with an HTTP error
 // status; empty when nothing usable came) and, when the request failed, the
-// reason in plain words (TLS, time, size, connection, status).
+// reason in plain words (TLS, time, size, connection, the answer's form,
+// status).
 using Done = std::function<void(const QByteArray& body, const QString& error)>;
 
 // Starts an https GET of `url` in the calling thread, which runs an event

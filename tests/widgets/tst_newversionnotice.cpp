@@ -103,6 +103,8 @@ private slots:
         QTest::newRow("newer, file link: no button")
             << "newer" << "file:///etc/passwd" << before + "shown=0 flag=0\nopened=[]";
         QTest::newRow("newer, no link: no button") << "newer" << "" << before + "shown=0 flag=0\nopened=[]";
+        QTest::newRow("newer, link posing as another host: no button")
+            << "newer" << "https://updates.example.org@evil.example/get" << before + "shown=0 flag=0\nopened=[]";
         QTest::newRow("same version not shown") << "same" << "https://updates.example.org/get"
                                                 << before + "shown=0 flag=0\nopened=[]";
         QTest::newRow("older version not shown") << "older" << "https://updates.example.org/get"

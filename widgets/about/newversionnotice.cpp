@@ -1,6 +1,7 @@
 #include "widgets/about/newversionnotice.h"
 
 #include "core/helpers/apphelper.h"
+#include "core/web/httpsaddress.h"
 #include "core/web/versionchecker.h"
 
 #include <QCoreApplication>
@@ -15,13 +16,6 @@ const char* const defaultButtonStyle =
     "QPushButton { color: #000; background: #0BE; text-decoration: none; border-radius: 4px; padding: 4px 8px; }"
     " QPushButton:hover { background: #0AD}";
 
-// The checker already refuses other links; a link that reaches the notice by
-// another road must not open a local file or a program either.
-bool isSafeDownloadLink(const QString& link)
-{
-    const QUrl url(link, QUrl::StrictMode);
-    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
-}
 
 // A service that offers the running version, or an older one, as new has
 // nothing to offer.
@@ -59,7 +53,9 @@ void NewVersionChecker::start()
 
 void NewVersionChecker::action()
 {
-    if (!m_link.isEmpty() && isSafeDownloadLink(m_link))
+    // The checker already refuses other links; a link that reaches the
+    // notice by another road must not open a local file or a program either.
+    if (!m_link.isEmpty() && isHttpsAddress(m_link))
         QDesktopServices::openUrl(QUrl(m_link));
 }
 
@@ -73,7 +69,7 @@ void NewVersionChecker::handleAnswer()
     const VersionInfo info = VersionChecker::LastVersion();
     // A button that a click cannot act on (no link, or one that is not
     // https) is not offered at all.
-    const bool show = info.valid && isNewerThanRunning(info.version) && isSafeDownloadLink(info.link);
+    const bool show = info.valid && isNewerThanRunning(info.version) && isHttpsAddress(info.link);
     if (show) {
         m_link = info.link;
         QString text = m_prefix;

@@ -5,6 +5,7 @@
 #include "tests/core/logcapture.h"
 #include "tests/core/loopbackserver.h"
 #include "tests/core/testcertificates.h"
+#include "tests/core/web/httpanswerrows.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
@@ -457,6 +458,8 @@ private slots:
         QTest::newRow("script link refused") << QByteArray("{\"link\": \"javascript:alert(1)\"}") << none;
         QTest::newRow("link without host refused") << QByteArray("{\"link\": \"https:///path\"}") << none;
         QTest::newRow("relative link refused") << QByteArray("{\"link\": \"/download\"}") << none;
+        QTest::newRow("link with user information refused")
+            << QByteArray("{\"link\": \"https://example.org@evil.example/get\"}") << none;
     }
 
     void parseReply()
@@ -505,6 +508,8 @@ private slots:
         QCOMPARE(service->requests.size(), 1);
         QCOMPARE(queryProblems(service->requests[0].target, QStringLiteral("de_DE")), QString());
         QCOMPARE(service->requests[0].headers.value("host"), QStringLiteral("127.0.0.1:%1").arg(service->port()).toLatin1());
+        // Nothing here decompresses.
+        QCOMPARE(service->requests[0].headers.value("accept-encoding"), QByteArray("identity"));
         QCOMPARE(spy.count(), 0);
         QCOMPARE(log.containing(QStringLiteral("failed")), QStringList());
 
@@ -561,6 +566,116 @@ private slots:
         VersionChecker::baseUrl = serviceAddress(*service);
         QCOMPARE(describe(VersionChecker::findNewVersion(QStringLiteral("en_US"))), expected);
         QCOMPARE(service->requests.size(), 1);
+    }
+
+    // HTTP/1.1's grammar, over TLS from a loopback server: each answer it
+    // refuses is a failed check that says why in the log.
+    void answerGrammar_data()
+    {
+        HttpAnswerRows::add(offer);
+    }
+
+    void answerGrammar()
+    {
+        QFETCH(QByteArray, response);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        const auto service = server();
+        QVERIFY(service);
+        service->mode = LoopbackServer::Mode::Raw;
+        service->replyBody = response;
+        VersionChecker::baseUrl = serviceAddress(*service);
+        LogCapture log;
+        const VersionInfo info = VersionChecker::findNewVersion(QStringLiteral("en_US"));
+        QCOMPARE(service->requests.size(), 1);
+        if (error.isEmpty()) {
+            QCOMPARE(describe(info), describe(Probe::parseVersionInfo(body)));
+            QCOMPARE(log.messages(), QStringList());
+        } else {
+            QCOMPARE(describe(info), describe(VersionInfo()));
+            QCOMPARE(log.messages(), QStringList(QStringLiteral("vasomer.update: The update check failed: ") + error));
+        }
+    }
+
+    // A successful answer that holds no record reads as nothing to offer,
+    // and the log says why, so that it is not taken for a service with
+    // nothing to offer.
+    void unusableAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty") << QByteArray() << "it is empty";
+        QTest::newRow("not JSON") << QByteArray("<html>hello</html>") << "it is not JSON (illegal value)";
+        QTest::newRow("cut short") << offer.left(20) << "it is not JSON (unterminated string)";
+        QTest::newRow("gzip without saying so") << QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10)
+                                                << "it is compressed (gzip)";
+        QTest::newRow("zstd without saying so") << QByteArray("\x28\xb5\x2f\xfd\x00\x58", 6)
+                                                << "it is compressed (zstd)";
+        QTest::newRow("an array") << QByteArray("[1, 2]") << "it is JSON but not an object";
+        QTest::newRow("nothing to offer: no reason") << QByteArray("{\"valid\": false}") << "";
+    }
+
+    void unusableAnswers()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, reason);
+        const auto service = server();
+        QVERIFY(service);
+        service->contentType = "application/json";
+        service->replyBody = body;
+        VersionChecker::baseUrl = serviceAddress(*service);
+        LogCapture log;
+        QCOMPARE(describe(VersionChecker::findNewVersion(QStringLiteral("en_US"))), describe(VersionInfo()));
+        QCOMPARE(log.messages(),
+                 reason.isEmpty() ? QStringList()
+                                  : QStringList(QStringLiteral("vasomer.update: The update service's answer cannot be "
+                                                               "used: ")
+                                                + reason));
+    }
+
+    // A redirect that cannot be followed names the address it gave (its
+    // password left out), even one that is no address at all, and a failure
+    // after a redirect names where it happened.
+    void refusedRedirects_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("logged");
+        const QString refused = QStringLiteral("a redirect to an address that is not https was refused: ");
+        QTest::newRow("port out of range") << "https://127.0.0.1:99999/repo/version.php"
+                                           << refused + "https://127.0.0.1:99999/repo/version.php";
+        QTest::newRow("port out of range, with a password")
+            << "https://user:secret@127.0.0.1:99999/repo/version.php"
+            << refused + "https://user@127.0.0.1:99999/repo/version.php";
+        QTest::newRow("port 0") << "https://127.0.0.1:0/repo/version.php" << refused + "https://127.0.0.1:0/repo/version.php";
+        QTest::newRow("user information") << "https://127.0.0.1@evil.example/repo/version.php"
+                                          << refused + "https://127.0.0.1@evil.example/repo/version.php";
+        QTest::newRow("user and password") << "https://user:secret@127.0.0.1:1/repo/version.php"
+                                           << refused + "https://user@127.0.0.1:1/repo/version.php";
+        QTest::newRow("no host") << "https:///repo/version.php" << refused + "https:///repo/version.php";
+        QTest::newRow("blank in the host") << "https://exa mple.org/repo/version.php"
+                                           << refused + "https://exa mple.org/repo/version.php";
+        QTest::newRow("closed port") << "CLOSED" << "Connection refused (at CLOSED)";
+    }
+
+    void refusedRedirects()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, logged);
+        const auto first = server();
+        QVERIFY(first);
+        LoopbackServer closed;
+        QVERIFY(closed.listen());
+        const QString closedAddress = closed.url(QStringLiteral("/repo/version.php"), QStringLiteral("https"));
+        closed.close();
+        location.replace(QStringLiteral("CLOSED"), closedAddress);
+        logged.replace(QStringLiteral("CLOSED"), closedAddress);
+        first->status = "302 Found";
+        first->extraHeaders = "Location: " + location.toLatin1() + "\r\n";
+        VersionChecker::baseUrl = serviceAddress(*first);
+        LogCapture log;
+        QCOMPARE(describe(VersionChecker::findNewVersion(QStringLiteral("en_US"))), describe(VersionInfo()));
+        QCOMPARE(first->requests.size(), 1);
+        QCOMPARE(log.messages(), QStringList(QStringLiteral("vasomer.update: The update check failed: ") + logged));
     }
 
     void redirects_data()
@@ -636,13 +751,32 @@ private slots:
         QVERIFY2(failures[0].contains(reason, Qt::CaseInsensitive), qPrintable(failures[0]));
     }
 
-    // A plain http address is never asked, and the log says so once.
+    // An address that is not an https address with a host is never asked,
+    // and the log says so once (without the password).
+    void plainAddressRefused_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QString>("userInfo");
+        QTest::addColumn<QString>("port");
+        QTest::newRow("http") << "http" << "" << "";
+        QTest::newRow("https with user information") << "https" << "user:secret@" << "";
+        QTest::newRow("https with port 0") << "https" << "" << "0";
+    }
+
     void plainAddressRefused()
     {
+        QFETCH(QString, scheme);
+        QFETCH(QString, userInfo);
+        QFETCH(QString, port);
         LoopbackServer plain;
         QVERIFY(plain.listen());
         plain.replyBody = offer;
-        const QString address = plain.url(QStringLiteral("/repo/version.php"));
+        QString address = plain.url(QStringLiteral("/repo/version.php"), scheme);
+        if (!port.isEmpty())
+            address.replace(QStringLiteral(":%1/").arg(plain.port()), QStringLiteral(":%1/").arg(port));
+        address.replace(QStringLiteral("://"), QStringLiteral("://") + userInfo);
+        QString logged = address;
+        logged.remove(QStringLiteral(":secret"));
         VersionChecker::baseUrl = address;
         LogCapture log;
         QVERIFY(Probe::fetchUrl(QStringLiteral("Vasomer"), QStringLiteral("2.2.1"), QStringLiteral("ru_RU")).isEmpty());
@@ -654,7 +788,7 @@ private slots:
         QCOMPARE(plain.connections, 0);
         QCOMPARE(log.messages(), QStringList(QStringLiteral("vasomer.update: The update service address \"%1\" is not "
                                                             "an https address: no update check is made")
-                                                 .arg(address)));
+                                                 .arg(logged)));
     }
 
     // Servers that would make the program hold hundreds of megabytes: every
