@@ -16,7 +16,6 @@ const char* const defaultButtonStyle =
     "QPushButton { color: #000; background: #0BE; text-decoration: none; border-radius: 4px; padding: 4px 8px; }"
     " QPushButton:hover { background: #0AD}";
 
-
 // A service that offers the running version, or an older one, as new has
 // nothing to offer.
 bool isNewerThanRunning(const QString& offered)
