@@ -248,7 +248,10 @@ if [ "$command" = run ]; then
     if [ ! -x "$build_dir/app/Vasomer" ]; then
         cores=$(nproc 2>/dev/null || echo 1)
         [ "$jobs" -lt "$cores" ] && cores=$jobs
-        echo "Building Vasomer for the first time: about $(( (run_core_minutes + cores - 1) / cores )) minutes" \
+        minutes=$(( (run_core_minutes + cores - 1) / cores ))
+        unit=minutes
+        [ "$minutes" -eq 1 ] && unit=minute
+        echo "Building Vasomer for the first time: about $minutes $unit" \
              "with $cores compiler jobs on an otherwise quiet machine (longer while other work runs);" \
              "later starts build only what changed."
     fi
