@@ -4,17 +4,18 @@
 # again for every file (a widget's file reads QtWidgets, QtGui and QtCore
 # first). Each library precompiles, once, the Qt headers that at least about a
 # third of its files include (directly or through our headers), counted from
-# a build's dependency files; the test programs and the benchmarks share one
-# precompiled set for each combination of libraries they link.
+# a build's dependency files; the test programs and the benchmarks of one
+# folder share one precompiled set for each combination of libraries they
+# link.
 #
 # The compiler includes the set ahead of each file's own lines. Qt's headers
 # have include guards and their include folders stay system folders, so no
 # file's meaning changes and no warning comes or goes. A file that forgets to
 # include what it uses still fails the build without them, which
 # -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON gives (and the Windows compile check,
-# which reads the sources as they are). The fuzz build (clang, instrumented)
-# goes without: it is built seldom, and every one of its files would wait
-# for the same instrumented headers.
+# which reads the sources as they are). The fuzz build (clang, instrumented
+# for libFuzzer) is left as it was: it is built seldom, and clang's
+# precompiled headers were not tried with that instrumentation.
 #
 # ccache caches a file compiled with a precompiled header only with
 # "sloppiness = pch_defines,time_macros" in its configuration (README). Where
