@@ -239,16 +239,19 @@ cmake -S . -B "$build_dir" "${generator[@]}" \
     -DCMAKE_COMPILE_WARNING_AS_ERROR="$warnings_as_errors"
 
 # run builds the application and what it links, not the tests, fuzz replays
-# and benchmarks. Its first build is long enough to deserve a word: about 15
+# and benchmarks. Its first build is long enough to deserve a word: about 7
 # minutes of one core, shared among the jobs (user plus system time of that
-# build in a new folder without ccache: 15 minutes on a quiet 8-core machine
-# with 8 jobs, 15 and 17 with 3 jobs beside other builds; README.md, Commands).
-run_core_minutes=15
+# build in a new folder without ccache, Qt's headers precompiled: 6.3 and 7.2
+# with 8 jobs on an 8-core machine beside other builds; README.md, Commands).
+run_core_minutes=7
 if [ "$command" = run ]; then
     if [ ! -x "$build_dir/app/Vasomer" ]; then
         cores=$(nproc 2>/dev/null || echo 1)
         [ "$jobs" -lt "$cores" ] && cores=$jobs
-        echo "Building Vasomer for the first time: about $(( (run_core_minutes + cores - 1) / cores )) minutes" \
+        minutes=$(( (run_core_minutes + cores - 1) / cores ))
+        unit=minutes
+        [ "$minutes" -eq 1 ] && unit=minute
+        echo "Building Vasomer for the first time: about $minutes $unit" \
              "with $cores compiler jobs on an otherwise quiet machine (longer while other work runs);" \
              "later starts build only what changed."
     fi

@@ -1,3 +1,5 @@
+include(VasomerPrecompile)
+
 # vasomer_add_library(<target> SOURCES <files>...
 #                     [DEPENDS <libs>...] [PRIVATE_DEPENDS <libs>...])
 #
@@ -39,6 +41,7 @@ function(vasomer_add_library target)
     if(ARG_PRIVATE_DEPENDS)
         target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_DEPENDS})
     endif()
+    vasomer_precompile_headers(${target} ${target})
 endfunction()
 
 # vasomer_include_root(<variable> <folder>)

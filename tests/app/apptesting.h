@@ -388,6 +388,14 @@ inline QString startWindowScenario()
     return language;
 }
 
+// The language the environment names, the light theme with the program's
+// style sheet, and no serial ports: the start of the look scenarios.
+inline void startLightInEnvironmentLanguage()
+{
+    ThemeTesting::startScenarioLook(qEnvironmentVariable("VASOMER_LANGUAGE"), QStringLiteral("light"));
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+}
+
 // The colour theme a test's row or environment names: "dark", else light.
 inline StyleHelper::ColorThemeEnum colorThemeNamed(const QString& theme)
 {

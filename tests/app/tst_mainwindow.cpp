@@ -15,7 +15,6 @@
 #include "core/files/filedialogs.h"
 #include "core/helpers/apphelper.h"
 #include "core/text/languagecontext.h"
-#include "core/web/versionchecker.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/virtualvasomerdevice.h"
 #include "recordfixtures.h"
@@ -44,13 +43,11 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QStackedLayout>
-#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
-#include <QWidgetItem>
 #include <QWindow>
 
 #include <cmath>
@@ -206,61 +203,6 @@ VASOMER_SCENARIO_KIND(qtDialogTexts, TestSupport::AppKind::Widgets)
     return texts.join(QLatin1Char('|'));
 }
 
-// The language the environment names, the light theme with the program's
-// style sheet, and no serial ports: the start of the look scenarios.
-void startLightInEnvironmentLanguage()
-{
-    ThemeTesting::startScenarioLook(qEnvironmentVariable("VASOMER_LANGUAGE"), QStringLiteral("light"));
-    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
-}
-
-QStringList smallestWindowCuts(QWidget& window, VasomerDeviceView* panel);
-
-// The window at its smallest size (800 x 600) with one device streaming, in
-// the language the environment names: whether everything fits, and every
-// text that is cut (a selector's entry, the heart rate with its unit, an
-// editor's placeholder), as "what: shown width < needed width".
-VASOMER_SCENARIO_KIND(smallestWindow, TestSupport::AppKind::Widgets)
-{
-    startLightInEnvironmentLanguage();
-    QTemporaryDir dir;
-    VasomerModel model(dir.filePath(QStringLiteral("data")));
-    model.getSettings()->setStartFullscreen(false);
-    model.getSettings()->setShowSuggestions(true);
-    model.getSettings()->setUseVirtualVasomer(1);
-    MainWindow window;
-    window.resize(800, 600);
-    if (!QTest::qWaitForWindowExposed(&window))
-        return QStringLiteral("not exposed");
-
-    VasomerDeviceView* panel = window.findChild<VasomerDeviceView*>();
-    auto* device = panel ? qobject_cast<VirtualVasomerDevice*>(panel->getDevice()) : nullptr;
-    if (!device)
-        return QStringLiteral("no device");
-    SimulatedClock time;
-    device->setClock(time.clock());
-    panel->turnOn();
-    time.run({device}, 4000);
-    QCoreApplication::processEvents();
-    ThemeTesting::keepSnapshot(&window, QStringLiteral("smallest-") + LanguageContext::currentLanguage()
-                                            + QStringLiteral(".png"));
-    QStringList cut = smallestWindowCuts(window, panel);
-
-    // The records page with a stored record open: a long title widens the
-    // table's columns, and the viewer brings selectors of its own.
-    const QString record = QStringLiteral("2026.12.15-06.15.13.445");
-    if (!RecordFixtures::writeRecord(model.getRecordsFolder(), record, {QStringLiteral("Rat 7"), {}, 117, 71, 501}))
-        return QStringLiteral("no record");
-    model.openRecord(model.getRecordsFolder() + record + QStringLiteral(".exp"));
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    ThemeTesting::keepSnapshot(&window, QStringLiteral("smallest-records-") + LanguageContext::currentLanguage()
-                                            + QStringLiteral(".png"));
-    cut << smallestWindowCuts(window, nullptr);
-    cut.removeDuplicates();
-    return cut.join(QLatin1Char('|'));
-}
-
 // The experiment page with four simulated devices streaming, the records page
 // with a stored record open and the settings page, in the language, theme and
 // window size (VASOMER_WINDOW, "1024x768" when unset) the environment names,
@@ -349,186 +291,6 @@ VASOMER_SCENARIO_KIND(focusedPages, TestSupport::AppKind::Widgets)
     return missed.join(QLatin1Char('|'));
 }
 
-QStringList smallestWindowCuts(QWidget& window, VasomerDeviceView* panel)
-{
-    QStringList cut;
-    if (window.width() > 800 || window.minimumSizeHint().width() > 800)
-        cut << QStringLiteral("window: %1 (needs %2) > 800").arg(window.width()).arg(window.minimumSizeHint().width());
-    for (QComboBox* combo : window.findChildren<QComboBox*>()) {
-        if (!combo->isVisible())
-            continue;
-        QStyleOptionComboBox option;
-        option.initFrom(combo);
-        const QRect text = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-        const int needed = combo->fontMetrics().horizontalAdvance(combo->currentText());
-        if (text.width() < needed)
-            cut << QStringLiteral("%1: %2 < %3").arg(combo->currentText()).arg(text.width()).arg(needed);
-    }
-    if (!panel)
-        return cut;
-    auto* rate = panel->findChild<QLabel*>(QStringLiteral("heartRateText"));
-    if (!rate || rate->text().isEmpty())
-        cut << QStringLiteral("no heart rate");
-    else {
-        const int needed = rate->fontMetrics().horizontalAdvance(rate->text());
-        if (rate->contentsRect().width() < needed)
-            cut << QStringLiteral("%1: %2 < %3").arg(rate->text()).arg(rate->contentsRect().width()).arg(needed);
-    }
-    for (const char* name : {"rodentEditor", "commentEditor"}) {
-        auto* editor = panel->findChild<QLineEdit*>(QString::fromLatin1(name));
-        const QString placeholder = editor ? editor->placeholderText() : QString();
-        if (!editor || placeholder.isEmpty())
-            continue;
-        // The text area: the frame less the padding the style sheet gives for the icon.
-        const int room = editor->width() - 28 - 8;
-        if (room < editor->fontMetrics().horizontalAdvance(placeholder))
-            cut << QStringLiteral("%1: %2 < %3").arg(placeholder).arg(room).arg(editor->fontMetrics().horizontalAdvance(placeholder));
-    }
-    return cut;
-}
-
-namespace {
-
-// Gives the update service's answer to the program as if it had come.
-class OfferedVersion : public VersionChecker
-{
-public:
-    static void offer(const QString& version)
-    {
-        VersionInfo info;
-        info.valid = true;
-        info.version = version;
-        info.link = QStringLiteral("https://updates.example.org/get");
-        Instance()->*(&OfferedVersion::_lastVersion) = info;
-        emit Instance()->versionFound(info);
-    }
-};
-
-// What of the window in front a person cannot see whole or reach: the window
-// beyond the room of its screen, a page that needs more than the window
-// has, a selector's entry cut, a control of the top panel laid over its
-// neighbour or beyond its edge, a control outside the window and out of
-// reach of any scrolling, as "what: how".
-QStringList unreachable(MainWindow& window, const QString& where)
-{
-    QStringList found;
-    const QRect room = window.screen()->availableGeometry();
-    if (!room.contains(window.frameGeometry()))
-        found << QStringLiteral("%1: window %2,%3 %4x%5 beyond the screen's %6x%7")
-                     .arg(where)
-                     .arg(window.frameGeometry().x())
-                     .arg(window.frameGeometry().y())
-                     .arg(window.frameGeometry().width())
-                     .arg(window.frameGeometry().height())
-                     .arg(room.width())
-                     .arg(room.height());
-    const QSize needed = window.minimumSizeHint();
-    if (needed.width() > window.width() || needed.height() > window.height())
-        found << QStringLiteral("%1: needs %2x%3 in %4x%5")
-                     .arg(where)
-                     .arg(needed.width())
-                     .arg(needed.height())
-                     .arg(window.width())
-                     .arg(window.height());
-    for (QComboBox* combo : window.findChildren<QComboBox*>()) {
-        if (!combo->isVisible())
-            continue;
-        QStyleOptionComboBox option;
-        option.initFrom(combo);
-        const QRect text =
-            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-        const int wanted = combo->fontMetrics().horizontalAdvance(combo->currentText());
-        if (text.width() < wanted)
-            found << QStringLiteral("%1: %2 cut, %3 < %4")
-                         .arg(where, combo->currentText())
-                         .arg(text.width())
-                         .arg(wanted);
-    }
-    // The top panel: the page switches' parent.
-    QWidget* top = window.findChild<QPushButton*>(PageSettings::pageTitle());
-    top = top ? top->parentWidget() : nullptr;
-    QList<QWidget*> parts;
-    for (QWidget* child : top ? top->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly) : QList<QWidget*>())
-        if (child->isVisible() && child->width() > 0)
-            parts << child;
-    for (int i = 0; i < parts.size(); ++i) {
-        const QString name = parts[i]->objectName().isEmpty() ? QString::fromLatin1(parts[i]->metaObject()->className())
-                                                               : parts[i]->objectName();
-        if (!top->rect().contains(parts[i]->geometry()))
-            found << QStringLiteral("%1: %2 beyond the top panel").arg(where, name);
-        for (int j = i + 1; j < parts.size(); ++j)
-            if (parts[i]->geometry().intersects(parts[j]->geometry()))
-                found << QStringLiteral("%1: %2 over %3").arg(where, name, parts[j]->objectName());
-        // The least width a layout gives it: its own least width where it
-        // has one, else its hint.
-        const int least = QWidgetItem(parts[i]).minimumSize().width();
-        if (parts[i]->width() < least)
-            found << QStringLiteral("%1: %2 squeezed, %3 < %4").arg(where, name).arg(parts[i]->width()).arg(least);
-    }
-    for (QWidget* control : window.findChildren<QWidget*>()) {
-        if (!control->isVisible() || control->focusPolicy() == Qt::NoFocus
-            || !(qobject_cast<QAbstractButton*>(control) || qobject_cast<QComboBox*>(control)
-                 || qobject_cast<QLineEdit*>(control)))
-            continue;
-        bool scrolls = false;
-        for (QWidget* up = control->parentWidget(); up && !scrolls; up = up->parentWidget())
-            scrolls = qobject_cast<QAbstractScrollArea*>(up) != nullptr;
-        const QRect shown(control->mapTo(&window, QPoint()), control->size());
-        if (!scrolls && !window.rect().contains(shown))
-            found << QStringLiteral("%1: %2 out of reach").arg(where, control->accessibleName());
-    }
-    return found;
-}
-
-} // namespace
-
-// The window on the screen the environment gives (QT_QPA_PLATFORM's offscreen
-// configuration, QT_SCALE_FACTOR) at its least size, with the devices
-// (VASOMER_DEVICES), the layout (VASOMER_VIEW: grid or tabs), the language
-// and the theme the environment names, with the new-version notice where
-// VASOMER_NOTICE is set: the window's least size, then what a person cannot
-// see whole or reach on each page (see unreachable), one per line.
-VASOMER_SCENARIO_KIND(smallScreen, TestSupport::AppKind::Widgets)
-{
-    ThemeTesting::startScenarioLook();
-    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
-    QTemporaryDir dir;
-    VasomerModel model(dir.filePath(QStringLiteral("data")));
-    VasomerSettings* settings = model.getSettings();
-    settings->setStartFullscreen(false);
-    settings->setColorTheme(AppTesting::colorThemeNamed(qEnvironmentVariable("VASOMER_THEME")));
-    settings->setShowSuggestions(true);
-    settings->setViewMode(qEnvironmentVariable("VASOMER_VIEW") == QLatin1String("tabs") ? VasomerSettings::View_Tabs
-                                                                                         : VasomerSettings::View_Grid);
-    settings->setUseVirtualVasomer(qEnvironmentVariableIntValue("VASOMER_DEVICES"));
-    MainWindow window;
-    window.resize(window.minimumSize());
-    if (!QTest::qWaitForWindowExposed(&window))
-        return QStringLiteral("not exposed");
-    if (qEnvironmentVariableIsSet("VASOMER_NOTICE"))
-        OfferedVersion::offer(QStringLiteral("99.1.2"));
-    TestSupport::drainPostedEvents();
-    const QString tag = qEnvironmentVariable("VASOMER_LOOK");
-    QStringList found = {QStringLiteral("least %1x%2").arg(window.minimumWidth()).arg(window.minimumHeight())};
-    ThemeTesting::keepSnapshot(&window, tag + QStringLiteral("-experiment.png"));
-    found << unreachable(window, QStringLiteral("experiment"));
-
-    const QString record = QStringLiteral("2026.12.15-06.15.13.445");
-    if (!RecordFixtures::writeRecord(model.getRecordsFolder(), record, {QStringLiteral("Rat 7"), {}, 117, 71, 501}))
-        return QStringLiteral("no record");
-    model.openRecord(model.getRecordsFolder() + record + QStringLiteral(".exp"));
-    TestSupport::drainPostedEvents();
-    ThemeTesting::keepSnapshot(&window, tag + QStringLiteral("-records.png"));
-    found << unreachable(window, QStringLiteral("records"));
-    for (const QString& page : {PageSettings::pageTitle(), PageAboutApp::pageTitle()}) {
-        QTest::mouseClick(window.findChild<QPushButton*>(page), Qt::LeftButton);
-        TestSupport::drainPostedEvents();
-        ThemeTesting::keepSnapshot(&window, tag + QStringLiteral("-") + page + QStringLiteral(".png"));
-        found << unreachable(window, page);
-    }
-    return found.join(QLatin1Char('\n'));
-}
-
 // Every text a person can see on the four pages in the language the
 // environment names, with one device streaming and one stored record: labels,
 // captions, placeholders, selector entries, table headers and tooltips; then
@@ -540,7 +302,7 @@ VASOMER_SCENARIO_KIND(smallScreen, TestSupport::AppKind::Widgets)
 // "where: text", and one per dialog that did not come.
 VASOMER_SCENARIO_KIND(latinWords, TestSupport::AppKind::Widgets)
 {
-    startLightInEnvironmentLanguage();
+    AppTesting::startLightInEnvironmentLanguage();
     QTemporaryDir dir;
     VasomerModel model(dir.filePath(QStringLiteral("data")));
     VasomerSettings* settings = model.getSettings();
@@ -799,8 +561,8 @@ private slots:
         QVERIFY(!window.isMaximized());
         QCOMPARE(window.windowTitle(), QStringLiteral("Vasomer ") + AppHelper::appVersion(true));
         // 800 x 600 where the screen has room for it with the window's frame;
-        // the offscreen platform's own screen is 800 x 600 (smallScreen
-        // tests a larger one and a smaller one).
+        // the offscreen platform's own screen is 800 x 600 (the small-screen
+        // tests try a larger one and a smaller one).
         const QSize room = window.screen()->availableGeometry().size().shrunkBy(window.windowHandle()->frameMargins());
         QCOMPARE(window.minimumSize(), QSize(800, 600).boundedTo(room));
 
@@ -1549,97 +1311,6 @@ private slots:
             QVERIFY2(!text.contains(latin), qPrintable(russian.output));
             QVERIFY2(text.contains(cyrillic), qPrintable(russian.output));
         }
-    }
-
-    // At the smallest window size nothing the user needs is cut: selectors
-    // show their whole entry, the heart rate its unit, and an editor whose
-    // placeholder does not fit shows its icon alone.
-    void nothingCutAtTheSmallestSize_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("English") << "en_US";
-        QTest::newRow("Russian") << "ru_RU";
-    }
-
-    void nothingCutAtTheSmallestSize()
-    {
-        QFETCH(QString, language);
-        const TestSupport::ChildResult result = TestSupport::runScenario(
-            QStringLiteral("smallestWindow"), {{QStringLiteral("VASOMER_LANGUAGE"), language}});
-        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors.right(2000)));
-        QCOMPARE(result.output, QString());
-    }
-
-    // The window keeps to the room of its screen, 800 x 600 where there is
-    // room for that, and every page lays out in it with every control whole
-    // and in reach: on a small screen at 150 % (1024 x 768, 683 x 512
-    // logical pixels) with one and four devices, in grid and tabs, with and
-    // without the new-version notice, in both languages and themes.
-    void smallScreen_data()
-    {
-        QTest::addColumn<QString>("screen"); // physical pixels
-        QTest::addColumn<QString>("scale");
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("theme");
-        QTest::addColumn<int>("devices");
-        QTest::addColumn<QString>("view");
-        QTest::addColumn<bool>("notice");
-        QTest::addColumn<QString>("least");
-        // The offscreen platform's window frame takes 2 pixels of each
-        // side's room at 150 %.
-        QTest::newRow("800x600, English, four, notice")
-            << "1280x1024" << "1" << "en_US" << "light" << 4 << "grid" << true << "800x600";
-        QTest::newRow("800x600, Russian, four, notice")
-            << "1280x1024" << "1" << "ru_RU" << "dark" << 4 << "grid" << true << "800x600";
-        QTest::newRow("800x600, Russian, four, tabs")
-            << "1280x1024" << "1" << "ru_RU" << "light" << 4 << "tabs" << false << "800x600";
-        QTest::newRow("150 %, English, one")
-            << "1024x768" << "1.5" << "en_US" << "light" << 1 << "grid" << false << "681x510";
-        QTest::newRow("150 %, Russian, one, tabs")
-            << "1024x768" << "1.5" << "ru_RU" << "dark" << 1 << "tabs" << true << "681x510";
-        QTest::newRow("150 %, English, four, notice")
-            << "1024x768" << "1.5" << "en_US" << "dark" << 4 << "grid" << true << "681x510";
-        QTest::newRow("150 %, Russian, four")
-            << "1024x768" << "1.5" << "ru_RU" << "light" << 4 << "grid" << false << "681x510";
-        QTest::newRow("150 %, Russian, four, tabs, notice")
-            << "1024x768" << "1.5" << "ru_RU" << "dark" << 4 << "tabs" << true << "681x510";
-    }
-
-    void smallScreen()
-    {
-        QFETCH(QString, screen);
-        QFETCH(QString, scale);
-        QFETCH(QString, language);
-        QFETCH(QString, theme);
-        QFETCH(int, devices);
-        QFETCH(QString, view);
-        QFETCH(bool, notice);
-        QFETCH(QString, least);
-        const QStringList size = screen.split(QLatin1Char('x'));
-        QTemporaryDir dir;
-        const QString config = dir.filePath(QStringLiteral("screen.json"));
-        QFile file(config);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("{\"screens\": [{\"name\": \"small\", \"x\": 0, \"y\": 0, "
-                                  "\"width\": %1, \"height\": %2, "
-                                  "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
-                       .arg(size.value(0), size.value(1))
-                       .toUtf8());
-        file.close();
-        QMap<QString, QString> environment = ThemeTesting::lookEnvironment(language, theme);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
-        environment.insert(QStringLiteral("VASOMER_DEVICES"), QString::number(devices));
-        environment.insert(QStringLiteral("VASOMER_VIEW"), view);
-        environment.insert(QStringLiteral("VASOMER_NOTICE"), notice ? QStringLiteral("1") : QString());
-        const QString look = QStringLiteral("small-%1-%2-%3-%4-%5-%6%7")
-                                 .arg(screen, scale, language, theme)
-                                 .arg(devices)
-                                 .arg(view, notice ? QStringLiteral("-notice") : QString());
-        environment.insert(QStringLiteral("VASOMER_LOOK"), look);
-        const TestSupport::ChildResult result = TestSupport::runScenario(QStringLiteral("smallScreen"), environment);
-        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors.right(2000)));
-        QCOMPARE(result.output, QStringLiteral("least ") + least);
     }
 
     // The pages with focused controls, for a person to look at: every

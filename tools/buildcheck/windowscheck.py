@@ -146,6 +146,14 @@ class Checker:
             if arg in ("-o", "-MF", "-MT", "-MQ"):
                 i += 2
                 continue
+            # The Linux build's precompiled Qt headers: the cross compiler
+            # reads each file's own includes instead.
+            if arg == "-include" and i + 1 < len(args) and os.path.basename(args[i + 1]).startswith("cmake_pch."):
+                i += 2
+                continue
+            if arg == "-Winvalid-pch":
+                i += 1
+                continue
             if arg in ("-c", "-MD", "-MMD", "-fPIC", "-fPIE") or arg.startswith("-fsanitize") \
                     or os.path.realpath(os.path.join(directory, arg)) == template:
                 i += 1
