@@ -11,6 +11,7 @@
 #include "app/pages/suggestionswidget.h"
 #include "app/records/recordexport.h"
 #include "app/shell/mainwindow.h"
+#include "app/viewer/signalviewer.h"
 #include "apptesting.h"
 #include "core/files/filedialogs.h"
 #include "core/helpers/apphelper.h"
@@ -23,6 +24,7 @@
 #include "tests/support/tabwalk.h"
 #include "tests/support/themetesting.h"
 #include "testsupport.h"
+#include "widgets/controls/pagetabbutton.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -81,6 +83,53 @@ void contextClick(QWidget* widget, Qt::KeyboardModifiers modifiers)
     const QPoint centre = widget->rect().center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, centre, widget->mapToGlobal(centre), modifiers);
     QApplication::sendEvent(widget, &event);
+}
+
+// The main window at 1024 x 768 in the theme and scale of the environment
+// after a record was saved: the contrast of the new-record dot with the
+// Records button around it, and again while the pointer rests on the button.
+VASOMER_SCENARIO_KIND(newRecordMark, TestSupport::AppKind::Widgets)
+{
+    ThemeTesting::startScenarioLook(QStringLiteral("en_US"), QString());
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    model.getSettings()->setStartFullscreen(false);
+    model.getSettings()->setColorTheme(AppTesting::colorThemeNamed(qEnvironmentVariable("VASOMER_THEME")));
+    MainWindow window;
+    window.resize(1024, 768);
+    if (!AppTesting::showActive(&window))
+        return QStringLiteral("not active");
+    emit pageOf<PageExperimentMulti>(&window)->newRecordSaved();
+    TestSupport::drainPostedEvents();
+    QPushButton* records = navigationButton(&window, QStringLiteral("Records"));
+    QPushButton* dot = nullptr;
+    for (QPushButton* button : records->findChildren<QPushButton*>())
+        dot = button;
+    if (!dot || !dot->isVisible())
+        return QStringLiteral("no dot");
+    QStringList ratios;
+    const auto measure = [&](const QString& when) {
+        const QImage image = ThemeTesting::grabOf(*records);
+        const qreal ratio = image.devicePixelRatio();
+        const QRect at(dot->mapTo(records, QPoint()), dot->size());
+        const QPoint centre(int((at.x() + at.width() / 2.0) * ratio), int((at.y() + at.height() / 2.0) * ratio));
+        // The button's own colour: beside the dot, clear of its caption.
+        const QColor button = ThemeTesting::dominantColour(
+            image, QRect(QPoint(int((at.right() + 3) * ratio), int(at.top() * ratio)),
+                         QSize(int(6 * ratio), int(at.height() * ratio))));
+        ThemeTesting::keepSnapshot(image, QStringLiteral("new-record-dot-%1-%2-%3.png")
+                                              .arg(qEnvironmentVariable("VASOMER_THEME"),
+                                                   qEnvironmentVariable("QT_SCALE_FACTOR"), when));
+        const double contrast = ThemeTesting::contrast(QColor(image.pixel(centre)), button);
+        if (contrast < 3.0)
+            ratios << QStringLiteral("%1 %2:1").arg(when).arg(contrast, 0, 'f', 2);
+    };
+    measure(QStringLiteral("plain"));
+    QTest::mouseMove(records, QPoint(records->width() - 4, records->height() / 2));
+    TestSupport::drainPostedEvents();
+    measure(QStringLiteral("hovered"));
+    return ratios.isEmpty() ? QStringLiteral("none") : ratios.join(QStringLiteral("; "));
 }
 
 // The language dialog, answered by the button at `answer` (0, 1, 2) of
@@ -404,6 +453,78 @@ public:
     }
 };
 
+// The plots of the window whose value labels run together: in the band of
+// the labels' digits next to either side of the plot (clear of the axis
+// titles beyond the labels), a run of inked pixel rows half as tall again as
+// one label's digits, as "where: side rows".
+QStringList labelsRunTogether(MainWindow& window, const QString& where)
+{
+    QStringList faults;
+    for (SignalViewer* plot : window.findChildren<SignalViewer*>()) {
+        if (!plot->isVisible() || plot->visibleRegion().isEmpty())
+            continue;
+        const QImage image = plot->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const qreal ratio = image.devicePixelRatio();
+        const QRect area = plot->plotRect();
+        const QFontMetrics metrics = plot->fontMetrics();
+        const int digits = metrics.tightBoundingRect(QStringLiteral("0123456789")).height();
+        const int labelWidth = metrics.horizontalAdvance(QStringLiteral("0"));
+        const int gap = SignalFrame::ValueLabelGap;
+        // Down to just above the time labels under the plot.
+        const int top = area.top() - digits;
+        const int bottom = area.top() + area.height() + 6;
+        const QList<QPair<QString, QRect>> bands{
+            {QStringLiteral("left"), QRect(QPoint(area.left() - gap - labelWidth, top), QPoint(area.left() - gap - 1, bottom))},
+            {QStringLiteral("right"), QRect(QPoint(area.x() + area.width() + gap + 1, top),
+                                            QPoint(area.x() + area.width() + gap + labelWidth, bottom))}};
+        for (const auto& [side, band] : bands) {
+            const QRect pixels = QRect(QPoint(int(band.left() * ratio), int(band.top() * ratio)),
+                                       QPoint(int(band.right() * ratio), int(band.bottom() * ratio)))
+                                     .intersected(image.rect());
+            const QColor background = ThemeTesting::dominantColour(image, pixels);
+            int run = 0;
+            int runStart = 0;
+            for (int y = pixels.top(); y <= pixels.bottom() + 1; ++y) {
+                bool inked = false;
+                for (int x = pixels.left(); y <= pixels.bottom() && x <= pixels.right() && !inked; ++x)
+                    inked = ThemeTesting::contrast(QColor(image.pixel(x, y)), background) >= 2.0;
+                if (inked) {
+                    if (run == 0)
+                        runStart = y;
+                    ++run;
+                    continue;
+                }
+                if (run > digits * 1.5 * ratio)
+                    faults << QStringLiteral("%1: %2 labels run together at rows %3-%4 of %5")
+                                  .arg(where, side)
+                                  .arg(runStart)
+                                  .arg(runStart + run - 1)
+                                  .arg(plot->objectName());
+                run = 0;
+            }
+        }
+    }
+    return faults;
+}
+
+// The page switches as they stand: each one's place and width, and whether
+// it shows its caption.
+QString switchesAsShown(MainWindow& window)
+{
+    QStringList shown;
+    for (PageTabButton* button : window.findChildren<PageTabButton*>()) {
+        bool caption = false;
+        for (QLabel* label : button->findChildren<QLabel*>())
+            caption = caption || (label->isVisibleTo(button) && !label->text().isEmpty());
+        shown << QStringLiteral("%1 at %2 width %3%4")
+                     .arg(button->objectName())
+                     .arg(button->mapTo(&window, QPoint()).x())
+                     .arg(button->width())
+                     .arg(caption ? QStringLiteral(" with caption") : QString());
+    }
+    return shown.join(QStringLiteral(", "));
+}
+
 // What of the window in front a person cannot see whole or reach: the window
 // beyond the room of its screen, a page that needs more than the window
 // has, a selector's entry cut, a control of the top panel laid over its
@@ -487,7 +608,9 @@ QStringList unreachable(MainWindow& window, const QString& where)
 // (VASOMER_DEVICES), the layout (VASOMER_VIEW: grid or tabs), the language
 // and the theme the environment names, with the new-version notice where
 // VASOMER_NOTICE is set: the window's least size, then what a person cannot
-// see whole or reach on each page (see unreachable), one per line.
+// see whole or reach on each page (see unreachable), the experiment page's
+// plots whose value labels run together and the pages whose switches stand
+// elsewhere than on the experiment page, one per line.
 VASOMER_SCENARIO_KIND(smallScreen, TestSupport::AppKind::Widgets)
 {
     ThemeTesting::startScenarioLook();
@@ -512,6 +635,13 @@ VASOMER_SCENARIO_KIND(smallScreen, TestSupport::AppKind::Widgets)
     QStringList found = {QStringLiteral("least %1x%2").arg(window.minimumWidth()).arg(window.minimumHeight())};
     ThemeTesting::keepSnapshot(&window, tag + QStringLiteral("-experiment.png"));
     found << unreachable(window, QStringLiteral("experiment"));
+    found << labelsRunTogether(window, QStringLiteral("experiment"));
+    // The page switches stand where they stood on the experiment page.
+    const QString switches = switchesAsShown(window);
+    const auto switchesMoved = [&](const QString& page) {
+        const QString now = switchesAsShown(window);
+        return now == switches ? QStringList() : QStringList{QStringLiteral("switches on %1: %2 (experiment: %3)").arg(page, now, switches)};
+    };
 
     const QString record = QStringLiteral("2026.12.15-06.15.13.445");
     if (!RecordFixtures::writeRecord(model.getRecordsFolder(), record, {QStringLiteral("Rat 7"), {}, 117, 71, 501}))
@@ -520,11 +650,13 @@ VASOMER_SCENARIO_KIND(smallScreen, TestSupport::AppKind::Widgets)
     TestSupport::drainPostedEvents();
     ThemeTesting::keepSnapshot(&window, tag + QStringLiteral("-records.png"));
     found << unreachable(window, QStringLiteral("records"));
+    found << switchesMoved(QStringLiteral("records"));
     for (const QString& page : {PageSettings::pageTitle(), PageAboutApp::pageTitle()}) {
         QTest::mouseClick(window.findChild<QPushButton*>(page), Qt::LeftButton);
         TestSupport::drainPostedEvents();
         ThemeTesting::keepSnapshot(&window, tag + QStringLiteral("-") + page + QStringLiteral(".png"));
         found << unreachable(window, page);
+        found << switchesMoved(page);
     }
     return found.join(QLatin1Char('\n'));
 }
@@ -1168,6 +1300,26 @@ private slots:
 
     // The green dot is a mark, not a control: Tab passes it by, and the
     // Records button tells of it while it shows.
+    // The new-record dot stands out at 3:1 or more from the Records button,
+    // in both themes, at 100 % and 150 %, also while the pointer is on it.
+    void newRecordMarkStandsOut_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("scale");
+        for (const char* theme : {"light", "dark"})
+            for (const char* scale : {"1", "1.5"})
+                QTest::addRow("%s, %s", theme, scale) << QString::fromLatin1(theme) << QString::fromLatin1(scale);
+    }
+    void newRecordMarkStandsOut()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QString, scale);
+        const auto result = TestSupport::runScenario(QStringLiteral("newRecordMark"),
+                                                     {{"VASOMER_THEME", theme}, {"QT_SCALE_FACTOR", scale}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors.right(2000)));
+        QCOMPARE(result.output, QStringLiteral("none"));
+    }
+
     void greenDotIsToldNotTabbed()
     {
         MainWindow window;
@@ -1572,9 +1724,11 @@ private slots:
 
     // The window keeps to the room of its screen, 800 x 600 where there is
     // room for that, and every page lays out in it with every control whole
-    // and in reach: on a small screen at 150 % (1024 x 768, 683 x 512
-    // logical pixels) with one and four devices, in grid and tabs, with and
-    // without the new-version notice, in both languages and themes.
+    // and in reach, the page switches in the same places on every page and
+    // the plots' value labels apart: on a small screen at 150 % (1024 x 768,
+    // 683 x 512 logical pixels) with one and four devices, in grid and tabs,
+    // with and without the new-version notice, in both languages and themes,
+    // and on a large one at 200 %.
     void smallScreen_data()
     {
         QTest::addColumn<QString>("screen"); // physical pixels
@@ -1603,6 +1757,8 @@ private slots:
             << "1024x768" << "1.5" << "ru_RU" << "light" << 4 << "grid" << false << "681x510";
         QTest::newRow("150 %, Russian, four, tabs, notice")
             << "1024x768" << "1.5" << "ru_RU" << "dark" << 4 << "tabs" << true << "681x510";
+        QTest::newRow("200 %, Russian, four")
+            << "1920x1080" << "2" << "ru_RU" << "light" << 4 << "grid" << false << "800x538";
     }
 
     void smallScreen()
