@@ -98,8 +98,8 @@ VASOMER_SCENARIO_KIND(newRecordMark, TestSupport::AppKind::Widgets)
     model.getSettings()->setColorTheme(AppTesting::colorThemeNamed(qEnvironmentVariable("VASOMER_THEME")));
     MainWindow window;
     window.resize(1024, 768);
-    if (!AppTesting::showActive(&window))
-        return QStringLiteral("not active");
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QStringLiteral("not exposed");
     emit pageOf<PageExperimentMulti>(&window)->newRecordSaved();
     TestSupport::drainPostedEvents();
     QPushButton* records = navigationButton(&window, QStringLiteral("Records"));
@@ -456,7 +456,8 @@ public:
 // The plots of the window whose value labels run together: in the band of
 // the labels' digits next to either side of the plot (clear of the axis
 // titles beyond the labels), a run of inked pixel rows half as tall again as
-// one label's digits, as "where: side rows".
+// one label's digits, or two runs less than a third of that height apart,
+// as "where: side rows".
 QStringList labelsRunTogether(MainWindow& window, const QString& where)
 {
     QStringList faults;
@@ -482,25 +483,32 @@ QStringList labelsRunTogether(MainWindow& window, const QString& where)
                                        QPoint(int(band.right() * ratio), int(band.bottom() * ratio)))
                                      .intersected(image.rect());
             const QColor background = ThemeTesting::dominantColour(image, pixels);
-            int run = 0;
-            int runStart = 0;
+            // The runs of inked rows, each a label's digits where the labels
+            // keep apart.
+            QList<QPair<int, int>> runs;
+            int runStart = -1;
             for (int y = pixels.top(); y <= pixels.bottom() + 1; ++y) {
                 bool inked = false;
                 for (int x = pixels.left(); y <= pixels.bottom() && x <= pixels.right() && !inked; ++x)
                     inked = ThemeTesting::contrast(QColor(image.pixel(x, y)), background) >= 2.0;
-                if (inked) {
-                    if (run == 0)
-                        runStart = y;
-                    ++run;
-                    continue;
+                if (inked && runStart < 0)
+                    runStart = y;
+                if (!inked && runStart >= 0) {
+                    runs.append({runStart, y - 1});
+                    runStart = -1;
                 }
-                if (run > digits * 1.5 * ratio)
+            }
+            // Two labels read apart with a third of a label's height between them.
+            const double least = digits / 3.0 * ratio;
+            for (int i = 0; i < runs.size(); ++i) {
+                const bool merged = runs[i].second - runs[i].first + 1 > digits * 1.5 * ratio;
+                const bool close = i > 0 && runs[i].first - runs[i - 1].second - 1 < least;
+                if (merged || close)
                     faults << QStringLiteral("%1: %2 labels run together at rows %3-%4 of %5")
                                   .arg(where, side)
-                                  .arg(runStart)
-                                  .arg(runStart + run - 1)
+                                  .arg(i > 0 && close ? runs[i - 1].first : runs[i].first)
+                                  .arg(runs[i].second)
                                   .arg(plot->objectName());
-                run = 0;
             }
         }
     }
