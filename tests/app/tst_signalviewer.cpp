@@ -60,6 +60,17 @@ SignalMarker vertical(QString tag, double seconds, QColor colour = Qt::green)
     return SignalMarker(tag, QStringLiteral("label"), seconds, 0, 1000, colour, 1, SignalMarker::Vertical);
 }
 
+// The plot drawn on white into an image of its size at a pixel ratio, as a
+// screen at that scale shows it.
+QImage renderedOnWhite(SignalViewer& viewer, QSize size, qreal ratio)
+{
+    QImage image(size * ratio, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    viewer.render(&image);
+    return image;
+}
+
 // A plot in a window with a line edit before it, shown and active, so that
 // the focus moves as a person moves it.
 struct FocusedPlot
@@ -645,10 +656,7 @@ private slots:
                             withLegends ? QStringLiteral("Пульс") : QString(), 0, 1000, 1.0, green, 1000.0,
                             QList<QPointF>{})};
             viewer.setData(graphs, {});
-            QImage image(size * ratio, QImage::Format_ARGB32);
-            image.setDevicePixelRatio(ratio);
-            image.fill(Qt::white);
-            viewer.render(&image);
+            const QImage image = renderedOnWhite(viewer, size, ratio);
             *plot = viewer.plotRect();
             return image;
         };
@@ -1213,10 +1221,7 @@ private slots:
                             SignalGraph(QStringLiteral("Pulse"), QString(), QStringLiteral("Pulse"), 0, 1000, 1.0,
                                         Qt::darkGreen, 1000.0, QList<QPointF>{})},
                            markers);
-            QImage image(size * ratio, QImage::Format_ARGB32);
-            image.setDevicePixelRatio(ratio);
-            image.fill(Qt::white);
-            viewer.render(&image);
+            const QImage image = renderedOnWhite(viewer, size, ratio);
             *plot = viewer.plotRect();
             return image;
         };
