@@ -275,6 +275,11 @@ VASOMER_SCENARIO_KIND(headersWhole, TestSupport::AppKind::Widgets)
     TestSupport::drainPostedEvents();
     ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-titles-1366-") + tag + QStringLiteral(".png"));
     report << titles();
+    // With room to spare, the records table's titles whole.
+    int cutTitles = 0;
+    for (int row = 0; row < count; ++row)
+        cutTitles += shownText(t, t->model()->index(row, 0)) != t->model()->index(row, 0).data().toString() ? 1 : 0;
+    report << QStringLiteral("records titles cut: %1").arg(cutTitles);
     return report.join(QLatin1Char('|'));
 }
 } // namespace
@@ -302,7 +307,8 @@ private slots:
 
     // Every header of the records table and of the several-records table
     // whole at the window's smallest size, at 100 % and 200 %, in both
-    // languages; titles of one day told apart by their time there and at 1366 px.
+    // languages; titles of one day told apart by their time there and at 1366 px,
+    // where the records table shows them whole.
     // The pressures in view in the records table, and the several records'
     // values in view in theirs, without scrolling sideways; a cut text whole
     // in its tooltip and for a screen reader. Beside the several records'
@@ -332,7 +338,7 @@ private slots:
             parts.removeAt(5);
         QStringList expected = {"records: ", "pressure in view", "records cut told", "several: ", "values in view",
                                 "pressure in view", "titles: 6 of 6 differ, without time: ",
-                                "titles: 6 of 6 differ, without time: "};
+                                "titles: 6 of 6 differ, without time: ", "records titles cut: 0"};
         if (!pressureBesideSeveral)
             expected.removeAt(5);
         QCOMPARE(parts, expected);

@@ -39,6 +39,14 @@ void WholeTextTipDelegate::initStyleOption(QStyleOptionViewItem* option, const Q
     option->textElideMode = Qt::ElideRight;
 }
 
+QSize WholeTextTipDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    // Without a cell to fit, a text is not cut (initStyleOption).
+    QStyleOptionViewItem whole = option;
+    whole.rect = QRect();
+    return QStyledItemDelegate::sizeHint(whole, index);
+}
+
 bool WholeTextTipDelegate::isCut(const QAbstractItemView* view, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const
 {

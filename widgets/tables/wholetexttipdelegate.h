@@ -19,6 +19,8 @@ public:
 
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
+    // The size of the whole text, however narrow the cell is now.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // Whether the view shows the cell's text cut short in `option`'s
     // rectangle.
