@@ -186,6 +186,8 @@ struct VasomerDeviceView::Private
     QString commentPlaceholder;
     QPushButton* found = nullptr;
     QPushButton* notFound = nullptr;
+    // Says in words what the indicator shows while the device is away.
+    AlertLabel* away = nullptr;
     HeartRateWidget* heartRate = nullptr;
     std::unique_ptr<VasomerOnlineExperiment> record;
     // A copy of the record, from the moment its measurement is finished until
@@ -273,8 +275,11 @@ void VasomerDeviceView::buildIndicators(bool serial)
                                          : QStringLiteral(":/resources/images/debug.svg");
     d->found = indicatorButton(MediaHelper::icon(indicatorIcon), QStringLiteral("#3C0"), tr("Vasomer device found"));
     d->found->setObjectName(QStringLiteral("deviceFound"));
-    d->notFound = indicatorButton(MediaHelper::iconColored(indicatorIcon, QStringLiteral("#C30")),
-                                  QStringLiteral("#999"), tr("Vasomer device not found"));
+    // White on red: the drawing stands out at 4:1 from its disc, and the disc
+    // at 3:1 or more from the panel in both themes (a red drawing on grey
+    // stood out from neither).
+    d->notFound = indicatorButton(MediaHelper::iconColored(indicatorIcon, QStringLiteral("#FFF")),
+                                  QStringLiteral("#E43"), tr("Vasomer device not found"));
     d->notFound->setObjectName(QStringLiteral("deviceNotFound"));
     // Their tooltips become the device's description (rich text); the names
     // keep saying what the icon says.
@@ -399,6 +404,8 @@ void VasomerDeviceView::buildLayout()
     viewerLayout->setSpacing(0);
     viewerLayout->addWidget(d->viewer, 100);
 
+    d->away = new AlertLabel;
+    d->away->setObjectName(QStringLiteral("deviceAwayNotice"));
     d->unprotected = new AlertLabel;
     d->unprotected->setObjectName(QStringLiteral("unprotectedWarning"));
 
@@ -406,6 +413,7 @@ void VasomerDeviceView::buildLayout()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header);
+    layout->addWidget(d->away);
     layout->addWidget(d->unprotected);
     layout->addWidget(viewerHolder, 100);
 }
@@ -625,6 +633,7 @@ void VasomerDeviceView::manageButtons()
 
     d->found->setVisible(connected);
     d->notFound->setVisible(!connected);
+    d->away->setAlert(connected ? QString() : d->notFound->accessibleName());
     // An action button with the focus that goes or is disabled would pass
     // the focus along the Tab order, where the next key could act on
     // something else: the focus stays among the actions (see below).

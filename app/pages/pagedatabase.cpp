@@ -4,6 +4,7 @@
 #include "app/common/vasomeruicommon.h"
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
+#include "app/records/columnwidths.h"
 #include "app/records/multiexperimentviewer.h"
 #include "app/records/recordexport.h"
 #include "app/records/recordstablemodel.h"
@@ -19,6 +20,7 @@
 #include "devices/vasomerexperiment.h"
 #include "widgets/dialogs/taskprogressdialog.h"
 #include "widgets/properties/propertylistcontrol.h"
+#include "widgets/tables/wholetexttipdelegate.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QContextMenuEvent>
@@ -53,10 +55,14 @@ namespace {
 
 constexpr int TitleColumn = RecordsTableModel::TitleColumn;
 constexpr int RodentColumn = RecordsTableModel::RodentColumn;
+constexpr int CommentColumn = RecordsTableModel::CommentColumn;
 constexpr int PressureColumn = RecordsTableModel::PressureColumn;
 constexpr int ColumnCount = RecordsTableModel::ColumnCount;
 constexpr int MinimumTableWidth = 200;
 constexpr int MinimumSectionWidth = 70;
+// Beyond a title's text and the item's margins, what the view's text
+// layout takes, so that a title cut to its time shows all of it.
+constexpr int TitleSlack = 4;
 // Reading a folder of a few thousand records goes unnoticed; one that takes
 // longer says so in the table.
 int readingNoticeDelayMs = 500;
@@ -218,6 +224,7 @@ struct PageDatabase::Private
     RecordsTableModel* model = nullptr;
     ConnectionHelper ownConnections;
     QTableView* table = nullptr;
+    QWidget* tableViewport = nullptr;
     QStackedWidget* stack = nullptr;
     QLabel* noData = nullptr;
     QWidget* viewerFrame = nullptr;
@@ -239,35 +246,92 @@ struct PageDatabase::Private
     QLabel* reading = nullptr;
 
     // What the table's four columns need, so that the splitter's ratio cannot
-    // push Pressure out of view: Title as wide as its contents, the three
-    // stretching columns equally wide and each at least as wide as the widest
-    // of their headers (translated headers run longer), the vertical scroll
-    // bar and the frame.
+    // push Pressure out of view: Title as wide as its contents, Rodent and
+    // Comment as their headers, Pressure as its header and values, the
+    // vertical scroll bar and the frame.
     int neededTableWidth = MinimumTableWidth;
+    // Each column's width with its contents whole, and the least it may be
+    // cut to (its header whole, Pressure never cut).
+    QList<int> wantedWidths;
+    QList<int> floorWidths;
+    bool fittingColumns = false;
+    bool columnsPending = false;
 
     void fitTableWidth()
     {
-        QHeaderView* header = table->horizontalHeader();
-        const int stretching = keepHeadersWhole();
-        const int title = std::max({header->sectionSize(TitleColumn), header->sectionSizeHint(TitleColumn),
-                                    static_cast<QAbstractItemView*>(table)->sizeHintForColumn(TitleColumn)});
-        const int scrollBar = table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table->verticalScrollBar());
-        const int needed = title + 3 * stretching + scrollBar + 2 * table->frameWidth();
-        neededTableWidth = qMax(MinimumTableWidth, needed);
+        measureColumns();
+        int needed = 0;
+        for (int column = 0; column < ColumnCount; ++column)
+            needed += column == RodentColumn || column == CommentColumn ? floorWidths.value(column)
+                                                                        : wantedWidths.value(column);
+        const int around = table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table->verticalScrollBar())
+                           + 2 * table->frameWidth();
+        neededTableWidth = qMax(MinimumTableWidth, needed + around);
+        fitColumns();
         keepColumnsInView();
     }
 
-    // No stretching column narrower than the widest of their headers: where
-    // the pane is too narrow for them all, the table scrolls sideways rather
-    // than cut a header. Returns that width.
-    int keepHeadersWhole()
+    // What each column wants and the least it may be cut to: its header
+    // whole; Pressure is never cut, and a title keeps its time.
+    void measureColumns()
     {
         QHeaderView* header = table->horizontalHeader();
-        int widest = MinimumSectionWidth;
-        for (int column = RodentColumn; column <= PressureColumn; ++column)
-            widest = qMax(widest, header->sectionSizeHint(column));
-        header->setMinimumSectionSize(widest);
-        return widest;
+        auto* view = static_cast<QAbstractItemView*>(table);
+        const QFontMetrics metrics = table->fontMetrics();
+        const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+        wantedWidths.clear();
+        floorWidths.clear();
+        // The header leaves room for the sort indicator in every section, but
+        // draws it only in the sorted one.
+        QList<int> plainHeaders;
+        {
+            const QSignalBlocker quiet(header);
+            header->setSortIndicatorShown(false);
+            for (int column = 0; column < ColumnCount; ++column)
+                plainHeaders << header->sectionSizeHint(column);
+            header->setSortIndicatorShown(true);
+        }
+        for (int column = 0; column < ColumnCount; ++column) {
+            const int headerWidth = std::max(MinimumSectionWidth, column == header->sortIndicatorSection()
+                                                                      ? header->sectionSizeHint(column)
+                                                                      : plainHeaders.value(column));
+            const int wanted = std::max(headerWidth, view->sizeHintForColumn(column));
+            wantedWidths << wanted;
+            floorWidths << (column == PressureColumn ? wanted : headerWidth);
+        }
+        int titleKept = 0;
+        // A folder of thousands: the first rows stand for them.
+        for (int row = 0; row < std::min(model->rowCount(), 200); ++row)
+            titleKept = std::max(titleKept, ColumnWidths::keptTitleWidth(metrics, model->index(row, TitleColumn).data().toString()));
+        floorWidths[TitleColumn] =
+            std::clamp(titleKept + 2 * margin + TitleSlack, floorWidths[TitleColumn], wantedWidths[TitleColumn]);
+    }
+
+    // The columns in the table's width: with room to spare Rodent, Comment
+    // and Pressure share it; short of room Rodent and Comment are cut first,
+    // then Title, their whole texts in tooltips; Pressure stays whole.
+    void fitColumns()
+    {
+        QHeaderView* header = table->horizontalHeader();
+        if (fittingColumns || wantedWidths.size() != ColumnCount || header->count() != ColumnCount)
+            return;
+        const QScopedValueRollback<bool> fitting(fittingColumns, true);
+        const int room = table->viewport()->width();
+        QList<int> widths = wantedWidths;
+        int total = 0;
+        for (int width : std::as_const(widths))
+            total += width;
+        if (total <= room) {
+            const int spare = room - total;
+            widths[RodentColumn] += spare / 3;
+            widths[CommentColumn] += spare / 3;
+            widths[PressureColumn] += spare - 2 * (spare / 3);
+        } else {
+            widths = ColumnWidths::shareOut(room, wantedWidths, floorWidths, {{RodentColumn, CommentColumn}, {TitleColumn}});
+        }
+        for (int column = 0; column < ColumnCount; ++column)
+            if (header->sectionSize(column) != widths.at(column))
+                header->resizeSection(column, widths.at(column));
     }
 
     // The table's pane gets what its columns need wherever the window has room
@@ -282,10 +346,23 @@ struct PageDatabase::Private
         if (sizes.size() != 2 || sizes[1] <= 0)
             return;
         const int total = sizes[0] + sizes[1];
-        const int room = total - qMax(stack->minimumSizeHint().width(), stack->minimumWidth());
+        // The several records' values want their room too, where the window
+        // has it beside the table's least width.
+        const int viewNeed = std::max({stack->minimumSizeHint().width(), stack->minimumWidth(),
+                                       stack->currentWidget() == multiFrame ? multiViewer->neededWidth() : 0});
+        const int room = total - viewNeed;
         const int wanted = qMin(neededTableWidth, room);
-        if (sizes[0] < wanted)
+        if (sizes[0] < wanted) {
             splitter->setSizes({wanted, total - wanted});
+            return;
+        }
+        // The several records' values come first: the table gives up room
+        // down to its least; where the window is narrower still (Russian
+        // headers at 800 pixels), further, and scrolls sideways then (its
+        // pressures are the several-records table's values).
+        const int given = std::max(wanted, MinimumTableWidth);
+        if (sizes[1] < viewNeed && sizes[0] > given)
+            splitter->setSizes({given, total - given});
     }
 
     // The viewers let go of the records before the records go.
@@ -359,11 +436,22 @@ struct PageDatabase::Private
         table->setTabKeyNavigation(false);
         table->setContextMenuPolicy(Qt::CustomContextMenu);
         table->verticalHeader()->hide();
+        // One line a record: a title cut short stays on its line.
+        table->setWordWrap(false);
+        // The page shares the width out among the columns (fitColumns).
         QHeaderView* header = table->horizontalHeader();
-        header->setSectionResizeMode(TitleColumn, QHeaderView::ResizeToContents);
-        for (int column = RodentColumn; column <= PressureColumn; ++column)
-            header->setSectionResizeMode(column, QHeaderView::Stretch);
-        keepHeadersWhole();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::Fixed);
+        header->setMinimumSectionSize(1);
+        auto* delegate = new WholeTextTipDelegate(table);
+        // Titles of one day differ only at their time: cut, a title gives
+        // up its date first.
+        delegate->setLeadDropped(TitleColumn, QLatin1Char('-'));
+        table->setItemDelegate(delegate);
+        table->setTextElideMode(Qt::ElideMiddle);
+        table->installEventFilter(page);
+        tableViewport = table->viewport();
+        tableViewport->installEventFilter(page);
         // Clicks on the header sort from here on; the first listing takes
         // its sorting from the settings.
         table->setSortingEnabled(true);
@@ -391,17 +479,25 @@ PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(std::ma
                                  [this](const QPoint& pos) { showRecordsMenu(d->table->viewport()->mapToGlobal(pos)); });
     d->table->installEventFilter(
         new KeyboardMenuFilter(d->table, [this](const QPoint& globalPos) { showRecordsMenu(globalPos); }));
-    // Title follows its contents: the table's minimum width follows Title.
-    // Queued: the header resizes Title in the middle of laying out its
-    // sections, and a new table width at that moment would leave the
-    // stretching columns at their old sizes.
-    d->ownConnections << connect(
-        d->table->horizontalHeader(), &QHeaderView::sectionResized, this,
-        [this](int section) {
-            if (section == TitleColumn)
+    // The columns follow their texts: measured again once the model's
+    // changes of a turn of the event loop are in (a reload, a sorting, an
+    // edited rodent, a pressure found).
+    const auto refit = [this] {
+        if (d->columnsPending)
+            return;
+        d->columnsPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                d->columnsPending = false;
                 d->fitTableWidth();
-        },
-        Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    };
+    d->ownConnections << connect(d->model, &QAbstractItemModel::modelReset, this, refit);
+    d->ownConnections << connect(d->model, &QAbstractItemModel::layoutChanged, this, refit);
+    d->ownConnections << connect(d->model, &QAbstractItemModel::dataChanged, this, refit);
+    d->ownConnections << connect(d->table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, refit);
 
     d->noData = new QLabel(tr("No data"));
     d->noData->setObjectName(QStringLiteral("noDataLabel"));
@@ -505,6 +601,8 @@ PageDatabase::~PageDatabase()
     d->viewer->setExperiment(nullptr);
     d->multiViewer->setExperiments({});
     delete d->splitter;
+    d->table = nullptr;
+    d->tableViewport = nullptr;
     delete d->model;
 }
 
@@ -547,6 +645,12 @@ bool PageDatabase::eventFilter(QObject* watched, QEvent* event)
     // The filter sees the resize before the splitter shares out the width.
     if (watched == d->splitter && event->type() == QEvent::Resize)
         QMetaObject::invokeMethod(this, [this] { d->keepColumnsInView(); }, Qt::QueuedConnection);
+    // Compared only: the table may be on its way out with the splitter.
+    if (watched == d->tableViewport && event->type() == QEvent::Resize)
+        d->fitColumns();
+    // Another theme or font measures the texts anew.
+    if (watched == d->table && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        d->fitTableWidth();
     return VasomerBasePage::eventFilter(watched, event);
 }
 
@@ -710,6 +814,8 @@ void PageDatabase::manageSelection()
         d->multiViewer->setExperiments(shown);
         d->stack->setCurrentWidget(d->multiFrame);
     }
+    // The view beside the table may want another share of the width.
+    QMetaObject::invokeMethod(this, [this] { d->keepColumnsInView(); }, Qt::QueuedConnection);
     if (VasomerSettings* s = VasomerModel::currentSettings())
         s->setLastExperimentPath(shownPath);
 }

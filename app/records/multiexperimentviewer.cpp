@@ -1,15 +1,16 @@
 #include "app/records/multiexperimentviewer.h"
 
+#include "app/records/columnwidths.h"
+#include "widgets/tables/wholetexttipdelegate.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
 #include <QHeaderView>
-#include <QHelpEvent>
-#include <QStyledItemDelegate>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableWidget>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -58,33 +59,6 @@ protected:
     }
 };
 
-// Where a cell's text is cut short, its tooltip gives the whole text (a
-// screen reader hears the whole text anyway: the cell's name is its data).
-class WholeTextTipDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override
-    {
-        if (!event || !view || event->type() != QEvent::ToolTip || !index.isValid())
-            return QStyledItemDelegate::helpEvent(event, view, option, index);
-        QStyleOptionViewItem item = option;
-        initStyleOption(&item, index);
-        QStyle* style = view->style();
-        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view);
-        // As the view lays the text out: a margin on each side of it.
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-        if (item.text.isEmpty() || item.fontMetrics.horizontalAdvance(item.text) <= textRect.width() - 2 * margin) {
-            QToolTip::hideText();
-            return false;
-        }
-        QToolTip::showText(event->globalPos(), item.text, view->viewport(), option.rect);
-        return true;
-    }
-};
-
 QTableWidgetItem* readOnlyItem(const QString& text, Qt::Alignment alignment)
 {
     auto* item = new QTableWidgetItem(text);
@@ -110,11 +84,14 @@ MultiExperimentViewer::MultiExperimentViewer(QWidget* parent) : QWidget(parent)
     // Tab goes on to the next control (the records' Export) instead of
     // through the cells.
     m_table->setTabKeyNavigation(false);
-    // Titles of one day differ only at their end (the time, the serial
-    // number): cut in the middle they stay apart.
+    // A rodent or comment cut keeps its start and its end.
     m_table->setTextElideMode(Qt::ElideMiddle);
     m_table->setWordWrap(false);
-    m_table->setItemDelegate(new WholeTextTipDelegate(m_table));
+    auto* delegate = new WholeTextTipDelegate(m_table);
+    // Titles of one day differ only at their time: cut, a title gives up
+    // its date first.
+    delegate->setLeadDropped(0, QLatin1Char('-'));
+    m_table->setItemDelegate(delegate);
     m_table->viewport()->installEventFilter(this);
     m_table->installEventFilter(this);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
@@ -227,10 +204,21 @@ void MultiExperimentViewer::fitColumns()
                                                        metrics.averageCharWidth() * 8 + 2 * textMargin + 1));
         }
     }
-    // Titles of one day differ only at their end: the title column is never
-    // narrower than its widest title.
-    m_textFloors[0] = m_textWidths[0];
+    // Titles of one day differ only at their time: cut where the values
+    // need the room, the title column keeps the titles' times.
+    // (Beyond the text and its margins, a few pixels the view's text layout
+    // takes.)
+    m_textFloors[0] = std::min(m_textWidths[0], std::max(header->sectionSizeHint(0), titleFloor(metrics) + 2 * textMargin + 4));
     fitTextColumns();
+}
+
+int MultiExperimentViewer::titleFloor(const QFontMetrics& metrics) const
+{
+    int widest = 0;
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        if (const QTableWidgetItem* item = m_table->item(r, 0); item && !item->text().isEmpty())
+            widest = std::max(widest, ColumnWidths::keptTitleWidth(metrics, item->text()));
+    return widest;
 }
 
 void MultiExperimentViewer::fitTextColumns()
@@ -261,28 +249,11 @@ MultiExperimentViewer::textColumnWidths(int room, const std::array<int, FirstVal
         widths[0] += room - total;
         return widths;
     }
-    // Too little room: the title keeps its width, and the rodent and comment
-    // are cut to an equal share, a text narrower than its share keeping its
-    // own width and leaving the rest to the other; none below its floor.
-    int share = room - wanted[0];
-    int open = FirstValueColumn - 1;
-    std::array<bool, FirstValueColumn> fixed{true, false, false};
-    for (bool settled = false; !settled && open > 0;) {
-        settled = true;
-        for (int c = 1; c < FirstValueColumn; ++c) {
-            if (!fixed[c] && wanted[c] <= share / open) {
-                fixed[c] = true;
-                share -= wanted[c];
-                --open;
-                settled = false;
-            }
-        }
-    }
-    for (int c = 1; c < FirstValueColumn; ++c) {
-        if (fixed[c])
-            continue;
-        widths[c] = std::max(floors[c], share / std::max(open, 1));
-    }
+    // Too little room: the rodent and comment are cut first, then the title.
+    const QList<int> shared = ColumnWidths::shareOut(room, QList<int>(wanted.cbegin(), wanted.cend()),
+                                                     QList<int>(floors.cbegin(), floors.cend()), {{1, 2}, {0}});
+    for (int c = 0; c < FirstValueColumn; ++c)
+        widths[c] = shared.value(c);
     return widths;
 }
 
@@ -294,6 +265,18 @@ bool MultiExperimentViewer::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_table && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
         fitColumns();
     return QWidget::eventFilter(watched, event);
+}
+
+int MultiExperimentViewer::neededWidth() const
+{
+    QHeaderView* header = m_table->horizontalHeader();
+    if (header->count() == 0)
+        return 0;
+    int width = 2 * m_table->frameWidth()
+        + m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table->verticalScrollBar());
+    for (int c = 0; c < header->count(); ++c)
+        width += c < FirstValueColumn ? m_textFloors[c] : header->sectionSize(c);
+    return width;
 }
 
 QList<VasomerExperiment*> MultiExperimentViewer::getExperiments() const

@@ -8,6 +8,7 @@
 
 #include <array>
 
+class QFontMetrics;
 class QTableWidget;
 class VasomerExperiment;
 
@@ -32,6 +33,10 @@ public:
     // The summary shown, as the export's summary sheet
     // (RecordSummary::sheetRows); empty unless at least two records were given.
     QList<QList<QVariant>> getSummaryData() const;
+    // The width that shows the values whole and the texts beside them cut
+    // no further than they may be, with the frame and a vertical scroll
+    // bar; 0 while the table is empty.
+    int neededWidth() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,10 +47,10 @@ public:
 
     // The widths of the title, rodent and comment columns in `room` pixels
     // when each wants `wanted` and may not go below `floors`: with room to
-    // spare the title takes it; short of room the title keeps its width and
-    // the rodent and comment share the rest, a narrower one keeping its own
-    // width. Where even the floors do not fit, the sum exceeds the room (the
-    // table then scrolls sideways).
+    // spare the title takes it; short of room the rodent and comment share
+    // what the title leaves, a narrower one keeping its own width, and only
+    // where they are at their floors the title is cut. Where even the floors
+    // do not fit, the sum exceeds the room (the table then scrolls sideways).
     static std::array<int, FirstValueColumn> textColumnWidths(int room, const std::array<int, FirstValueColumn>& wanted,
                                                               const std::array<int, FirstValueColumn>& floors);
 
@@ -55,6 +60,8 @@ private:
     // middle, with their whole text in a tooltip.
     void fitTextColumns();
     void fitColumns();
+    // The least width of the titles' texts: each from its time on.
+    int titleFloor(const QFontMetrics& metrics) const;
 
     QTableWidget* m_table = nullptr;
     std::array<int, FirstValueColumn> m_textWidths{};

@@ -149,6 +149,14 @@ struct MainWindow::Private
         int widthWithout = 0;
     };
     QList<Caption> captions;
+    // The least widths of the top panel at which the experiment page, the
+    // page with the widest header, keeps the captions, and then the usual
+    // gaps: its header at its most compact beside them, in one row. Every
+    // page keeps each exactly above its width, so that the switches stay in
+    // their places from page to page. Measured whenever that page is
+    // fitted; its header changes while it is current.
+    int captionsLeastWidth = 0;
+    int spacingLeastWidth = 0;
     bool fittingTopPanel = false;
     // The window follows the screen it is on, and that screen's room.
     bool screenWatched = false;
@@ -313,7 +321,14 @@ MainWindow::MainWindow(QWidget* parent)
                                                   false, [central] { return new PageSettings(central); });
     addDeferredPage(PageAboutApp::pageTitle(), PageAboutApp::pageIcon(), nullptr, false,
                     [central] { return new PageAboutApp(central); });
-    d->greenDot->setStyleSheet(QStringLiteral("QPushButton { border-radius: 5px; background: #3C0; border: 0 }"));
+    // The theme's green for it, which stands out at 3:1 or more from the
+    // button's grey in each theme: one green cannot do that in both.
+    QPushButton* dot = d->greenDot;
+    StyleHelper::Link(dot, [dot] {
+        dot->setStyleSheet(QStringLiteral("QPushButton { border-radius: 5px; border: 0; background: ")
+                           + StyleHelper::ThemeColor(QStringLiteral("--z-new-mark"), QColor(0x008800)).name()
+                           + QStringLiteral(" }"));
+    }, true);
     d->connections << connect(d->recordsButton, &QPushButton::clicked, this, [this] { d->markNewRecord(false); });
 
     settingsButton->installEventFilter(
@@ -524,9 +539,10 @@ void MainWindow::fitTopPanel()
     const auto compact = [&](int count) {
         if (experiment)
             d->experiment->compactHeader(std::min(count, pageCompactions), width);
-        d->showCaptions(count <= pageCompactions);
-        d->setRowSpacing(count > pageCompactions + 1 ? std::min(d->topSpacing, TopPanelNarrowSpacing)
-                                                     : d->topSpacing);
+        d->showCaptions(count <= pageCompactions && width >= d->captionsLeastWidth);
+        d->setRowSpacing(count > pageCompactions + 1 || width < d->spacingLeastWidth
+                             ? std::min(d->topSpacing, TopPanelNarrowSpacing)
+                             : d->topSpacing);
         d->newVersion->setCompact(count > pageCompactions + 2);
     };
     const auto fits = [this, width] {
@@ -546,6 +562,16 @@ void MainWindow::fitTopPanel()
 
     // One row, as little given up as it takes.
     d->layOutHeader(false, fits);
+    if (experiment) {
+        d->captionsLeastWidth = 0;
+        d->spacingLeastWidth = 0;
+        compact(pageCompactions);
+        fits();
+        d->captionsLeastWidth = d->topRows->minimumSize().width();
+        compact(pageCompactions + 1);
+        fits();
+        d->spacingLeastWidth = d->topRows->minimumSize().width();
+    }
     bool fitted = false;
     for (int count = 0; count <= compactions && !fitted; ++count) {
         compact(count);

@@ -47,9 +47,14 @@ constexpr double TimeLabelGapBelow = 7.5;
 constexpr int TimeLabelTopAbove = -27;
 
 // Value lines: the step for a small and a large range, widened to the next
-// pair while the lines lie closer than the minimum spacing.
-constexpr double SmallValueSteps[] = {0.1 / 5.0, 0.5 / 5.0, 1.0 / 5.0};
-constexpr double LargeValueSteps[] = {50.0 / 5.0, 100.0 / 5.0, 200.0 / 5.0};
+// pair while the lines lie closer than the minimum spacing. The steps after
+// the third are taken only where the labels would run together: a pulse
+// axis of 0 to 1000 in a plot of a grid of four has room for three labels,
+// not six.
+constexpr double SmallValueSteps[] = {0.1 / 5.0, 0.5 / 5.0, 1.0 / 5.0, 2.0 / 5.0, 5.0 / 5.0};
+constexpr double LargeValueSteps[] = {50.0 / 5.0, 100.0 / 5.0, 200.0 / 5.0, 500.0 / 5.0, 1000.0 / 5.0};
+constexpr int LineSpacingSteps = 3;
+constexpr int ValueSteps = 5;
 constexpr double MinValueLineSpacing = 40.0 / 7.0;
 // The axis title's rectangle reaches this far past both ends of the plot.
 constexpr int AxisTitleOverhang = 50;
@@ -182,7 +187,7 @@ int SignalFrame::columnOf(double seconds) const
     return int(std::trunc((seconds - offsetSeconds) * pixelsPerSecond));
 }
 
-SignalValueScale SignalValueScale::compute(const SignalGraph& graph, int plotHeight)
+SignalValueScale SignalValueScale::compute(const SignalGraph& graph, int plotHeight, int labelHeight)
 {
     SignalValueScale scale;
     scale.minimum = graph.minValue;
@@ -199,7 +204,14 @@ SignalValueScale SignalValueScale::compute(const SignalGraph& graph, int plotHei
         return intervals > 0 && double(plotHeight) / intervals < MinValueLineSpacing;
     };
     int widened = 0;
-    while (widened < 2 && tooDense(steps[widened]))
+    while (widened < LineSpacingSteps - 1 && tooDense(steps[widened]))
+        ++widened;
+    // A label is centred on its line: two of them keep apart when their
+    // lines lie a label's height apart.
+    const auto labelsMeet = [&](double step) {
+        return labelHeight > 0 && MajorLineEvery * step * scale.pixelsPerUnit < labelHeight;
+    };
+    while (widened < ValueSteps - 1 && labelsMeet(steps[widened]))
         ++widened;
     scale.step = steps[widened];
     return scale;
@@ -279,10 +291,11 @@ struct SignalViewer::Private
     void drawTitle(QPainter& painter, const SignalFrame& frame) const;
     void drawTimeGrid(QPainter& painter, const SignalFrame& frame) const;
     QList<QRect> legendRects(const QFontMetrics& metrics, const SignalFrame& frame) const;
-    void drawGraphs(QPainter& painter, QImage& curves, const SignalFrame& frame, bool legends) const;
+    void drawGraphs(QPainter& painter, QImage& curves, const SignalFrame& frame) const;
+    void drawLegends(QPainter& painter, const SignalFrame& frame, const QColor& plate) const;
     void drawValueAxis(QPainter& painter, const SignalFrame& frame, const SignalGraph& graph,
                        const SignalValueScale& scale, bool onLeft, bool onRight) const;
-    void drawLegendEntry(QPainter& painter, const SignalFrame& frame, const SignalGraph& graph, const QPen& graphPen,
+    void drawLegendEntry(QPainter& painter, const SignalFrame& frame, const SignalGraph& graph, const QColor& plate,
                          int row) const;
     void drawCurve(QImage& curves, const SignalFrame& frame, const SignalGraph& graph, const SignalValueScale& scale,
                    const QPen& graphPen) const;
@@ -822,11 +835,13 @@ void SignalViewer::paintEvent(QPaintEvent*)
     bool legends = true;
     const auto labels = d->placeMarkerLabels(painter, frame, drawn, legendRects, &legends);
     if (frame.hasWindow())
-        d->drawGraphs(painter, curves, frame, legends);
+        d->drawGraphs(painter, curves, frame);
     painter.drawImage(0, 0, curves);
 
     d->drawMarkerLines(painter, frame, drawn);
     const QColor plate = d->backgroundColor.isValid() ? d->backgroundColor : palette().color(backgroundRole());
+    if (frame.hasWindow() && legends)
+        d->drawLegends(painter, frame, plate);
     const QColor focus = d->focusFrameColor(this);
     d->drawMarkerLabels(painter, frame, labels, plate, hasFocus() ? d->chosen() : QString(), focus);
 
@@ -892,7 +907,7 @@ SignalSideTexts SignalViewer::Private::sideTexts(const QFontMetrics& metrics, in
     sides.line = metrics.height();
     const bool oneGraph = graphs.size() == 1;
     for (int i = 0; i < std::min<int>(2, int(graphs.size())); ++i) {
-        const SignalValueScale scale = SignalValueScale::compute(graphs.at(i), plotHeight);
+        const SignalValueScale scale = SignalValueScale::compute(graphs.at(i), plotHeight, metrics.height());
         if (!scale.valid)
             continue;
         const int widest = widestValueLabel(metrics, graphs.at(i), scale);
@@ -943,28 +958,35 @@ QList<QRect> SignalViewer::Private::legendRects(const QFontMetrics& metrics, con
     return rects;
 }
 
-// Each graph in list order: its value axis (the first two only), its legend
-// entry unless the legends gave way, and its curve into the curve image.
-void SignalViewer::Private::drawGraphs(QPainter& painter, QImage& curves, const SignalFrame& frame,
-                                       bool legends) const
+// Each graph in list order: its value axis (the first two only) and its
+// curve into the curve image.
+void SignalViewer::Private::drawGraphs(QPainter& painter, QImage& curves, const SignalFrame& frame) const
 {
-    int legendRow = LegendTop;
     // One graph alone gets its axis on both sides.
     const bool oneGraph = graphs.size() == 1;
     for (int i = 0; i < graphs.size(); ++i) {
         const SignalGraph& graph = graphs.at(i);
-        const SignalValueScale scale = SignalValueScale::compute(graph, frame.plotHeight);
+        const SignalValueScale scale =
+            SignalValueScale::compute(graph, frame.plotHeight, painter.fontMetrics().height());
         if (!scale.valid)
             continue;
         if (i < 2)
             drawValueAxis(painter, frame, graph, scale, i == 0, i == 1 || oneGraph);
-        const QPen graphPen(graph.color, CurvePenWidth);
-        if (!graph.legend.isEmpty()) {
-            if (legends)
-                drawLegendEntry(painter, frame, graph, graphPen, legendRow);
-            legendRow += LegendRowHeight;
-        }
-        drawCurve(curves, frame, graph, scale, graphPen);
+        drawCurve(curves, frame, graph, scale, QPen(graph.color, CurvePenWidth));
+    }
+}
+
+// The legend entries over everything drawn in the plot, each on a plate of
+// the background: a level's line at the height of a legend (a heart rate of
+// 500 in a short plot) would run through its text.
+void SignalViewer::Private::drawLegends(QPainter& painter, const SignalFrame& frame, const QColor& plate) const
+{
+    int legendRow = LegendTop;
+    for (const SignalGraph& graph : graphs) {
+        if (!SignalValueScale::compute(graph, frame.plotHeight).valid || graph.legend.isEmpty())
+            continue;
+        drawLegendEntry(painter, frame, graph, plate, legendRow);
+        legendRow += LegendRowHeight;
     }
 }
 
@@ -1042,12 +1064,14 @@ void SignalViewer::Private::drawValueAxis(QPainter& painter, const SignalFrame& 
 // A short line in the graph's colour and the legend text, right-aligned at
 // the given row, in the rectangle legendRects() gives it.
 void SignalViewer::Private::drawLegendEntry(QPainter& painter, const SignalFrame& frame, const SignalGraph& graph,
-                                             const QPen& graphPen, int row) const
+                                             const QColor& plate, int row) const
 {
     const QString text = legendText(painter.fontMetrics(), graph, frame);
     const int textWidth = painter.fontMetrics().horizontalAdvance(text) + LegendTextPadding;
     const int x0 = frame.plotWidth - textWidth;
-    painter.setPen(graphPen);
+    const int plateLeft = std::max(0, x0 - LegendLineStart - LegendLineEnd);
+    painter.fillRect(QRect(plateLeft, row, frame.plotWidth - plateLeft, LegendRowHeight), plate);
+    painter.setPen(QPen(graph.color, CurvePenWidth));
     painter.drawLine(x0 - LegendLineStart, row + LegendRowHeight / 2, x0 - LegendLineEnd, row + LegendRowHeight / 2);
     painter.setPen(axisPen);
     painter.drawText(QRectF(x0, row, textWidth, LegendRowHeight), text, leftAligned());

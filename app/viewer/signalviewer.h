@@ -132,7 +132,10 @@ struct SignalValueScale
     static constexpr double SmallRange = 10.0;
 
     // Invalid for a graph whose range is not above 0: it is not drawn.
-    static SignalValueScale compute(const SignalGraph& graph, int plotHeight);
+    // `labelHeight`, when above 0, is the height of a value label: the step
+    // is widened further until the labels at the major lines lie at least
+    // that far apart, where the widenings allow.
+    static SignalValueScale compute(const SignalGraph& graph, int plotHeight, int labelHeight = 0);
 
     bool valid = false;
     bool small = false;
@@ -141,7 +144,8 @@ struct SignalValueScale
     int plotHeight = 0;
     double pixelsPerUnit = 0.0;
     // Between neighbouring value lines: widened twice at most so that the
-    // lines of a short plot keep apart.
+    // lines of a short plot keep apart, and further, given a label height,
+    // until the labels of a short plot keep apart.
     double step = 0.0;
 
     // The row of a value on the axis, truncated and held within the plot.

@@ -80,6 +80,53 @@ void contextClick(QWidget* widget, Qt::KeyboardModifiers modifiers)
     QApplication::sendEvent(widget, &event);
 }
 
+// The main window at 1024 x 768 in the theme and scale of the environment
+// after a record was saved: the contrast of the new-record dot with the
+// Records button around it, and again while the pointer rests on the button.
+VASOMER_SCENARIO_KIND(newRecordMark, TestSupport::AppKind::Widgets)
+{
+    ThemeTesting::startScenarioLook(QStringLiteral("en_US"), QString());
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    model.getSettings()->setStartFullscreen(false);
+    model.getSettings()->setColorTheme(AppTesting::colorThemeNamed(qEnvironmentVariable("VASOMER_THEME")));
+    MainWindow window;
+    window.resize(1024, 768);
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QStringLiteral("not exposed");
+    emit pageOf<PageExperimentMulti>(&window)->newRecordSaved();
+    TestSupport::drainPostedEvents();
+    QPushButton* records = navigationButton(&window, QStringLiteral("Records"));
+    QPushButton* dot = nullptr;
+    for (QPushButton* button : records->findChildren<QPushButton*>())
+        dot = button;
+    if (!dot || !dot->isVisible())
+        return QStringLiteral("no dot");
+    QStringList ratios;
+    const auto measure = [&](const QString& when) {
+        const QImage image = ThemeTesting::grabOf(*records);
+        const qreal ratio = image.devicePixelRatio();
+        const QRect at(dot->mapTo(records, QPoint()), dot->size());
+        const QPoint centre(int((at.x() + at.width() / 2.0) * ratio), int((at.y() + at.height() / 2.0) * ratio));
+        // The button's own colour: beside the dot, clear of its caption.
+        const QColor button = ThemeTesting::dominantColour(
+            image, QRect(QPoint(int((at.right() + 3) * ratio), int(at.top() * ratio)),
+                         QSize(int(6 * ratio), int(at.height() * ratio))));
+        ThemeTesting::keepSnapshot(image, QStringLiteral("new-record-dot-%1-%2-%3.png")
+                                              .arg(qEnvironmentVariable("VASOMER_THEME"),
+                                                   qEnvironmentVariable("QT_SCALE_FACTOR"), when));
+        const double contrast = ThemeTesting::contrast(QColor(image.pixel(centre)), button);
+        if (contrast < 3.0)
+            ratios << QStringLiteral("%1 %2:1").arg(when).arg(contrast, 0, 'f', 2);
+    };
+    measure(QStringLiteral("plain"));
+    QTest::mouseMove(records, QPoint(records->width() - 4, records->height() / 2));
+    TestSupport::drainPostedEvents();
+    measure(QStringLiteral("hovered"));
+    return ratios.isEmpty() ? QStringLiteral("none") : ratios.join(QStringLiteral("; "));
+}
+
 // The language dialog, answered by the button at `answer` (0, 1, 2) of
 // OK, Not now, Cancel; its title, buttons and the setting afterwards.
 VASOMER_SCENARIO_KIND(languageDialog, TestSupport::AppKind::Widgets)
@@ -930,6 +977,26 @@ private slots:
 
     // The green dot is a mark, not a control: Tab passes it by, and the
     // Records button tells of it while it shows.
+    // The new-record dot stands out at 3:1 or more from the Records button,
+    // in both themes, at 100 % and 150 %, also while the pointer is on it.
+    void newRecordMarkStandsOut_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("scale");
+        for (const char* theme : {"light", "dark"})
+            for (const char* scale : {"1", "1.5"})
+                QTest::addRow("%s, %s", theme, scale) << QString::fromLatin1(theme) << QString::fromLatin1(scale);
+    }
+    void newRecordMarkStandsOut()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QString, scale);
+        const auto result = TestSupport::runScenario(QStringLiteral("newRecordMark"),
+                                                     {{"VASOMER_THEME", theme}, {"QT_SCALE_FACTOR", scale}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors.right(2000)));
+        QCOMPARE(result.output, QStringLiteral("none"));
+    }
+
     void greenDotIsToldNotTabbed()
     {
         MainWindow window;

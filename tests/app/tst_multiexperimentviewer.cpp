@@ -242,7 +242,8 @@ VASOMER_SCENARIO_KIND(longTextsOnThePage, TestSupport::AppKind::Widgets)
     const QString folder = model.getRecordsFolder();
     for (int i = 0; i < 6; ++i) {
         const QString rodent = QStringLiteral("Крыса линии SHR самец №01%1").arg(i, 2, 10, QLatin1Char('0'));
-        const QString comment = QStringLiteral("после введения препарата, манжета 2, повтор %1").arg(i, 2, 10, QLatin1Char('0'));
+        const QString comment = QStringLiteral("после введения препарата в хвостовую вену под наркозом, манжета 2, повтор %1")
+                                    .arg(i, 2, 10, QLatin1Char('0'));
         if (!RecordFixtures::writeRecord(folder, QStringLiteral("2026.12.15-02.%1.02.303 (VS-1003)").arg(i * 7, 2, 10, QLatin1Char('0')),
                                          {rodent, comment, 116.4 + i, 67.2, 500}))
             return QStringLiteral("no records");
@@ -549,24 +550,29 @@ private slots:
         QCOMPARE(result.output, QStringLiteral("none"));
     }
 
-    // The shares of the title, rodent and comment columns.
+    // The shares of the title, rodent and comment columns: the rodent and
+    // comment are cut first, the title only where they are at their floors.
     void textColumnShares_data()
     {
         QTest::addColumn<int>("room");
         QTest::addColumn<QList<int>>("wanted");
+        QTest::addColumn<int>("titleFloor");
         QTest::addColumn<QList<int>>("expected");
-        QTest::newRow("room to spare goes to the title") << 700 << QList<int>{200, 100, 150} << QList<int>{450, 100, 150};
-        QTest::newRow("both cut to equal shares") << 500 << QList<int>{200, 300, 400} << QList<int>{200, 150, 150};
-        QTest::newRow("the shorter keeps its width") << 500 << QList<int>{200, 100, 400} << QList<int>{200, 100, 200};
-        QTest::newRow("never below the floors") << 250 << QList<int>{200, 300, 400} << QList<int>{200, 60, 60};
+        QTest::newRow("room to spare goes to the title") << 700 << QList<int>{200, 100, 150} << 200 << QList<int>{450, 100, 150};
+        QTest::newRow("both cut to equal shares") << 500 << QList<int>{200, 300, 400} << 120 << QList<int>{200, 150, 150};
+        QTest::newRow("the shorter keeps its width") << 500 << QList<int>{200, 100, 400} << 120 << QList<int>{200, 100, 200};
+        QTest::newRow("never below the floors") << 250 << QList<int>{200, 300, 400} << 200 << QList<int>{200, 60, 60};
+        QTest::newRow("then the title is cut") << 250 << QList<int>{200, 300, 400} << 120 << QList<int>{130, 60, 60};
+        QTest::newRow("the title to its floor") << 200 << QList<int>{200, 300, 400} << 120 << QList<int>{120, 60, 60};
     }
     void textColumnShares()
     {
         QFETCH(int, room);
         QFETCH(QList<int>, wanted);
+        QFETCH(int, titleFloor);
         QFETCH(QList<int>, expected);
         const std::array<int, 3> widths = MultiExperimentViewer::textColumnWidths(
-            room, {wanted[0], wanted[1], wanted[2]}, {wanted[0], 60, 60});
+            room, {wanted[0], wanted[1], wanted[2]}, {titleFloor, 60, 60});
         QCOMPARE((QList<int>{widths[0], widths[1], widths[2]}), expected);
     }
 

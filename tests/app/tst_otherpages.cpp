@@ -18,6 +18,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -62,6 +63,135 @@ QCheckBox* checkBoxOf(PropertyListControl* list, const QString& name)
 const QStringList userSettings = {"ColorTheme",     "ExportBehavior",  "Language", "PressureLimit",
                                   "PulseAxisLimit", "StartFullscreen", "ViewMode", "VisualScale"};
 const QStringList debugSettings = {"DebugMode", "SaveRawData", "ShowDisconnectedDevices", "UseVirtualVasomer"};
+
+// The page's set-default markers as a person sees them in `image` (a grab
+// of `page`): a marker narrower or lower than a pointer's target of 24 px, a
+// mark that stands out at less than 3:1 from the page around it, and a
+// checked marker that is not filled (or a not-checked one that is).
+QStringList markerFaults(const QImage& image, QWidget* page, PropertyListControl* list)
+{
+    QStringList faults;
+    const qreal ratio = image.devicePixelRatio();
+    for (int position = 0;; ++position) {
+        const BasePropertyListWidget::PropertyWidgetInfo info = list->getWidgetInfo(position);
+        if (info.name.isEmpty())
+            break;
+        QPushButton* marker = info.editor ? info.editor->getDefaultButton() : nullptr;
+        if (!marker || !marker->isVisible())
+            continue;
+        const QString state = marker->isChecked() ? QStringLiteral(" checked") : QStringLiteral(" not checked");
+        if (marker->width() < 24 || marker->height() < 24)
+            faults << QStringLiteral("%1 marker %2 x %3").arg(info.name).arg(marker->width()).arg(marker->height());
+        const QRect rect(marker->mapTo(page, QPoint()), marker->size());
+        const auto inPixels = [ratio](const QRect& r) {
+            return QRect(QPoint(int(r.left() * ratio), int(r.top() * ratio)), QPoint(int(r.right() * ratio), int(r.bottom() * ratio)));
+        };
+        const QColor around = ThemeTesting::dominantColour(image, inPixels(rect.adjusted(-8, -8, 8, 8)));
+        double mark = 1.0;
+        const QRect pixels = inPixels(rect) & image.rect();
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                mark = std::max(mark, ThemeTesting::contrast(QColor(image.pixel(x, y)), around));
+        if (mark < 3.0)
+            faults << QStringLiteral("%1 marker%2 at %3:1").arg(info.name, state).arg(mark, 0, 'f', 2);
+        const QPoint centre = inPixels(rect).center();
+        const bool filled = ThemeTesting::contrast(QColor(image.pixel(centre)), around) >= 3.0;
+        if (filled != marker->isChecked())
+            faults << QStringLiteral("%1 marker%2 %3").arg(info.name, state, filled ? QStringLiteral("filled")
+                                                                                 : QStringLiteral("empty"));
+    }
+    return faults;
+}
+
+// The colour a selector's entry drawing shows in: of the box's left part,
+// where the drawing lies, the pixel that stands out most from the field.
+QColor entryDrawingInk(QComboBox* box)
+{
+    const QImage image = box->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const qreal ratio = image.devicePixelRatio();
+    const QRect left = QRect(QPoint(0, 0), QSize(int((box->iconSize().width() + 10) * ratio), image.height()))
+                           .adjusted(int(2 * ratio), int(2 * ratio), 0, int(-2 * ratio));
+    const QColor field = ThemeTesting::dominantColour(image, left);
+    QColor ink = field;
+    for (int y = left.top(); y <= left.bottom(); ++y)
+        for (int x = left.left(); x <= left.right(); ++x)
+            if (const QColor pixel(image.pixel(x, y)); ThemeTesting::contrast(pixel, field) > ThemeTesting::contrast(ink, field))
+                ink = pixel;
+    return ink;
+}
+
+// The settings page in the theme of the environment, the export setting
+// away from its default: what of its set-default markers a person cannot
+// see or hit (markerFaults), a marker's focus ring under 3:1 against the
+// page on a side; then, through the colour theme chosen on the page to the
+// other theme and back to the system's (light here), the view-mode
+// selector's drawing where it does not show in the icon colour of the theme
+// of the moment. "none" when all is well.
+VASOMER_SCENARIO_KIND(settingsMarks, TestSupport::AppKind::Widgets)
+{
+    const QString theme = qEnvironmentVariable("VASOMER_THEME");
+    ThemeTesting::startScenarioLook(QStringLiteral("en_US"), QString());
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    VasomerSettings* s = model.getSettings();
+    s->setColorTheme(AppTesting::colorThemeNamed(theme));
+    s->setExportBehavior(VasomerSettings::OnExport_DoNothing);
+    s->setStartFullscreen(false);
+    MainWindow window;
+    window.resize(1024, 768);
+    if (!AppTesting::showActive(&window))
+        return QStringLiteral("not active");
+    QTest::mouseClick(window.findChild<QPushButton*>(PageSettings::pageTitle()), Qt::LeftButton);
+    TestSupport::drainPostedEvents();
+    auto* settingsPage = window.findChild<PageSettings*>();
+    if (!settingsPage)
+        return QStringLiteral("no settings page");
+    QWidget& page = window;
+    auto* list = settingsPage->findChild<PropertyListControl*>();
+    QStringList faults;
+    const QImage image = ThemeTesting::grabOf(page);
+    ThemeTesting::keepSnapshot(image, QStringLiteral("settings-markers-%1.png").arg(theme));
+    faults << markerFaults(image, &page, list);
+
+    QPushButton* marker = list->getWidgetInfo(QStringLiteral("ExportBehavior")).editor->getDefaultButton();
+    QWidget* editor = list->getWidgetInfo(QStringLiteral("ExportBehavior")).editor->getEditor();
+    editor->setFocus(Qt::TabFocusReason);
+    TestSupport::drainPostedEvents();
+    const QImage without = ThemeTesting::grabOf(page);
+    marker->setFocus(Qt::TabFocusReason);
+    TestSupport::drainPostedEvents();
+    const QImage with = ThemeTesting::grabOf(page);
+    ThemeTesting::keepSnapshot(with, QStringLiteral("settings-marker-focus-%1.png").arg(theme));
+    const QRect ring(marker->mapTo(&page, QPoint()), marker->size());
+    for (int side = 0; side < 4; ++side)
+        if (const double ratio = ThemeTesting::focusContrast(with, without, ring, side); ratio < 3.0)
+            faults << QStringLiteral("marker focus side %1 at %2:1").arg(side).arg(ratio, 0, 'f', 2);
+
+    auto* viewMode = qobject_cast<QComboBox*>(list->getWidgetInfo(QStringLiteral("ViewMode")).editor->getEditor());
+    if (!viewMode)
+        return QStringLiteral("no view-mode selector");
+    const auto drawingIn = [&](const char* when) {
+        const QColor expected = StyleHelper::Instance()->isDark() ? QColor(Qt::white) : QColor(0x30, 0x30, 0x30);
+        const QColor ink = entryDrawingInk(viewMode);
+        ThemeTesting::keepSnapshot(viewMode, QStringLiteral("settings-view-mode-%1-%2.png").arg(theme, QLatin1String(when)));
+        if (qAbs(ink.red() - expected.red()) > 40 || qAbs(ink.green() - expected.green()) > 40
+            || qAbs(ink.blue() - expected.blue()) > 40)
+            faults << QStringLiteral("view-mode drawing %1 %2 in %3").arg(QLatin1String(when), ink.name(),
+                                                                           StyleHelper::Instance()->isDark()
+                                                                               ? QStringLiteral("dark")
+                                                                               : QStringLiteral("light"));
+    };
+    drawingIn("at first");
+    s->setColorTheme(theme == QLatin1String("dark") ? StyleHelper::Light : StyleHelper::Dark);
+    TestSupport::drainPostedEvents();
+    drawingIn("after the switch");
+    s->setColorTheme(StyleHelper::System);
+    TestSupport::drainPostedEvents();
+    drawingIn("after the system's");
+    faults.removeAll(QString());
+    return faults.isEmpty() ? QStringLiteral("none") : faults.join(QStringLiteral("; "));
+}
 
 } // namespace
 
@@ -295,6 +425,21 @@ private slots:
         }
         QVERIFY2(texts >= 10, qPrintable(QString::number(texts)));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // The set-default markers are targets of 24 px whose mark and focus ring
+    // stand out at 3:1 from the page, checked or not; the view-mode
+    // selector's drawings follow every change of the theme. Both themes.
+    void settingsMarks_data()
+    {
+        ThemeTesting::addThemeRows();
+    }
+    void settingsMarks()
+    {
+        QFETCH(QString, theme);
+        const auto result = TestSupport::runScenario(QStringLiteral("settingsMarks"), {{"VASOMER_THEME", theme}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors.right(2000)));
+        QCOMPARE(result.output, QStringLiteral("none"));
     }
 
     // Grabs for a person to look at (VASOMER_SNAPSHOT_DIR keeps them).

@@ -243,8 +243,12 @@ private slots:
         QCOMPARE(t->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Comment"));
         QCOMPARE(t->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Pressure"));
         QVERIFY(t->verticalHeader()->isHidden());
-        QCOMPARE(t->horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
-        QCOMPARE(t->horizontalHeader()->sectionResizeMode(2), QHeaderView::Stretch);
+        // With room to spare, the title whole and the columns across the
+        // whole table.
+        TestSupport::drainPostedEvents();
+        QHeaderView* header = t->horizontalHeader();
+        QVERIFY(header->sectionSize(0) >= static_cast<QAbstractItemView*>(t)->sizeHintForColumn(0));
+        QCOMPARE(header->length(), t->viewport()->width());
         QCOMPARE(t->selectionMode(), QAbstractItemView::ExtendedSelection);
         // Newest first on the first start (titles are time stamps).
         QCOMPARE(column(t, 0), (QStringList{"2024.02.01-08.00.00", "2024.01.03-09.00.00", "2024.01.02-10.11.12",

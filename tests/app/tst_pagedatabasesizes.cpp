@@ -7,6 +7,7 @@
 #include "app/model/vasomermodel.h"
 #include "app/model/vasomersettings.h"
 #include "app/pages/pagedatabase.h"
+#include "app/records/recordstablemodel.h"
 #include "app/shell/mainwindow.h"
 #include "apptesting.h"
 #include "core/text/languagecontext.h"
@@ -14,17 +15,49 @@
 #include "recordfixtures.h"
 #include "testsupport.h"
 #include "themetesting.h"
+#include "widgets/tables/wholetexttipdelegate.h"
 
+#include <QAccessible>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
+
+// What each header needs to show whole: its text (its widest line) and its
+// margins, and in the sorted section the sort indicator, which the header
+// draws there alone.
+QList<int> headerNeeds(QTableView* t)
+{
+    QHeaderView* header = t->horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, &option, header);
+    const bool indicator = header->isSortIndicatorShown();
+    QList<int> plain;
+    if (indicator) {
+        const QSignalBlocker quiet(header);
+        header->setSortIndicatorShown(false);
+        for (int c = 0; c < t->model()->columnCount(); ++c)
+            plain << header->sectionSizeHint(c);
+        header->setSortIndicatorShown(true);
+    }
+    QList<int> needs;
+    for (int c = 0; c < t->model()->columnCount(); ++c) {
+        const QString text = t->model()->headerData(c, Qt::Horizontal).toString();
+        const int needed = header->fontMetrics().size(0, text).width() + 2 * margin;
+        needs << qMax(needed, !indicator || c == header->sortIndicatorSection() ? header->sectionSizeHint(c) : plain.value(c));
+    }
+    return needs;
+}
 
 // The real main window at 1366 x 768 in the language and theme of the
 // environment, the records page shown with default settings: first over an
@@ -58,11 +91,12 @@ VASOMER_SCENARIO_KIND(columnsInView, TestSupport::AppKind::Widgets)
     auto look = [&](const QString& when) {
         QCoreApplication::processEvents();
         QHeaderView* header = t->horizontalHeader();
+        const QList<int> needs = headerNeeds(t);
         QStringList hidden;
         for (int c = 0; c < t->model()->columnCount(); ++c) {
             const int left = header->sectionViewportPosition(c);
             const int width = header->sectionSize(c);
-            if (left < 0 || left + width > t->viewport()->width() || width < header->sectionSizeHint(c))
+            if (left < 0 || left + width > t->viewport()->width() || width < needs.value(c))
                 hidden << t->model()->headerData(c, Qt::Horizontal).toString();
         }
         report << when + QLatin1Char(':') + QString::number(t->model()->columnCount()) + QStringLiteral(" columns")
@@ -98,32 +132,82 @@ VASOMER_SCENARIO_KIND(columnsInView, TestSupport::AppKind::Widgets)
     return report.join(QLatin1Char('|'));
 }
 
-// What a cell of a table view shows of its text: the text cut as the view's
-// elide mode cuts it to the cell less the item's text margins.
+// What a cell of a table view shows of its text: the text cut as the table
+// cuts it (a title, in the first column, first gives up its date, then its
+// end; the others as the view's elide mode) to the cell less the item's text
+// margins.
 QString shownText(QTableView* t, const QModelIndex& index)
 {
     const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
     const int room = t->visualRect(index).width() - 2 * margin;
-    return t->fontMetrics().elidedText(index.data().toString(), t->textElideMode(), room);
+    const QString text = index.data().toString();
+    if (index.column() == 0)
+        return t->fontMetrics().elidedText(WholeTextTipDelegate::withoutLead(text, QLatin1Char('-'), t->fontMetrics(), room),
+                                           Qt::ElideRight, room);
+    return t->fontMetrics().elidedText(text, t->textElideMode(), room);
 }
 
 // The headers of a table that are cut: those whose section is narrower than
-// the header needs for its text (its widest line), its margins and the sort
-// indicator.
+// the header needs (headerNeeds).
 QStringList cutHeaders(QTableView* t)
 {
-    QHeaderView* header = t->horizontalHeader();
-    QStyleOptionHeader option;
-    option.initFrom(header);
-    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, &option, header);
+    const QList<int> needs = headerNeeds(t);
     QStringList cut;
     for (int c = 0; c < t->model()->columnCount(); ++c) {
-        const QString text = t->model()->headerData(c, Qt::Horizontal).toString();
-        const int needed = header->fontMetrics().size(0, text).width() + 2 * margin;
-        if (header->sectionSize(c) < qMax(needed, header->sectionSizeHint(c)))
-            cut << QStringLiteral("%1 (%2 < %3)").arg(text).arg(header->sectionSize(c)).arg(qMax(needed, header->sectionSizeHint(c)));
+        const int width = t->horizontalHeader()->sectionSize(c);
+        if (width < needs.value(c))
+            cut << QStringLiteral("%1 (%2 < %3)").arg(t->model()->headerData(c, Qt::Horizontal).toString()).arg(width).arg(needs.value(c));
     }
     return cut;
+}
+
+// Whether the columns lie whole inside the table's viewport, the table
+// scrolled to its left edge: "in view", or each column that does not with
+// its place and the viewport's width.
+QString valuesInView(QTableView* t, const QList<int>& columns)
+{
+    QHeaderView* header = t->horizontalHeader();
+    QStringList out;
+    for (int c : columns) {
+        const int left = header->sectionPosition(c);
+        const int width = header->sectionSize(c);
+        if (left < 0 || left + width > t->viewport()->width() || header->isSectionHidden(c))
+            out << QStringLiteral("%1 at %2-%3 of %4")
+                       .arg(t->model()->headerData(c, Qt::Horizontal).toString().section(QLatin1Char(','), 0, 0))
+                       .arg(left)
+                       .arg(left + width)
+                       .arg(t->viewport()->width());
+    }
+    return out.isEmpty() ? QStringLiteral("in view") : out.join(QLatin1Char(','));
+}
+
+// The cells of the table whose text is cut short and that do not give it
+// whole in their tooltip and to a screen reader, or "told".
+QString cutCellsTold(QTableView* t)
+{
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(t);
+    QAccessibleTableInterface* cells = access ? access->tableInterface() : nullptr;
+    if (!cells)
+        return QStringLiteral("no accessible table");
+    QStringList untold;
+    for (int r = 0; r < t->model()->rowCount(); ++r) {
+        for (int c = 0; c < t->model()->columnCount(); ++c) {
+            const QModelIndex index = t->model()->index(r, c);
+            const QString text = index.data().toString();
+            if (text.isEmpty() || shownText(t, index) == text)
+                continue;
+            QAccessibleInterface* cell = cells->cellAt(r, c);
+            if (!cell || cell->text(QAccessible::Name) != text)
+                untold << text + QStringLiteral(" not heard whole");
+            const QRect rect = t->visualRect(index);
+            QHelpEvent help(QEvent::ToolTip, rect.center(), t->viewport()->mapToGlobal(rect.center()));
+            QCoreApplication::sendEvent(t->viewport(), &help);
+            if (!QToolTip::isVisible() || !QToolTip::text().startsWith(text))
+                untold << text + QStringLiteral(" without its tooltip");
+            QToolTip::hideText();
+        }
+    }
+    return untold.isEmpty() ? QStringLiteral("told") : untold.join(QLatin1Char(','));
 }
 
 // The real main window at its smallest (800 x 600) in the language of the
@@ -161,10 +245,14 @@ VASOMER_SCENARIO_KIND(headersWhole, TestSupport::AppKind::Widgets)
 
     QStringList report;
     report << QStringLiteral("records: ") + cutHeaders(t).join(QLatin1Char(','));
+    report << QStringLiteral("pressure ") + valuesInView(t, {RecordsTableModel::PressureColumn});
+    report << QStringLiteral("records cut ") + cutCellsTold(t);
     ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-headers-records-") + tag + QStringLiteral(".png"));
     t->selectAll();
     TestSupport::drainPostedEvents();
     report << QStringLiteral("several: ") + cutHeaders(several).join(QLatin1Char(','));
+    report << QStringLiteral("values ") + valuesInView(several, {3, 4, 5});
+    report << QStringLiteral("pressure ") + valuesInView(t, {RecordsTableModel::PressureColumn});
     ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-headers-several-") + tag + QStringLiteral(".png"));
 
     // The titles shown, how many of them differ and which lost their time.
@@ -187,6 +275,11 @@ VASOMER_SCENARIO_KIND(headersWhole, TestSupport::AppKind::Widgets)
     TestSupport::drainPostedEvents();
     ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-titles-1366-") + tag + QStringLiteral(".png"));
     report << titles();
+    // With room to spare, the records table's titles whole.
+    int cutTitles = 0;
+    for (int row = 0; row < count; ++row)
+        cutTitles += shownText(t, t->model()->index(row, 0)) != t->model()->index(row, 0).data().toString() ? 1 : 0;
+    report << QStringLiteral("records titles cut: %1").arg(cutTitles);
     return report.join(QLatin1Char('|'));
 }
 } // namespace
@@ -214,24 +307,41 @@ private slots:
 
     // Every header of the records table and of the several-records table
     // whole at the window's smallest size, at 100 % and 200 %, in both
-    // languages; titles of one day told apart by their time there and at 1366 px.
+    // languages; titles of one day told apart by their time there and at 1366 px,
+    // where the records table shows them whole.
+    // The pressures in view in the records table, and the several records'
+    // values in view in theirs, without scrolling sideways; a cut text whole
+    // in its tooltip and for a screen reader. Beside the several records'
+    // table the records table keeps its pressures in view in English; the
+    // Russian headers of both tables need more than 800 pixels, and the
+    // several records' values come first.
     void headersWhole_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("scale");
-        QTest::newRow("English") << "en_US" << QString();
-        QTest::newRow("Russian") << "ru_RU" << QString();
-        QTest::newRow("English, 200 %") << "en_US" << "2";
-        QTest::newRow("Russian, 200 %") << "ru_RU" << "2";
+        QTest::addColumn<bool>("pressureBesideSeveral");
+        QTest::newRow("English") << "en_US" << QString() << true;
+        QTest::newRow("Russian") << "ru_RU" << QString() << false;
+        QTest::newRow("English, 200 %") << "en_US" << "2" << true;
+        QTest::newRow("Russian, 200 %") << "ru_RU" << "2" << false;
     }
     void headersWhole()
     {
         QFETCH(QString, language);
         QFETCH(QString, scale);
+        QFETCH(bool, pressureBesideSeveral);
         const auto result = TestSupport::runScenario(QStringLiteral("headersWhole"),
                                                      {{"VASOMER_LANGUAGE", language}, {"QT_SCALE_FACTOR", scale}});
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
-        QCOMPARE(result.output, QStringLiteral("records: |several: |titles: 6 of 6 differ, without time: |titles: 6 of 6 differ, without time: "));
+        QStringList parts = result.output.split(QLatin1Char('|'));
+        if (!pressureBesideSeveral && parts.size() > 5)
+            parts.removeAt(5);
+        QStringList expected = {"records: ", "pressure in view", "records cut told", "several: ", "values in view",
+                                "pressure in view", "titles: 6 of 6 differ, without time: ",
+                                "titles: 6 of 6 differ, without time: ", "records titles cut: 0"};
+        if (!pressureBesideSeveral)
+            expected.removeAt(5);
+        QCOMPARE(parts, expected);
     }
 };
 

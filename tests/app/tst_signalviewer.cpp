@@ -60,6 +60,17 @@ SignalMarker vertical(QString tag, double seconds, QColor colour = Qt::green)
     return SignalMarker(tag, QStringLiteral("label"), seconds, 0, 1000, colour, 1, SignalMarker::Vertical);
 }
 
+// The plot drawn on white into an image of its size at a pixel ratio, as a
+// screen at that scale shows it.
+QImage renderedOnWhite(SignalViewer& viewer, QSize size, qreal ratio)
+{
+    QImage image(size * ratio, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    viewer.render(&image);
+    return image;
+}
+
 // A plot in a window with a line edit before it, shown and active, so that
 // the focus moves as a person moves it.
 struct FocusedPlot
@@ -274,14 +285,23 @@ private slots:
         QTest::addColumn<double>("maximum");
         QTest::addColumn<int>("plotHeight");
         QTest::addColumn<bool>("small");
+        QTest::addColumn<int>("labelHeight");
         QTest::addColumn<double>("step");
-        QTest::newRow("pressure") << -10.0 << 220.0 << 338 << false << 10.0;
-        QTest::newRow("pressure, short plot") << -10.0 << 220.0 << 120 << false << 20.0;
-        QTest::newRow("pressure, very short plot") << -10.0 << 220.0 << 60 << false << 40.0;
-        QTest::newRow("no further widening") << 0.0 << 1000.0 << 60 << false << 40.0;
-        QTest::newRow("PPG") << -0.6 << 0.6 << 400 << true << 0.02;
-        QTest::newRow("PPG, short plot") << -0.6 << 0.6 << 100 << true << 0.1;
-        QTest::newRow("just below 10 is small") << 0.0 << 9.5 << 338 << true << 0.2;
+        QTest::newRow("pressure") << -10.0 << 220.0 << 338 << false << 0 << 10.0;
+        QTest::newRow("pressure, short plot") << -10.0 << 220.0 << 120 << false << 0 << 20.0;
+        QTest::newRow("pressure, very short plot") << -10.0 << 220.0 << 60 << false << 0 << 40.0;
+        QTest::newRow("no further widening for the lines alone") << 0.0 << 1000.0 << 60 << false << 0 << 40.0;
+        QTest::newRow("PPG") << -0.6 << 0.6 << 400 << true << 0 << 0.02;
+        QTest::newRow("PPG, short plot") << -0.6 << 0.6 << 100 << true << 0 << 0.1;
+        QTest::newRow("just below 10 is small") << 0.0 << 9.5 << 338 << true << 0 << 0.2;
+        // Labels 21 pixels high: widened further where they would meet.
+        QTest::newRow("pulse, labels apart in a tall plot") << 0.0 << 1000.0 << 338 << false << 21 << 20.0;
+        QTest::newRow("pulse in a grid of four") << 0.0 << 1000.0 << 73 << false << 21 << 100.0;
+        QTest::newRow("pulse in a very short plot") << 0.0 << 1000.0 << 30 << false << 21 << 200.0;
+        QTest::newRow("pulse, nothing wider left") << 0.0 << 1000.0 << 10 << false << 21 << 200.0;
+        QTest::newRow("pressure in a grid of four") << -10.0 << 220.0 << 73 << false << 21 << 20.0;
+        QTest::newRow("PPG in a grid of four") << -0.3 << 0.6 << 73 << true << 21 << 0.1;
+        QTest::newRow("PPG in a very short plot") << -0.3 << 0.6 << 12 << true << 21 << 0.4;
     }
     void valueScale()
     {
@@ -289,10 +309,11 @@ private slots:
         QFETCH(double, maximum);
         QFETCH(int, plotHeight);
         QFETCH(bool, small);
+        QFETCH(int, labelHeight);
         QFETCH(double, step);
         const SignalGraph graph(QStringLiteral("v"), QString(), QString(), minimum, maximum, 2.0, Qt::red, 1000.0,
                                 QList<double>());
-        const SignalValueScale scale = SignalValueScale::compute(graph, plotHeight);
+        const SignalValueScale scale = SignalValueScale::compute(graph, plotHeight, labelHeight);
         QVERIFY(scale.valid);
         QCOMPARE(scale.small, small);
         QCOMPARE(scale.step, step);
@@ -635,10 +656,7 @@ private slots:
                             withLegends ? QStringLiteral("Пульс") : QString(), 0, 1000, 1.0, green, 1000.0,
                             QList<QPointF>{})};
             viewer.setData(graphs, {});
-            QImage image(size * ratio, QImage::Format_ARGB32);
-            image.setDevicePixelRatio(ratio);
-            image.fill(Qt::white);
-            viewer.render(&image);
+            const QImage image = renderedOnWhite(viewer, size, ratio);
             *plot = viewer.plotRect();
             return image;
         };
@@ -1173,6 +1191,70 @@ private slots:
         // Below 300 px, a plot with its time axis on top has no time labels.
         onTop.resize(Width, 250);
         QCOMPARE(countColour(grabOf(onTop), Qt::black, QRect(PlotLeft + 30, 0, 1100, 3)), 0);
+    }
+
+    // A level's line (the heart rate's, dotted) at the height of a legend
+    // does not run through it, wherever in a small plot it lies: the legend
+    // looks the same with the line as without it.
+    void legendClearOfLevelLines_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("grid of four at 800 x 600") << 1.0;
+        QTest::newRow("grid of four at 150 %") << 1.5;
+    }
+    void legendClearOfLevelLines()
+    {
+        QFETCH(qreal, ratio);
+        const QSize size(262, 104);
+        const QColor level(0x1166DD);
+        const auto render = [&](double bpm, QRect* plot) {
+            SignalViewer viewer;
+            viewer.resize(size);
+            viewer.setAxisColor(Qt::black);
+            viewer.setBackgroundColor(Qt::white);
+            QList<SignalMarker> markers;
+            if (bpm >= 0)
+                markers << SignalMarker(QStringLiteral("bpm"), QString(), bpm, 0, 1000, level, SignalMarker::DottedLine,
+                                        SignalMarker::Horizontal, QTextOption(Qt::AlignRight));
+            viewer.setData({SignalGraph(QStringLiteral("PPG"), QString(), QStringLiteral("PPG"), -0.3, 0.6, 1.0,
+                                        Qt::red, 1000.0, QList<double>{}),
+                            SignalGraph(QStringLiteral("Pulse"), QString(), QStringLiteral("Pulse"), 0, 1000, 1.0,
+                                        Qt::darkGreen, 1000.0, QList<QPointF>{})},
+                           markers);
+            const QImage image = renderedOnWhite(viewer, size, ratio);
+            *plot = viewer.plotRect();
+            return image;
+        };
+        QRect plot;
+        const QImage plain = render(-1, &plot);
+        const QFontMetrics metrics(QApplication::font());
+        // Each legend's row, its sample line and text, at the plot's right.
+        QList<QRect> legends;
+        int legendRow = 10;
+        for (const QString& text : {QStringLiteral("PPG"), QStringLiteral("Pulse")}) {
+            const int width = metrics.horizontalAdvance(text) + 10 + 14;
+            legends << QRect(plot.x() + plot.width() - width, plot.top() + legendRow + 1, width - 1, 18);
+            legendRow += 20;
+        }
+        QStringList crossed;
+        for (int row = 0; row <= plot.height(); row += 2) {
+            const double bpm = 1000.0 * (plot.height() - row) / plot.height();
+            QRect unused;
+            const QImage withLine = render(bpm, &unused);
+            int changed = 0;
+            for (const QRect& legend : std::as_const(legends)) {
+                const QRect inPixels(QPoint(int(legend.left() * ratio), int(legend.top() * ratio)),
+                                     QPoint(int(legend.right() * ratio), int(legend.bottom() * ratio)));
+                for (int y = inPixels.top(); y <= inPixels.bottom(); ++y)
+                    for (int x = inPixels.left(); x <= inPixels.right(); ++x)
+                        changed += withLine.pixel(x, y) != plain.pixel(x, y) ? 1 : 0;
+            }
+            if (changed > 0) {
+                crossed << QStringLiteral("%1 bpm: %2 pixels").arg(bpm, 0, 'f', 0).arg(changed);
+                ThemeTesting::keepSnapshot(withLine, QStringLiteral("legend-crossed-%1-%2.png").arg(ratio).arg(row));
+            }
+        }
+        QVERIFY2(crossed.isEmpty(), qPrintable(crossed.join(QStringLiteral("; "))));
     }
 
     void legendAndAxes()

@@ -9,6 +9,7 @@
 #include "app/pages/pageaboutapp.h"
 #include "app/pages/pagesettings.h"
 #include "app/shell/mainwindow.h"
+#include "app/viewer/signalviewer.h"
 #include "apptesting.h"
 #include "core/text/languagecontext.h"
 #include "core/web/versionchecker.h"
@@ -18,6 +19,7 @@
 #include "tests/devices/simulatedclock.h"
 #include "tests/support/themetesting.h"
 #include "testsupport.h"
+#include "widgets/controls/pagetabbutton.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -136,6 +138,86 @@ public:
     }
 };
 
+// The plots of the window whose value labels run together: in the band of
+// the labels' digits next to either side of the plot (clear of the axis
+// titles beyond the labels), a run of inked pixel rows half as tall again as
+// one label's digits, or two runs less than a third of that height apart,
+// as "where: side rows".
+QStringList labelsRunTogether(MainWindow& window, const QString& where)
+{
+    QStringList faults;
+    for (SignalViewer* plot : window.findChildren<SignalViewer*>()) {
+        if (!plot->isVisible() || plot->visibleRegion().isEmpty())
+            continue;
+        const QImage image = plot->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const qreal ratio = image.devicePixelRatio();
+        const QRect area = plot->plotRect();
+        const QFontMetrics metrics = plot->fontMetrics();
+        const int digits = metrics.tightBoundingRect(QStringLiteral("0123456789")).height();
+        const int labelWidth = metrics.horizontalAdvance(QStringLiteral("0"));
+        const int gap = SignalFrame::ValueLabelGap;
+        // Down to just above the time labels under the plot.
+        const int top = area.top() - digits;
+        const int bottom = area.top() + area.height() + 6;
+        const QList<QPair<QString, QRect>> bands{
+            {QStringLiteral("left"), QRect(QPoint(area.left() - gap - labelWidth, top), QPoint(area.left() - gap - 1, bottom))},
+            {QStringLiteral("right"), QRect(QPoint(area.x() + area.width() + gap + 1, top),
+                                            QPoint(area.x() + area.width() + gap + labelWidth, bottom))}};
+        for (const auto& [side, band] : bands) {
+            const QRect pixels = QRect(QPoint(int(band.left() * ratio), int(band.top() * ratio)),
+                                       QPoint(int(band.right() * ratio), int(band.bottom() * ratio)))
+                                     .intersected(image.rect());
+            const QColor background = ThemeTesting::dominantColour(image, pixels);
+            // The runs of inked rows, each a label's digits where the labels
+            // keep apart.
+            QList<QPair<int, int>> runs;
+            int runStart = -1;
+            for (int y = pixels.top(); y <= pixels.bottom() + 1; ++y) {
+                bool inked = false;
+                for (int x = pixels.left(); y <= pixels.bottom() && x <= pixels.right() && !inked; ++x)
+                    inked = ThemeTesting::contrast(QColor(image.pixel(x, y)), background) >= 2.0;
+                if (inked && runStart < 0)
+                    runStart = y;
+                if (!inked && runStart >= 0) {
+                    runs.append({runStart, y - 1});
+                    runStart = -1;
+                }
+            }
+            // Two labels read apart with a third of a label's height between them.
+            const double least = digits / 3.0 * ratio;
+            for (int i = 0; i < runs.size(); ++i) {
+                const bool merged = runs[i].second - runs[i].first + 1 > digits * 1.5 * ratio;
+                const bool close = i > 0 && runs[i].first - runs[i - 1].second - 1 < least;
+                if (merged || close)
+                    faults << QStringLiteral("%1: %2 labels run together at rows %3-%4 of %5")
+                                  .arg(where, side)
+                                  .arg(i > 0 && close ? runs[i - 1].first : runs[i].first)
+                                  .arg(runs[i].second)
+                                  .arg(plot->objectName());
+            }
+        }
+    }
+    return faults;
+}
+
+// The page switches as they stand: each one's place and width, and whether
+// it shows its caption.
+QString switchesAsShown(MainWindow& window)
+{
+    QStringList shown;
+    for (PageTabButton* button : window.findChildren<PageTabButton*>()) {
+        bool caption = false;
+        for (QLabel* label : button->findChildren<QLabel*>())
+            caption = caption || (label->isVisibleTo(button) && !label->text().isEmpty());
+        shown << QStringLiteral("%1 at %2 width %3%4")
+                     .arg(button->objectName())
+                     .arg(button->mapTo(&window, QPoint()).x())
+                     .arg(button->width())
+                     .arg(caption ? QStringLiteral(" with caption") : QString());
+    }
+    return shown.join(QStringLiteral(", "));
+}
+
 // What of the window in front a person cannot see whole or reach: the window
 // beyond the room of its screen, a page that needs more than the window
 // has, a selector's entry cut, a control of the top panel laid over its
@@ -219,7 +301,9 @@ QStringList unreachable(MainWindow& window, const QString& where)
 // (VASOMER_DEVICES), the layout (VASOMER_VIEW: grid or tabs), the language
 // and the theme the environment names, with the new-version notice where
 // VASOMER_NOTICE is set: the window's least size, then what a person cannot
-// see whole or reach on each page (see unreachable), one per line.
+// see whole or reach on each page (see unreachable), the experiment page's
+// plots whose value labels run together and the pages whose switches stand
+// elsewhere than on the experiment page, one per line.
 VASOMER_SCENARIO_KIND(smallScreen, TestSupport::AppKind::Widgets)
 {
     ThemeTesting::startScenarioLook();
@@ -244,6 +328,13 @@ VASOMER_SCENARIO_KIND(smallScreen, TestSupport::AppKind::Widgets)
     QStringList found = {QStringLiteral("least %1x%2").arg(window.minimumWidth()).arg(window.minimumHeight())};
     ThemeTesting::keepSnapshot(&window, tag + QStringLiteral("-experiment.png"));
     found << unreachable(window, QStringLiteral("experiment"));
+    found << labelsRunTogether(window, QStringLiteral("experiment"));
+    // The page switches stand where they stood on the experiment page.
+    const QString switches = switchesAsShown(window);
+    const auto switchesMoved = [&](const QString& page) {
+        const QString now = switchesAsShown(window);
+        return now == switches ? QStringList() : QStringList{QStringLiteral("switches on %1: %2 (experiment: %3)").arg(page, now, switches)};
+    };
 
     const QString record = QStringLiteral("2026.12.15-06.15.13.445");
     if (!RecordFixtures::writeRecord(model.getRecordsFolder(), record, {QStringLiteral("Rat 7"), {}, 117, 71, 501}))
@@ -252,11 +343,13 @@ VASOMER_SCENARIO_KIND(smallScreen, TestSupport::AppKind::Widgets)
     TestSupport::drainPostedEvents();
     ThemeTesting::keepSnapshot(&window, tag + QStringLiteral("-records.png"));
     found << unreachable(window, QStringLiteral("records"));
+    found << switchesMoved(QStringLiteral("records"));
     for (const QString& page : {PageSettings::pageTitle(), PageAboutApp::pageTitle()}) {
         QTest::mouseClick(window.findChild<QPushButton*>(page), Qt::LeftButton);
         TestSupport::drainPostedEvents();
         ThemeTesting::keepSnapshot(&window, tag + QStringLiteral("-") + page + QStringLiteral(".png"));
         found << unreachable(window, page);
+        found << switchesMoved(page);
     }
     return found.join(QLatin1Char('\n'));
 }
@@ -289,9 +382,11 @@ private slots:
 
     // The window keeps to the room of its screen, 800 x 600 where there is
     // room for that, and every page lays out in it with every control whole
-    // and in reach: on a small screen at 150 % (1024 x 768, 683 x 512
-    // logical pixels) with one and four devices, in grid and tabs, with and
-    // without the new-version notice, in both languages and themes.
+    // and in reach, the page switches in the same places on every page and
+    // the plots' value labels apart: on a small screen at 150 % (1024 x 768,
+    // 683 x 512 logical pixels) with one and four devices, in grid and tabs,
+    // with and without the new-version notice, in both languages and themes,
+    // and on a large one at 200 %.
     void smallScreen_data()
     {
         QTest::addColumn<QString>("screen"); // physical pixels
@@ -320,6 +415,8 @@ private slots:
             << "1024x768" << "1.5" << "ru_RU" << "light" << 4 << "grid" << false << "681x510";
         QTest::newRow("150 %, Russian, four, tabs, notice")
             << "1024x768" << "1.5" << "ru_RU" << "dark" << 4 << "tabs" << true << "681x510";
+        QTest::newRow("200 %, Russian, four")
+            << "1920x1080" << "2" << "ru_RU" << "light" << 4 << "grid" << false << "800x538";
     }
 
     void smallScreen()

@@ -21,6 +21,7 @@
 #include "testsupport.h"
 #include "themetesting.h"
 #include "tools/deviceemulator/vasomeremulator.h"
+#include "widgets/controls/alertlabel.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -309,6 +310,60 @@ private slots:
             const double ratio = ThemeTesting::focusContrast(with, without, ring, side);
             QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("side %1: %2:1").arg(side).arg(ratio, 0, 'f', 2)));
         }
+    }
+
+    // A device away shows so in a way a person with low vision can see and a
+    // screen reader says: the indicator's drawing stands out at 3:1 or more
+    // from its disc and the disc from the panel, and a notice under the
+    // strip says in words what the indicator shows, until the device comes.
+    void awayIndicatorReadable_data()
+    {
+        ThemeTesting::addThemeRows();
+    }
+    void awayIndicatorReadable()
+    {
+        QFETCH(QString, theme);
+        settings()->setColorTheme(AppTesting::colorThemeNamed(theme));
+        Simulation sim;
+        auto panel = shownPanel(sim.device.get());
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+        // Unplugged.
+        sim.device->close();
+        auto* notFound = panel->findChild<QPushButton*>(QStringLiteral("deviceNotFound"));
+        QTRY_VERIFY(notFound && notFound->isVisible());
+        const QImage image = ThemeTesting::grabOf(*panel);
+        ThemeTesting::keepSnapshot(image, QStringLiteral("devicepanel-away-%1.png").arg(theme));
+        const QRect indicator(notFound->mapTo(panel.get(), QPoint()), notFound->size());
+        // The disc: the colour most of the indicator shows; the drawing: its
+        // pixel that stands out most from the disc, within the icon's square.
+        const QColor disc = ThemeTesting::dominantColour(image, indicator.adjusted(3, 3, -3, -3));
+        QRect icon(QPoint(0, 0), notFound->iconSize());
+        icon.moveCenter(indicator.center());
+        QColor drawing = disc;
+        for (int y = icon.top(); y <= icon.bottom(); ++y)
+            for (int x = icon.left(); x <= icon.right(); ++x)
+                if (const QColor pixel(image.pixel(x, y));
+                    ThemeTesting::contrast(pixel, disc) > ThemeTesting::contrast(drawing, disc))
+                    drawing = pixel;
+        QWidget* header = panel->findChild<QWidget*>(QStringLiteral("deviceHeader"));
+        const QColor around = ThemeTesting::dominantColour(image, QRect(header->mapTo(panel.get(), QPoint()), header->size()));
+        QVERIFY2(ThemeTesting::contrast(drawing, disc) >= 3.0,
+                 qPrintable(QStringLiteral("drawing %1 on %2").arg(drawing.name(), disc.name())));
+        QVERIFY2(ThemeTesting::contrast(disc, around) >= 3.0,
+                 qPrintable(QStringLiteral("disc %1 on %2").arg(disc.name(), around.name())));
+
+        auto* notice = panel->findChild<AlertLabel*>(QStringLiteral("deviceAwayNotice"));
+        QVERIFY(notice && notice->isVisible());
+        QCOMPARE(notice->alert(), QStringLiteral("Vasomer device not found"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(notice)->text(QAccessible::Name), notice->alert());
+        const QRect noticeRect(notice->mapTo(panel.get(), QPoint()), notice->size());
+        QVERIFY2(ThemeTesting::textContrast(image, noticeRect) >= 4.5,
+                 qPrintable(QString::number(ThemeTesting::textContrast(image, noticeRect))));
+
+        sim.device->open();
+        QTRY_VERIFY(panel->findChild<QPushButton*>(QStringLiteral("deviceFound"))->isVisible());
+        QVERIFY(!notice->isVisible());
+        QCOMPARE(notice->alert(), QString());
     }
 
     void focusStaysInPlaceByKeyboard()

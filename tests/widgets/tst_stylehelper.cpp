@@ -105,6 +105,7 @@ const ThemeRow kThemeTable[] = {
     {"--z-disabled-text", "#999", "#666"},
     {"--z-sub-text", "#595959", "#AAA"},
     {"--z-warning-text", "#920", "#F74"},
+    {"--z-new-mark", "#080", "#3C0"},
     {"--z-active-border", "#AAA", "#666"},
     {"--z-field-bg", "#FFF", "#333"},
     {"--z-accent", "#7AC", "#159"},

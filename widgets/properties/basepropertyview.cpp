@@ -105,7 +105,10 @@ BasePropertyView::BasePropertyView(AbstractMetaDescription* description, QWidget
 
     if (description->hasDefault && description->showDefault && !description->readOnly) {
         defaultButton = new QPushButton(this);
-        defaultButton->setFixedSize(10, 10);
+        // The theme draws the mark in the middle of a target of the least
+        // size a pointer needs (24 x 24 px), the focus ring around it.
+        defaultButton->setObjectName(QStringLiteral("defaultMarker"));
+        defaultButton->setFixedSize(24, 24);
         defaultButton->setCheckable(true);
         // Reached by Tab and pressed by Space like any button.
         defaultButton->setFocusPolicy(Qt::StrongFocus);

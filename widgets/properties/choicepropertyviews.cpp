@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMap>
 #include <QMetaEnum>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
@@ -198,6 +199,7 @@ EnumPropertyView::EnumPropertyView(AbstractMetaDescription* description, QWidget
     editor = new ChoiceComboBox(this);
     editor->listEntriesPlainly();
     auto* metaDescription = qobject_cast<MetaDescription*>(description);
+    QMap<int, QString> icons;
     for (int i = 0; i < meta.keyCount(); ++i) {
         const char* key = meta.key(i);
         editor->addItem(QCoreApplication::translate(meta.name(), key), meta.value(i));
@@ -209,7 +211,17 @@ EnumPropertyView::EnumPropertyView(AbstractMetaDescription* description, QWidget
             editor->setIconSize(QSize(size, size));
         const QString icon = metaDescription->getClassInfo(QStringLiteral("Icon") + QString::fromLatin1(key));
         if (!icon.isEmpty())
-            editor->setItemIcon(i, StyleHelper::ColoredIcon(icon, QStringLiteral("#FFF"), QStringLiteral("#303030")));
+            icons.insert(i, icon);
+    }
+    // The entries' drawings in the colour of the theme of the moment: made
+    // once, they kept the first theme's and vanished on the other's field.
+    if (!icons.isEmpty()) {
+        ChoiceComboBox* box = editor;
+        StyleHelper::Link(box, [box, icons] {
+            for (auto it = icons.cbegin(); it != icons.cend(); ++it)
+                box->setItemIcon(it.key(), StyleHelper::ColoredIcon(it.value(), QStringLiteral("#FFF"),
+                                                                    QStringLiteral("#303030")));
+        }, true);
     }
     editor->setCurrentIndex(meta.keyCount() > 0 ? meta.keyCount() - 1 : 0);
     // A choice, not each step through the entries: a step may pass over a

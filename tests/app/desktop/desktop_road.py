@@ -348,12 +348,14 @@ def settings_heard(desktop, executable, workdir, language):
         markers = []
         for editor in shown:
             box = ui.extents(editor)
-            # A set-default marker (10 x 10 px beside its editor) is a
-            # control of its own, named by what it does, with the default as
-            # the editor shows it in the interface language: never a value
-            # as the settings file writes it ("true", "Pressure_200_50").
-            if box.width <= 12 and box.height <= 12:
-                name = editor.get_name() or ""
+            # A set-default marker (a 24 x 24 px target beside its editor) is
+            # a control of its own, named by what it does, with the default
+            # as the editor shows it in the interface language ("... '200/50
+            # mmHg'"): never a value as the settings file writes it ("true",
+            # "Pressure_200_50"). A check box editor may be as small, but is
+            # named by its row.
+            name = editor.get_name() or ""
+            if box.width <= 26 and box.height <= 26 and (not name or name.endswith("'")):
                 quoted = name.partition("'")[2]
                 if not name:
                     wrong.append("a set-default marker without a name")

@@ -120,10 +120,11 @@ BasePropertyView* makeView(ViewSettings& settings, const QString& name)
 
 QPushButton* defaultButtonOf(BasePropertyView* view)
 {
-    // The marker is the 10 x 10 checkable button directly on the view.
+    // The marker is the checkable button directly on the view, a pointer's
+    // 24 x 24 target.
     const auto buttons = view->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
     for (QPushButton* button : buttons) {
-        if (button->isCheckable() && button->size() == QSize(10, 10))
+        if (button->isCheckable() && button->size() == QSize(24, 24))
             return button;
     }
     return nullptr;
