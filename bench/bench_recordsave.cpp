@@ -108,39 +108,41 @@ StoredPairs& stored()
 void BM_MeasurementSaves(benchmark::State& state)
 {
     auto records = makeRecords();
+    // Made and removed outside the timing.
+    std::unique_ptr<QTemporaryDir> dir;
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir dir;
+        dir = std::make_unique<QTemporaryDir>();
         state.ResumeTiming();
         for (const auto& record : records) {
-            if (!record->saveRecord(dir.path()))
+            if (!record->saveRecord(dir->path()))
                 state.SkipWithError("a save failed");
         }
-        state.PauseTiming();
     }
 }
 
 void BM_Import(benchmark::State& state)
 {
     const QStringList chosen = stored().edfPaths;
+    std::unique_ptr<QTemporaryDir> dir;
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir dir;
+        dir = std::make_unique<QTemporaryDir>();
         state.ResumeTiming();
-        const RecordLibrary::ImportResult result = RecordLibrary::importFiles(dir.path(), chosen);
+        const RecordLibrary::ImportResult result = RecordLibrary::importFiles(dir->path(), chosen);
         if (result.imported != RecordCount)
             state.SkipWithError("an import failed");
-        state.PauseTiming();
     }
 }
 
 void BM_OfferSave(benchmark::State& state)
 {
+    std::unique_ptr<QTemporaryDir> dir;
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir dir;
-        const QString recovery = dir.filePath(QStringLiteral("Recovery"));
-        const QString records = dir.filePath(QStringLiteral("Records"));
+        dir = std::make_unique<QTemporaryDir>();
+        const QString recovery = dir->filePath(QStringLiteral("Recovery"));
+        const QString records = dir->filePath(QStringLiteral("Records"));
         QDir().mkpath(recovery);
         for (const QString& edf : std::as_const(stored().edfPaths)) {
             const QString exp = edf.chopped(4) + QStringLiteral(".exp");
@@ -152,7 +154,6 @@ void BM_OfferSave(benchmark::State& state)
         const RecoveryFolder::SaveOutcome outcome = RecoveryFolder::saveInto(contents.entries, records);
         if (outcome.saved.size() != RecordCount)
             state.SkipWithError("an offered save failed");
-        state.PauseTiming();
     }
 }
 
@@ -182,16 +183,17 @@ void BM_BarePairsFloor(benchmark::State& state)
             qFatal("could not read the pairs");
         pairs.push_back({QFileInfo(edf).completeBaseName(), a.readAll(), b.readAll()});
     }
+    std::unique_ptr<QTemporaryDir> dir;
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir dir;
+        dir = std::make_unique<QTemporaryDir>();
         state.ResumeTiming();
         for (const Pair& pair : pairs) {
-            const QString base = dir.filePath(pair.name);
-            if (!writeBare(base + QStringLiteral(".edf"), pair.edf) || !writeBare(base + QStringLiteral(".exp"), pair.exp))
+            const QString base = dir->filePath(pair.name);
+            if (!writeBare(base + QStringLiteral(".edf"), pair.edf)
+                || !writeBare(base + QStringLiteral(".exp"), pair.exp))
                 state.SkipWithError("a bare write failed");
         }
-        state.PauseTiming();
     }
 }
 
