@@ -3,6 +3,7 @@
 // and what a save cut short left: the records page's first listing tidies
 // only what the program wrote, and says which records it leaves out.
 
+#include "app/pages/pagedatabase.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
 #include "core/helpers/apphelper.h"
@@ -10,6 +11,7 @@
 #include "devices/records/recordpairwriter.h"
 #include "recordfixtures.h"
 #include "testfiles.h"
+#include "tests/support/themetesting.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -55,6 +57,11 @@ VASOMER_SCENARIO_KIND(recordsPageOverPeoplesFiles, TestSupport::AppKind::Widgets
     AppHelper::setDialogResponder([&shown](QMessageBox& box) -> QAbstractButton* {
         shown << box.windowTitle() + QStringLiteral(": ") + box.text() + QStringLiteral(" [")
                      + box.detailedText() + QLatin1Char(']');
+        // For a person to look at (VASOMER_SNAPSHOT_DIR).
+        box.show();
+        QCoreApplication::processEvents();
+        ThemeTesting::keepSnapshot(&box, QStringLiteral("records-not-listed-%1.png")
+                                             .arg(qEnvironmentVariable("VASOMER_LANGUAGE")));
         return nullptr;
     });
     QTimer poll;
@@ -69,7 +76,7 @@ VASOMER_SCENARIO_KIND(recordsPageOverPeoplesFiles, TestSupport::AppKind::Widgets
         if (!window || !window->isVisible())
             return;
         if (step == 0) {
-            if (auto* records = window->findChild<QPushButton*>(QStringLiteral("Records"))) {
+            if (auto* records = window->findChild<QPushButton*>(PageDatabase::pageTitle())) {
                 records->click();
                 step = 1;
             }
@@ -99,13 +106,30 @@ private slots:
     // temporaries); what a save cut short left goes; a named pipe at a
     // record's ".exp" stays as it is, its record is not listed, and the
     // page says so.
+    void firstListingKeepsPeoplesFiles_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("English") << "en_US"
+                                 << "Records: 1 record of the records folder is not listed: its properties file (.exp) "
+                                    "is not an ordinary file (a named pipe, a device or a socket), which cannot be "
+                                    "read as a record's properties. It is left as it is. [P.exp]";
+        QTest::newRow("Russian") << "ru_RU"
+                                 << QString::fromUtf8("Записи: 1 запись папки записей не показана: её файл свойств "
+                                                      "(.exp) — не обычный файл (именованный канал, устройство или "
+                                                      "сокет), его нельзя прочитать как свойства записи. Он оставлен "
+                                                      "как есть. [P.exp]");
+    }
+
     void firstListingKeepsPeoplesFiles()
     {
 #ifdef Q_OS_UNIX
+        QFETCH(QString, language);
+        QFETCH(QString, told);
         QVERIFY(QDir(dataFolder()).removeRecursively());
         QVERIFY(TestFiles::writeFile(dataFolder() + QStringLiteral("Settings.xml"),
-                                     "<?xml version=\"1.0\"?>\n<VasomerSettings>\n    <Language>en_US</Language>\n"
-                                     "</VasomerSettings>\n"));
+                                     "<?xml version=\"1.0\"?>\n<VasomerSettings>\n    <Language>" + language.toUtf8()
+                                         + "</Language>\n</VasomerSettings>\n"));
         QVERIFY(RecordFixtures::writeRecord(recordsFolder(), QStringLiteral("R"), {QStringLiteral("Rat"), QString(), 120, 80, 400}));
         const QStringList peoples{"Report.csv", "Report.csv.Backup", "Summary.xlsx", "Summary.xlsx.Before",
                                   "R.exp.Edited", "R.exp.AbCdEf", "R.edf.QwErTy.part"};
@@ -116,12 +140,10 @@ private slots:
         QVERIFY(RecordFixtures::writeEdf(recordsFolder() + QStringLiteral("P.edf"), {1, 2}, {0, 0}, 10));
         QVERIFY(TestFiles::makeNamedPipe(recordsFolder() + QStringLiteral("P.exp")));
 
-        const auto result = TestSupport::runScenario(QStringLiteral("recordsPageOverPeoplesFiles"));
+        const auto result = TestSupport::runScenario(QStringLiteral("recordsPageOverPeoplesFiles"),
+                                                     {{QStringLiteral("VASOMER_LANGUAGE"), language}});
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
-        QCOMPARE(result.output,
-                 QStringLiteral("exit=0\nRecords: 1 record of the records folder is not listed: its properties file "
-                                "(.exp) is not an ordinary file (a named pipe, a device or a socket), which cannot be "
-                                "read as a record's properties. It is left as it is. [P.exp]"));
+        QCOMPARE(result.output, QStringLiteral("exit=0\n") + told);
         for (const QString& name : peoples)
             QCOMPARE(describe(name), QStringLiteral("file ") + name);
         QCOMPARE(describe(leftover), QStringLiteral("-"));
