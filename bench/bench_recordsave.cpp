@@ -8,7 +8,8 @@
 //  - the recovery offer's save: 1,000 pairs of the recovery folder moved in
 //    by RecoveryFolder::saveInto (the folder read first, untimed);
 //  - (beside them, for the recovery copy that follows edits: a kept
-//    two-minute measurement's pair written again;)
+//    two-minute measurement's pair written again, and its ".exp" alone, as
+//    the keeper writes it at once after each key;)
 //  - the floor: the same 1,000 pairs' bytes, each file written under a
 //    temporary name, flushed to the disk and renamed into place, the ".edf"
 //    first: what any pair writer that survives a power cut does at least.
@@ -210,12 +211,25 @@ void BM_KeptPairRewrite(benchmark::State& state)
     }
 }
 
+// What the keeper writes at once after a key: the copy's ".exp" alone.
+void BM_KeptPropertiesWrite(benchmark::State& state)
+{
+    const std::unique_ptr<VasomerOnlineExperiment> record = longRecord();
+    QTemporaryDir dir;
+    record->saveCopy(dir.path());
+    for (auto _ : state) {
+        if (!record->saveCopyProperties(dir.path()))
+            state.SkipWithError("a write failed");
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_MeasurementSaves)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OfferSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_KeptPairRewrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_KeptPropertiesWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BarePairsFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
@@ -228,5 +242,7 @@ int main(int argc, char** argv)
          Bench::Goal::ratio("import of 1,000 pairs / bare pair writes", "BM_Import/iterations:1/repeats:5/real_time",
                             "BM_BarePairsFloor/iterations:1/repeats:5/real_time", 8.0),
          Bench::Goal::ratio("offered save of 1,000 pairs / bare pair writes", "BM_OfferSave/iterations:1/repeats:5/real_time",
-                            "BM_BarePairsFloor/iterations:1/repeats:5/real_time", 8.0)});
+                            "BM_BarePairsFloor/iterations:1/repeats:5/real_time", 8.0),
+         Bench::Goal::ratio("recovery copy: properties alone / whole pair", "BM_KeptPropertiesWrite/repeats:5/real_time",
+                            "BM_KeptPairRewrite/repeats:5/real_time", 0.5)});
 }
