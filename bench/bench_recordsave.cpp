@@ -13,7 +13,11 @@
 //  - the floor: the same 1,000 pairs' bytes, each file written under a
 //    temporary name, flushed to the disk and renamed into place, the ".edf"
 //    first: what any pair writer that survives a power cut does at least.
-// Each run starts on an empty folder; five repetitions, medians.
+// Each run starts on an empty folder; five repetitions, medians. The files'
+// flushes to the disk weigh most, and vary much on a shared machine; the
+// code before the pair writer was one took 0.70x to 0.75x of the floor for
+// each of the three (run beside this one), so a goal of 1.0x leaves that
+// figure a tenth and the disk's noise above it.
 
 #include "core/platform/platform.h"
 #include "devices/records/recordlibrary.h"
@@ -238,11 +242,11 @@ int main(int argc, char** argv)
     return Bench::runBenchmarks(
         argc, argv, "bench_recordsave",
         {Bench::Goal::ratio("1,000 measurement saves / bare pair writes", "BM_MeasurementSaves/iterations:1/repeats:5/real_time",
-                            "BM_BarePairsFloor/iterations:1/repeats:5/real_time", 8.0),
+                            "BM_BarePairsFloor/iterations:1/repeats:5/real_time", 1.0),
          Bench::Goal::ratio("import of 1,000 pairs / bare pair writes", "BM_Import/iterations:1/repeats:5/real_time",
-                            "BM_BarePairsFloor/iterations:1/repeats:5/real_time", 8.0),
+                            "BM_BarePairsFloor/iterations:1/repeats:5/real_time", 1.0),
          Bench::Goal::ratio("offered save of 1,000 pairs / bare pair writes", "BM_OfferSave/iterations:1/repeats:5/real_time",
-                            "BM_BarePairsFloor/iterations:1/repeats:5/real_time", 8.0),
+                            "BM_BarePairsFloor/iterations:1/repeats:5/real_time", 1.0),
          Bench::Goal::ratio("recovery copy: properties alone / whole pair", "BM_KeptPropertiesWrite/repeats:5/real_time",
                             "BM_KeptPairRewrite/repeats:5/real_time", 0.5)});
 }
