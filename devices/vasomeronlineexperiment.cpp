@@ -6,7 +6,6 @@
 #include "core/text/texthelper.h"
 #include "devices/logcategories.h"
 #include "devices/peakfinder.h"
-#include "devices/records/recordfolder.h"
 #include "devices/sampletime.h"
 #include "devices/vasomerprotocol.h"
 #include "signal/edfwriter.h"
@@ -361,6 +360,29 @@ bool VasomerOnlineExperiment::saveCopy(const QString& folder, QString* error)
     return false;
 }
 
+RecordPairWriter::Fill VasomerOnlineExperiment::propertiesWriter()
+{
+    return [this](const QString& part, Platform::FileFailure* failure) {
+        QString why;
+        if (saveAs(part, &why))
+            return true;
+        failure->reason = Platform::failureReasonOf(why);
+        failure->systemText = why;
+        return false;
+    };
+}
+
+bool VasomerOnlineExperiment::saveCopyProperties(const QString& folder, QString* error)
+{
+    RecordPairWriter writer(FileUtilities::FolderSlash(folder) + getRecordName(), RecordPairWriter::Placing::Replace);
+    writer.setCut(m_saveCut);
+    if (writer.writeExp(propertiesWriter()) && writer.place())
+        return true;
+    if (error && !writer.wasCut())
+        *error = RecordPairWriter::failureText(writer.failure());
+    return false;
+}
+
 bool VasomerOnlineExperiment::writePair(const QString& folder, QString* error, QString* writtenExpPath,
                                         QString* systemError)
 {
@@ -399,98 +421,48 @@ bool VasomerOnlineExperiment::writePair(const QString& folder, QString* error, Q
     }
     FileUtilities::createIfNotExists(folder);
 
-    // Both files are written under names of their own and take the record's
-    // names only once complete, the ".edf" first and the ".exp" last. A listing
-    // goes by ".edf" files, so a save cut short never leaves an ".exp" that
-    // nothing lists, and the ".exp" waiting beside a placed ".edf" is put in
-    // place by the next start's tidying (RecordFolder::removeSaveLeftovers).
-    // Saving a record again leaves its good pair alone until the new files
-    // are whole.
-    // `cut` stands for a kill at that moment: the files stay as they are.
-    const auto cut = [this](SaveStep step) { return m_saveCut && m_saveCut(step); };
-    QString expPart;
-    QString edfPart;
-    const auto discardParts = [&expPart, &edfPart] {
-        if (!expPart.isEmpty())
-            QFile::remove(expPart);
-        if (!edfPart.isEmpty())
-            QFile::remove(edfPart);
+    // A save again replaces the record's pair once the new one is whole; a
+    // save cut short leaves what the next start's tidy completes or removes
+    // (RecordPairWriter).
+    RecordPairWriter writer(base, RecordPairWriter::Placing::Replace);
+    writer.setCut(m_saveCut);
+    // Where the failure came from: cut short (a kill in a test) says nothing.
+    const auto failed = [&](const QString& path, bool opening) {
+        if (writer.wasCut())
+            return false;
+        tell(writer.failure().systemText);
+        if (opening)
+            return cannotOpen(path);
+        return fail(tr("Cannot write") + QStringLiteral(" \"") + path + QStringLiteral("\" ") + tr("for record"));
     };
 
-    QString why;
-    expPart = RecordFolder::createUnfinishedExp(expPath, &why);
-    if (expPart.isEmpty()) {
-        tell(why);
-        return cannotOpen(expPath);
-    }
-    if (cut(SaveStep::ExpTemporaryCreated))
-        return false;
     // The properties as the finished ".exp" will hold them (the root element
     // names this class); a value XML cannot carry fails here, before any
     // sample is written.
-    if (!saveAs(expPart, &why)) {
-        discardParts();
-        tell(why);
-        return cannotOpen(expPath);
-    }
-    if (cut(SaveStep::ExpTemporaryWritten))
-        return false;
+    if (!writer.writeExp(propertiesWriter()))
+        return failed(expPath, true);
 
     bool withRaw = m_raw.size() == RawChannelCount;
     for (const QList<double>& channel : std::as_const(m_raw))
         withRaw = withRaw && channel.size() >= n;
-
-    // EDFlib writes the file itself, without a way back: a failed or killed
-    // save leaves only its temporary.
-    edfPart = RecordFolder::createUnfinishedEdf(edfPath, &why);
-    if (edfPart.isEmpty()) {
-        discardParts();
-        tell(why);
-        return cannotOpen(edfPath);
+    // EDFlib writes the file itself, without a way back: a failed save
+    // leaves nothing of it.
+    bool opened = false;
+    const bool edfWritten = writer.writeEdf([&](const QString& part, Platform::FileFailure* failure) {
+        QString why;
+        const FileResult result = writeSignalFile(part, samples, withRaw, true, &why);
+        opened = result != FileResult::NotOpened;
+        failure->reason = Platform::failureReasonOf(why);
+        failure->systemText = why;
+        return result == FileResult::Written;
+    });
+    if (!edfWritten)
+        return failed(edfPath, !opened);
+    if (!writer.place()) {
+        qCDebug(lcDevices).noquote() << "Record" << writer.failedPath()
+                                     << "not moved into place:" << writer.failure().systemText;
+        return failed(writer.failedPath(), false);
     }
-    if (cut(SaveStep::EdfTemporaryCreated))
-        return false;
-
-    const auto cannotWrite = [&](const QString& path) {
-        discardParts();
-        return fail(tr("Cannot write") + QStringLiteral(" \"") + path + QStringLiteral("\" ") + tr("for record"));
-    };
-    switch (writeSignalFile(edfPart, samples, withRaw, true, &why)) {
-    case FileResult::Written:
-        break;
-    case FileResult::NotOpened:
-        discardParts();
-        tell(why);
-        return cannotOpen(edfPath);
-    case FileResult::NotWritten:
-        tell(why);
-        return cannotWrite(edfPath);
-    }
-    if (cut(SaveStep::EdfTemporaryWritten))
-        return false;
-
-    const bool edfExisted = QFileInfo::exists(edfPath);
-    QString moveError;
-    if (!Platform::replaceFile(edfPart, edfPath, &moveError)) {
-        qCDebug(lcDevices).noquote() << "Record" << edfPath << "not moved into place:" << moveError;
-        tell(moveError);
-        return cannotWrite(edfPath);
-    }
-    edfPart.clear();
-    if (cut(SaveStep::EdfInPlace))
-        return false;
-    if (!Platform::replaceFile(expPart, expPath, &moveError)) {
-        qCDebug(lcDevices).noquote() << "Record" << expPath << "not moved into place:" << moveError;
-        // A new record's ".edf" goes again rather than stand without its
-        // properties; a record saved before keeps its earlier ".exp".
-        if (!edfExisted)
-            QFile::remove(edfPath);
-        tell(moveError);
-        return cannotWrite(expPath);
-    }
-    expPart.clear();
-    if (cut(SaveStep::ExpInPlace))
-        return false;
     if (writtenExpPath)
         *writtenExpPath = expPath;
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/records/recordpairwriter.h"
 #include "devices/vasomerexperiment.h"
 
 #include <QDateTime>
@@ -54,12 +55,10 @@ public:
 
     // Writes the record file pair into folder. On failure the error text
     // (when asked for) says why; a short or rate-less record writes nothing.
-    // Both files are written under temporary names and put in place once
-    // complete, the ".edf" before the ".exp": a failed save leaves no file of
-    // its own and keeps the pair an earlier save wrote, and a save cut short
-    // leaves the whole pair, or temporary files only, or the placed ".edf"
-    // with its complete ".exp" still waiting under its temporary name, which
-    // RecordFolder::removeSaveLeftovers puts in place.
+    // The pair is written as RecordPairWriter writes every pair, over the
+    // pair an earlier save of the record wrote: a failed save leaves no file
+    // of its own and keeps that pair, and what a save cut short leaves is
+    // completed or removed by RecordPairWriter::tidy.
     bool saveRecord(QString folder, QString* error = nullptr);
     // Writes the pair that saveRecord would write into `folder`, in the same
     // way and with the same checks, and leaves the record as it is: not
@@ -68,19 +67,16 @@ public:
     // (a folder it may not write in, a full disk), the error text is the
     // system's words for it; otherwise it is the text saveRecord gives.
     bool saveCopy(const QString& folder, QString* error = nullptr);
+    // Writes only the ".exp" of the pair saveCopy wrote into `folder`, in
+    // its place: a few hundred bytes, for edits of the properties that must
+    // reach the copy at once. On failure the error text (when asked for) is
+    // the system's words.
+    bool saveCopyProperties(const QString& folder, QString* error = nullptr);
 
-    // The moments after each file operation of a save.
-    enum class SaveStep {
-        ExpTemporaryCreated,
-        ExpTemporaryWritten,
-        EdfTemporaryCreated,
-        EdfTemporaryWritten,
-        EdfInPlace,
-        ExpInPlace,
-    };
-    // For tests of saves cut short: called after each step; true ends the
-    // save right there, the files left as a kill at that moment leaves them.
-    using SaveCut = std::function<bool(SaveStep step)>;
+    // The moments after each file operation of a save, and for tests of
+    // saves cut short a cut at one of them (RecordPairWriter::setCut).
+    using SaveStep = RecordPairWriter::Step;
+    using SaveCut = RecordPairWriter::Cut;
     void setSaveCut(SaveCut cut);
 
     // The wall clock in milliseconds since the epoch that paces the live heart
@@ -119,6 +115,8 @@ private:
     // name until complete; the ".exp" path written when asked for. On failure
     // `systemError` gets the system's words for it, where the system gave any.
     bool writePair(const QString& folder, QString* error, QString* writtenExpPath, QString* systemError = nullptr);
+    // Writes the record's ".exp" into a part file (saveAs).
+    RecordPairWriter::Fill propertiesWriter();
 
     QDateTime m_start;
     // The samples as the device gave them, while the record is finished.

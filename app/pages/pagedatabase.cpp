@@ -15,8 +15,8 @@
 #include "core/helpers/apphelper.h"
 #include "core/helpers/connectionhelper.h"
 #include "core/threads/longtask.h"
-#include "devices/records/recordfolder.h"
 #include "devices/records/recordlibrary.h"
+#include "devices/records/recordpairwriter.h"
 #include "devices/vasomerexperiment.h"
 #include "widgets/dialogs/taskprogressdialog.h"
 #include "widgets/properties/propertylistcontrol.h"
@@ -244,6 +244,10 @@ struct PageDatabase::Private
     bool reloadWhenIdle = false;
     // Over the empty table while a slow folder is read.
     QLabel* reading = nullptr;
+    // The ".exp" names of the last listing that hold no regular file, and
+    // those the person was told of.
+    QStringList notFiles;
+    QSet<QString> toldNotFiles;
 
     // What the table's four columns need, so that the splitter's ratio cannot
     // push Pressure out of view: Title as wide as its contents, Rodent and
@@ -405,7 +409,8 @@ struct PageDatabase::Private
         RecordLibrary::Listing listing;
         {
             const QScopedValueRollback<bool> working(busy, true);
-            task.runAside([&] { listing = RecordLibrary::list(folder, &task); });
+            notFiles.clear();
+            task.runAside([&] { listing = RecordLibrary::list(folder, &task, &notFiles); });
         }
         notice.stop();
         reading->hide();
@@ -738,8 +743,9 @@ void PageDatabase::reload()
     // or a power cut leaves files that are no records, or a record's ".exp"
     // still under its temporary name.
     if (d->firstReload)
-        RecordFolder::removeSaveLeftovers(folder);
+        RecordPairWriter::tidy(folder);
     d->library.adopt(d->listFolder(folder));
+    tellNotFiles();
 
     QHeaderView* header = d->table->horizontalHeader();
     int sortColumn = header->sortIndicatorSection();
@@ -773,6 +779,27 @@ void PageDatabase::reload()
     // Asked for while the folder was being read: the folder may have changed.
     if (d->reloadWhenIdle)
         QMetaObject::invokeMethod(this, &PageDatabase::reload, Qt::QueuedConnection);
+}
+
+void PageDatabase::tellNotFiles()
+{
+    // Once for each such name: a reload lists the folder again.
+    QStringList news;
+    for (const QString& name : std::as_const(d->notFiles)) {
+        if (!d->toldNotFiles.contains(name))
+            news.append(name);
+    }
+    d->toldNotFiles = QSet<QString>(d->notFiles.cbegin(), d->notFiles.cend());
+    if (news.isEmpty())
+        return;
+    // After the table shows the records that are listed.
+    QTimer::singleShot(0, this, [news] {
+        AppHelper::warningMessage(tr("%n record(s) of the records folder are not listed: their properties file "
+                                     "(.exp) is not an ordinary file (a named pipe, a device or a socket), which "
+                                     "cannot be read as a record's properties. It is left as it is.",
+                                     nullptr, int(news.size())),
+                                  tr("Records"), QMessageBox::Warning, news.join(QLatin1Char('\n')));
+    });
 }
 
 void PageDatabase::setReadingNoticeDelay(int ms)

@@ -81,6 +81,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Says which records the last listing left out because their ".exp" is
+    // no regular file (RecordLibrary::list), once for each.
+    void tellNotFiles();
+
     struct Private;
     std::unique_ptr<Private> const d;
 };

@@ -1,6 +1,7 @@
 #include "app/shell/recoveryoffer.h"
 
 #include "core/helpers/apphelper.h"
+#include "devices/records/recordpairwriter.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -16,7 +17,7 @@ QString failureLines(const QList<RecoveryFolder::Failure>& failures)
 {
     QStringList lines;
     for (const RecoveryFolder::Failure& failure : failures)
-        lines << failure.name + QStringLiteral(": ") + failure.error;
+        lines << failure.name + QStringLiteral(": ") + RecordPairWriter::failureText(failure.failure);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -113,14 +114,30 @@ RecoveryOffer::Result RecoveryOffer::offer(QWidget* parent, const QString& recov
     }
 
     if (result.setAside > 0) {
-        QStringList lines;
-        for (const RecoveryFolder::SetAside& aside : contents.setAside)
-            lines << aside.name + QStringLiteral(": ") + damageText(aside.damage);
-        AppHelper::warningMessage(tr("%n unsaved measurement(s) of the last session could not be read. "
-                                     "Their files were moved to %1.",
-                                     nullptr, result.setAside)
-                                      .arg(QDir::toNativeSeparators(RecoveryFolder::asideFolder(recoveryFolder))),
-                                  tr("Unsaved measurements"), QMessageBox::Warning, lines.join(QLatin1Char('\n')));
+        // Said as it is: files that could not be moved are where they were.
+        QStringList moved;
+        QStringList stayed;
+        for (const RecoveryFolder::SetAside& aside : contents.setAside) {
+            const QString line = aside.name + QStringLiteral(": ") + damageText(aside.damage);
+            if (aside.notMoved.isEmpty())
+                moved << line;
+            else
+                stayed << line + QStringLiteral(" (") + aside.notMoved + QLatin1Char(')');
+        }
+        const QString asideFolder = QDir::toNativeSeparators(RecoveryFolder::asideFolder(recoveryFolder));
+        QStringList texts;
+        if (!moved.isEmpty())
+            texts << tr("%n unsaved measurement(s) of the last session could not be read. "
+                        "Their files were moved to %1.",
+                        nullptr, int(moved.size()))
+                         .arg(asideFolder);
+        if (!stayed.isEmpty())
+            texts << tr("%n unsaved measurement(s) of the last session could not be read. Their files stay in %1: "
+                        "they could not be moved to %2.",
+                        nullptr, int(stayed.size()))
+                         .arg(QDir::toNativeSeparators(recoveryFolder), asideFolder);
+        AppHelper::warningMessage(texts.join(QStringLiteral("\n\n")), tr("Unsaved measurements"),
+                                  QMessageBox::Warning, (moved + stayed).join(QLatin1Char('\n')));
     }
     return result;
 }

@@ -6,133 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 namespace RecordFolder {
-
-namespace {
-
-constexpr int LetterCount = 6;
-
-QString randomLetters()
-{
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    QString text;
-    for (int i = 0; i < LetterCount; ++i)
-        text += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
-    return text;
-}
-
-bool mixesCase(QStringView letters)
-{
-    bool upper = false;
-    bool lower = false;
-    for (const QChar c : letters) {
-        upper = upper || c.isUpper();
-        lower = lower || c.isLower();
-    }
-    return upper && lower;
-}
-
-QString createUnfinished(const QString& path, QString* error)
-{
-    // A few tries: another save may have drawn the same letters at the same moment.
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString candidate = unfinishedName(path);
-        QFile file(candidate);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return candidate;
-        if (error)
-            *error = file.errorString();
-        if (!file.exists())
-            break; // the folder refuses new files; another name will not help
-    }
-    return QString();
-}
-
-// A part file of a record's properties that should take the record's name:
-// whole, and newer than the ".exp" there (when there is one).
-bool partWins(const QString& part, const QFileInfo& placed)
-{
-    if (placed.exists()) {
-        if (!placed.isFile() || placed.isSymLink())
-            return false;
-        if (QFileInfo(part).lastModified() <= placed.lastModified())
-            return false;
-    }
-    return propertiesKind(part) == PropertiesKind::Record;
-}
-
-} // namespace
-
-QString unfinishedName(const QString& path)
-{
-    return path + QLatin1Char('.') + randomLetters() + QStringLiteral(".part");
-}
-
-QString createUnfinishedEdf(const QString& edfPath, QString* error)
-{
-    return createUnfinished(edfPath, error);
-}
-
-QString createUnfinishedExp(const QString& expPath, QString* error)
-{
-    return createUnfinished(expPath, error);
-}
-
-QStringList removeSaveLeftovers(const QString& folder)
-{
-    static const QRegularExpression unfinishedEdf(QStringLiteral("^.+\\.edf\\.[A-Za-z]{6}\\.part$"));
-    static const QRegularExpression unfinishedExp(
-        QStringLiteral("^(.+)\\.exp\\.[A-Za-z]{6}\\.part(?:\\.([A-Za-z]{6}))?$"));
-    static const QRegularExpression saveFileTemporary(
-        QStringLiteral("^((.+)\\.(exp|xlsx|csv))\\.([A-Za-z]{6})$"));
-
-    QStringList removed;
-    const QDir dir(folder);
-    if (folder.isEmpty() || !dir.exists())
-        return removed;
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    const auto isFile = [&dir](const QString& name) { return QFileInfo(dir.filePath(name)).isFile(); };
-    const auto hasEdf = [&dir](const QString& base) {
-        return QFileInfo(companionFile(dir.filePath(base + QStringLiteral(".exp")), QStringLiteral("edf"))).isFile();
-    };
-    for (const QString& name : names) {
-        const QString path = dir.filePath(name);
-        const QFileInfo info(path);
-        // A symbolic link of such a name is not ours: QSaveFile and the
-        // record writer make plain files. Nor is a named pipe, a socket or a
-        // device, which a rename would pass on to a record's name.
-        if (info.isSymLink() || !info.isFile())
-            continue;
-        bool leftover = unfinishedEdf.match(name).hasMatch();
-        if (const QRegularExpressionMatch exp = unfinishedExp.match(name); !leftover && exp.hasMatch()) {
-            const QString base = exp.captured(1);
-            const QFileInfo placed(companionFile(dir.filePath(base + QStringLiteral(".exp")), QStringLiteral("exp")));
-            // Written whole before the ".edf" was put in place: the cut came
-            // between the two renames, and finishing it completes the pair.
-            // Where an ".exp" is there already, the pair was being written
-            // again: the newer properties are the ones its ".edf" was
-            // written with.
-            if (!exp.hasCaptured(2) && hasEdf(base) && partWins(path, placed)
-                && Platform::replaceFile(path, placed.filePath())) {
-                removed.append(name);
-                continue;
-            }
-            leftover = exp.hasCaptured(2) ? mixesCase(exp.capturedView(2)) : true;
-        }
-        if (const QRegularExpressionMatch temporary = saveFileTemporary.match(name); !leftover && temporary.hasMatch()) {
-            leftover = mixesCase(temporary.capturedView(4))
-                       && (isFile(temporary.captured(1))
-                           || (temporary.captured(3) == QLatin1String("exp") && hasEdf(temporary.captured(2))));
-        }
-        if (leftover && QFile::remove(path))
-            removed.append(name);
-    }
-    return removed;
-}
 
 PropertiesKind propertiesKind(const QString& expPath)
 {
@@ -212,6 +88,20 @@ QString freeName(const QString& name, const QSet<QString>& taken)
         if (!taken.contains(candidate.toLower()))
             return candidate;
     }
+}
+
+bool isFreeNameOf(const QString& candidate, const QString& name)
+{
+    if (candidate == name)
+        return true;
+    const QString opened = name + QStringLiteral(" (");
+    if (!candidate.startsWith(opened) || !candidate.endsWith(QLatin1Char(')')))
+        return false;
+    // "2)", "13)": the count freeName() puts after a name, from 2.
+    const QStringView count = QStringView(candidate).mid(opened.size()).chopped(1);
+    bool ok = false;
+    const int n = count.toInt(&ok);
+    return ok && n >= 2 && count == QString::number(n);
 }
 
 } // namespace RecordFolder

@@ -4,6 +4,7 @@
 #include "core/threads/longtask.h"
 #include "devices/logcategories.h"
 #include "devices/records/recordfolder.h"
+#include "devices/records/recordpairwriter.h"
 #include "devices/vasomerexperiment.h"
 
 #include <QDir>
@@ -124,7 +125,7 @@ void RecordLibrary::reload(const QString& folder)
     adopt(list(folder));
 }
 
-RecordLibrary::Listing RecordLibrary::list(const QString& folder, LongTask* task)
+RecordLibrary::Listing RecordLibrary::list(const QString& folder, LongTask* task, QStringList* notFiles)
 {
     // One pass over the folder finds both kinds of file: a lab keeps
     // thousands of records in it. The ".exp" of an ".edf" may differ in the
@@ -132,16 +133,23 @@ RecordLibrary::Listing RecordLibrary::list(const QString& folder, LongTask* task
     QStringList edfNames;
     QSet<QString> expNames;
     QHash<QString, QString> expByLowerName;
+    // ".exp" names that hold no regular file.
+    QSet<QString> odd;
     // Hidden files stay out, as in any folder listing: "._x.edf" is what
     // some systems leave on a stick beside "x.edf", not a record.
-    // An empty name would list the current folder.
-    QDirIterator it(folder.isEmpty() ? QString() : folder, QDir::Files);
+    // An empty name would list the current folder. System: a named pipe,
+    // a device or a socket at an ".exp" name is found, to be left alone.
+    QDirIterator it(folder.isEmpty() ? QString() : folder, QDir::Files | QDir::System);
     while (!folder.isEmpty() && it.hasNext()) {
         it.next();
         const QString name = it.fileName();
+        const bool regular = it.fileInfo().isFile();
         if (name.endsWith(QLatin1String(".edf"), Qt::CaseInsensitive)) {
-            edfNames.append(name);
+            if (regular)
+                edfNames.append(name);
         } else if (name.endsWith(QLatin1String(".exp"), Qt::CaseInsensitive)) {
+            if (!regular)
+                odd.insert(name);
             expNames.insert(name);
             expByLowerName.insert(name.toLower(), name);
         }
@@ -170,6 +178,13 @@ RecordLibrary::Listing RecordLibrary::list(const QString& folder, LongTask* task
                 expName = other;
                 exists = true;
             }
+        }
+        if (exists && odd.contains(expName)) {
+            if (notFiles)
+                notFiles->append(expName);
+            if (task)
+                task->advance();
+            continue;
         }
         Listed entry;
         entry.path = prefix + expName;
@@ -616,62 +631,19 @@ QList<RecordLibrary::InterruptedRemoval> RecordLibrary::finishInterruptedRemoval
 
 namespace {
 
-// A whole copy of `source` beside `finalPath` under a name of its own; empty,
-// with the failure, when none could be made.
-QString copyUnfinished(const QString& source, const QString& finalPath, Platform::FileFailure* failure)
-{
-    // Another draw of the letters where a name is taken.
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const QString part = RecordFolder::unfinishedName(finalPath);
-        if (Platform::copyToNewFile(source, part, failure))
-            return part;
-        if (failure->reading || failure->reason != Platform::FileFailure::Exists)
-            break;
-    }
-    return QString();
-}
-
 // Copies a record's ".edf" and its ".exp" (none when `expSource` is empty) to
-// `target` + ".edf" and ".exp", both or neither. False, with the file and the
-// reason, when something failed; nothing of the copy is left then.
+// `target` + ".edf" and ".exp", both or neither, as every pair is written
+// (RecordPairWriter). False, with the file and the reason, when something
+// failed; nothing of the copy is left then.
 bool importPair(const QString& edfSource, const QString& expSource, const QString& target,
                 RecordLibrary::ImportFailure* failure)
 {
-    const QString edfTarget = target + QStringLiteral(".edf");
-    const QString expTarget = target + QStringLiteral(".exp");
-    const auto failed = [failure](const QString& file, const Platform::FileFailure& why) {
-        failure->file = QFileInfo(file).fileName();
-        failure->failure = why;
-        return false;
-    };
-    Platform::FileFailure why;
-    const QString edfPart = copyUnfinished(edfSource, edfTarget, &why);
-    if (edfPart.isEmpty())
-        return failed(why.reading ? edfSource : edfTarget, why);
-    QString expPart;
-    if (!expSource.isEmpty()) {
-        expPart = copyUnfinished(expSource, expTarget, &why);
-        if (expPart.isEmpty()) {
-            QFile::remove(edfPart);
-            return failed(why.reading ? expSource : expTarget, why);
-        }
-    }
-    // As a save: the ".edf" takes its name first and the ".exp" last, so
-    // that a program ended between the two leaves what the next start's
-    // tidying completes (RecordFolder::removeSaveLeftovers).
-    if (!Platform::renameNew(edfPart, edfTarget, &why)) {
-        QFile::remove(edfPart);
-        if (!expPart.isEmpty())
-            QFile::remove(expPart);
-        return failed(edfTarget, why);
-    }
-    if (!expPart.isEmpty() && !Platform::renameNew(expPart, expTarget, &why)) {
-        // The ".edf" goes again rather than stand without its properties.
-        QFile::remove(edfTarget);
-        QFile::remove(expPart);
-        return failed(expTarget, why);
-    }
-    return true;
+    RecordPairWriter writer(target, RecordPairWriter::Placing::New);
+    if (writer.copyEdf(edfSource) && (expSource.isEmpty() || writer.copyExp(expSource)) && writer.place())
+        return true;
+    failure->file = QFileInfo(writer.failedPath()).fileName();
+    failure->failure = writer.failure();
+    return false;
 }
 
 } // namespace

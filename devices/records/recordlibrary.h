@@ -67,7 +67,12 @@ public:
     // The reading half of reload(): only reads files, so it may run on any
     // thread. With a task its total is the number of records and it advances
     // as each is read; a cancelled task gives an empty listing.
-    static Listing list(const QString& folder, LongTask* task = nullptr);
+    //
+    // A record whose ".exp" name holds something that is no regular file (a
+    // named pipe, a device, a socket) is left out and left alone: its
+    // properties cannot be read, and writing them would replace what stands
+    // there. `notFiles` (when given) gets those ".exp" names, by name.
+    static Listing list(const QString& folder, LongTask* task = nullptr, QStringList* notFiles = nullptr);
     // The other half, on the library's thread: the listing replaces the
     // records (released first), and a record without ".exp" gets one with
     // default values written.
@@ -200,7 +205,7 @@ public:
     // folder already has, in any case, or that an earlier file of the same
     // import took, gives "<base> (n)" with the first free n from 2. Nothing
     // is ever overwritten. A pair comes whole or not at all: both files are
-    // copied under names of their own (of the kind RecordFolder tidies) and
+    // copied under part names (RecordPairWriter, whose tidy completes them) and
     // take their names only once both are complete; whatever a failure
     // leaves is removed, and the next file is tried.
     struct Rename

@@ -4,6 +4,7 @@
 #include "core/platform/platform.h"
 #include "devices/logcategories.h"
 #include "devices/records/recordfolder.h"
+#include "devices/records/recordpairwriter.h"
 #include "devices/vasomerexperiment.h"
 
 #include <QDir>
@@ -56,12 +57,11 @@ public:
     {
         ensureTidied();
         const QString folder = FileUtilities::FolderSlash(m_folder);
-        const QString renamed = name + QStringLiteral(" (");
         for (const QString& candidate : std::as_const(m_names)) {
             if (!candidate.endsWith(QLatin1String(".exp")))
                 continue;
             const QString base = candidate.chopped(4);
-            if (base != name && !(base.startsWith(renamed) && isCount(base.mid(renamed.size()))))
+            if (!RecordFolder::isFreeNameOf(base, name))
                 continue;
             if (isRegular(folder + base + QStringLiteral(".edf")) && RecordFolder::sameContents(folder + candidate, exp))
                 return true;
@@ -74,7 +74,7 @@ public:
         if (m_tidied || m_folder.isEmpty())
             return;
         m_tidied = true;
-        RecordFolder::removeSaveLeftovers(m_folder);
+        RecordPairWriter::tidy(m_folder);
         m_names = QDir(m_folder).entryList(QDir::Files | QDir::Hidden);
     }
 
@@ -83,18 +83,6 @@ private:
     {
         const QFileInfo info(path);
         return info.isFile() && !info.isSymLink();
-    }
-
-    // "2)", "13)": the count RecordFolder::freeName puts after a name.
-    static bool isCount(QStringView text)
-    {
-        if (text.size() < 2 || !text.endsWith(QLatin1Char(')')))
-            return false;
-        for (const QChar c : text.chopped(1)) {
-            if (!c.isDigit())
-                return false;
-        }
-        return true;
     }
 
     const QString m_folder;
@@ -112,47 +100,33 @@ QString freePath(const QDir& folder, const QString& name)
     return folder.filePath(candidate);
 }
 
-QStringList setAside(const QString& folder, const Pair& pair)
+SetAside setAside(const QString& folder, const QString& name, Damage damage, const Pair& pair)
 {
+    SetAside result{name, damage, {}, {}};
     const QDir aside(asideFolder(folder));
-    QDir().mkpath(aside.path());
-    QStringList moved;
+    const QFileInfo there(aside.path());
+    // Whatever stands at the folder's name that is no folder stays: it is
+    // not the program's to move away.
+    if ((there.exists() || there.isSymLink()) && !there.isDir())
+        result.notMoved = qt_error_string(EEXIST);
+    else if (errno = 0; !QDir().mkpath(aside.path()))
+        result.notMoved = qt_error_string(errno != 0 ? errno : EACCES);
     for (const QString& path : {pair.edf, pair.exp}) {
         if (path.isEmpty())
             continue;
-        const QString target = freePath(aside, QFileInfo(path).fileName());
-        if (QFile::rename(path, target)) {
-            moved.append(target);
-        } else {
-            qCWarning(lcDevices).noquote() << "Recovery file" << path << "not set aside into" << aside.path();
-            moved.append(path);
+        if (result.notMoved.isEmpty()) {
+            QFile file(path);
+            if (file.rename(freePath(aside, QFileInfo(path).fileName()))) {
+                result.files.append(file.fileName());
+                continue;
+            }
+            result.notMoved = file.errorString();
         }
+        qCWarning(lcDevices).noquote() << "Recovery file" << path << "not set aside into" << aside.path() << ":"
+                                       << result.notMoved;
+        result.files.append(path);
     }
-    return moved;
-}
-
-// The entry's ".exp" copied whole to a temporary name beside `expPath`.
-QString copyToUnfinished(const QString& from, const QString& expPath, QString* error)
-{
-    QFile source(from);
-    if (!Platform::openRegularFile(source, error)) {
-        if (error->isEmpty())
-            *error = qt_error_string(EINVAL);
-        return QString();
-    }
-    const QByteArray bytes = source.readAll();
-    const QString part = RecordFolder::createUnfinishedExp(expPath, error);
-    if (part.isEmpty())
-        return QString();
-    QSaveFile file(part);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
-        || !FileUtilities::commitSaveFile(file, error)) {
-        if (error->isEmpty())
-            *error = file.errorString();
-        QFile::remove(part);
-        return QString();
-    }
-    return part;
+    return result;
 }
 
 } // namespace
@@ -168,7 +142,7 @@ Contents read(const QString& folder, const QString& recordsFolder)
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         return contents;
-    RecordFolder::removeSaveLeftovers(folder);
+    RecordPairWriter::tidy(folder);
 
     QMap<QString, Pair> pairs;
     // System: a named pipe or a device of a pair's name is listed too, to be
@@ -235,7 +209,7 @@ Contents read(const QString& folder, const QString& recordsFolder)
             damaged = false;
         }
         if (damaged) {
-            contents.setAside.append({it.key(), damage, setAside(folder, pair)});
+            contents.setAside.append(setAside(folder, it.key(), damage, pair));
             continue;
         }
         contents.entries.append({it.key(), pair.edf, pair.exp, RecordLibrary::readProperties(pair.exp)});
@@ -251,33 +225,21 @@ SaveOutcome saveInto(const QList<Entry>& entries, const QString& recordsFolder)
     const QString folder = FileUtilities::FolderSlash(recordsFolder);
     for (const Entry& entry : entries) {
         const QString name = RecordFolder::freeName(entry.name, taken);
-        const QString base = folder + name;
-        const QString edfPath = base + QStringLiteral(".") + EdfSuffix;
-        const QString expPath = base + QStringLiteral(".") + ExpSuffix;
-        QString error;
-        const QString part = copyToUnfinished(entry.expPath, expPath, &error);
-        if (part.isEmpty()) {
-            outcome.failed.append({entry.name, error});
-            continue;
-        }
-        // Never over a file: a rename refuses an existing name (and copies
-        // where the folders lie on different disks).
-        QFile edf(entry.edfPath);
-        if (!edf.rename(edfPath)) {
-            outcome.failed.append({entry.name, edf.errorString()});
-            QFile::remove(part);
+        // The ".exp" is copied and the ".edf" moved: a cut between the two
+        // leaves the record whole in the records folder once tidied, and
+        // its ".exp" alone here, which read() then lets go.
+        RecordPairWriter writer(folder + name, RecordPairWriter::Placing::New);
+        writer.moveEdf(entry.edfPath);
+        if (!writer.copyExp(entry.expPath) || !writer.place()) {
+            // A name found taken stays so.
+            if (writer.failure().reason == Platform::FileFailure::Exists)
+                taken.insert(name.toLower());
+            outcome.failed.append({entry.name, writer.failure()});
             continue;
         }
         taken.insert(name.toLower());
-        if (!Platform::replaceFile(part, expPath, &error)) {
-            // The signals go back rather than stand without their properties.
-            QFile::rename(edfPath, entry.edfPath);
-            QFile::remove(part);
-            outcome.failed.append({entry.name, error});
-            continue;
-        }
         QFile::remove(entry.expPath);
-        outcome.saved.append({entry.name, expPath});
+        outcome.saved.append({entry.name, writer.expPath()});
     }
     return outcome;
 }
@@ -289,7 +251,10 @@ QList<Failure> discard(const QList<Entry>& entries)
         for (const QString& path : {entry.edfPath, entry.expPath}) {
             QFile file(path);
             if (file.exists() && !file.remove()) {
-                failed.append({entry.name, file.errorString()});
+                Platform::FileFailure why;
+                why.reason = Platform::failureReasonOf(file.errorString());
+                why.systemText = file.errorString();
+                failed.append({entry.name, why});
                 break;
             }
         }

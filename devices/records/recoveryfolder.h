@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/platform.h"
 #include "devices/records/recordlibrary.h"
 
 #include <QList>
@@ -40,6 +41,10 @@ struct SetAside
     QString name;
     Damage damage = Damage::NoSignalFile;
     QStringList files;
+    // Empty when every file is in the aside folder; else the system's words
+    // for why one stayed where it was (a file, not a folder, at the aside
+    // folder's name: nothing there is moved away to make room).
+    QString notMoved;
 };
 
 struct Contents
@@ -56,8 +61,8 @@ struct Contents
 QString asideFolder(const QString& folder);
 
 // Reads `folder`: first the leftovers of writes cut short go
-// (RecordFolder::removeSaveLeftovers: a pair whose ".exp" was complete but
-// not yet in place is completed), then every complete pair that reads as a
+// (RecordPairWriter::tidy: a pair whose ".exp" was complete but not yet in
+// place is completed), then every complete pair that reads as a
 // record is an entry, and every other ".edf" or ".exp" is moved into the
 // aside folder, never to be offered again (a name there already gets
 // " (n)"). Other files and subfolders are left alone. Nothing when the
@@ -69,7 +74,7 @@ QString asideFolder(const QString& folder);
 // (RecordFolder::propertiesKind).
 //
 // With `recordsFolder`, a save into it that was cut short is not offered
-// again: once that folder is tidied (RecordFolder::removeSaveLeftovers,
+// again: once that folder is tidied (RecordPairWriter::tidy,
 // which it then is whenever the recovery folder holds a pair's file), a
 // pair whose two files equal those of a record there under its name, and
 // an ".exp" left alone whose equal is the ".exp" of a record there under its
@@ -80,7 +85,9 @@ Contents read(const QString& folder, const QString& recordsFolder = QString());
 struct Failure
 {
     QString name;
-    QString error; // the system's words
+    // Why, in the one form the pair's writer gives (RecordPairWriter::
+    // failureText() gives its words).
+    Platform::FileFailure failure;
 };
 
 struct Saved
@@ -98,10 +105,11 @@ struct SaveOutcome
 // Moves the entries' pairs into `recordsFolder` as records, under their
 // names. A name that either file of a pair there already has, in any case,
 // or that an earlier entry took, gives "<name> (n)" with the first free n
-// from 2: nothing is ever overwritten. The pair arrives as a save writes it
-// (the ".edf" in place before its ".exp", which goes through a temporary
-// name), so that a cut in the middle leaves what the records folder's tidying
-// completes. An entry that fails stays in the recovery folder whole.
+// from 2: nothing is ever overwritten. The pair arrives as every pair is
+// written (RecordPairWriter: its ".edf" moved in first, then its ".exp"
+// through a part file), so that a cut in the middle leaves what the records
+// folder's tidy completes. An entry that fails stays in the recovery folder
+// whole.
 SaveOutcome saveInto(const QList<Entry>& entries, const QString& recordsFolder);
 
 // Removes the entries' files; the failures, each with the system's words.

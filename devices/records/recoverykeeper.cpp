@@ -27,6 +27,11 @@ RecoveryKeeper::RecoveryKeeper(VasomerOnlineExperiment* record, QObject* parent)
     m_rewrite.setSingleShot(true);
     m_rewrite.setInterval(RewriteDelayMs);
     connect(&m_rewrite, &QTimer::timeout, this, [this] { write(); });
+    // Zero: once the changes of one event (a key, an analysis that sets five
+    // properties) are all in, before anything else runs.
+    m_properties.setSingleShot(true);
+    m_properties.setInterval(0);
+    connect(&m_properties, &QTimer::timeout, this, [this] { writeProperties(); });
     m_retry.setSingleShot(true);
     m_retry.setInterval(RetryIntervalMs);
     connect(&m_retry, &QTimer::timeout, this, [this] { write(); });
@@ -64,6 +69,7 @@ void RecoveryKeeper::release()
 {
     m_keeping = false;
     m_rewrite.stop();
+    m_properties.stop();
     m_retry.stop();
     removePair(m_keptExp);
     m_keptExp.clear();
@@ -134,10 +140,28 @@ void RecoveryKeeper::changed()
         return;
     // A new name is written at once: it comes alone (a second device shown
     // adds the serial number), not in a burst like typing.
-    if (keptName() != m_record->getRecordName())
+    if (keptName() != m_record->getRecordName()) {
         write();
-    else
-        m_rewrite.start();
+        return;
+    }
+    // The properties reach the copy's ".exp" at once, a small file: a name
+    // typed just before the program dies is kept. The ".edf", whose header
+    // names the rodent too, follows after the burst, as writing its samples
+    // at every key would hold up the typing.
+    if (!m_keptExp.isEmpty() && m_failure.isEmpty())
+        m_properties.start();
+    m_rewrite.start();
+}
+
+void RecoveryKeeper::writeProperties()
+{
+    if (!m_keeping || m_keptExp.isEmpty() || keptName() != m_record->getRecordName())
+        return;
+    QString error;
+    // A failure waits for the pair's write after the burst, which tells it.
+    if (!m_record->saveCopyProperties(m_folder, &error))
+        qCDebug(lcDevices).noquote() << "Properties of unsaved measurement" << m_record->getRecordName()
+                                     << "not written at once:" << error;
 }
 
 void RecoveryKeeper::renamedOrNot()
@@ -156,6 +180,7 @@ QString RecoveryKeeper::keptName() const
 bool RecoveryKeeper::write()
 {
     m_rewrite.stop();
+    m_properties.stop();
     m_retry.stop();
     if (!m_keeping || m_folder.isEmpty())
         return false;

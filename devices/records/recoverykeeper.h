@@ -12,10 +12,11 @@ class VasomerOnlineExperiment;
 // offers what the folder holds (RecoveryFolder).
 //
 // While kept, the pair follows the record: a change of what it holds (the
-// rodent, the comment, markers and results, the serial number) is written
-// RewriteDelayMs after the last change of a burst, so that typing a name does
-// not write the pair at every key; a change still waiting is written when the
-// keeper goes. A new name of the record (its serial number now part of it)
+// rodent, the comment, markers and results, the serial number) reaches the
+// pair's ".exp" at once (once the event that made it is done), and the whole
+// pair is written RewriteDelayMs after the last change of a burst, so that
+// typing a name does not write the samples at every key; a change still
+// waiting is written when the keeper goes. A new name of the record (its serial number now part of it)
 // is written at once, and the pair under the old name removed once the new
 // one is whole.
 //
@@ -76,6 +77,7 @@ signals:
 
 private:
     bool write();
+    void writeProperties();
     void changed();
     void renamedOrNot();
     void setFailure(const QString& failure);
@@ -88,5 +90,6 @@ private:
     QString m_failure;
     bool m_keeping = false;
     QTimer m_rewrite;
+    QTimer m_properties;
     QTimer m_retry;
 };

@@ -1413,7 +1413,7 @@ private slots:
     {
         fourRecords();
         QVERIFY(RecordFixtures::writeEdf(folder() + "2023.12.31-23.59.59.edf", {1, 2}, {0, 0}, 10));
-        const QString leftover = folder() + "2024.03.03-03.03.03.exp.QwErTy.part";
+        const QString leftover = RecordPairWriter::partName(folder() + "2024.03.03-03.03.03.exp", "k3j9x2qa");
         QVERIFY(RecordFixtures::writeExp(leftover, {"Cut", "", 1, 1, 1}));
         settings()->setSortingColumn(1);
         settings()->setSortingOrder(Qt::AscendingOrder);

@@ -674,6 +674,37 @@ private slots:
         QCOMPARE(log.texts, QStringList{QStringLiteral("1 measurement of the last session was not saved")});
     }
 
+    // A file, not a folder, at the name of the folder that damaged files go
+    // to: nothing is moved away to make room, the damaged files stay where
+    // they were, and the message says so, with the system's reason, at this
+    // start and at the next.
+    void damagedFilesThatCannotBeSetAsideStay()
+    {
+        const QDateTime start(QDate(2024, 5, 6), QTime(10, 11, 12, 345));
+        const QString half = keptMeasurement(recovery(), QStringLiteral("Rat 8"), start);
+        QVERIFY(QFile::remove(recovery() + QLatin1Char('/') + half + QStringLiteral(".edf")));
+        const QString aside = RecoveryFolder::asideFolder(recovery());
+        const QString asideFile = aside.chopped(1);
+        QVERIFY(TestFiles::writeFile(asideFile, "the person's"));
+
+        MainWindow window;
+        for (int run = 0; run < 2; ++run) {
+            AppTesting::MessageLog log;
+            AppTesting::answerMessages(&log);
+            const RecoveryOffer::Result result = RecoveryOffer::offer(&window, recovery(), records());
+            AppHelper::setDialogResponder({});
+            QCOMPARE(result.setAside, 1);
+            QCOMPARE(log.texts, QStringList{QStringLiteral("1 unsaved measurement of the last session could not be "
+                                                           "read. Its files stay in %1: they could not be moved to %2.")
+                                                .arg(QDir::toNativeSeparators(recovery()),
+                                                     QDir::toNativeSeparators(aside))});
+            QCOMPARE(log.details, QStringList{half + QStringLiteral(": its signal file (.edf) is missing (")
+                                              + qt_error_string(EEXIST) + QLatin1Char(')')});
+            QCOMPARE(TestFiles::readAll(asideFile), QByteArray("the person's"));
+            QVERIFY(QFileInfo::exists(recovery() + QLatin1Char('/') + half + QStringLiteral(".exp")));
+        }
+    }
+
     // Files that are no measurement, though well formed (an HTML page as the
     // ".exp"), or no ordinary file (a named pipe, which the start never waits
     // on), are set aside, and the message says why for each, in both

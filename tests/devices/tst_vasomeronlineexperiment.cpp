@@ -1,4 +1,4 @@
-#include "devices/records/recordfolder.h"
+#include "devices/records/recordpairwriter.h"
 #include "devices/vasomeronlineexperiment.h"
 #include "devices/vasomerprotocol.h"
 #include "syntheticcuff.h"
@@ -311,10 +311,10 @@ private slots:
         const QString name = record->getRecordName();
         // The temporaries' random letters shown as "?".
         QString names = namesIn(folder(), name);
-        names.replace(QRegularExpression(QStringLiteral("\\.[A-Za-z]{6}\\.part")), QStringLiteral(".?.part"));
+        names.replace(QRegularExpression(QStringLiteral("\\.vasomer-part-[a-z0-9]{8}")), QStringLiteral(".?.part"));
         QCOMPARE(names, left);
 
-        RecordFolder::removeSaveLeftovers(folder());
+        RecordPairWriter::tidy(folder());
         QCOMPARE(namesIn(folder(), name), tidied);
         if (!tidied.isEmpty()) {
             VasomerExperiment stored(folder() + name + QStringLiteral(".exp"));

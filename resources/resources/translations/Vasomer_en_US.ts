@@ -1012,6 +1012,13 @@ but its folder could not be shown: no file manager could be started.</translatio
         <source>&quot;%1&quot; is not an ordinary file</source>
         <translation>&quot;%1&quot; is not an ordinary file</translation>
     </message>
+    <message numerus="yes">
+        <source>%n record(s) of the records folder are not listed: their properties file (.exp) is not an ordinary file (a named pipe, a device or a socket), which cannot be read as a record&apos;s properties. It is left as it is.</source>
+        <translation>
+            <numerusform>%n record of the records folder is not listed: its properties file (.exp) is not an ordinary file (a named pipe, a device or a socket), which cannot be read as a record&apos;s properties. It is left as it is.</numerusform>
+            <numerusform>%n records of the records folder are not listed: their properties files (.exp) are not ordinary files (named pipes, devices or sockets), which cannot be read as a record&apos;s properties. They are left as they are.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PageExperimentMulti</name>
@@ -1199,6 +1206,13 @@ but its folder could not be shown: no file manager could be started.</translatio
         <translation>
             <numerusform>%n unsaved measurement of the last session could not be read. Its files were moved to %1.</numerusform>
             <numerusform>%n unsaved measurements of the last session could not be read. Their files were moved to %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unsaved measurement(s) of the last session could not be read. Their files stay in %1: they could not be moved to %2.</source>
+        <translation>
+            <numerusform>%n unsaved measurement of the last session could not be read. Its files stay in %1: they could not be moved to %2.</numerusform>
+            <numerusform>%n unsaved measurements of the last session could not be read. Their files stay in %1: they could not be moved to %2.</numerusform>
         </translation>
     </message>
     <message>

@@ -1029,6 +1029,14 @@ but its folder could not be shown: no file manager could be started.</source>
         <source>&quot;%1&quot; is not an ordinary file</source>
         <translation>&quot;%1&quot; — не обычный файл</translation>
     </message>
+    <message numerus="yes">
+        <source>%n record(s) of the records folder are not listed: their properties file (.exp) is not an ordinary file (a named pipe, a device or a socket), which cannot be read as a record&apos;s properties. It is left as it is.</source>
+        <translation>
+            <numerusform>%n запись папки записей не показана: её файл свойств (.exp) — не обычный файл (именованный канал, устройство или сокет), его нельзя прочитать как свойства записи. Он оставлен как есть.</numerusform>
+            <numerusform>%n записи папки записей не показаны: их файлы свойств (.exp) — не обычные файлы (именованные каналы, устройства или сокеты), их нельзя прочитать как свойства записи. Они оставлены как есть.</numerusform>
+            <numerusform>%n записей папки записей не показаны: их файлы свойств (.exp) — не обычные файлы (именованные каналы, устройства или сокеты), их нельзя прочитать как свойства записи. Они оставлены как есть.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PageExperimentMulti</name>
@@ -1221,6 +1229,14 @@ but its folder could not be shown: no file manager could be started.</source>
             <numerusform>%n несохранённое измерение последнего сеанса не удалось прочитать. Его файлы перемещены в %1.</numerusform>
             <numerusform>%n несохранённых измерения последнего сеанса не удалось прочитать. Их файлы перемещены в %1.</numerusform>
             <numerusform>%n несохранённых измерений последнего сеанса не удалось прочитать. Их файлы перемещены в %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unsaved measurement(s) of the last session could not be read. Their files stay in %1: they could not be moved to %2.</source>
+        <translation>
+            <numerusform>%n несохранённое измерение последнего сеанса не удалось прочитать. Его файлы остались в %1: их не удалось переместить в %2.</numerusform>
+            <numerusform>%n несохранённых измерения последнего сеанса не удалось прочитать. Их файлы остались в %1: их не удалось переместить в %2.</numerusform>
+            <numerusform>%n несохранённых измерений последнего сеанса не удалось прочитать. Их файлы остались в %1: их не удалось переместить в %2.</numerusform>
         </translation>
     </message>
     <message>

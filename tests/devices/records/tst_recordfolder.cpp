@@ -1,10 +1,7 @@
 #include "devices/records/recordfolder.h"
-#include "signal/edfwriter.h"
 #include "testfiles.h"
-#include "tests/signal/edfbytes.h"
 #include "testsupport.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,22 +17,6 @@ bool touch(const QString& path)
     return TestFiles::writeFile(path, "x");
 }
 
-// Dates the file's last change `seconds` back from now.
-bool writtenAgo(const QString& path, int seconds)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadWrite)
-           && file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime);
-}
-
-const QByteArray RecordProperties =
-    "<?xml version=\"1.0\"?>\n<VasomerOnlineExperiment>\n    <Rodent>%1</Rodent>\n</VasomerOnlineExperiment>\n";
-
-QByteArray propertiesOf(const char* rodent)
-{
-    return QByteArray(RecordProperties).replace("%1", rodent);
-}
-
 } // namespace
 
 class TestRecordFolder : public QObject
@@ -43,180 +24,6 @@ class TestRecordFolder : public QObject
     Q_OBJECT
 
 private slots:
-    void unfinishedEdfIsNeitherListedNorBdf()
-    {
-        QTemporaryDir dir;
-        const QString edf = dir.filePath(QStringLiteral("2026-12-14 10-00-00 (A1).edf"));
-        const QString first = RecordFolder::createUnfinishedEdf(edf);
-        const QString second = RecordFolder::createUnfinishedEdf(edf);
-        QVERIFY(!first.isEmpty());
-        QVERIFY(first != second);
-        QVERIFY(first.startsWith(edf + QLatin1Char('.')));
-        QVERIFY(first.endsWith(QStringLiteral(".part")));
-        QVERIFY(QFileInfo(first).isFile());
-        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.edf")}, QDir::Files), QStringList());
-
-        // The writer keeps EDF+ for the name: 16-bit samples, "EDF+C" in the header.
-        {
-            EDFWriter writer(first, QList<QString>{QStringLiteral("Pressure")}, 10, {}, {100.0});
-            QVERIFY(writer.isFileOpen());
-            writer.writeData(QList<float>(10, 1.0f));
-            QVERIFY(writer.close(true));
-        }
-        const EdfBytes::File file = EdfBytes::parseFile(first);
-        QVERIFY(file.valid);
-        QVERIFY(!file.bdf);
-
-        QVERIFY(RecordFolder::createUnfinishedEdf(dir.filePath(QStringLiteral("missing/r.edf"))).isEmpty());
-    }
-
-    void leftoversOfInterruptedSavesGo()
-    {
-        QTemporaryDir dir;
-        const QStringList kept{
-            QStringLiteral("r.exp"),
-            QStringLiteral("r.edf"),
-            QStringLiteral("r.exp.backup"),      // all of one case: the user's own
-            QStringLiteral("r.exp.BACKUP"),
-            QStringLiteral("r.exp.AbCdE"),       // five letters
-            QStringLiteral("r.exp.AbCdEfG"),     // seven
-            QStringLiteral("r.exp.AbCd3f"),      // a digit: not QSaveFile's
-            QStringLiteral("lone.exp.AbCdEf"),   // nothing beside it
-            QStringLiteral("r.edf.AbCdEf"),      // EDFlib writes no such file
-            QStringLiteral("notes.txt"),
-            QStringLiteral("notes.txt.AbCdEf"),  // not a file a save here makes
-            QStringLiteral("r.edf.part"),
-            QStringLiteral("r.edf.AbCdEf.partial"),
-            QStringLiteral("r.edf.AbC-Ef.part"),
-        };
-        const QStringList removed{
-            QStringLiteral("r.edf.QwErTy.part"),
-            QStringLiteral("gone.edf.abcdef.part"), // any letters, with or without its ".edf"
-            QStringLiteral("r.exp.AbCdEf"),
-            QStringLiteral("t.xlsx.xYzZyX"),
-            QStringLiteral("t.xlsx"),
-            QStringLiteral("t.csv.PqRsTu"),
-            QStringLiteral("t.csv"),
-        };
-        for (const QString& name : kept + removed)
-            QVERIFY(touch(dir.filePath(name)));
-        // Folders and whatever is inside them stay.
-        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("r.exp.ZzYyXx")));
-        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sub")));
-        QVERIFY(touch(dir.filePath(QStringLiteral("sub/r.exp"))));
-        QVERIFY(touch(dir.filePath(QStringLiteral("sub/r.exp.AbCdEf"))));
-
-        QStringList expectedRemoved{QStringLiteral("gone.edf.abcdef.part"), QStringLiteral("r.edf.QwErTy.part"),
-                                    QStringLiteral("r.exp.AbCdEf"), QStringLiteral("t.csv.PqRsTu"),
-                                    QStringLiteral("t.xlsx.xYzZyX")};
-        QStringList actual = RecordFolder::removeSaveLeftovers(dir.path());
-        actual.sort();
-        QCOMPARE(actual, expectedRemoved);
-
-        QStringList remaining = kept;
-        remaining << QStringLiteral("t.xlsx") << QStringLiteral("t.csv") << QStringLiteral("r.exp.ZzYyXx")
-                  << QStringLiteral("sub");
-        remaining.sort();
-        QStringList present = filesIn(dir.path(), Entries::FilesAndFolders);
-        present.sort();
-        QCOMPARE(present, remaining);
-        QCOMPARE(filesIn(dir.filePath(QStringLiteral("sub")), Entries::FilesAndFolders),
-                 (QStringList{QStringLiteral("r.exp"), QStringLiteral("r.exp.AbCdEf")}));
-
-        QVERIFY(RecordFolder::removeSaveLeftovers(dir.path()).isEmpty());
-        QVERIFY(RecordFolder::removeSaveLeftovers(QString()).isEmpty());
-        QVERIFY(RecordFolder::removeSaveLeftovers(dir.filePath(QStringLiteral("missing"))).isEmpty());
-    }
-
-    // The ".exp" of a save waits under a temporary name until its ".edf" is in
-    // place. A cut save leaves it with or without that ".edf": beside a placed
-    // ".edf" whose ".exp" is missing it completes the pair when it holds a
-    // record's properties, otherwise it goes, also for a new record that has
-    // no finished file beside it.
-    void unfinishedPropertiesCompleteOrGo()
-    {
-        QTemporaryDir dir;
-        const QString made = RecordFolder::createUnfinishedExp(dir.filePath(QStringLiteral("made.exp")));
-        QVERIFY(made.startsWith(dir.filePath(QStringLiteral("made.exp."))) && made.endsWith(QStringLiteral(".part")));
-        QVERIFY(QFile::remove(made));
-
-        const QStringList present{
-            QStringLiteral("new.exp.QwErTy.part"),          // a new record cut before its ".edf" was placed
-            QStringLiteral("new.exp.QwErTy.part.AbCdEf"),   // QSaveFile's own temporary of it
-            QStringLiteral("cut.edf"),                      // cut between the two renames
-            QStringLiteral("cut.exp.ZxCvBn.part"),
-            QStringLiteral("UP.EDF"),                       // the same, suffix in upper case
-            QStringLiteral("UP.exp.ZxCvBn.part"),
-            QStringLiteral("again.edf"),                    // saved again, cut before its ".exp" was placed
-            QStringLiteral("again.exp"),
-            QStringLiteral("again.exp.PoIuYt.part"),
-            QStringLiteral("listed.edf"),                   // the default ".exp" of a listed ".edf", cut
-            QStringLiteral("listed.exp.MnBvCx"),
-            QStringLiteral("mine.exp.notes.part"),          // five letters: not a save's
-            QStringLiteral("mine.exp.AbCd.part"),           // four
-        };
-        for (const QString& name : present)
-            QVERIFY(touch(dir.filePath(name)));
-        for (const char* part : {"cut.exp.ZxCvBn.part", "UP.exp.ZxCvBn.part"})
-            QVERIFY(TestFiles::writeFile(dir.filePath(QString::fromLatin1(part)),
-                                         "<VasomerOnlineExperiment><Rodent>Kept</Rodent></VasomerOnlineExperiment>"));
-        // Older than the ".exp" beside it.
-        QVERIFY(writtenAgo(dir.filePath(QStringLiteral("again.exp.PoIuYt.part")), 60));
-
-        QStringList handled = RecordFolder::removeSaveLeftovers(dir.path());
-        handled.sort();
-        QCOMPARE(handled, (QStringList{"UP.exp.ZxCvBn.part", "again.exp.PoIuYt.part", "cut.exp.ZxCvBn.part",
-                                       "listed.exp.MnBvCx", "new.exp.QwErTy.part", "new.exp.QwErTy.part.AbCdEf"}));
-        QCOMPARE(filesIn(dir.path(), Entries::FilesAndFolders), (QStringList{"UP.EDF", "UP.exp", "again.edf", "again.exp", "cut.edf", "cut.exp",
-                                                   "listed.edf", "mine.exp.AbCd.part", "mine.exp.notes.part"}));
-        QFile completed(dir.filePath(QStringLiteral("cut.exp")));
-        QVERIFY(completed.open(QIODevice::ReadOnly));
-        QVERIFY(completed.readAll().contains("<Rodent>Kept</Rodent>"));
-        QVERIFY(RecordFolder::removeSaveLeftovers(dir.path()).isEmpty());
-    }
-
-    // A pair written again (a recovery copy that follows an edit) and cut
-    // after its new properties were written whole: beside the record's
-    // ".edf" the newer properties take the record's name; older ones, or
-    // ones that do not read as a record's, go.
-    void newerWholePropertiesWin_data()
-    {
-        QTest::addColumn<QByteArray>("part");
-        QTest::addColumn<int>("partAge");
-        QTest::addColumn<bool>("withEdf");
-        QTest::addColumn<QString>("rodent");
-        QTest::newRow("newer") << propertiesOf("New") << 0 << true << "New";
-        QTest::newRow("newer, written by a stored record")
-            << QByteArray("<VasomerExperiment><Rodent>New</Rodent></VasomerExperiment>") << 0 << true << "New";
-        QTest::newRow("older") << propertiesOf("New") << 120 << true << "Old";
-        QTest::newRow("newer but cut off") << QByteArray("<VasomerOnlineExperiment><Rodent>New") << 0 << true << "Old";
-        QTest::newRow("newer but no record's") << QByteArray("<html><Rodent>New</Rodent></html>") << 0 << true << "Old";
-        QTest::newRow("newer, empty") << QByteArray() << 0 << true << "Old";
-        QTest::newRow("newer, no signals beside it") << propertiesOf("New") << 0 << false << "Old";
-    }
-
-    void newerWholePropertiesWin()
-    {
-        QFETCH(QByteArray, part);
-        QFETCH(int, partAge);
-        QFETCH(bool, withEdf);
-        QFETCH(QString, rodent);
-        QTemporaryDir dir;
-        const QString exp = dir.filePath(QStringLiteral("r.exp"));
-        QVERIFY(TestFiles::writeFile(exp, propertiesOf("Old")));
-        QVERIFY(writtenAgo(exp, 60));
-        if (withEdf)
-            QVERIFY(touch(dir.filePath(QStringLiteral("r.edf"))));
-        const QString partPath = dir.filePath(QStringLiteral("r.exp.QwErTy.part"));
-        QVERIFY(TestFiles::writeFile(partPath, part));
-        if (partAge > 0)
-            QVERIFY(writtenAgo(partPath, partAge));
-
-        QCOMPARE(RecordFolder::removeSaveLeftovers(dir.path()), QStringList{QStringLiteral("r.exp.QwErTy.part")});
-        QCOMPARE(filesIn(dir.path()), withEdf ? (QStringList{"r.edf", "r.exp"}) : QStringList{"r.exp"});
-        QVERIFY(TestFiles::readAll(exp).contains("<Rodent>" + rodent.toUtf8() + "</Rodent>"));
-    }
-
     // What an ".exp" holds: the roots every version of the program wrote are
     // a record's; another document, one cut off, no document, or something
     // that is no regular file (read without waiting on it) are not.
@@ -267,32 +74,6 @@ private slots:
         QCOMPARE(found, kind);
     }
 
-    // Named pipes, sockets and devices of a leftover's name are no save's
-    // files: the tidy neither removes them nor gives them a record's name.
-    void namedPipesAreLeftAlone()
-    {
-#ifdef Q_OS_UNIX
-        QTemporaryDir dir;
-        QVERIFY(touch(dir.filePath(QStringLiteral("r.edf"))));
-        const QStringList pipes{dir.filePath(QStringLiteral("r.exp.QwErTy.part")),
-                                dir.filePath(QStringLiteral("r.edf.AsDfGh.part")),
-                                dir.filePath(QStringLiteral("t.xlsx.xYzZyX"))};
-        for (const QString& pipe : pipes)
-            QVERIFY(TestFiles::makeNamedPipe(pipe));
-        QVERIFY(touch(dir.filePath(QStringLiteral("t.xlsx"))));
-        QStringList handled{QStringLiteral("-")};
-        QVERIFY(TestFiles::finishesWithoutWaitingOnPipes(
-            [&] { handled = RecordFolder::removeSaveLeftovers(dir.path()); },
-            pipes + QStringList{dir.filePath(QStringLiteral("r.exp"))}));
-        QCOMPARE(handled, QStringList());
-        for (const QString& pipe : pipes)
-            QVERIFY(QFileInfo::exists(pipe));
-        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("r.exp"))));
-#else
-        QSKIP("named pipes in a folder are Unix's");
-#endif
-    }
-
     void sameContents()
     {
         QTemporaryDir dir;
@@ -316,6 +97,37 @@ private slots:
 
     // A pair copied from Windows ("X.EDF" with "x.exp" or "X.EXP") is found on
     // a case-sensitive file system; the exact name wins when it exists.
+    // The names freeName gives, and only those, are read back as a name's.
+    void freeNamesReadBack_data()
+    {
+        QTest::addColumn<QString>("candidate");
+        QTest::addColumn<bool>("given");
+        QTest::newRow("the name") << "R" << true;
+        QTest::newRow("second") << "R (2)" << true;
+        QTest::newRow("thirteenth") << "R (13)" << true;
+        QTest::newRow("one") << "R (1)" << false;
+        QTest::newRow("nought") << "R (0)" << false;
+        QTest::newRow("leading nought") << "R (02)" << false;
+        QTest::newRow("sign") << "R (+2)" << false;
+        QTest::newRow("no count") << "R ()" << false;
+        QTest::newRow("words") << "R (copy)" << false;
+        QTest::newRow("other name") << "Rat (2)" << false;
+        QTest::newRow("longer") << "R (2) (3)" << false;
+    }
+
+    void freeNamesReadBack()
+    {
+        QFETCH(QString, candidate);
+        QFETCH(bool, given);
+        QCOMPARE(RecordFolder::isFreeNameOf(candidate, QStringLiteral("R")), given);
+        QSet<QString> taken{QStringLiteral("r")};
+        for (int n = 2; n < 15; ++n) {
+            const QString name = RecordFolder::freeName(QStringLiteral("R"), taken);
+            QVERIFY(RecordFolder::isFreeNameOf(name, QStringLiteral("R")));
+            taken.insert(name.toLower());
+        }
+    }
+
     void companionWhateverTheSuffixCase_data()
     {
         QTest::addColumn<QStringList>("present");

@@ -196,6 +196,42 @@ private slots:
         QCOMPARE(library.count(), 0);
     }
 
+    // Something that is no regular file at a record's ".exp" name (a named
+    // pipe, a socket, a device; here a pipe, also at an ".EXP" of another
+    // case) is never replaced by default properties: its record is left out,
+    // named, and the listing does not wait on it. A pipe at an ".edf" name is
+    // no record either.
+    void oddPropertiesAreLeftAlone()
+    {
+#ifdef Q_OS_UNIX
+        QVERIFY(RecordFixtures::writeRecord(folder(), "whole", {"Rat", "", 120, 80, 400}));
+        QVERIFY(RecordFixtures::writeEdf(folder() + "piped.edf", {1, 2}, {0, 0}, 10));
+        QVERIFY(RecordFixtures::writeEdf(folder() + "upper.edf", {1, 2}, {0, 0}, 10));
+        const QStringList pipes{folder() + "piped.exp", folder() + "upper.EXP", folder() + "signals.edf"};
+        for (const QString& pipe : pipes)
+            QVERIFY(TestFiles::makeNamedPipe(pipe));
+        RecordLibrary::Listing listing;
+        QStringList notFiles{QStringLiteral("-")};
+        QVERIFY(TestFiles::finishesWithoutWaitingOnPipes(
+            [&] {
+                notFiles.clear();
+                listing = RecordLibrary::list(folder(), nullptr, &notFiles);
+            },
+            pipes));
+        QCOMPARE(notFiles, (QStringList{"piped.exp", "upper.EXP"}));
+        RecordLibrary library;
+        library.adopt(listing);
+        QCOMPARE(titles(library), QStringList{"whole"});
+        for (const QString& pipe : pipes) {
+            const QFileInfo info(pipe);
+            QVERIFY2(info.exists() && !info.isFile() && !info.isDir(), qPrintable(pipe));
+        }
+        QCOMPARE(filesIn(folder()), (QStringList{"piped.edf", "upper.edf", "whole.edf", "whole.exp"}));
+#else
+        QSKIP("named pipes in a folder are Unix's");
+#endif
+    }
+
     // The ".exp" is read as the record reads it, without a record object.
     void propertiesReadAsTheRecordReadsThem_data()
     {

@@ -3,8 +3,8 @@
 // there (RecoveryFolder): complete pairs to offer, damaged files set aside,
 // pairs saved into the records folder without overwriting anything.
 
-#include "devices/records/recordfolder.h"
 #include "devices/records/recordlibrary.h"
+#include "devices/records/recordpairwriter.h"
 #include "devices/records/recoveryfolder.h"
 #include "devices/records/recoverykeeper.h"
 #include "devices/vasomeronlineexperiment.h"
@@ -174,6 +174,36 @@ private slots:
         QVERIFY(keeper->hasPendingChange());
         keeper.reset();
         QVERIFY(readAll(base + QStringLiteral(".exp")).contains("<Comment>left cuff</Comment>"));
+    }
+
+    // A name typed reaches the copy's ".exp" as soon as the key's event is
+    // done, long before the burst's write of the whole pair: a program that
+    // dies a moment after the typing leaves the name in the copy. The
+    // ".edf", whose header names the rodent too, follows after the burst.
+    void typedNameReachesTheCopyAtOnce()
+    {
+        auto record = finishedRecord(QStringLiteral("Rat"));
+        RecoveryKeeper keeper(record.get());
+        keeper.setFolder(recovery());
+        QVERIFY(keeper.keep());
+        const QString base = recovery() + QLatin1Char('/') + record->getRecordName();
+        QSignalSpy written(&keeper, &RecoveryKeeper::written);
+
+        record->setRodent(QStringLiteral("Rat 42"));
+        QTRY_VERIFY(readAll(base + QStringLiteral(".exp")).contains("<Rodent>Rat 42</Rodent>"));
+        QVERIFY(written.isEmpty());
+        QVERIFY(keeper.hasPendingChange());
+        QCOMPARE(patientOf(base + QStringLiteral(".edf")), QStringLiteral("Rat"));
+        QCOMPARE(joined(filesIn(recovery(), Entries::FilesAndFolders)),
+                 QStringLiteral("%1.edf,%1.exp").arg(record->getRecordName()));
+        // What the next start would offer now.
+        const RecoveryFolder::Contents contents = RecoveryFolder::read(recovery());
+        QCOMPARE(contents.entries.size(), 1);
+        QCOMPARE(contents.entries.first().properties.rodent, QStringLiteral("Rat 42"));
+
+        QVERIFY(written.wait(5000));
+        QCOMPARE(patientOf(base + QStringLiteral(".edf")), QStringLiteral("Rat 42"));
+        keeper.release();
     }
 
     // A record renamed (its serial number now part of the name) is kept
@@ -417,10 +447,10 @@ private slots:
         } else if (plant == QLatin1String("cut exp")) {
             QVERIFY(writeFile(exp, readAll(exp).left(60)));
         } else if (plant == QLatin1String("exp part")) {
-            QVERIFY(QFile::rename(exp, exp + QStringLiteral(".aBcDeF.part")));
+            QVERIFY(QFile::rename(exp, RecordPairWriter::partName(exp, QStringLiteral("k3j9x2qa"))));
         } else if (plant == QLatin1String("edf part")) {
             QVERIFY(QFile::remove(exp));
-            QVERIFY(QFile::rename(edf, edf + QStringLiteral(".aBcDeF.part")));
+            QVERIFY(QFile::rename(edf, RecordPairWriter::partName(edf, QStringLiteral("k3j9x2qa"))));
         } else if (plant == QLatin1String("notes")) {
             QVERIFY(QFile::remove(exp));
             QVERIFY(QFile::remove(edf));
@@ -444,9 +474,9 @@ private slots:
             pipes << pipe;
         } else if (plant == QLatin1String("pipe exp part")) {
             QVERIFY(QFile::remove(exp));
-            QVERIFY(TestFiles::makeNamedPipe(exp + QStringLiteral(".aBcDeF.part")));
+            QVERIFY(TestFiles::makeNamedPipe(RecordPairWriter::partName(exp, QStringLiteral("k3j9x2qa"))));
             // Where the tidy would have put it.
-            pipes << exp + QStringLiteral(".aBcDeF.part") << exp;
+            pipes << RecordPairWriter::partName(exp, QStringLiteral("k3j9x2qa")) << exp;
         }
 #endif
         if (plant == QLatin1String("edf, twice")) {
@@ -555,7 +585,7 @@ private slots:
         QVERIFY(outcome.saved.isEmpty());
         QCOMPARE(outcome.failed.size(), 1);
         QCOMPARE(outcome.failed.first().name, name);
-        QCOMPARE(outcome.failed.first().error, why);
+        QCOMPARE(RecordPairWriter::failureText(outcome.failed.first().failure), why);
         QCOMPARE(joined(filesIn(recovery())), QStringLiteral("%1.edf,%1.exp").arg(name));
         QCOMPARE(RecoveryFolder::read(recovery()).entries.size(), 1);
         if (refusal != QLatin1String("file"))
@@ -600,7 +630,7 @@ private slots:
                  offered ? QStringLiteral("%1.edf,%1.exp").arg(name) : QString());
         // The records folder as the records page lists it: tidied, the
         // record once at most.
-        RecordFolder::removeSaveLeftovers(records());
+        RecordPairWriter::tidy(records());
         QCOMPARE(joined(filesIn(records())), offered ? QString() : QStringLiteral("%1.edf,%1.exp").arg(name));
         if (!offered)
             QCOMPARE(RecordLibrary::readProperties(records() + QLatin1Char('/') + name + QStringLiteral(".exp")).rodent,
@@ -637,8 +667,7 @@ private slots:
         // What the save had done: the ".exp" copied whole under a temporary
         // name, the ".edf" moved.
         QVERIFY(QDir().mkpath(records()));
-        const QString part = RecordFolder::createUnfinishedExp(base + QStringLiteral(".exp"));
-        QVERIFY(!part.isEmpty());
+        const QString part = RecordPairWriter::partName(base + QStringLiteral(".exp"), QStringLiteral("k3j9x2qa"));
         QByteArray properties = readAll(exp);
         if (!whole)
             properties.replace("Rat 9", "Rat 8");

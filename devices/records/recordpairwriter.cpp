@@ -1,0 +1,389 @@
+#include "devices/records/recordpairwriter.h"
+
+#include "core/files/fileutilities.h"
+#include "devices/logcategories.h"
+#include "devices/records/recordfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+const QLatin1String PartMark(".vasomer-part-");
+constexpr int TagLength = 8;
+
+QString randomTag()
+{
+    static const char characters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString tag;
+    for (int i = 0; i < TagLength; ++i)
+        tag += QLatin1Char(characters[QRandomGenerator::global()->bounded(int(sizeof characters) - 1)]);
+    return tag;
+}
+
+Platform::FileFailure failureOf(const QString& systemText, bool reading = false)
+{
+    Platform::FileFailure failure;
+    failure.reason = Platform::failureReasonOf(systemText);
+    failure.reading = reading;
+    failure.systemText = systemText;
+    return failure;
+}
+
+bool isRegular(const QFileInfo& info)
+{
+    return info.isFile() && !info.isSymLink();
+}
+
+// An ".exp" part file beside its placed ".edf" that should take the record's
+// name: whole, and newer than the ".exp" there (when there is one).
+bool completesPair(const QString& part, const QFileInfo& edf, const QFileInfo& placed)
+{
+    if (!isRegular(edf))
+        return false;
+    if (placed.exists() || placed.isSymLink()) {
+        if (!isRegular(placed) || QFileInfo(part).lastModified() <= placed.lastModified())
+            return false;
+    }
+    return RecordFolder::propertiesKind(part) == RecordFolder::PropertiesKind::Record;
+}
+
+} // namespace
+
+struct RecordPairWriter::Private
+{
+    QString edfPath;
+    QString expPath;
+    Placing placing = Placing::New;
+    Cut cut;
+    bool wasCut = false;
+    QString expPart;
+    QString edfPart;
+    // Written by someone else's code, which may not have flushed it.
+    bool edfPartUnsynced = false;
+    QString edfSource;
+    // The ".edf" was copied from its source across disks: the source goes
+    // once the pair is in place.
+    bool removeSourceAfter = false;
+    Platform::FileFailure failure;
+    QString failedPath;
+
+    bool stop(Step step)
+    {
+        wasCut = cut && cut(step);
+        return wasCut;
+    }
+
+    bool fail(const QString& path, const Platform::FileFailure& why)
+    {
+        failure = why;
+        failedPath = path;
+        return false;
+    }
+
+    // An empty part file for `path`, made here, never over another file.
+    QString createPart(const QString& path)
+    {
+        // Another draw where a name is taken (another writer's at that moment).
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const QString candidate = partName(path, randomTag());
+            QFile file(candidate);
+            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                return candidate;
+            if (!file.exists()) {
+                fail(path, failureOf(file.errorString()));
+                return QString();
+            }
+        }
+        fail(path, failureOf(qt_error_string(EEXIST)));
+        return QString();
+    }
+
+    // A whole copy of `source` under a part name for `path`.
+    QString copyToPart(const QString& source, const QString& path)
+    {
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const QString candidate = partName(path, randomTag());
+            Platform::FileFailure why;
+            if (Platform::copyToNewFile(source, candidate, &why))
+                return candidate;
+            if (why.reading || why.reason != Platform::FileFailure::Exists) {
+                fail(why.reading ? source : path, why);
+                return QString();
+            }
+        }
+        fail(path, failureOf(qt_error_string(EEXIST)));
+        return QString();
+    }
+
+    bool write(const QString& path, const Fill& fill, QString* part, Step created, Step written)
+    {
+        *part = createPart(path);
+        if (part->isEmpty())
+            return false;
+        if (stop(created))
+            return false;
+        Platform::FileFailure why;
+        if (!fill(*part, &why)) {
+            QFile::remove(*part);
+            part->clear();
+            return fail(path, why);
+        }
+        return !stop(written);
+    }
+
+    bool copy(const QString& source, const QString& path, QString* part, Step created, Step written)
+    {
+        *part = copyToPart(source, path);
+        if (part->isEmpty())
+            return false;
+        return !stop(created) && !stop(written);
+    }
+
+    // `from` takes the name `to` as the placing says.
+    bool rename(const QString& from, const QString& to, bool unsynced)
+    {
+        if (placing == Placing::Replace) {
+            QString error;
+            if (Platform::replaceFile(from, to, &error))
+                return true;
+            return fail(to, failureOf(error));
+        }
+        if (unsynced) {
+            QFile file(from);
+            if (file.open(QIODevice::ReadOnly))
+                Platform::syncFile(file.handle());
+        }
+        Platform::FileFailure why;
+        return Platform::renameNew(from, to, &why) || fail(to, why);
+    }
+
+    bool placeEdf(bool* existed)
+    {
+        *existed = QFileInfo::exists(edfPath);
+        if (edfSource.isEmpty()) {
+            if (!rename(edfPart, edfPath, edfPartUnsynced))
+                return false;
+            edfPart.clear();
+            return true;
+        }
+        Platform::FileFailure why;
+        if (Platform::renameNew(edfSource, edfPath, &why))
+            return true;
+        // A rename cannot cross disks: the file is copied in as a part, and
+        // its source goes once the pair is whole.
+        if (why.reason != Platform::FileFailure::Other)
+            return fail(edfPath, why);
+        edfPart = copyToPart(edfSource, edfPath);
+        if (edfPart.isEmpty() || !rename(edfPart, edfPath, false))
+            return false;
+        edfPart.clear();
+        removeSourceAfter = true;
+        return true;
+    }
+
+    // The part files not placed go (a failure, not a cut).
+    bool discard()
+    {
+        for (QString* part : {&expPart, &edfPart}) {
+            if (!part->isEmpty())
+                QFile::remove(*part);
+            part->clear();
+        }
+        return false;
+    }
+
+    // The placed ".edf" goes back where it came from, or goes.
+    void takeBackEdf(bool existed)
+    {
+        if (!edfSource.isEmpty() && !removeSourceAfter) {
+            if (!Platform::renameNew(edfPath, edfSource))
+                qCWarning(lcDevices).noquote() << "Record" << edfPath << "could not go back to" << edfSource;
+        } else if (placing == Placing::New || !existed) {
+            QFile::remove(edfPath);
+        }
+    }
+};
+
+RecordPairWriter::RecordPairWriter(const QString& basePath, Placing placing)
+    : d(std::make_unique<Private>())
+{
+    d->edfPath = basePath + QStringLiteral(".edf");
+    d->expPath = basePath + QStringLiteral(".exp");
+    d->placing = placing;
+}
+
+RecordPairWriter::~RecordPairWriter()
+{
+    // A cut stands for a kill: what it left stays for the tidy to find.
+    if (!d->wasCut) {
+        for (const QString& part : {d->expPart, d->edfPart}) {
+            if (!part.isEmpty())
+                QFile::remove(part);
+        }
+    }
+}
+
+QString RecordPairWriter::edfPath() const
+{
+    return d->edfPath;
+}
+
+QString RecordPairWriter::expPath() const
+{
+    return d->expPath;
+}
+
+void RecordPairWriter::setCut(Cut cut)
+{
+    d->cut = std::move(cut);
+}
+
+bool RecordPairWriter::wasCut() const
+{
+    return d->wasCut;
+}
+
+bool RecordPairWriter::writeExp(const Fill& fill)
+{
+    return d->write(d->expPath, fill, &d->expPart, Step::ExpTemporaryCreated, Step::ExpTemporaryWritten);
+}
+
+bool RecordPairWriter::writeExp(const QByteArray& bytes)
+{
+    return writeExp([&bytes](const QString& part, Platform::FileFailure* failure) {
+        QSaveFile file(part);
+        QString error;
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+            && FileUtilities::commitSaveFile(file, &error))
+            return true;
+        *failure = failureOf(error.isEmpty() ? file.errorString() : error);
+        return false;
+    });
+}
+
+bool RecordPairWriter::copyExp(const QString& source)
+{
+    return d->copy(source, d->expPath, &d->expPart, Step::ExpTemporaryCreated, Step::ExpTemporaryWritten);
+}
+
+bool RecordPairWriter::writeEdf(const Fill& fill)
+{
+    d->edfPartUnsynced = true;
+    return d->write(d->edfPath, fill, &d->edfPart, Step::EdfTemporaryCreated, Step::EdfTemporaryWritten);
+}
+
+bool RecordPairWriter::copyEdf(const QString& source)
+{
+    return d->copy(source, d->edfPath, &d->edfPart, Step::EdfTemporaryCreated, Step::EdfTemporaryWritten);
+}
+
+void RecordPairWriter::moveEdf(const QString& source)
+{
+    d->edfSource = source;
+}
+
+bool RecordPairWriter::place()
+{
+    bool edfExisted = true;
+    const bool withEdf = !d->edfPart.isEmpty() || !d->edfSource.isEmpty();
+    if (withEdf) {
+        if (!d->placeEdf(&edfExisted))
+            return d->discard();
+        if (d->stop(Step::EdfInPlace))
+            return false;
+    }
+    if (!d->expPart.isEmpty()) {
+        if (!d->rename(d->expPart, d->expPath, false)) {
+            qCDebug(lcDevices).noquote() << "Record" << d->expPath << "not moved into place:" << d->failure.systemText;
+            if (withEdf)
+                d->takeBackEdf(edfExisted);
+            return d->discard();
+        }
+        d->expPart.clear();
+    }
+    if (d->stop(Step::ExpInPlace))
+        return false;
+    if (d->removeSourceAfter)
+        QFile::remove(d->edfSource);
+    return true;
+}
+
+const Platform::FileFailure& RecordPairWriter::failure() const
+{
+    return d->failure;
+}
+
+QString RecordPairWriter::failedPath() const
+{
+    return d->failedPath;
+}
+
+QString RecordPairWriter::failureText(const Platform::FileFailure& failure)
+{
+    return failure.systemText.isEmpty() ? qt_error_string(EINVAL) : failure.systemText;
+}
+
+QString RecordPairWriter::partName(const QString& path, const QString& tag)
+{
+    return path + PartMark + tag;
+}
+
+bool RecordPairWriter::isPartName(const QString& fileName)
+{
+    static const QRegularExpression part(QStringLiteral("^.+\\.(?:edf|exp)\\.vasomer-part-[a-z0-9]{8}(?:\\.[A-Za-z]{6})?$"));
+    return part.match(fileName).hasMatch();
+}
+
+QStringList RecordPairWriter::tidy(const QString& folder)
+{
+    static const QRegularExpression part(
+        QStringLiteral("^(.+)\\.(edf|exp)\\.vasomer-part-[a-z0-9]{8}(\\.[A-Za-z]{6})?$"));
+    // The form of earlier versions; only an ".exp" that completes a pair is
+    // taken from it.
+    static const QRegularExpression earlier(QStringLiteral("^(.+)\\.exp\\.[A-Za-z]{6}\\.part$"));
+
+    QStringList handled;
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return handled;
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    // The ".exp" part beside its placed ".edf" takes the record's name.
+    const auto complete = [&dir, &handled](const QString& name, const QString& base) {
+        const QString path = dir.filePath(name);
+        const QString exp = dir.filePath(base + QStringLiteral(".exp"));
+        const QFileInfo edf(RecordFolder::companionFile(exp, QStringLiteral("edf")));
+        const QFileInfo placed(RecordFolder::companionFile(exp, QStringLiteral("exp")));
+        if (!completesPair(path, edf, placed) || !Platform::replaceFile(path, placed.filePath()))
+            return false;
+        handled.append(name);
+        return true;
+    };
+    for (const QString& name : names) {
+        const QFileInfo info(dir.filePath(name));
+        // A link of such a name is not a writer's: writers make plain files.
+        // Nor is a named pipe, a socket or a device, which a rename would
+        // pass on to a record's name.
+        if (!isRegular(info))
+            continue;
+        if (const QRegularExpressionMatch match = part.match(name); match.hasMatch()) {
+            const bool expPart = match.captured(2) == QLatin1String("exp") && !match.hasCaptured(3);
+            if (expPart && complete(name, match.captured(1)))
+                continue;
+            if (QFile::remove(info.filePath()))
+                handled.append(name);
+        } else if (const QRegularExpressionMatch old = earlier.match(name); old.hasMatch()) {
+            if (!complete(name, old.captured(1)))
+                qCInfo(lcDevices).noquote() << "A file of a save's temporary form of earlier versions is left alone:"
+                                            << info.filePath();
+        }
+    }
+    return handled;
+}
