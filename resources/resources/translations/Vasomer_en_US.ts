@@ -1476,6 +1476,14 @@ Settings and records cannot be saved there until this is put right.</translation
         <source>This measurement is not protected until it is saved: its copy cannot be written in %1 (%2).</source>
         <translation>This measurement is not protected until it is saved: its copy cannot be written in %1 (%2).</translation>
     </message>
+    <message>
+        <source>Device</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>Device %1</source>
+        <translation>Device %1</translation>
+    </message>
 </context>
 <context>
     <name>VasomerLanguage</name>

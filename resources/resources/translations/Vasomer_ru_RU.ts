@@ -1498,6 +1498,14 @@ Settings and records cannot be saved there until this is put right.</source>
         <source>This measurement is not protected until it is saved: its copy cannot be written in %1 (%2).</source>
         <translation>Это измерение не защищено, пока не будет сохранено: его копию не удаётся записать в %1 (%2).</translation>
     </message>
+    <message>
+        <source>Device</source>
+        <translation>Устройство</translation>
+    </message>
+    <message>
+        <source>Device %1</source>
+        <translation>Устройство %1</translation>
+    </message>
 </context>
 <context>
     <name>VasomerLanguage</name>
