@@ -18,6 +18,9 @@ real mouse and keyboard where a person would type.
                                                               them in one language (panels, tabs,
                                                               the advice's pictures, the question
                                                               when closing during a measurement)
+    desktop_road.py <executable> --only recovery              a measurement left by a killed run
+                                                              offered at the next start, centred
+                                                              on the window made big after it came
     desktop_road.py <executable> --tour <folder>               screenshots of every page in
                                                               both themes and both languages
 
@@ -576,6 +579,7 @@ def heard(desktop, executable, workdir, language):
                   and not stop.get_state_set().contains(ui.Atspi.StateType.IS_DEFAULT),
                   "%s: the stop question's default is not %s" % (language, words["cancel"]))
             ds.wait_for(lambda: ui.focused(cancel), 10, "the focus on %s" % words["cancel"])
+            desktop.screenshot(os.path.join(workdir, "heard-question-%s.png" % language))
             desktop.xdotool("key", key)
             ds.wait_for(lambda: not ui.find_all("push button", words["stop"]), 10, "the question to go")
             check(run.process.poll() is None, "%s: %s ended the program" % (language, key))
@@ -610,6 +614,59 @@ def heard(desktop, executable, workdir, language):
         desktop.close_window(run.window)
         ui.press(ui.find("push button", words["discard"]))
         code = run.process.wait(timeout=20)
+        check(code == 0, "exit code %s" % code)
+    finally:
+        run.kill()
+
+
+def recovery_centred(desktop, executable, workdir):
+    """A measurement not saved when the program was killed is offered at the
+    next start, over the window; the offer stays centred on the window when
+    the window is made big after it came."""
+    home = os.path.join(workdir, "recovery")
+    run = Run(desktop, executable, home, settings_xml())
+    try:
+        ui = run.ui
+        ui.press(ui.find("push button", "Turn on", timeout=30))
+        measure = ui.find("push button", "Measure")
+        ds.wait_for(lambda: ui.enabled(measure), 30, "Measure to become available")
+        ui.press(measure)
+        ui.find("push button", "Abort", timeout=20)
+        ds.wait_for(lambda: not ui.find_all("push button", "Abort"), 90, "the automatic stop")
+        recovery = os.path.join(run.data, "Recovery")
+        ds.wait_for(lambda: glob.glob(os.path.join(recovery, "*.edf")), 10, "the copy kept for the next start")
+    finally:
+        run.kill()
+
+    run = Run(desktop, executable, home, settings_xml())
+    try:
+        ui = run.ui
+        save = ui.find("push button", "Save", timeout=20)
+        offer = save.get_parent()
+        while offer is not None and offer.get_role_name() not in ("alert", "dialog"):
+            offer = offer.get_parent()
+        check(offer is not None, "the offer is not a dialog")
+        window = next(child for child in (ui.application.get_child_at_index(i)
+                                          for i in range(ui.application.get_child_count()))
+                      if child.get_role_name() == "frame")
+
+        def places():
+            return [(box.x, box.y, box.width, box.height) for box in (ui.extents(offer), ui.extents(window))]
+
+        def centred():
+            (x, y, width, height), (wx, wy, wwidth, wheight) = places()
+            # The window made big (Run) after the offer came.
+            return (wwidth >= 1600 and abs(x + width / 2 - (wx + wwidth / 2)) <= 2
+                    and abs(y + height / 2 - (wy + wheight / 2)) <= 2)
+
+        try:
+            ds.wait_for(centred, 10, "the offer centred on the window")
+        except TimeoutError:
+            raise AssertionError("the offer at %s, the window at %s" % tuple(places()))
+        desktop.screenshot(os.path.join(workdir, "recovery-offer.png"))
+        desktop.xdotool("key", "Escape")
+        ds.wait_for(lambda: not ui.find_all("push button", "Save"), 10, "the offer to go")
+        code = run.close()
         check(code == 0, "exit code %s" % code)
     finally:
         run.kill()
@@ -684,7 +741,7 @@ def tour(desktop, executable, workdir, folder):
 
 
 ALL_PARTS = ("road", "unprotected", "settings:en_US", "settings:ru_RU", "keyboard:View_Grid", "keyboard:View_Tabs",
-             "changelog", "heard:en_US", "heard:ru_RU")
+             "changelog", "heard:en_US", "heard:ru_RU", "recovery")
 
 
 def main():
@@ -722,6 +779,9 @@ def main():
                     elif part == "changelog":
                         change_log_walk(desktop, executable, workdir)
                         print("change log walked by the keyboard")
+                    elif part == "recovery":
+                        recovery_centred(desktop, executable, workdir)
+                        print("the recovery offer stays centred on the window")
                     elif part.startswith("heard:"):
                         heard(desktop, executable, workdir, part.split(":", 1)[1])
                         print("four devices heard (%s)" % part.split(":", 1)[1])
