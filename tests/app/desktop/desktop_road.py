@@ -264,6 +264,14 @@ def road(desktop, executable, workdir):
     print("road driven: %d BPM, SBP %.0f, DBP %.0f" % (bpm, sbp, dbp))
 
 
+def ready_to_measure(ui):
+    """Turns the one device on; its Measure button, once it can start."""
+    ui.press(ui.find("push button", "Turn on", timeout=30))
+    measure = ui.find("push button", "Measure")
+    ds.wait_for(lambda: ui.enabled(measure), 30, "Measure to become available")
+    return measure
+
+
 UNPROTECTED = "This measurement is not protected until it is saved: its copy cannot be written in "
 
 
@@ -281,9 +289,7 @@ def unprotected(desktop, executable, workdir):
     run = Run(desktop, executable, home, settings_xml())
     try:
         ui = run.ui
-        ui.press(ui.find("push button", "Turn on", timeout=30))
-        measure = ui.find("push button", "Measure")
-        ds.wait_for(lambda: ui.enabled(measure), 20, "Measure to become available")
+        measure = ready_to_measure(ui)
         check(not ui.find_all("alert"), "an alert before the measurement")
         shown = ui.listen("object:state-changed:showing")
         ui.press(measure)
@@ -627,10 +633,7 @@ def recovery_centred(desktop, executable, workdir):
     run = Run(desktop, executable, home, settings_xml())
     try:
         ui = run.ui
-        ui.press(ui.find("push button", "Turn on", timeout=30))
-        measure = ui.find("push button", "Measure")
-        ds.wait_for(lambda: ui.enabled(measure), 30, "Measure to become available")
-        ui.press(measure)
+        ui.press(ready_to_measure(ui))
         ui.find("push button", "Abort", timeout=20)
         ds.wait_for(lambda: not ui.find_all("push button", "Abort"), 90, "the automatic stop")
         recovery = os.path.join(run.data, "Recovery")
