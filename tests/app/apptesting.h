@@ -236,6 +236,8 @@ struct MessageLog
     QStringList titles;
     QStringList texts;
     QStringList details;
+    // The button Enter would press.
+    QStringList defaults;
     bool accept = true;
 };
 
@@ -261,6 +263,7 @@ inline void answerMessages(MessageLog* log)
         log->titles.append(box.windowTitle());
         log->texts.append(box.text());
         log->details.append(box.detailedText());
+        log->defaults.append(box.defaultButton() ? box.defaultButton()->text() : QString());
         return log->accept ? goAheadButton(box) : box.escapeButton();
     });
 }
