@@ -67,7 +67,8 @@ bool MeasurementGuard::confirmStopMeasuring(const QList<VasomerDeviceView*>& pan
     if (measuring.isEmpty())
         return true;
     const Question question = stopQuestion(int(measuring.size()), deviceIds(measuring));
-    return AppHelper::confirmDialog(question.title, question.text, QMessageBox::Question, question.buttons);
+    return AppHelper::confirmDestructiveDialog(question.title, question.text, QMessageBox::Question,
+                                               question.buttons);
 }
 
 // Only the texts that show the number take a numerus form: one without it

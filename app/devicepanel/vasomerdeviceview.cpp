@@ -17,6 +17,8 @@
 #include "widgets/properties/propertylistcontrol.h"
 #include "widgets/theme/stylehelper.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -157,11 +159,27 @@ PropertyListControl* editorList(VasomerOnlineExperiment* record, const QString& 
     return list;
 }
 
+// A plain widget is a filler to assistive technology, whose name a screen
+// reader passes over; a group's it says on entering it.
+void exposeAsGroup()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory([](const QString& className, QObject* object) -> QAccessibleInterface* {
+            if (className == QLatin1String("VasomerDeviceView") && object && object->isWidgetType())
+                return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
+            return nullptr;
+        });
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 } // namespace
 
 struct VasomerDeviceView::Private
 {
     QString description;
+    QString plainDescription;
     QPushButton* turnOn = nullptr;
     QPushButton* turnOff = nullptr;
     QPushButton* measure = nullptr;
@@ -222,6 +240,7 @@ VasomerDeviceView::VasomerDeviceView(BaseVasomerDevice* device, QWidget* parent)
     d->device = device;
     if (!device)
         return;
+    exposeAsGroup();
 
     setContentsMargins(0, 0, 0, 0);
     StyleHelper::Instance()->setStyledBackground(this, QStringLiteral("--z-bg"), Qt::transparent);
@@ -462,6 +481,11 @@ QString VasomerDeviceView::getDescription() const
     return d->description;
 }
 
+QString VasomerDeviceView::getPlainDescription() const
+{
+    return d->plainDescription;
+}
+
 bool VasomerDeviceView::hasUnsavedRecord() const
 {
     return d->record && d->unsaved;
@@ -619,6 +643,9 @@ void VasomerDeviceView::updateIdAndSN()
     if (!d->device || !d->record)
         return;
     d->idLabel->setText(d->device->getId());
+    // Four panels hold the same controls: a screen reader tells them apart
+    // by the group it enters.
+    setAccessibleName(d->device->getId().isEmpty() ? tr("Device") : tr("Device %1").arg(d->device->getId()));
     d->record->setSN(d->device->getSN());
 }
 
@@ -666,11 +693,11 @@ void VasomerDeviceView::manageButtons()
         d->description = d->device->getTooltip();
         // The rich table is for the mouse; assistive technology would read
         // its markup, so it gets the same lines as plain text.
-        const QString plain = d->device->getPlainDescription();
+        d->plainDescription = d->device->getPlainDescription();
         for (QWidget* widget : {static_cast<QWidget*>(d->idLabel), static_cast<QWidget*>(d->found),
                                 static_cast<QWidget*>(d->notFound)}) {
             widget->setToolTip(d->description);
-            widget->setAccessibleDescription(plain);
+            widget->setAccessibleDescription(d->plainDescription);
         }
         emit tooltipUpdated();
     }

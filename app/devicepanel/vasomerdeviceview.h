@@ -29,9 +29,12 @@ public:
     // Null when the panel was made without one or the device is gone.
     BaseVasomerDevice* getDevice() const;
     bool isConnected() const;
-    // The device's description (HTML) as last taken from it; the page shows
-    // it as the tooltip of the panel's tab.
+    // The device's description (HTML) as last taken from it, for the mouse.
     QString getDescription() const;
+    // The same lines as plain text. The page shows them as the tooltip of
+    // the panel's tab, which assistive technology reads as the tab's
+    // description: there the markup would be read aloud.
+    QString getPlainDescription() const;
     // A measurement has ended and been analysed, and its record has not been
     // saved since: closing the program or starting afresh now would lose it.
     // Meanwhile a copy of it waits in the model's recovery folder, for the

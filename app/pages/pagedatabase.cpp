@@ -852,9 +852,9 @@ void PageDatabase::recalcExperiment(VasomerExperiment* exp)
     if (d->busy)
         return;
     RecordLibrary::recalculate(exp, [this] {
-        return AppHelper::confirmDialog(tr("Recalculate"),
-                                        tr("All blood pressure data\nin this experiment will be reset.\nContinue?"),
-                                        QMessageBox::Information);
+        return AppHelper::confirmDestructiveDialog(
+            tr("Recalculate"), tr("All blood pressure data\nin this experiment will be reset.\nContinue?"),
+            QMessageBox::Information);
     });
 }
 
@@ -1008,7 +1008,7 @@ void PageDatabase::removeExperiments(QStringList paths)
     const int n = int(paths.size());
     const QString question = n == 1 ? tr("Remove selected experiment") + QLatin1Char('?')
                                     : tr("Remove %n selected experiments?", nullptr, n);
-    if (!AppHelper::confirmDialog(tr("Remove"), question, QMessageBox::Information))
+    if (!AppHelper::confirmDestructiveDialog(tr("Remove"), question, QMessageBox::Information))
         return;
     // The records let go of their files before the files go.
     d->releaseRecords();
@@ -1118,10 +1118,10 @@ void PageDatabase::exportRecords(bool single)
     // suffix added here.
     const QString withSuffix = RecordExport::withFilterSuffix(fileName, filter);
     if (withSuffix != fileName && QFileInfo::exists(withSuffix)
-        && !AppHelper::confirmDialog(tr("Export"),
-                                     tr("The file \"%1\" already exists.\nReplace it?")
-                                         .arg(QDir::toNativeSeparators(withSuffix)),
-                                     QMessageBox::Question))
+        && !AppHelper::confirmDestructiveDialog(tr("Export"),
+                                                tr("The file \"%1\" already exists.\nReplace it?")
+                                                    .arg(QDir::toNativeSeparators(withSuffix)),
+                                                QMessageBox::Question))
         return;
     fileName = withSuffix;
 

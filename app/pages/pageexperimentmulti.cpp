@@ -636,14 +636,14 @@ void PageExperimentMulti::relayout()
                 VasomerDeviceView* panel = shown[i];
                 d->tabs->addTab(panel, listed.key(panel));
                 panel->setIdVisible(n == 1);
-                d->tabs->setTabToolTip(i, panel->getDescription());
+                d->tabs->setTabToolTip(i, panel->getPlainDescription());
                 QTabWidget* tabs = d->tabs;
                 d->layoutConnections << connect(panel, &VasomerDeviceView::tooltipUpdated, this,
                                                 [tabs, panel] {
                                                     const int index = tabs->indexOf(panel);
                                                     if (index >= 0)
                                                         tabs->setTabToolTip(index,
-                                                                            panel->getDescription());
+                                                                            panel->getPlainDescription());
                                                 });
             }
             // The tab in front stays in front while its device is shown.

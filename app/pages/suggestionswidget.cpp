@@ -87,6 +87,18 @@ private:
     int m_count = 0;
 };
 
+// The text with its pictures shown, or with each said in words in its place
+// for assistive technology, which would otherwise meet an object
+// replacement character.
+enum class PictureForm { Shown, Described };
+
+QString picture(PictureForm form, const char* name, int width, const QString& description)
+{
+    if (form == PictureForm::Described)
+        return description.toHtmlEscaped();
+    return image(QStringLiteral(":/resources/images/docs/") + QLatin1String(name), width);
+}
+
 // The pictures of the text, in the order it shows them.
 QStringList picturePaths()
 {
@@ -97,15 +109,38 @@ QStringList picturePaths()
     return paths;
 }
 
-QString buildText()
+QString buildText(PictureForm form)
 {
-    const QString docs = QStringLiteral(":/resources/images/docs/");
+    const QString rightPlacement =
+        picture(form, "valid-placement.png", 150,
+                SuggestionsWidget::tr("Picture: right placement, the cuff near the base of the tail and the sensor "
+                                      "after it, toward the tip."));
+    const QString wrongPlacement =
+        picture(form, "invalid-placement.png", 150,
+                SuggestionsWidget::tr("Picture: wrong placement, the sensor near the base of the tail and the cuff "
+                                      "after it, toward the tip."));
+    const QString goodPpg = picture(form, "ppg-valid.png", 50,
+                                    SuggestionsWidget::tr("Picture: a good PPG signal, even pulses of the same height."));
+    const QString flatPpg =
+        picture(form, "ppg-invalid-1.png", 50,
+                SuggestionsWidget::tr("Picture: a bad PPG signal, nearly flat, the pulses hardly seen."));
+    const QString movedPpg =
+        picture(form, "ppg-invalid-2.png", 50,
+                SuggestionsWidget::tr("Picture: a bad PPG signal, large swings of a movement among the pulses."));
+    const QString unevenPpg =
+        picture(form, "ppg-invalid-3.png", 50,
+                SuggestionsWidget::tr("Picture: a bad PPG signal, pulses of uneven height and shape."));
+    const QString validExperiment =
+        picture(form, "valid-experiment.png", 200,
+                SuggestionsWidget::tr("Picture: a valid experiment. The pressure rises quickly, holds, then falls "
+                                      "steadily; the PPG stays flat while the cuff constricts the tail, begins to rise "
+                                      "at the systolic point (red line) and reaches a plateau at the diastolic point "
+                                      "(green line)."));
     QStringList pieces;
     RowCounter rows;
 
     pieces << QStringLiteral("<strong>") + SuggestionsWidget::tr("Before conducting an experiment:")
-                  + QStringLiteral("</strong><br>") + image(docs + QStringLiteral("valid-placement.png"), 150)
-                  + QStringLiteral(" ") + image(docs + QStringLiteral("invalid-placement.png"), 150);
+                  + QStringLiteral("</strong><br>") + rightPlacement + QStringLiteral(" ") + wrongPlacement;
     pieces << QStringLiteral("<table border=0>");
     pieces << rows.row(SuggestionsWidget::tr("Heat the rodent properly for at least 10 minutes") + warningStart()
                        + SuggestionsWidget::tr("Do not place rodent's tail on the heating platform.")
@@ -124,16 +159,14 @@ QString buildText()
                        + SuggestionsWidget::tr(
                            "Do not start the actual experiment, until the PPG signal is stable in amplitude!")
                        + QStringLiteral("</strong>"))
-                  + QStringLiteral("<div>") + image(docs + QStringLiteral("ppg-valid.png"), 50) + QStringLiteral(" ")
-                  + image(docs + QStringLiteral("ppg-invalid-1.png"), 50) + QStringLiteral(" ")
-                  + image(docs + QStringLiteral("ppg-invalid-2.png"), 50) + QStringLiteral(" ")
-                  + image(docs + QStringLiteral("ppg-invalid-3.png"), 50) + QStringLiteral(" </div>");
+                  + QStringLiteral("<div>") + goodPpg + QStringLiteral(" ") + flatPpg + QStringLiteral(" ") + movedPpg
+                  + QStringLiteral(" ") + unevenPpg + QStringLiteral(" </div>");
     pieces << rows.row(SuggestionsWidget::tr("When the PPG signal is stable, press 'Measure'"));
     pieces << QStringLiteral("</table><br>");
     rows.restart();
 
     pieces << QStringLiteral("<br><strong>") + SuggestionsWidget::tr("During a common experiment:")
-                  + QStringLiteral("</strong><br>") + image(docs + QStringLiteral("valid-experiment.png"), 200);
+                  + QStringLiteral("</strong><br>") + validExperiment;
     pieces << QStringLiteral("<table border=0>");
     pieces << rows.row(SuggestionsWidget::tr(
         "In the beggining the PPG should diminish to zero when rodent's tail is constricted"));
@@ -158,6 +191,15 @@ QString buildText()
                                              "vessel)"));
     pieces << QStringLiteral("</table>");
     return pieces.join(QLatin1Char(' '));
+}
+
+// What assistive technology reads of the text: its words, the pictures
+// described in theirs.
+QString heardText()
+{
+    QTextDocument document;
+    document.setHtml(buildText(PictureForm::Described));
+    return document.toPlainText();
 }
 
 // The column's pictures, each decoded once in the run, on a thread of the
@@ -318,10 +360,11 @@ public:
     }
 
     // The only way to change the text: QLabel::setText would leave the
-    // document behind.
-    void setColumnText(const QString& text)
+    // document behind. `heard` is what assistive technology reads instead.
+    void setColumnText(const QString& text, const QString& heard)
     {
         setText(text);
+        setAccessibleName(heard);
         forget();
     }
 
@@ -481,7 +524,7 @@ SuggestionsWidget::SuggestionsWidget(QWidget* parent)
         this,
         [text] {
             if (!text->text().isEmpty())
-                text->setColumnText(buildText());
+                text->setColumnText(buildText(PictureForm::Shown), heardText());
         },
         false);
 }
@@ -493,6 +536,6 @@ bool SuggestionsWidget::event(QEvent* event)
     // The text is built when the column is first styled, in the theme of
     // that moment.
     if (event->type() == QEvent::Polish && m_text->text().isEmpty())
-        m_text->setColumnText(buildText());
+        m_text->setColumnText(buildText(PictureForm::Shown), heardText());
     return QWidget::event(event);
 }

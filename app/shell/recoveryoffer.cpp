@@ -4,7 +4,9 @@
 #include "devices/records/recordpairwriter.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -20,6 +22,51 @@ QString failureLines(const QList<RecoveryFolder::Failure>& failures)
         lines << failure.name + QStringLiteral(": ") + RecordPairWriter::failureText(failure.failure);
     return lines.join(QLatin1Char('\n'));
 }
+
+// Keeps a box centred on its window while both are shown. The offer comes
+// as soon as the event loop runs, before the window has its last size and
+// place (a window manager maximises it, a person enlarges it): centred only
+// once, on the first ones, the box would stay near the window's corner.
+class CentredOnWindow : public QObject
+{
+public:
+    CentredOnWindow(QWidget* box, QWidget* window)
+        : QObject(box)
+        , m_box(box)
+        , m_window(window)
+    {
+        if (m_window)
+            m_window->installEventFilter(this);
+    }
+    ~CentredOnWindow() override
+    {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+            centre();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void centre()
+    {
+        if (!m_window || !m_box->isVisible() || !m_window->isVisible())
+            return;
+        // Placed by the window manager's frame, centred by the contents.
+        QRect contents = m_box->geometry();
+        const QPoint frameOffset = m_box->pos() - contents.topLeft();
+        contents.moveCenter(m_window->geometry().center());
+        m_box->move(contents.topLeft() + frameOffset);
+    }
+
+    QWidget* const m_box;
+    const QPointer<QWidget> m_window;
+};
 
 } // namespace
 
@@ -87,6 +134,7 @@ RecoveryOffer::Result RecoveryOffer::offer(QWidget* parent, const QString& recov
         later->hide();
         box.setEscapeButton(later);
         box.setDefaultButton(save);
+        new CentredOnWindow(&box, parent ? parent->window() : nullptr);
         QAbstractButton* chosen = AppHelper::runMessageBox(box);
         if (chosen == save) {
             result.answer = Answer::Saved;

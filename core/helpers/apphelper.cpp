@@ -258,16 +258,33 @@ void warningMessage(QString text, QString title, QMessageBox::Icon icon, QString
     runDialog(box);
 }
 
-bool confirmDialog(QString title, QString text, QMessageBox::Icon icon, QList<QString> buttons)
+namespace {
+
+// The two-button question; Enter gives the first answer, or the second when
+// the first would destroy work.
+bool yesNoDialog(const QString& title, const QString& text, QMessageBox::Icon icon, const QList<QString>& buttons,
+                 bool secondIsDefault)
 {
     QMessageBox box;
     setContent(box, title, text, icon);
     QPushButton* yes = box.addButton(buttonText(buttons, 0, QT_TRANSLATE_NOOP("Generic", "Yes")), QMessageBox::YesRole);
     QPushButton* no = box.addButton(buttonText(buttons, 1, QT_TRANSLATE_NOOP("Generic", "No")), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(secondIsDefault ? no : yes);
     box.setEscapeButton(no);
     keepOnTop(box);
     return runDialog(box) == yes;
+}
+
+} // namespace
+
+bool confirmDialog(QString title, QString text, QMessageBox::Icon icon, QList<QString> buttons)
+{
+    return yesNoDialog(title, text, icon, buttons, false);
+}
+
+bool confirmDestructiveDialog(QString title, QString text, QMessageBox::Icon icon, QList<QString> buttons)
+{
+    return yesNoDialog(title, text, icon, buttons, true);
 }
 
 int confirmDialogWithCancel(QString title, QString text, QMessageBox::Icon icon, QList<QString> buttons)

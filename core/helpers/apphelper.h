@@ -48,6 +48,11 @@ void warningMessage(QString text, QString title = QString(), QMessageBox::Icon i
 // True when the first button ("Yes" unless the list gives a text) is chosen.
 bool confirmDialog(QString title, QString text, QMessageBox::Icon icon = QMessageBox::Question,
                    QList<QString> buttons = {});
+// As confirmDialog, for a question whose first answer destroys work (stops a
+// measurement, removes, replaces or resets what was kept): Enter, like
+// Escape, gives the second answer, the one that keeps it.
+bool confirmDestructiveDialog(QString title, QString text, QMessageBox::Icon icon = QMessageBox::Question,
+                              QList<QString> buttons = {});
 // 1 for the first button, 0 for the second, -1 for the third or any other way out.
 int confirmDialogWithCancel(QString title, QString text, QMessageBox::Icon icon = QMessageBox::Question,
                             QList<QString> buttons = {});

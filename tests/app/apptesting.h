@@ -236,11 +236,26 @@ struct MessageLog
     QStringList titles;
     QStringList texts;
     QStringList details;
+    // The button Enter would press.
+    QStringList defaults;
     bool accept = true;
 };
 
-// Answers every message box from now on by its default button (or its
-// escape button while the log says not to accept); AppHelper::
+// The answer that goes ahead: the button of the yes or accept role, which a
+// question whose answer destroys work does not make its default; else the
+// default button (a message's only one).
+inline QAbstractButton* goAheadButton(QMessageBox& box)
+{
+    for (QAbstractButton* button : box.buttons()) {
+        const QMessageBox::ButtonRole role = box.buttonRole(button);
+        if (role == QMessageBox::YesRole || role == QMessageBox::AcceptRole)
+            return button;
+    }
+    return box.defaultButton();
+}
+
+// Answers every message box from now on by going ahead (or by its escape
+// button while the log says not to accept); AppHelper::
 // setDialogResponder({}) ends it.
 inline void answerMessages(MessageLog* log)
 {
@@ -248,7 +263,8 @@ inline void answerMessages(MessageLog* log)
         log->titles.append(box.windowTitle());
         log->texts.append(box.text());
         log->details.append(box.detailedText());
-        return log->accept ? box.defaultButton() : box.escapeButton();
+        log->defaults.append(box.defaultButton() ? box.defaultButton()->text() : QString());
+        return log->accept ? goAheadButton(box) : box.escapeButton();
     });
 }
 

@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -132,7 +133,16 @@ VASOMER_SCENARIO_KIND(questionsOnPanels, TestSupport::AppKind::Widgets)
     const bool startsAfterDiscard = MeasurementGuard::settleUnsaved(asked, MeasurementGuard::Before::NewMeasurement);
     if (!measure())
         return QStringLiteral("not measuring again");
-    AppHelper::setDialogResponder(decline);
+    // Answered with Enter on the button that has the focus when the box
+    // comes, as a person who means to keep the measurements would.
+    AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
+        decline(box);
+        box.show();
+        QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key_Return);
+        if (QAbstractButton* chosen = box.clickedButton())
+            return chosen;
+        return box.defaultButton();
+    });
     const bool stops = MeasurementGuard::confirmStopMeasuring(asked);
     AppHelper::setDialogResponder({});
     texts << (closes ? QStringLiteral("closes") : QStringLiteral("stays"))

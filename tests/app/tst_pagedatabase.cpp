@@ -624,6 +624,8 @@ private slots:
         if (asks) {
             QCOMPARE(m_messages.titles.first(), QStringLiteral("Recalculate"));
             QCOMPARE(m_messages.texts.first(), QStringLiteral("All blood pressure data\nin this experiment will be reset.\nContinue?"));
+            // Enter keeps the pressures.
+            QCOMPARE(m_messages.defaults.first(), QStringLiteral("No"));
         }
         // The flat fixture has no beats: a recalculation finds nothing.
         QCOMPARE(record->getDBP(), reset ? 0.0 : 80.0);
@@ -646,6 +648,7 @@ private slots:
         rightClick(t->viewport(), cellCentre(t, 1, 1));
         QCOMPARE(m_messages.texts, QStringList{"Remove 3 selected experiments?"});
         QCOMPARE(m_messages.titles, QStringList{"Remove"});
+        QCOMPARE(m_messages.defaults, QStringList{"No"}); // Enter keeps the records
         QCOMPARE(filesIn(folder()).size(), 8);
 
         m_messages.accept = true;
@@ -998,6 +1001,7 @@ private slots:
         // The suffix added here names a file that exists now: asked first.
         QCOMPARE(m_messages.texts.size(), 1);
         QVERIFY(m_messages.texts.first().contains("already exists"));
+        QCOMPARE(m_messages.defaults.first(), QStringLiteral("No")); // Enter keeps the file
     }
 
     void exportSeveral()

@@ -151,7 +151,7 @@ VASOMER_SCENARIO_KIND(longWorkLook, TestSupport::AppKind::Widgets)
             !details || details->viewport()->height() < 6 * details->fontMetrics().lineSpacing())
             report << QStringLiteral("details too short");
         report << look.fit;
-        return box.defaultButton();
+        return AppTesting::goAheadButton(box);
     });
     auto* importButton = page->findChild<QPushButton*>(QStringLiteral("importButton"));
     AppTesting::answerOpenFilesDialogs([&](QWidget*, const QString&, const QString&, const QString&) { return chosen; });
@@ -228,7 +228,7 @@ VASOMER_SCENARIO_KIND(longWorkLook, TestSupport::AppKind::Widgets)
         QCoreApplication::processEvents();
         report << box.text().replace(QDir::toNativeSeparators(dir.path()), QStringLiteral("DIR")) << fitsSmallest(box.frameGeometry().size());
         ThemeTesting::keepSnapshot(&box, QStringLiteral("export-message-%1-%2.png").arg(++reports).arg(tag));
-        return box.defaultButton();
+        return AppTesting::goAheadButton(box);
     });
     AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
         *selected = RecordExport::filters().at(2);
@@ -301,7 +301,7 @@ VASOMER_SCENARIO_KIND(failureReportLook, TestSupport::AppKind::Widgets)
         setrlimit(RLIMIT_FSIZE, &unlimited);
         // The removal's question.
         if (box.detailedText().isEmpty())
-            return box.defaultButton();
+            return AppTesting::goAheadButton(box);
         ++reports;
         report << box.text() << box.detailedText().section(QStringLiteral("\n\n"), 0, 0);
         const ReportLook look = lookAtReport(box, QStringLiteral("failure-report-%1").arg(reports), tag);
@@ -310,7 +310,7 @@ VASOMER_SCENARIO_KIND(failureReportLook, TestSupport::AppKind::Widgets)
         if (!look.detailsWhole)
             report << QStringLiteral("details cut");
         report << look.fit;
-        return box.defaultButton();
+        return AppTesting::goAheadButton(box);
     });
     AppTesting::answerOpenFilesDialogs([&](QWidget*, const QString&, const QString&, const QString&) {
         rlimit room{60 * 1024, unlimited.rlim_max};
@@ -383,7 +383,7 @@ VASOMER_SCENARIO_KIND(desktopAndRemovalLook, TestSupport::AppKind::Widgets)
             if (!box.detailedText().isEmpty())
                 report << box.detailedText();
         }
-        return box.defaultButton();
+        return AppTesting::goAheadButton(box);
     });
     AppHelper::setDesktopResponder([](const QUrl&) { return false; });
     page->findChild<QPushButton*>(QStringLiteral("explorerButton"))->click();

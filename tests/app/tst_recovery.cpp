@@ -177,6 +177,16 @@ VASOMER_SCENARIO_KIND(offerLook, TestSupport::AppKind::Widgets)
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &box, Qt::Key_Tab);
         }
         seen << joined(order);
+        // Centred on the window, and again once the window has grown, as a
+        // window manager or a person makes it after the offer came.
+        const auto centred = [&] {
+            return (box.geometry().center() - window.geometry().center()).manhattanLength() <= 2;
+        };
+        QStringList placed{QString::number(int(centred()))};
+        const QSize grown = QSize(1000, 700).boundedTo(window.screen()->availableSize());
+        window.resize(grown);
+        placed << QString::number(int(QTest::qWaitFor([&] { return window.size() == grown && centred(); }, 5000)));
+        seen << QStringLiteral("centred=") + joined(placed);
         box.hide();
         return nullptr;
     });
@@ -774,8 +784,9 @@ private slots:
 
     // At 800 x 600 in both languages and themes: the box fits, shows Save
     // and Discard named for assistive technology, starts on Save and goes
-    // between the two by Tab; closed without an answer, it leaves both
-    // measurements waiting.
+    // between the two by Tab, and stays centred on the window when the
+    // window grows; closed without an answer, it leaves both measurements
+    // waiting.
     void offerLook_data()
     {
         ThemeTesting::addLanguageThemeRows();
@@ -789,7 +800,7 @@ private slots:
                                                      ThemeTesting::lookEnvironment(language, theme));
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         const QStringList seen = result.output.split(QLatin1Char('\n'));
-        QCOMPARE(seen.size(), 8);
+        QCOMPARE(seen.size(), 9);
         const bool english = language == QLatin1String("en_US");
         const QString save = english ? QStringLiteral("Save") : QStringLiteral("Сохранить");
         const QString discard = english ? QStringLiteral("Discard") : QStringLiteral("Не сохранять");
@@ -800,8 +811,9 @@ private slots:
         QVERIFY2(seen.at(3).startsWith(QStringLiteral("2024.05.06-10.11.12.345 |     Rat 7, ")), qPrintable(seen.at(3)));
         QCOMPARE(seen.at(4), save + QLatin1Char('/') + save + QLatin1Char(',') + discard + QLatin1Char('/') + discard);
         QCOMPARE(seen.at(5), save + QLatin1Char(',') + discard + QLatin1Char(',') + save);
-        QCOMPARE(seen.at(6), QString::number(int(RecoveryOffer::Answer::Later)));
-        QCOMPARE(seen.at(7), QStringLiteral("2024.05.06-10.11.12.345,2024.05.06-10.16.12.345"));
+        QCOMPARE(seen.at(6), QStringLiteral("centred=1,1"));
+        QCOMPARE(seen.at(7), QString::number(int(RecoveryOffer::Answer::Later)));
+        QCOMPARE(seen.at(8), QStringLiteral("2024.05.06-10.11.12.345,2024.05.06-10.16.12.345"));
     }
 };
 

@@ -1367,6 +1367,34 @@ Settings and records cannot be saved there until this is put right.</translation
         <source>Slightly move the cuff and sensor along the tail if the tail is not being constricted (the bones could protect the tail&apos;s blood vessel)</source>
         <translation>Slightly move the cuff and sensor along the tail if the tail is not being constricted (the bones could protect the tail&apos;s blood vessel)</translation>
     </message>
+    <message>
+        <source>Picture: right placement, the cuff near the base of the tail and the sensor after it, toward the tip.</source>
+        <translation>Picture: right placement, the cuff near the base of the tail and the sensor after it, toward the tip.</translation>
+    </message>
+    <message>
+        <source>Picture: wrong placement, the sensor near the base of the tail and the cuff after it, toward the tip.</source>
+        <translation>Picture: wrong placement, the sensor near the base of the tail and the cuff after it, toward the tip.</translation>
+    </message>
+    <message>
+        <source>Picture: a good PPG signal, even pulses of the same height.</source>
+        <translation>Picture: a good PPG signal, even pulses of the same height.</translation>
+    </message>
+    <message>
+        <source>Picture: a bad PPG signal, nearly flat, the pulses hardly seen.</source>
+        <translation>Picture: a bad PPG signal, nearly flat, the pulses hardly seen.</translation>
+    </message>
+    <message>
+        <source>Picture: a bad PPG signal, large swings of a movement among the pulses.</source>
+        <translation>Picture: a bad PPG signal, large swings of a movement among the pulses.</translation>
+    </message>
+    <message>
+        <source>Picture: a bad PPG signal, pulses of uneven height and shape.</source>
+        <translation>Picture: a bad PPG signal, pulses of uneven height and shape.</translation>
+    </message>
+    <message>
+        <source>Picture: a valid experiment. The pressure rises quickly, holds, then falls steadily; the PPG stays flat while the cuff constricts the tail, begins to rise at the systolic point (red line) and reaches a plateau at the diastolic point (green line).</source>
+        <translation>Picture: a valid experiment. The pressure rises quickly, holds, then falls steadily; the PPG stays flat while the cuff constricts the tail, begins to rise at the systolic point (red line) and reaches a plateau at the diastolic point (green line).</translation>
+    </message>
 </context>
 <context>
     <name>VasomerDeviceView</name>
@@ -1461,6 +1489,14 @@ Settings and records cannot be saved there until this is put right.</translation
     <message>
         <source>This measurement is not protected until it is saved: its copy cannot be written in %1 (%2).</source>
         <translation>This measurement is not protected until it is saved: its copy cannot be written in %1 (%2).</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>Device %1</source>
+        <translation>Device %1</translation>
     </message>
 </context>
 <context>

@@ -1391,6 +1391,34 @@ Settings and records cannot be saved there until this is put right.</source>
         <source>Slightly move the cuff and sensor along the tail if the tail is not being constricted (the bones could protect the tail&apos;s blood vessel)</source>
         <translation>Немного сдвинуть манжету и датчик вдоль хвоста, если хвост не пережимается (кости могут защищать кровеносный сосуд хвоста)</translation>
     </message>
+    <message>
+        <source>Picture: right placement, the cuff near the base of the tail and the sensor after it, toward the tip.</source>
+        <translation>Рисунок: правильно — манжета у основания хвоста, датчик за ней, ближе к кончику.</translation>
+    </message>
+    <message>
+        <source>Picture: wrong placement, the sensor near the base of the tail and the cuff after it, toward the tip.</source>
+        <translation>Рисунок: неправильно — датчик у основания хвоста, манжета за ним, ближе к кончику.</translation>
+    </message>
+    <message>
+        <source>Picture: a good PPG signal, even pulses of the same height.</source>
+        <translation>Рисунок: хороший сигнал ФПГ — ровные пульсовые волны одной высоты.</translation>
+    </message>
+    <message>
+        <source>Picture: a bad PPG signal, nearly flat, the pulses hardly seen.</source>
+        <translation>Рисунок: плохой сигнал ФПГ — почти ровная линия, пульсовые волны едва видны.</translation>
+    </message>
+    <message>
+        <source>Picture: a bad PPG signal, large swings of a movement among the pulses.</source>
+        <translation>Рисунок: плохой сигнал ФПГ — большие выбросы от движения среди пульсовых волн.</translation>
+    </message>
+    <message>
+        <source>Picture: a bad PPG signal, pulses of uneven height and shape.</source>
+        <translation>Рисунок: плохой сигнал ФПГ — пульсовые волны разной высоты и формы.</translation>
+    </message>
+    <message>
+        <source>Picture: a valid experiment. The pressure rises quickly, holds, then falls steadily; the PPG stays flat while the cuff constricts the tail, begins to rise at the systolic point (red line) and reaches a plateau at the diastolic point (green line).</source>
+        <translation>Рисунок: правильный эксперимент. Давление быстро растёт, держится, затем равномерно снижается; ФПГ остаётся ровной, пока манжета пережимает хвост, начинает расти в точке систолического давления (красная линия) и выходит на плато в точке диастолического давления (зелёная линия).</translation>
+    </message>
 </context>
 <context>
     <name>VasomerDeviceView</name>
@@ -1485,6 +1513,14 @@ Settings and records cannot be saved there until this is put right.</source>
     <message>
         <source>This measurement is not protected until it is saved: its copy cannot be written in %1 (%2).</source>
         <translation>Это измерение не защищено, пока не будет сохранено: его копию не удаётся записать в %1 (%2).</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Устройство</translation>
+    </message>
+    <message>
+        <source>Device %1</source>
+        <translation>Устройство %1</translation>
     </message>
 </context>
 <context>

@@ -14,6 +14,13 @@ real mouse and keyboard where a person would type.
                                                               Tab and Shift+Tab in one layout
                                                               (one and four devices), and the
                                                               About page's change log
+    desktop_road.py <executable> --only heard:ru_RU           four devices as a screen reader meets
+                                                              them in one language (panels, tabs,
+                                                              the advice's pictures, the question
+                                                              when closing during a measurement)
+    desktop_road.py <executable> --only recovery              a measurement left by a killed run
+                                                              offered at the next start, centred
+                                                              on the window made big after it came
     desktop_road.py <executable> --tour <folder>               screenshots of every page in
                                                               both themes and both languages
 
@@ -257,6 +264,14 @@ def road(desktop, executable, workdir):
     print("road driven: %d BPM, SBP %.0f, DBP %.0f" % (bpm, sbp, dbp))
 
 
+def ready_to_measure(ui):
+    """Turns the one device on; its Measure button, once it can start."""
+    ui.press(ui.find("push button", "Turn on", timeout=30))
+    measure = ui.find("push button", "Measure")
+    ds.wait_for(lambda: ui.enabled(measure), 30, "Measure to become available")
+    return measure
+
+
 UNPROTECTED = "This measurement is not protected until it is saved: its copy cannot be written in "
 
 
@@ -274,9 +289,7 @@ def unprotected(desktop, executable, workdir):
     run = Run(desktop, executable, home, settings_xml())
     try:
         ui = run.ui
-        ui.press(ui.find("push button", "Turn on", timeout=30))
-        measure = ui.find("push button", "Measure")
-        ds.wait_for(lambda: ui.enabled(measure), 20, "Measure to become available")
+        measure = ready_to_measure(ui)
         check(not ui.find_all("alert"), "an alert before the measurement")
         shown = ui.listen("object:state-changed:showing")
         ui.press(measure)
@@ -488,6 +501,182 @@ def keyboard_walk(desktop, executable, workdir, view, devices):
     return len(names)
 
 
+# What the window says, in each language, where the part below listens.
+HEARD_TEXTS = {
+    "en_US": {"device": "Device %s", "turn on": ("Turn on", "On"), "measure": ("Measure", "Meas."),
+              "abort": ("Abort", "Stop"),
+              "tabs": "Shows devices in tabs", "advice": "Before conducting an experiment:", "picture": "Picture: ",
+              "stop": "Stop and discard", "cancel": "Cancel", "discard": "Discard", "description": "ID: %s\nState: Connected"},
+    "ru_RU": {"device": "Устройство %s", "turn on": ("Включить", "Вкл"), "measure": ("Измерение", "Изм"),
+              "abort": ("Прервать", "Стоп"),
+              "tabs": "Показывать устройства во вкладках", "advice": "Перед проведением эксперимента:",
+              "picture": "Рисунок: ", "stop": "Остановить без сохранения", "cancel": "Отмена", "discard": "Не сохранять",
+              "description": "ID: %s\nСостояние: Подключен"},
+}
+DEVICES = ("V1", "V2", "V3", "V4")
+
+
+def buttons_named(ui, names):
+    """The push buttons shown under any of the names (a panel's long or
+    short caption)."""
+    return [node for node in ui.find_all("push button") if node.get_name() in names]
+
+
+def group_of(ui, node):
+    """The nearest named group (panel) that holds `node`: what a screen
+    reader says on entering it."""
+    current = node.get_parent()
+    while current is not None:
+        try:
+            if current.get_role_name() == "panel" and current.get_name():
+                return current.get_name()
+            current = current.get_parent()
+        except Exception:
+            return None
+    return None
+
+
+def heard(desktop, executable, workdir, language):
+    """Four devices as a screen reader meets them: each panel a group named
+    after its device, in the grid and in the tabs; the tabs described in
+    plain words; the advice's pictures described; and closing while a device
+    measures asks a question whose Enter keeps the measurement."""
+    words = HEARD_TEXTS[language]
+    run = Run(desktop, executable, os.path.join(workdir, "heard-" + language),
+              settings_xml(language, virtual=len(DEVICES)))
+    try:
+        ui = run.ui
+        groups = [words["device"] % device for device in DEVICES]
+
+        # The grid: every panel's controls lie in the group of their device.
+        def panels_heard():
+            found = sorted(group_of(ui, node) or "" for node in buttons_named(ui, words["turn on"]))
+            return found if found == groups else None
+
+        try:
+            ds.wait_for(panels_heard, 30, "four panels")
+        except TimeoutError:
+            raise AssertionError("%s grid: the Turn on buttons lie in %s" % (
+                language, [group_of(ui, node) for node in buttons_named(ui, words["turn on"])]))
+
+        # The advice's pictures in words, none as an object replacement.
+        advice = ds.wait_for(lambda: next((node for node in ui.find_all("label")
+                                           if (node.get_name() or "").startswith(words["advice"])), None),
+                             10, "the advice")
+        for text in (advice.get_name(), ui.text(advice)):
+            check("\ufffc" not in text, "%s: the advice holds an object replacement: %r" % (language, text[:200]))
+            check(text.count(words["picture"]) == 7, "%s: %d pictures described in %r" % (
+                language, text.count(words["picture"]), text))
+
+        # Closing while V2 measures: Enter keeps the measurement, as Escape
+        # does.
+        panel = next(node for node in buttons_named(ui, words["turn on"])
+                     if group_of(ui, node) == groups[1])
+        ui.press(panel)
+        measure = ds.wait_for(lambda: next((node for node in buttons_named(ui, words["measure"])
+                                            if group_of(ui, node) == groups[1] and ui.enabled(node)), None),
+                              30, "Measure on V2")
+        ui.press(measure)
+        ds.wait_for(lambda: [node for node in buttons_named(ui, words["abort"])
+                             if group_of(ui, node) == groups[1]], 20, "V2 to measure")
+        for key in ("Return", "Escape"):
+            desktop.close_window(run.window)
+            stop = ui.find("push button", words["stop"])
+            cancel = ui.find("push button", words["cancel"])
+            check(cancel.get_state_set().contains(ui.Atspi.StateType.IS_DEFAULT)
+                  and not stop.get_state_set().contains(ui.Atspi.StateType.IS_DEFAULT),
+                  "%s: the stop question's default is not %s" % (language, words["cancel"]))
+            ds.wait_for(lambda: ui.focused(cancel), 10, "the focus on %s" % words["cancel"])
+            desktop.screenshot(os.path.join(workdir, "heard-question-%s.png" % language))
+            desktop.xdotool("key", key)
+            ds.wait_for(lambda: not ui.find_all("push button", words["stop"]), 10, "the question to go")
+            check(run.process.poll() is None, "%s: %s ended the program" % (language, key))
+            check([node for node in buttons_named(ui, words["abort"]) if group_of(ui, node) == groups[1]],
+                  "%s: %s stopped the measurement" % (language, key))
+
+        ds.wait_for(lambda: not [node for node in buttons_named(ui, words["abort"])
+                                 if group_of(ui, node) == groups[1]], 90, "the automatic stop")
+
+        # The tabs: each described in plain words; the panel in front is the
+        # group of its tab's device.
+        # Clicked: the accessibility bus's toggle action flips the switch
+        # without choosing the view.
+        desktop.click(*ui.centre(ui.find(None, words["tabs"])))
+        def device_tabs():
+            found = [node for node in ui.find_all("page tab") if node.get_name() in DEVICES]
+            return found if len(found) == len(DEVICES) else None
+
+        tabs = ds.wait_for(device_tabs, 20, "the device tabs")
+        for tab in tabs:
+            expected = words["description"] % tab.get_name()
+            check(tab.get_description() == expected, "%s: tab %s is described as %r, not %r" % (
+                language, tab.get_name(), tab.get_description(), expected))
+        for device in ("V3", "V1"):
+            ui.press(next(tab for tab in tabs if tab.get_name() == device))
+            ds.wait_for(lambda: sorted(group_of(ui, node) for node in buttons_named(ui, words["turn on"]))
+                        == [words["device"] % device], 10, "the panel of %s in front" % device)
+        desktop.screenshot(os.path.join(workdir, "heard-%s.png" % language))
+
+        # The measurement ends on its own meanwhile; closing then asks
+        # about the measurement not saved, and Discard lets the program end.
+        desktop.close_window(run.window)
+        ui.press(ui.find("push button", words["discard"]))
+        code = run.process.wait(timeout=20)
+        check(code == 0, "exit code %s" % code)
+    finally:
+        run.kill()
+
+
+def recovery_centred(desktop, executable, workdir):
+    """A measurement not saved when the program was killed is offered at the
+    next start, over the window; the offer stays centred on the window when
+    the window is made big after it came."""
+    home = os.path.join(workdir, "recovery")
+    run = Run(desktop, executable, home, settings_xml())
+    try:
+        ui = run.ui
+        ui.press(ready_to_measure(ui))
+        ui.find("push button", "Abort", timeout=20)
+        ds.wait_for(lambda: not ui.find_all("push button", "Abort"), 90, "the automatic stop")
+        recovery = os.path.join(run.data, "Recovery")
+        ds.wait_for(lambda: glob.glob(os.path.join(recovery, "*.edf")), 10, "the copy kept for the next start")
+    finally:
+        run.kill()
+
+    run = Run(desktop, executable, home, settings_xml())
+    try:
+        ui = run.ui
+        save = ui.find("push button", "Save", timeout=20)
+        offer = save.get_parent()
+        while offer is not None and offer.get_role_name() not in ("alert", "dialog"):
+            offer = offer.get_parent()
+        check(offer is not None, "the offer is not a dialog")
+        window = next(child for child in (ui.application.get_child_at_index(i)
+                                          for i in range(ui.application.get_child_count()))
+                      if child.get_role_name() == "frame")
+
+        def places():
+            return [(box.x, box.y, box.width, box.height) for box in (ui.extents(offer), ui.extents(window))]
+
+        def centred():
+            (x, y, width, height), (wx, wy, wwidth, wheight) = places()
+            # The window made big (Run) after the offer came.
+            return (wwidth >= 1600 and abs(x + width / 2 - (wx + wwidth / 2)) <= 2
+                    and abs(y + height / 2 - (wy + wheight / 2)) <= 2)
+
+        try:
+            ds.wait_for(centred, 10, "the offer centred on the window")
+        except TimeoutError:
+            raise AssertionError("the offer at %s, the window at %s" % tuple(places()))
+        desktop.screenshot(os.path.join(workdir, "recovery-offer.png"))
+        desktop.xdotool("key", "Escape")
+        ds.wait_for(lambda: not ui.find_all("push button", "Save"), 10, "the offer to go")
+        code = run.close()
+        check(code == 0, "exit code %s" % code)
+    finally:
+        run.kill()
+
+
 FEEDBACK_ADDRESS = "support@vasomer.example.org"
 
 
@@ -557,7 +746,7 @@ def tour(desktop, executable, workdir, folder):
 
 
 ALL_PARTS = ("road", "unprotected", "settings:en_US", "settings:ru_RU", "keyboard:View_Grid", "keyboard:View_Tabs",
-             "changelog")
+             "changelog", "heard:en_US", "heard:ru_RU", "recovery")
 
 
 def main():
@@ -595,6 +784,12 @@ def main():
                     elif part == "changelog":
                         change_log_walk(desktop, executable, workdir)
                         print("change log walked by the keyboard")
+                    elif part == "recovery":
+                        recovery_centred(desktop, executable, workdir)
+                        print("the recovery offer stays centred on the window")
+                    elif part.startswith("heard:"):
+                        heard(desktop, executable, workdir, part.split(":", 1)[1])
+                        print("four devices heard (%s)" % part.split(":", 1)[1])
                     elif part.startswith("keyboard:"):
                         view = part.split(":", 1)[1]
                         for devices in (1, 4):

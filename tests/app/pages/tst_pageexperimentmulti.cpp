@@ -145,8 +145,13 @@ private slots:
                 QCOMPARE(tabs->tabText(i), ids[i]);
                 QCOMPARE(tabs->widget(i), shown[i]);
                 QCOMPARE(shown[i]->isVisible(), i == 0); // the first tab in front
-                QCOMPARE(tabs->tabToolTip(i), byId[ids[i]]->getTooltip());
+                // Read as the tab's description: plain lines, no markup.
+                QCOMPARE(tabs->tabToolTip(i), byId[ids[i]]->getPlainDescription());
                 QVERIFY(!tabs->tabToolTip(i).isEmpty());
+                QAccessibleInterface* tabBar = QAccessible::queryAccessibleInterface(tabs->tabBar());
+                QVERIFY(tabBar && tabBar->child(i));
+                QCOMPARE(tabBar->child(i)->text(QAccessible::Description),
+                         QStringLiteral("ID: %1\nState: Connected").arg(ids[i]));
                 QCOMPARE(idLabel(shown[i])->isVisibleTo(shown[i]), count == 1);
             }
         } else {
@@ -169,6 +174,12 @@ private slots:
         }
         for (VasomerDeviceView* panel : shown) {
             QVERIFY(panel->isEnabled());
+            // A group named after its device, which a screen reader says on
+            // entering it.
+            QAccessibleInterface* group = QAccessible::queryAccessibleInterface(panel);
+            QVERIFY(group);
+            QCOMPARE(group->role(), QAccessible::Grouping);
+            QCOMPARE(group->text(QAccessible::Name), QStringLiteral("Device ") + panel->getDevice()->getId());
             // Names of saved records carry the serial number once several
             // panels are shown.
             QCOMPARE(liveRecord(panel)->getAppendSNToName(), count > 1);

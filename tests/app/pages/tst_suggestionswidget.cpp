@@ -1,6 +1,7 @@
 // The advice column: its numbered steps, its pictures and its look.
 
 #include "app/pages/suggestionswidget.h"
+#include "core/text/languagecontext.h"
 #include "testsupport.h"
 #include "themetesting.h"
 #include "widgets/controls/zscrollviewer.h"
@@ -30,6 +31,18 @@ QLabel* textLabel(SuggestionsWidget& widget)
         if (label->text().contains(QStringLiteral("<table")))
             return label;
     return nullptr;
+}
+
+// What assistive technology reads of the column's text in VASOMER_LANGUAGE.
+VASOMER_SCENARIO_KIND(heardText, TestSupport::AppKind::Widgets)
+{
+    LanguageContext::UseFilesInRootDir = false;
+    LanguageContext::setLanguage(qEnvironmentVariable("VASOMER_LANGUAGE"));
+    ThemeTesting::registerThemes();
+    SuggestionsWidget widget;
+    QLabel* label = textLabel(widget);
+    QAccessibleInterface* text = label ? QAccessible::queryAccessibleInterface(label) : nullptr;
+    return text ? text->text(QAccessible::Name) : QStringLiteral("no text");
 }
 
 } // namespace
@@ -197,6 +210,62 @@ private slots:
         QCOMPARE(text->role(), QAccessible::StaticText);
         QVERIFY(text->text(QAccessible::Name).startsWith(QStringLiteral("Before conducting an experiment:")));
         QVERIFY(!text->text(QAccessible::Name).contains(QLatin1Char('<')));
+    }
+
+    // Each picture is said in words where it stands, in the language of the
+    // text; none is heard as an object replacement character.
+    void picturesHeardInWords_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("pictures");
+        QTest::newRow("English")
+            << "en_US"
+            << QStringList{
+                   "Picture: right placement, the cuff near the base of the tail and the sensor after it, toward the tip.",
+                   "Picture: wrong placement, the sensor near the base of the tail and the cuff after it, toward the tip.",
+                   "Picture: a good PPG signal, even pulses of the same height.",
+                   "Picture: a bad PPG signal, nearly flat, the pulses hardly seen.",
+                   "Picture: a bad PPG signal, large swings of a movement among the pulses.",
+                   "Picture: a bad PPG signal, pulses of uneven height and shape.",
+                   "Picture: a valid experiment. The pressure rises quickly, holds, then falls steadily; the PPG stays "
+                   "flat while the cuff constricts the tail, begins to rise at the systolic point (red line) and "
+                   "reaches a plateau at the diastolic point (green line)."};
+        QTest::newRow("Russian")
+            << "ru_RU"
+            << QStringList{
+                   QStringLiteral("Рисунок: правильно — манжета у основания хвоста, датчик за ней, ближе к кончику."),
+                   QStringLiteral("Рисунок: неправильно — датчик у основания хвоста, манжета за ним, ближе к кончику."),
+                   QStringLiteral("Рисунок: хороший сигнал ФПГ — ровные пульсовые волны одной высоты."),
+                   QStringLiteral("Рисунок: плохой сигнал ФПГ — почти ровная линия, пульсовые волны едва видны."),
+                   QStringLiteral("Рисунок: плохой сигнал ФПГ — большие выбросы от движения среди пульсовых волн."),
+                   QStringLiteral("Рисунок: плохой сигнал ФПГ — пульсовые волны разной высоты и формы."),
+                   QStringLiteral("Рисунок: правильный эксперимент. Давление быстро растёт, держится, затем "
+                                  "равномерно снижается; ФПГ остаётся ровной, пока манжета пережимает хвост, начинает "
+                                  "расти в точке систолического давления (красная линия) и выходит на плато в точке "
+                                  "диастолического давления (зелёная линия).")};
+    }
+    void picturesHeardInWords()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, pictures);
+        const auto result = TestSupport::runScenario(QStringLiteral("heardText"), {{"VASOMER_LANGUAGE", language}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        const QString heard = result.output;
+        QVERIFY2(!heard.contains(QChar(QChar::ObjectReplacementCharacter)), qPrintable(heard));
+        QVERIFY(!heard.contains(QLatin1Char('<')));
+        // In the order the column shows them: the placements under the first
+        // heading, the signals after the sixth step, the experiment under the
+        // second heading.
+        qsizetype from = 0;
+        for (const QString& picture : pictures) {
+            const qsizetype at = heard.indexOf(picture, from);
+            QVERIFY2(at >= 0, qPrintable(picture + QStringLiteral(" not heard after ") + heard.mid(from, 80)));
+            from = at + picture.size();
+        }
+        const QString heading = language == QLatin1String("en_US") ? QStringLiteral("During a common experiment:")
+                                                                   : QStringLiteral("При обычном эксперименте:");
+        QVERIFY(heard.indexOf(heading) < heard.indexOf(pictures.last()));
+        QVERIFY(heard.indexOf(heading) > heard.indexOf(pictures.at(5)));
     }
 
     // The column holds text alone: its area stays the Tab stop from which

@@ -313,6 +313,47 @@ private slots:
         QVERIFY(shown.staysOnTop);
     }
 
+    // Answered from the keyboard in the shown box, as a person answers: Enter
+    // on the button that has the focus when the box comes (its default),
+    // Escape anywhere. A question whose first answer destroys work keeps it
+    // with either key.
+    void confirmDialogByKey_data()
+    {
+        QTest::addColumn<bool>("destructive");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("plain, Enter") << false << int(Qt::Key_Return) << true;
+        QTest::newRow("plain, Escape") << false << int(Qt::Key_Escape) << false;
+        QTest::newRow("destructive, Enter") << true << int(Qt::Key_Return) << false;
+        QTest::newRow("destructive, keypad Enter") << true << int(Qt::Key_Enter) << false;
+        QTest::newRow("destructive, Escape") << true << int(Qt::Key_Escape) << false;
+    }
+
+    void confirmDialogByKey()
+    {
+        QFETCH(bool, destructive);
+        QFETCH(int, key);
+        QFETCH(bool, result);
+        QString defaultText;
+        bool answered = false;
+        AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
+            box.show();
+            defaultText = box.defaultButton() ? box.defaultButton()->text() : QString();
+            QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key(key));
+            answered = box.clickedButton() != nullptr;
+            return box.clickedButton();
+        });
+        const QString title = QStringLiteral("Measurement in progress");
+        const QString text = QStringLiteral("Stop it and discard it before the program closes?");
+        const QStringList buttons{QStringLiteral("Stop and discard"), QStringLiteral("Cancel")};
+        const bool answer = destructive ? AppHelper::confirmDestructiveDialog(title, text, QMessageBox::Question, buttons)
+                                        : AppHelper::confirmDialog(title, text, QMessageBox::Question, buttons);
+        AppHelper::setDialogResponder({});
+        QVERIFY2(answered, "the key chose no button");
+        QCOMPARE(answer, result);
+        QCOMPARE(defaultText, destructive ? buttons.last() : buttons.first());
+    }
+
     void confirmDialogWithCancel_data()
     {
         QTest::addColumn<QStringList>("texts");
