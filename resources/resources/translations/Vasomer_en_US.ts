@@ -1012,6 +1012,14 @@ but its folder could not be shown: no file manager could be started.</translatio
         <source>&quot;%1&quot; is not an ordinary file</source>
         <translation>&quot;%1&quot; is not an ordinary file</translation>
     </message>
+    <message>
+        <source>the recycle bin takes no new files: %1</source>
+        <translation>the recycle bin takes no new files: %1</translation>
+    </message>
+    <message>
+        <source>Record &quot;%1&quot; had been split when the program ended: its properties file was in the recycle bin, its data file in the records folder. Both files are in the recycle bin now.</source>
+        <translation>Record &quot;%1&quot; had been split when the program ended: its properties file was in the recycle bin, its data file in the records folder. Both files are in the recycle bin now.</translation>
+    </message>
 </context>
 <context>
     <name>PageExperimentMulti</name>

@@ -1029,6 +1029,14 @@ but its folder could not be shown: no file manager could be started.</source>
         <source>&quot;%1&quot; is not an ordinary file</source>
         <translation>&quot;%1&quot; — не обычный файл</translation>
     </message>
+    <message>
+        <source>the recycle bin takes no new files: %1</source>
+        <translation>корзина не принимает новые файлы: %1</translation>
+    </message>
+    <message>
+        <source>Record &quot;%1&quot; had been split when the program ended: its properties file was in the recycle bin, its data file in the records folder. Both files are in the recycle bin now.</source>
+        <translation>Запись &quot;%1&quot; оказалась разделена при завершении программы: её файл свойств был уже в корзине, а файл данных — в папке записей. Теперь оба файла в корзине.</translation>
+    </message>
 </context>
 <context>
     <name>PageExperimentMulti</name>
