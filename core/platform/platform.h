@@ -104,15 +104,16 @@ bool renameNew(const QString& from, const QString& to, FileFailure* failure = nu
 
 // Moves a file to the system's recycle bin; `trashedPath` gets where it lies
 // there. False, the file where it was, when it did not go (Missing when there
-// was no file). Never waits on the bin: a bin whose folders take no new
-// file fails at once with NoRecycleBin, the folder and the system's reason
-// in the text (elsewhere than Windows, where the look comes before the move).
+// was no file). Never waits on the bin: elsewhere than on Windows a bin
+// whose folders take no new file fails at once with NoRecycleBin, the
+// folder and the system's reason in the text, and the bin's note of the
+// file is written whole before the file moves.
 bool moveToTrash(const QString& path, QString* trashedPath = nullptr, FileFailure* failure = nullptr);
 
-// Writes the recycle bin's note of each file that moveToTrash moved from
-// one of `paths` and whose note the program's end left empty: Qt 6.4 makes
-// the note empty before the move and writes it after, so that a kill in
-// between leaves a file the bin cannot put back. A note is written only
+// Writes the recycle bin's note of each file that was moved from one of
+// `paths` and whose note the program's end left empty: Qt 6.4's move, which
+// earlier versions used, makes the note empty before the move and writes it
+// after, so that a kill in between leaves a file the bin cannot put back. A note is written only
 // where all of this holds: nothing stands at the path now; the note is in
 // the bin a file from that path goes to, under the file's name or the same
 // with "-" and four digits (the names Qt gives), beside its file; it is an

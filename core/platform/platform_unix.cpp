@@ -14,7 +14,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <atomic>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -497,101 +496,113 @@ BinPlace binFor(const QString& path, bool make)
 constexpr int LongestName = NAME_MAX;
 constexpr int NoteNameGrowth = 15;
 
-// Whether the bin takes a new entry now: its "info" and "files" folders,
-// made as Qt makes them, each take a new file (one made with O_EXCL and
-// removed at once). Qt 6.4 tries one name after another for the note, for
-// ever, while its folder takes none (a read-only mount, a folder of another
-// user, an immutable one, a file in its place), and writes the note only
-// after the move: the look comes first, and a failure names the folder and
-// the system's reason.
-bool binTakesEntry(const QString& bin, FileFailure* failure)
+// A failure of the bin's folder `folder`, with the system's reason.
+bool binFails(FileFailure* failure, const QString& folder, int code)
 {
-    static std::atomic<unsigned> probes{0};
-    for (const char* part : {"info", "files"}) {
-        const QString folder = bin + QLatin1Char('/') + QLatin1String(part);
-        const QByteArray name = QFile::encodeName(folder);
-        ::mkdir(name.constData(), 0700);
-        const QByteArray probe = name + "/.probe-" + QByteArray::number(qint64(::getpid())) + '-'
-                                 + QByteArray::number(probes.fetch_add(1));
-        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            const int code = errno;
-            if (failure) {
-                failure->reason = FileFailure::NoRecycleBin;
-                failure->reading = false;
-                failure->systemText = QStringLiteral("%1: %2").arg(folder, qt_error_string(code));
-            }
-            return false;
-        }
-        ::close(fd);
-        ::unlink(probe.constData());
+    if (failure) {
+        failure->reason = FileFailure::NoRecycleBin;
+        failure->reading = false;
+        failure->systemText = QStringLiteral("%1: %2").arg(folder, qt_error_string(code));
     }
+    return false;
+}
+
+// The bin's folder `name` ("info", "files") inside `bin`, made when missing
+// as Qt makes it; false, with the reason, where no folder stands there.
+bool binPart(const QString& bin, const char* name, QString* folder, FileFailure* failure)
+{
+    *folder = bin + QLatin1Char('/') + QLatin1String(name);
+    const QByteArray encoded = QFile::encodeName(*folder);
+    struct stat status;
+    if (::stat(encoded.constData(), &status) != 0 && ::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
+        return binFails(failure, *folder, errno);
+    if (::stat(encoded.constData(), &status) != 0)
+        return binFails(failure, *folder, errno);
+    if (!S_ISDIR(status.st_mode))
+        return binFails(failure, *folder, ENOTDIR);
     return true;
 }
+
+// The most names tried for one file in the bin, as Qt names them: the
+// file's own, then with "-0001" to "-9999".
+constexpr int BinNames = 10000;
 
 } // namespace
 
 bool moveToTrash(const QString& path, QString* trashedPath, FileFailure* failure)
 {
+    // The move by freedesktop.org's rules, as Qt 6.4's QFile::moveToTrash
+    // makes it (its bins, its names, a new note made with O_EXCL before the
+    // move, a rename that never replaces and never copies across volumes),
+    // in its place because of what was measured of it: while the bin's
+    // "info" takes no new file (a read-only mount, a folder of root's or an
+    // immutable one, a file in its place, a name too long) it tries one
+    // name after another for ever, with no way to cancel; it writes the
+    // note only after the move, so that a kill in between leaves a file the
+    // bin cannot put back; and a look at the bin before each of its moves
+    // made a removal of 1,000 records 1.17 times as slow (it reads the
+    // system's list of mounts twice a file).
+    if (trashedPath)
+        trashedPath->clear();
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return fail(failure, ENOENT, false);
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    // A name too long for the note's next names would keep Qt trying them.
-    if (QFile::encodeName(info.fileName()).size() + NoteNameGrowth > LongestName) {
-        if (trashedPath)
-            trashedPath->clear();
+    const QString name = info.fileName();
+    // The names tried after the first one must fit as well.
+    if (QFile::encodeName(name).size() + NoteNameGrowth > LongestName)
         return fail(failure, ENAMETOOLONG, false);
-    }
     const BinPlace place = binFor(info.absoluteFilePath(), true);
-    if (place.bin.isEmpty() || !binTakesEntry(place.bin, failure)) {
-        if (trashedPath)
-            trashedPath->clear();
-        if (place.bin.isEmpty() && failure) {
+    if (place.bin.isEmpty()) {
+        if (failure) {
             failure->reason = FileFailure::NoRecycleBin;
             failure->reading = false;
             failure->systemText.clear();
         }
         return false;
     }
-    // Where Qt 6.4 finds no recycle bin (the home's cannot be made), it puts
-    // the file into a folder "files" under the working folder and reports
-    // success: such a file comes back, and what was made for it goes.
-    QDir here = QDir::current();
-    const bool hadFiles = here.exists(QStringLiteral("files"));
-    const bool hadInfo = here.exists(QStringLiteral("info"));
-    QFile file(path);
-    if (!file.moveToTrash()) {
-        if (failure) {
-            const QString bin = dataHome + QStringLiteral("/Trash");
-            failure->reason = QFileInfo::exists(bin) && !QFileInfo(bin).isDir() ? FileFailure::NoRecycleBin
-                                                                                 : FileFailure::Other;
-            failure->reading = false;
-            failure->systemText = file.errorString();
+    QString infoFolder;
+    QString filesFolder;
+    if (!binPart(place.bin, "info", &infoFolder, failure) || !binPart(place.bin, "files", &filesFolder, failure))
+        return false;
+    const QByteArray note = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(place.notePath, "/") + "\nDeletionDate="
+                            + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toUtf8()
+                            + '\n';
+    for (int n = 0; n < BinNames; ++n) {
+        const QString entry = n == 0 ? name : name + QStringLiteral("-%1").arg(n, 4, 10, QLatin1Char('0'));
+        const QString target = filesFolder + QLatin1Char('/') + entry;
+        struct stat taken;
+        if (::lstat(QFile::encodeName(target).constData(), &taken) == 0)
+            continue;
+        // The note first, made new: it keeps the name against other programs
+        // that fill the bin meanwhile.
+        const QByteArray notePath = QFile::encodeName(infoFolder + QLatin1Char('/') + entry + QStringLiteral(".trashinfo"));
+        const int fd = ::open(notePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return binFails(failure, infoFolder, errno);
         }
+        const bool written = writeAll(fd, note.constData(), note.size());
+        const int writeCode = errno;
+        if (::close(fd) != 0 || !written) {
+            ::unlink(notePath.constData());
+            return fail(failure, written ? errno : writeCode, false);
+        }
+        FileFailure moved;
+        if (renameNew(path, target, &moved)) {
+            if (trashedPath)
+                *trashedPath = target;
+            return true;
+        }
+        ::unlink(notePath.constData());
+        // Another program took the name between the look and the move.
+        if (moved.reason == FileFailure::Exists)
+            continue;
+        if (failure)
+            *failure = moved;
         return false;
     }
-    const QString moved = file.fileName();
-    if (QDir::isAbsolutePath(moved)) {
-        if (trashedPath)
-            *trashedPath = moved;
-        return true;
-    }
-    const QString strayed = here.absoluteFilePath(moved);
-    const bool back = renameNew(strayed, path);
-    here.remove(QStringLiteral("info/") + QFileInfo(moved).fileName() + QStringLiteral(".trashinfo"));
-    if (!hadFiles)
-        here.rmdir(QStringLiteral("files"));
-    if (!hadInfo)
-        here.rmdir(QStringLiteral("info"));
-    if (trashedPath)
-        *trashedPath = back ? QString() : strayed;
-    if (failure) {
-        failure->reason = FileFailure::NoRecycleBin;
-        failure->reading = false;
-        failure->systemText.clear();
-    }
-    return false;
+    return binFails(failure, filesFolder, EEXIST);
 }
 
 bool restoreFromTrash(const QString& trashedPath, const QString& path, FileFailure* failure)

@@ -620,10 +620,14 @@ QList<RecordLibrary::InterruptedRemoval> RecordLibrary::finishInterruptedRemoval
             follow(edf, Outcome::NotRemoved);
         done.append(removal);
     }
-    // A file the program's end caught right after its move has a bin's note
-    // that names nothing: the journal proves the move the program's own
-    // (the file named, gone from the folder, the note made since the
-    // removal began).
+    // A file that the program's end caught right after Qt's move (which
+    // earlier versions used, and which writes the bin's note only after the
+    // move) has a note that names nothing: the journal proves the move the
+    // program's own (the file named, gone from the folder, the note made
+    // since the removal began). An earlier version's journal gives no time
+    // of its own; it was written just before the first move.
+    if (!started.isValid())
+        started = QFileInfo(journal).lastModified();
     if (started.isValid()) {
         QStringList moved;
         for (const PairNames& pair : std::as_const(pairs))

@@ -94,8 +94,9 @@ VASOMER_SCENARIO(importOnAFullDisk)
 
 // A removal of 200 records, killed at a moment of the 100th: "before" its
 // ".edf" goes, "between" its ".edf" and its ".exp", "after" both went, or
-// "unnoted": right after its ".exp" went, before Qt wrote the bin's note of
-// it (the note made, empty, as the move leaves it). VASOMER_RECORDS names
+// "unnoted": right after its ".exp" went, before the bin's note of it was
+// written (the note made, empty, as Qt 6.4's move, which earlier versions
+// used, leaves it). VASOMER_RECORDS names
 // the records folder (200 records there).
 VASOMER_SCENARIO(removalKilledInTheMiddle)
 {
