@@ -362,6 +362,35 @@ class TestStartup : public QObject
         QVERIFY(TestFiles::writeFile(dataFolder() + QStringLiteral("Settings.xml"), bytes));
     }
 
+    static QString binFolder()
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    }
+
+    // A fresh data folder with these records and English settings, and an
+    // empty recycle bin.
+    void recordsInAnEmptyBin(const QStringList& names)
+    {
+        removeDataFolder();
+        QVERIFY(QDir(binFolder()).removeRecursively());
+        for (const QString& name : names)
+            QVERIFY(RecordFixtures::writeRecord(dataFolder() + QStringLiteral("Records/"), name,
+                                                {QStringLiteral("Rat"), QString(), 120, 80, 400}));
+        writeSettings("<?xml version=\"1.0\"?>\n<VasomerSettings>\n    <Language>en_US</Language>\n</VasomerSettings>\n");
+    }
+
+    // Records A, B and C, and their removal killed between B's two files:
+    // B's ".edf" in the recycle bin, its ".exp" unlisted in the folder.
+    void killRemovalBetweenAPair()
+    {
+        recordsInAnEmptyBin({"A", "B", "C"});
+        if (QTest::currentTestFailed())
+            return;
+        const auto killed = TestSupport::runScenario(QStringLiteral("removalKilledBetweenAPair"));
+        QVERIFY(!killed.finished);
+        QCOMPARE(TestFiles::filesIn(dataFolder() + QStringLiteral("Records/")), (QStringList{"B.exp", "C.edf", "C.exp"}));
+    }
+
 private slots:
     void cleanup() { removeDataFolder(); }
 
@@ -509,16 +538,9 @@ private slots:
     // folder is listed, and says what it found and did.
     void startFinishesAKilledRemoval()
     {
-        removeDataFolder();
-        const QString records = dataFolder() + QStringLiteral("Records/");
-        const QString bin = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
-        QVERIFY(QDir(bin).removeRecursively());
-        for (const char* name : {"A", "B", "C"})
-            QVERIFY(RecordFixtures::writeRecord(records, QString::fromLatin1(name), {QStringLiteral("Rat"), QString(), 120, 80, 400}));
-        writeSettings("<?xml version=\"1.0\"?>\n<VasomerSettings>\n    <Language>en_US</Language>\n</VasomerSettings>\n");
-        const auto killed = TestSupport::runScenario(QStringLiteral("removalKilledBetweenAPair"));
-        QVERIFY(!killed.finished);
-        QCOMPARE(TestFiles::filesIn(records), (QStringList{"B.exp", "C.edf", "C.exp"}));
+        killRemovalBetweenAPair();
+        if (QTest::currentTestFailed())
+            return;
 
         const auto result = TestSupport::runScenario(QStringLiteral("startAfterAKilledRemoval"));
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
@@ -529,7 +551,7 @@ private slots:
                                 "file was in the recycle bin, its properties file in the records folder. Both files are "
                                 "in the recycle bin now.\n"
                                 "left: C.edf C.exp"));
-        const QStringList trashed = TestFiles::filesIn(bin + QStringLiteral("/files"));
+        const QStringList trashed = TestFiles::filesIn(binFolder() + QStringLiteral("/files"));
         QCOMPARE(trashed, (QStringList{"A.edf", "A.exp", "B.edf", "B.exp"}));
     }
 
@@ -542,13 +564,10 @@ private slots:
     // was, the properties file in the bin and the data file in the folder.
     void startTellsASplitAsItWas()
     {
-        removeDataFolder();
+        recordsInAnEmptyBin({"A", "B"});
+        if (QTest::currentTestFailed())
+            return;
         const QString records = dataFolder() + QStringLiteral("Records/");
-        const QString bin = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
-        QVERIFY(QDir(bin).removeRecursively());
-        for (const char* name : {"A", "B"})
-            QVERIFY(RecordFixtures::writeRecord(records, QString::fromLatin1(name), {QStringLiteral("Rat"), QString(), 120, 80, 400}));
-        writeSettings("<?xml version=\"1.0\"?>\n<VasomerSettings>\n    <Language>en_US</Language>\n</VasomerSettings>\n");
         QVERIFY(TestFiles::writeFile(records + RecordLibrary::removalJournalName(),
                                      "<?xml version=\"1.0\"?>\n<RecordRemoval to=\"RecycleBin\">"
                                      "<Pair edf=\"A.edf\" exp=\"A.exp\"/><Pair edf=\"B.edf\" exp=\"B.exp\"/>"
@@ -564,21 +583,16 @@ private slots:
                                 "file was in the recycle bin, its data file in the records folder. Both files are in "
                                 "the recycle bin now.\n"
                                 "left: B.edf B.exp"));
-        QCOMPARE(TestFiles::filesIn(bin + QStringLiteral("/files")), (QStringList{"A.edf", "A.exp"}));
+        QCOMPARE(TestFiles::filesIn(binFolder() + QStringLiteral("/files")), (QStringList{"A.edf", "A.exp"}));
     }
 
 #ifdef Q_OS_UNIX
     void startAfterAKilledRemovalDoesNotWaitOnTheBin()
     {
-        removeDataFolder();
-        const QString records = dataFolder() + QStringLiteral("Records/");
-        const QString bin = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
-        QVERIFY(QDir(bin).removeRecursively());
-        for (const char* name : {"A", "B", "C"})
-            QVERIFY(RecordFixtures::writeRecord(records, QString::fromLatin1(name), {QStringLiteral("Rat"), QString(), 120, 80, 400}));
-        writeSettings("<?xml version=\"1.0\"?>\n<VasomerSettings>\n    <Language>en_US</Language>\n</VasomerSettings>\n");
-        const auto killed = TestSupport::runScenario(QStringLiteral("removalKilledBetweenAPair"));
-        QVERIFY(!killed.finished);
+        killRemovalBetweenAPair();
+        if (QTest::currentTestFailed())
+            return;
+        const QString bin = binFolder();
         QVERIFY(QDir().rename(bin + QStringLiteral("/info"), bin + QStringLiteral("/info-kept")));
         QVERIFY(TestFiles::writeFile(bin + QStringLiteral("/info"), "not a folder"));
 

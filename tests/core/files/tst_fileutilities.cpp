@@ -57,10 +57,26 @@ VASOMER_SCENARIO(copyOnAFullDisk)
 }
 #endif
 
-// Where the home's recycle bin cannot be made (a file holds its name), Qt
-// 6.4 moves a file into "files" under the working folder and reports
-// success. Whether the move says so, where the file is, and what the
-// working folder holds afterwards.
+// What a move to the bin did, in one line: whether it moved, the reason (or
+// the system's text), what `named` says of the text, where the file went
+// (else "not elsewhere"), and what is at its path.
+QString trashOutcome(const QString& path, bool moved, const Platform::FileFailure& failure, const QString& named,
+                     const QString& trashed)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(moved)
+        .arg(failure.reason == Platform::FileFailure::NoRecycleBin ? QStringLiteral("no recycle bin")
+                                                                    : failure.systemText)
+        .arg(named)
+        .arg(trashed.isEmpty() ? QStringLiteral("not elsewhere") : trashed)
+        .arg(QString::fromLatin1(TestFiles::readAll(path)));
+}
+
+// Where the home's recycle bin cannot be made (a file holds its name), the
+// move says so and leaves the working folder alone (Qt 6.4's own move puts
+// the file into "files" under the working folder and reports success):
+// whether it moved, why not, what the working folder holds afterwards,
+// where the file is.
 VASOMER_SCENARIO(trashWithoutABin)
 {
     QTemporaryDir dir;
@@ -73,13 +89,8 @@ VASOMER_SCENARIO(trashWithoutABin)
     QString trashed = QStringLiteral("untouched");
     Platform::FileFailure failure;
     const bool moved = Platform::moveToTrash(path, &trashed, &failure);
-    return QStringLiteral("%1|%2|%3|%4|%5")
-        .arg(moved)
-        .arg(failure.reason == Platform::FileFailure::NoRecycleBin ? QStringLiteral("no recycle bin")
-                                                                    : failure.systemText)
-        .arg(trashed.isEmpty() ? QStringLiteral("not elsewhere") : trashed)
-        .arg(QString::fromLatin1(TestFiles::readAll(path)))
-        .arg(QDir(working).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(QLatin1Char(',')));
+    const QString left = QDir(working).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(QLatin1Char(','));
+    return trashOutcome(path, moved, failure, left, trashed);
 }
 
 #ifdef Q_OS_UNIX
@@ -111,14 +122,10 @@ VASOMER_SCENARIO(trashIntoABinThatTakesNothing)
     QString trashed = QStringLiteral("untouched");
     Platform::FileFailure failure;
     const bool moved = Platform::moveToTrash(path, &trashed, &failure);
-    return QStringLiteral("%1|%2|%3|%4|%5")
-        .arg(moved)
-        .arg(failure.reason == Platform::FileFailure::NoRecycleBin ? QStringLiteral("no recycle bin")
-                                                                    : failure.systemText)
-        .arg(failure.systemText.startsWith(refusing + QStringLiteral(": ")) ? QStringLiteral("names the folder")
-                                                                           : failure.systemText)
-        .arg(trashed.isEmpty() ? QStringLiteral("not elsewhere") : trashed)
-        .arg(QString::fromLatin1(TestFiles::readAll(path)));
+    return trashOutcome(path, moved, failure,
+                        failure.systemText.startsWith(refusing + QStringLiteral(": ")) ? QStringLiteral("names the folder")
+                                                                                      : failure.systemText,
+                        trashed);
 }
 #endif
 
@@ -653,7 +660,7 @@ private slots:
     {
         const auto result = TestSupport::runScenario(QStringLiteral("trashWithoutABin"));
         QVERIFY2(result.finished, qPrintable(result.errors));
-        QCOMPARE(result.output, QStringLiteral("0|no recycle bin|not elsewhere|record|"));
+        QCOMPARE(result.output, QStringLiteral("0|no recycle bin||not elsewhere|record"));
     }
 };
 
