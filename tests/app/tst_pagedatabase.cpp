@@ -916,8 +916,10 @@ private slots:
         QTest::addColumn<QString>("inTheWay");
         QTest::addColumn<QString>("reason");
         QTest::newRow("no bin") << "" << "no recycle bin can be reached";
+#ifdef Q_OS_UNIX
         QTest::newRow("info takes no file")
             << "/info" << "the recycle bin takes no new files: BIN/info: " + qt_error_string(ENOTDIR);
+#endif
     }
     void removalFailuresAreReported()
     {

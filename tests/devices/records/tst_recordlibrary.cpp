@@ -545,7 +545,10 @@ private slots:
         const QString otherNote = trashFolder() + "/info/" + victim + ".exp-0001.trashinfo";
         QVERIFY(TestFiles::writeFile(trashFolder() + "/files/" + victim + ".exp-0001", "another's"));
         QVERIFY(TestFiles::writeFile(otherNote, ""));
-        QVERIFY(TestFiles::setFileAge(otherNote, 3600));
+        QFile aged(otherNote);
+        QVERIFY(aged.open(QIODevice::ReadWrite));
+        QVERIFY(aged.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        aged.close();
         const auto killed = TestSupport::runScenario(
             "removalKilledInTheMiddle", {{"VASOMER_RECORDS", folder()}, {"VASOMER_MOMENT", moment}});
         QVERIFY2(!killed.finished, qPrintable(killed.output + killed.errors));
