@@ -10,6 +10,10 @@
 //    second), the export reading the records on the window's thread between
 //    its events; the listing shows no dialog, only the table's notice that it
 //    is reading the folder.
+// The removal has a third path, Qt's own move of each file to the bin
+// (QFile::moveToTrash, no journal), which the removal once used: the
+// removal's way, with its journal and each note written before its move,
+// at most 1.1 times its wall time.
 // The export's records are loaded, as after viewing them, and its file has
 // the summary sheet.
 // Beside each, a timer on the window's thread beats every 5 ms and the
@@ -243,7 +247,13 @@ QString trashProblem(const QString& folder)
     return QString();
 }
 
-void removeRecords(benchmark::State& state, bool withProgress)
+// How a removal's files go to the bin: the records library's way, aside
+// with the page's progress or on the window's thread, or Qt's own move of
+// each file alone (QFile::moveToTrash, which the records library used
+// until it wrote the bin's note before the move): the floor of a move.
+enum class Removal { Plain, WithProgress, QtMoveOnly };
+
+void removeRecords(benchmark::State& state, Removal way)
 {
     const int count = int(state.range(0));
     const Records& r = records(count);
@@ -268,11 +278,19 @@ void removeRecords(benchmark::State& state, bool withProgress)
     syncDisk();
     for (auto _ : state) {
         Heartbeat heartbeat;
-        if (withProgress)
+        if (way == Removal::WithProgress) {
             runWithProgress(QStringLiteral("Remove"), int(expPaths.size()),
                             [&](LongTask* task) { RecordLibrary::moveToTrash(expPaths, task); });
-        else
+        } else if (way == Removal::QtMoveOnly) {
+            for (const QString& exp : expPaths) {
+                QFile edf(exp.left(exp.size() - 4) + QStringLiteral(".edf"));
+                QFile properties(exp);
+                edf.moveToTrash();
+                properties.moveToTrash();
+            }
+        } else {
             RecordLibrary::moveToTrash(expPaths);
+        }
         state.counters["stall_ms"] = heartbeat.longestMs();
     }
     // Each file is in the home's bin under its own name, with its note of
@@ -296,12 +314,17 @@ void removeRecords(benchmark::State& state, bool withProgress)
 
 void BM_Remove(benchmark::State& state)
 {
-    removeRecords(state, false);
+    removeRecords(state, Removal::Plain);
 }
 
 void BM_RemoveWithProgress(benchmark::State& state)
 {
-    removeRecords(state, true);
+    removeRecords(state, Removal::WithProgress);
+}
+
+void BM_RemoveQtMove(benchmark::State& state)
+{
+    removeRecords(state, Removal::QtMoveOnly);
 }
 
 void listRecords(benchmark::State& state, bool aside)
@@ -358,6 +381,7 @@ BENCHMARK(BM_Import)->Apply(fileRuns);
 BENCHMARK(BM_ImportWithProgress)->Apply(fileRuns);
 BENCHMARK(BM_Remove)->Apply(fileRuns);
 BENCHMARK(BM_RemoveWithProgress)->Apply(fileRuns);
+BENCHMARK(BM_RemoveQtMove)->Apply(fileRuns);
 BENCHMARK(BM_List)->Apply(fileRuns);
 BENCHMARK(BM_ListAside)->Apply(fileRuns);
 
@@ -399,6 +423,13 @@ int main(int argc, char** argv)
     addGoals(goals, "BM_Export", "BM_ExportWithProgress", "export", "exported", "with progress");
     addGoals(goals, "BM_Import", "BM_ImportWithProgress", "import", "imported", "with progress");
     addGoals(goals, "BM_Remove", "BM_RemoveWithProgress", "removal", "removed", "with progress");
+    // The removal's own move of each file, with its journal and the bin's
+    // note written first, against Qt's move alone.
+    for (const char* count : {"150", "1000"})
+        goals.push_back(Bench::Goal::ratio(std::string("removal of ") + count
+                                               + " full records, the records library's / Qt's move of each file",
+                                           std::string("BM_Remove/") + count + "/real_time",
+                                           std::string("BM_RemoveQtMove/") + count + "/real_time", 1.1));
     addGoals(goals, "BM_List", "BM_ListAside", "listing", "listed", "aside");
     return Bench::runRepeated(argc, argv, "bench_longwork", goals, 3);
 }

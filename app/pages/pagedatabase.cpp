@@ -908,7 +908,9 @@ QString trashReason(const Platform::FileFailure& why)
 {
     switch (why.reason) {
     case Platform::FileFailure::NoRecycleBin:
-        return PageDatabase::tr("no recycle bin can be reached");
+        // With the folder of the bin that took no new file, and why.
+        return why.systemText.isEmpty() ? PageDatabase::tr("no recycle bin can be reached")
+                                        : PageDatabase::tr("the recycle bin takes no new files: %1").arg(why.systemText);
     case Platform::FileFailure::NoPermission:
         return PageDatabase::tr("no permission to move it");
     default:
@@ -965,9 +967,17 @@ void PageDatabase::reportInterruptedRemovals(const QList<RecordLibrary::Interrup
             break;
         case Outcome::Completed:
             ++inBin;
-            records << tr("Record \"%1\" had been split when the program ended: its data file was in the recycle "
-                          "bin, its properties file in the records folder. Both files are in the recycle bin now.")
-                           .arg(removal.title);
+            // The file that followed tells which of the two had stayed.
+            if (removal.file.endsWith(QLatin1String(".edf"), Qt::CaseInsensitive))
+                records << tr("Record \"%1\" had been split when the program ended: its properties file was in the "
+                              "recycle bin, its data file in the records folder. Both files are in the recycle bin "
+                              "now.")
+                               .arg(removal.title);
+            else
+                records << tr("Record \"%1\" had been split when the program ended: its data file was in the "
+                              "recycle bin, its properties file in the records folder. Both files are in the "
+                              "recycle bin now.")
+                               .arg(removal.title);
             break;
         case Outcome::InFolder:
             ++inFolder;

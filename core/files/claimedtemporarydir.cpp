@@ -25,6 +25,12 @@ constexpr int StaleLockMs = 30 * 1000;
 // the leftover of a version that made none; no work of the program's leaves
 // its folder untouched that long.
 constexpr qint64 UnlockedLeftoverAgeSeconds = 24 * 60 * 60;
+// What QLockFile writes is a process number, an application name and a host
+// name, one a line: a file much larger is none of its.
+constexpr qint64 MaxLockFileBytes = 4096;
+// The most entries looked at for the age of a folder without a lock; one
+// that holds more is not taken for a leftover.
+constexpr int MaxEntriesLookedAt = 10000;
 
 // The QTemporaryDir default name's first part; empty without an application name.
 QString folderPrefix()
@@ -33,19 +39,35 @@ QString folderPrefix()
     return name.isEmpty() ? QString() : name + QLatin1Char('-');
 }
 
-// Whether nothing in `path` (the folder itself and its entries) changed
-// within the age.
+// Whether nothing in `path` (the folder itself and its entries at every
+// level, links not followed) changed within the age. A folder of more
+// entries than are looked at counts as changed.
 bool untouchedSince(const QString& path, const QDateTime& since)
 {
     if (QFileInfo(path).lastModified() >= since)
         return false;
-    QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
+    QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    for (int looked = 0; it.hasNext(); ++looked) {
+        if (looked == MaxEntriesLookedAt)
+            return false;
         it.next();
         if (it.fileInfo().lastModified() >= since)
             return false;
     }
     return true;
+}
+
+// Whether the lock file at `path` may be one that QLockFile wrote: a small
+// regular file, not a link. QLockFile reads a lock it doubts to its end and
+// opens it for writing to take it over: a named pipe there would hold it in
+// open() for ever, a link to a device such as /dev/zero in reading.
+bool plainLockFile(const QString& path)
+{
+    if (QFileInfo(path).isSymLink())
+        return false;
+    QFile file(path);
+    return Platform::openRegularFile(file) && file.size() <= MaxLockFileBytes;
 }
 
 // Removes what `path` holds, but the entries named in `keep`; links are
@@ -75,6 +97,14 @@ bool removeIfLeft(const QString& path)
             return false;
         return QDir(path).removeRecursively();
     }
+    // QLockFile also reads the lock that guards a removal of a stale lock.
+    const QString removalLock = lockPath + QStringLiteral(".rmlock");
+    const QFileInfo removalLockInfo(removalLock);
+    if (!plainLockFile(lockPath)
+        || ((removalLockInfo.exists() || removalLockInfo.isSymLink()) && !plainLockFile(removalLock))) {
+        qCWarning(lcCore) << "Kept a temporary folder whose lock is no lock file this program makes:" << path;
+        return false;
+    }
     QLockFile lock(lockPath);
     lock.setStaleLockTime(StaleLockMs);
     if (!lock.tryLock(0))
@@ -83,7 +113,7 @@ bool removeIfLeft(const QString& path)
     // takes the folder for one being made meanwhile.
     removeContents(path, {lockName, lockName + QStringLiteral(".rmlock")});
     lock.unlock();
-    QFile::remove(lockPath + QStringLiteral(".rmlock"));
+    QFile::remove(removalLock);
     return QDir().rmdir(path);
 }
 

@@ -42,10 +42,12 @@ public:
     // earlier runs of this program left: folders named "<application
     // name>-" and six letters or digits, of this user, not links, whose lock
     // no running process holds. Kept are folders another running instance
-    // holds, folders of other users, links, every other name, and a folder
-    // of that name without a lock file (one being made) unless nothing in it
-    // has changed for a day: a leftover of a version that made no lock.
-    // Nothing is done where the application has no name. Files only: runs
+    // holds, folders of other users, links, every other name, a folder
+    // whose lock is no small regular file (a named pipe, a device, a link:
+    // never opened for reading, nothing waits on it), and a folder of that
+    // name without a lock file (one being made) unless nothing in it, at
+    // any depth, has changed for a day: a leftover of a version that made no
+    // lock. Nothing is done where the application has no name. Files only: runs
     // on any thread; a temporary folder of many entries takes a while.
     // Returns the names of the folders removed.
     static QStringList removeLeftovers(const QString& folder = QString());

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -537,7 +536,7 @@ DesktopResponder& desktopResponder()
 
 bool openUrl(const QUrl& url)
 {
-    return desktopResponder() ? desktopResponder()(url) : QDesktopServices::openUrl(url);
+    return desktopResponder() ? desktopResponder()(url) : Platform::openWithDesktop(url);
 }
 
 void setDesktopResponder(DesktopResponder responder)

@@ -122,8 +122,9 @@ using RestartResponder = std::function<bool(const QList<QString>& arguments)>;
 void setRestartResponder(RestartResponder responder);
 // Opens the link with the application the desktop has for it
 // (QDesktopServices::openUrl): a file with the program for its kind, a folder
-// with the file manager. False when nothing could be started for it; the
-// desktop gives no reason.
+// with the file manager. False when the opening cannot be confirmed
+// (Platform::openWithDesktop): nothing could be started for it, or the
+// desktop's opener ended without opening it; the desktop gives no reason.
 bool openUrl(const QUrl& url);
 // Lets tests stand in for the desktop: while set, openUrl (and so
 // showInFolder's fallback) calls it instead and returns its answer. An empty

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+class QDateTime;
+class QUrl;
+
 // What the application needs from the operating system beyond Qt: the running
 // processes, ending them, the file manager, a console window, the version
 // record of the executable, the scratch folder and the serial ports' fingerprint. platform_win.cpp serves Windows, platform_unix.cpp
@@ -29,6 +32,14 @@ void endProcesses(const QString& executableName);
 // Shows a file selected in its folder, or opens a folder, in the system's file
 // manager. False when the file manager could not be reached.
 bool revealInFileManager(const QString& path);
+
+// Opens a link, a file or a folder with the desktop's program for it
+// (QDesktopServices::openUrl) and tells whether the opening is confirmed:
+// where Qt would hand it to xdg-open, xdg-open is run here and its exit code
+// decides (one still running after two seconds has gone on into the program
+// it opened); elsewhere the desktop's own answer. Waits at most a few
+// seconds.
+bool openWithDesktop(const QUrl& url);
 
 // Opens a folder (or file) with the system's file manager; no selection.
 bool openInFileManager(const QString& path);
@@ -93,8 +104,23 @@ bool renameNew(const QString& from, const QString& to, FileFailure* failure = nu
 
 // Moves a file to the system's recycle bin; `trashedPath` gets where it lies
 // there. False, the file where it was, when it did not go (Missing when there
-// was no file).
+// was no file). Never waits on the bin: elsewhere than on Windows a bin
+// whose folders take no new file fails at once with NoRecycleBin, the
+// folder and the system's reason in the text, and the bin's note of the
+// file is written whole before the file moves.
 bool moveToTrash(const QString& path, QString* trashedPath = nullptr, FileFailure* failure = nullptr);
+
+// Writes the recycle bin's note of each file that was moved from one of
+// `paths` and whose note the program's end left empty: Qt 6.4's move, which
+// earlier versions used, makes the note empty before the move and writes it
+// after, so that a kill in between leaves a file the bin cannot put back. A note is written only
+// where all of this holds: nothing stands at the path now; the note is in
+// the bin a file from that path goes to, under the file's name or the same
+// with "-" and four digits (the names Qt gives), beside its file; it is an
+// empty regular file, made no earlier than `since` (when the removal
+// began). The number of notes written. Nothing elsewhere (0): the system
+// keeps its bin's notes itself.
+int completeTrashNotes(const QStringList& paths, const QDateTime& since);
 
 // Takes a file that moveToTrash put into the recycle bin back to `path`,
 // where no file may stand, and drops the bin's note of it.

@@ -4,8 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QHash>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QUrl>
 
 #include <algorithm>
@@ -14,6 +19,7 @@
 #include <vector>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 
 #include <arpa/inet.h>
@@ -144,9 +150,47 @@ bool revealInFileManager(const QString& path)
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+bool openWithDesktop(const QUrl& url)
+{
+    // Qt hands the link to xdg-open where there is one and reports only that
+    // it started, also when it ends at once having opened nothing (3, "no
+    // method available", on a desktop without a program for the kind). Its
+    // answer comes at once when it has no way to open the link; one still
+    // running after the wait went on into the program it opened (a generic
+    // desktop's opener runs it until it closes), and is left to it. In a
+    // sandbox Qt asks the desktop portal instead.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    const bool sandboxed = QFileInfo::exists(QStringLiteral("/.flatpak-info")) || qEnvironmentVariableIsSet("SNAP");
+    if (opener.isEmpty() || sandboxed)
+        return QDesktopServices::openUrl(url);
+    constexpr int OpenerAnswerMs = 2000;
+    auto* process = new QProcess;
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start(opener, {url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    if (!process->waitForStarted(OpenerAnswerMs)) {
+        delete process;
+        return false;
+    }
+    if (process->waitForFinished(OpenerAnswerMs)) {
+        const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        delete process;
+        return opened;
+    }
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        process->setParent(application);
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    } else {
+        process->kill();
+        process->waitForFinished(OpenerAnswerMs);
+        delete process;
+    }
+    return true;
+}
+
 bool openInFileManager(const QString& path)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return openWithDesktop(QUrl::fromLocalFile(path));
 }
 
 void attachConsole()
@@ -374,54 +418,191 @@ bool renameNew(const QString& from, const QString& to, FileFailure* failure)
     return true;
 }
 
-bool moveToTrash(const QString& path, QString* trashedPath, FileFailure* failure)
+namespace {
+
+// Where QFile::moveToTrash (Qt 6.4) puts a file, found by its rules (those
+// of freedesktop.org's trash): `bin` the recycle bin, `notePath` the path
+// its note gives for the file.
+struct BinPlace
 {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return fail(failure, ENOENT, false);
-    // Qt makes the home's bin only where its parent folder exists, which a
-    // fresh home may lack.
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (!dataHome.isEmpty())
-        QDir().mkpath(dataHome);
-    // Where Qt 6.4 finds no recycle bin (the home's cannot be made), it puts
-    // the file into a folder "files" under the working folder and reports
-    // success: such a file comes back, and what was made for it goes.
-    QDir here = QDir::current();
-    const bool hadFiles = here.exists(QStringLiteral("files"));
-    const bool hadInfo = here.exists(QStringLiteral("info"));
-    QFile file(path);
-    if (!file.moveToTrash()) {
-        if (failure) {
-            const QString bin = dataHome + QStringLiteral("/Trash");
-            failure->reason = QFileInfo::exists(bin) && !QFileInfo(bin).isDir() ? FileFailure::NoRecycleBin
-                                                                                 : FileFailure::Other;
-            failure->reading = false;
-            failure->systemText = file.errorString();
+    QString bin;
+    QString notePath;
+};
+
+// A bin folder "<top>/<name>" as Qt takes it: made for this user alone
+// where missing (only when `make`), and a folder.
+QString binFolder(const QString& top, const QString& name, bool make)
+{
+    const QString folder = top + QLatin1Char('/') + name;
+    if (make && ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0)
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+// The bin that a file at `path` (absolute) goes to, as Qt finds it: a file
+// on another volume than the home's goes to "<top>/.Trash/<uid>" where
+// "<top>/.Trash" is a folder (no link) with the sticky bit, else to
+// "<top>/.Trash-<uid>"; every other file, and one whose volume has neither,
+// to the home's "<data home>/Trash". With `make` the folders Qt would make
+// are made. An empty bin where none is had.
+BinPlace binFor(const QString& path, bool make)
+{
+    BinPlace place;
+    place.notePath = path;
+    const QString folder = QFileInfo(path).absolutePath();
+    // The volume of the file against that of the home, as Qt compares them;
+    // the look at the device numbers spares the common case the reading of
+    // the system's list of mounts.
+    struct stat here;
+    struct stat home;
+    const bool sameDevice = ::stat(QFile::encodeName(folder).constData(), &here) == 0
+                            && ::stat(QFile::encodeName(QDir::homePath()).constData(), &home) == 0
+                            && here.st_dev == home.st_dev;
+    if (!sameDevice) {
+        const QStorageInfo volume(folder);
+        if (volume.isValid() && volume != QStorageInfo(QDir::home())) {
+            const QString top = volume.rootPath();
+            const QString user = QString::number(::getuid());
+            const QString dotTrash = (top == QLatin1String("/") ? QString() : top) + QStringLiteral("/.Trash");
+            struct stat shared;
+            if (::lstat(QFile::encodeName(dotTrash).constData(), &shared) == 0 && S_ISDIR(shared.st_mode)
+                && (shared.st_mode & S_ISVTX))
+                place.bin = binFolder(dotTrash, user, make);
+            if (place.bin.isEmpty())
+                place.bin = binFolder(top == QLatin1String("/") ? QString() : top, QStringLiteral(".Trash-") + user,
+                                      make);
+            if (!place.bin.isEmpty() && top != QLatin1String("/")) {
+                place.notePath = path.mid(top.size());
+                if (place.notePath.startsWith(QLatin1Char('/')))
+                    place.notePath.remove(0, 1);
+            }
         }
-        return false;
     }
-    const QString moved = file.fileName();
-    if (QDir::isAbsolutePath(moved)) {
-        if (trashedPath)
-            *trashedPath = moved;
-        return true;
+    if (place.bin.isEmpty()) {
+        place.notePath = path;
+        const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        // Qt makes the home's bin only where its parent folder exists, which
+        // a fresh home may lack.
+        if (make && !dataHome.isEmpty())
+            QDir().mkpath(dataHome);
+        if (!dataHome.isEmpty())
+            place.bin = binFolder(dataHome, QStringLiteral("Trash"), make);
     }
-    const QString strayed = here.absoluteFilePath(moved);
-    const bool back = renameNew(strayed, path);
-    here.remove(QStringLiteral("info/") + QFileInfo(moved).fileName() + QStringLiteral(".trashinfo"));
-    if (!hadFiles)
-        here.rmdir(QStringLiteral("files"));
-    if (!hadInfo)
-        here.rmdir(QStringLiteral("info"));
-    if (trashedPath)
-        *trashedPath = back ? QString() : strayed;
+    return place;
+}
+
+// The longest name of a file in a folder, and the most a bin's note adds
+// to a file's name when Qt tries its next name ("-0001.trashinfo").
+constexpr int LongestName = NAME_MAX;
+constexpr int NoteNameGrowth = 15;
+
+// A failure of the bin's folder `folder`, with the system's reason.
+bool binFails(FileFailure* failure, const QString& folder, int code)
+{
     if (failure) {
         failure->reason = FileFailure::NoRecycleBin;
         failure->reading = false;
-        failure->systemText.clear();
+        failure->systemText = QStringLiteral("%1: %2").arg(folder, qt_error_string(code));
     }
     return false;
+}
+
+// The bin's folder `name` ("info", "files") inside `bin`, made when missing
+// as Qt makes it; false, with the reason, where no folder stands there.
+bool binPart(const QString& bin, const char* name, QString* folder, FileFailure* failure)
+{
+    *folder = bin + QLatin1Char('/') + QLatin1String(name);
+    const QByteArray encoded = QFile::encodeName(*folder);
+    struct stat status;
+    if (::stat(encoded.constData(), &status) != 0 && ::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
+        return binFails(failure, *folder, errno);
+    if (::stat(encoded.constData(), &status) != 0)
+        return binFails(failure, *folder, errno);
+    if (!S_ISDIR(status.st_mode))
+        return binFails(failure, *folder, ENOTDIR);
+    return true;
+}
+
+// The most names tried for one file in the bin, as Qt names them: the
+// file's own, then with "-0001" to "-9999".
+constexpr int BinNames = 10000;
+
+} // namespace
+
+bool moveToTrash(const QString& path, QString* trashedPath, FileFailure* failure)
+{
+    // The move by freedesktop.org's rules, as Qt 6.4's QFile::moveToTrash
+    // makes it (its bins, its names, a new note made with O_EXCL before the
+    // move, a rename that never replaces and never copies across volumes),
+    // in its place because of what was measured of it: while the bin's
+    // "info" takes no new file (a read-only mount, a folder of root's or an
+    // immutable one, a file in its place, a name too long) it tries one
+    // name after another for ever, with no way to cancel; it writes the
+    // note only after the move, so that a kill in between leaves a file the
+    // bin cannot put back; and a look at the bin before each of its moves
+    // made a removal of 1,000 records 1.17 times as slow (it reads the
+    // system's list of mounts twice a file).
+    if (trashedPath)
+        trashedPath->clear();
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return fail(failure, ENOENT, false);
+    const QString name = info.fileName();
+    // The names tried after the first one must fit as well.
+    if (QFile::encodeName(name).size() + NoteNameGrowth > LongestName)
+        return fail(failure, ENAMETOOLONG, false);
+    const BinPlace place = binFor(info.absoluteFilePath(), true);
+    if (place.bin.isEmpty()) {
+        if (failure) {
+            failure->reason = FileFailure::NoRecycleBin;
+            failure->reading = false;
+            failure->systemText.clear();
+        }
+        return false;
+    }
+    QString infoFolder;
+    QString filesFolder;
+    if (!binPart(place.bin, "info", &infoFolder, failure) || !binPart(place.bin, "files", &filesFolder, failure))
+        return false;
+    const QByteArray note = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(place.notePath, "/") + "\nDeletionDate="
+                            + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toUtf8()
+                            + '\n';
+    for (int n = 0; n < BinNames; ++n) {
+        const QString entry = n == 0 ? name : name + QStringLiteral("-%1").arg(n, 4, 10, QLatin1Char('0'));
+        const QString target = filesFolder + QLatin1Char('/') + entry;
+        struct stat taken;
+        if (::lstat(QFile::encodeName(target).constData(), &taken) == 0)
+            continue;
+        // The note first, made new: it keeps the name against other programs
+        // that fill the bin meanwhile.
+        const QByteArray notePath = QFile::encodeName(infoFolder + QLatin1Char('/') + entry + QStringLiteral(".trashinfo"));
+        const int fd = ::open(notePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return binFails(failure, infoFolder, errno);
+        }
+        const bool written = writeAll(fd, note.constData(), note.size());
+        const int writeCode = errno;
+        if (::close(fd) != 0 || !written) {
+            ::unlink(notePath.constData());
+            return fail(failure, written ? errno : writeCode, false);
+        }
+        FileFailure moved;
+        if (renameNew(path, target, &moved)) {
+            if (trashedPath)
+                *trashedPath = target;
+            return true;
+        }
+        ::unlink(notePath.constData());
+        // Another program took the name between the look and the move.
+        if (moved.reason == FileFailure::Exists)
+            continue;
+        if (failure)
+            *failure = moved;
+        return false;
+    }
+    return binFails(failure, filesFolder, EEXIST);
 }
 
 bool restoreFromTrash(const QString& trashedPath, const QString& path, FileFailure* failure)
@@ -434,6 +615,55 @@ bool restoreFromTrash(const QString& trashedPath, const QString& path, FileFailu
     if (bin.dirName() == QLatin1String("files") && bin.cdUp())
         QFile::remove(bin.filePath(QStringLiteral("info/") + trashed.fileName() + QStringLiteral(".trashinfo")));
     return true;
+}
+
+int completeTrashNotes(const QStringList& paths, const QDateTime& since)
+{
+    int written = 0;
+    // The names in each bin's "info" folder, read once per bin.
+    QHash<QString, QStringList> notesIn;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink())
+            continue;
+        const BinPlace place = binFor(info.absoluteFilePath(), false);
+        if (place.bin.isEmpty())
+            continue;
+        const QString infoFolder = place.bin + QStringLiteral("/info");
+        auto known = notesIn.find(place.bin);
+        if (known == notesIn.end())
+            known = notesIn.insert(place.bin, QDir(infoFolder).entryList(QDir::Files | QDir::Hidden | QDir::System));
+        // Qt's names for the file in the bin: its own, then "-0001" on.
+        const QString name = info.fileName();
+        const QString suffix = QStringLiteral(".trashinfo");
+        for (const QString& note : std::as_const(*known)) {
+            if (!note.startsWith(name) || !note.endsWith(suffix))
+                continue;
+            const QString middle = note.mid(name.size(), note.size() - name.size() - suffix.size());
+            const bool numbered = middle.size() == 5 && middle.at(0) == QLatin1Char('-')
+                                  && std::all_of(middle.begin() + 1, middle.end(), [](QChar c) { return c.isDigit(); });
+            if (!middle.isEmpty() && !numbered)
+                continue;
+            const QString notePath = infoFolder + QLatin1Char('/') + note;
+            const QString entry = place.bin + QStringLiteral("/files/") + note.left(note.size() - suffix.size());
+            struct stat noteStatus;
+            struct stat entryStatus;
+            if (::lstat(QFile::encodeName(notePath).constData(), &noteStatus) != 0 || !S_ISREG(noteStatus.st_mode)
+                || noteStatus.st_size != 0 || ::lstat(QFile::encodeName(entry).constData(), &entryStatus) != 0)
+                continue;
+            const QDateTime made = QDateTime::fromSecsSinceEpoch(qint64(noteStatus.st_mtim.tv_sec));
+            if (made < since)
+                continue;
+            // As Qt writes it, the time of the move the note's own.
+            const QByteArray text = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(place.notePath, "/")
+                                    + "\nDeletionDate="
+                                    + made.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toUtf8() + '\n';
+            QSaveFile file(notePath);
+            if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
+                ++written;
+        }
+    }
+    return written;
 }
 
 bool isOwnFolder(const QString& path)

@@ -7,11 +7,13 @@
 #include "core/platform/platform.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkInterface>
 #include <QProcess>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -92,6 +94,12 @@ bool revealInFileManager(const QString& path)
 {
     const Command command = revealCommand(path, QFileInfo(path).isDir());
     return QProcess::startDetached(command.program, command.arguments);
+}
+
+bool openWithDesktop(const QUrl& url)
+{
+    // The shell's own answer: whether it found a program for the link.
+    return QDesktopServices::openUrl(url);
 }
 
 bool openInFileManager(const QString& path)
@@ -322,6 +330,11 @@ bool moveToTrash(const QString& path, QString* trashedPath, FileFailure* failure
     if (trashedPath)
         *trashedPath = file.fileName();
     return true;
+}
+
+int completeTrashNotes(const QStringList&, const QDateTime&)
+{
+    return 0;
 }
 
 bool restoreFromTrash(const QString& trashedPath, const QString& path, FileFailure* failure)

@@ -7,6 +7,7 @@
 #include "devices/records/recordpairwriter.h"
 #include "devices/vasomerexperiment.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -398,11 +399,14 @@ bool RecordLibrary::recalculate(VasomerExperiment* record, const std::function<b
 
 namespace {
 
-// The journal's form: <RecordRemoval to="RecycleBin"> and one
-// <Pair edf="x.edf" exp="x.exp"/> per record, in the removal's order.
+// The journal's form: <RecordRemoval to="RecycleBin" started="ms"> and one
+// <Pair edf="x.edf" exp="x.exp"/> per record, in the removal's order;
+// "started" is the time the removal began, in milliseconds since 1970 (UTC),
+// absent in journals of earlier versions.
 const QLatin1String JournalRoot("RecordRemoval");
 const QLatin1String JournalPair("Pair");
 const QLatin1String JournalBin("RecycleBin");
+const QLatin1String JournalStarted("started");
 
 // The names of a pair's two files in their folder.
 struct PairNames
@@ -418,7 +422,8 @@ QString journalIn(const QString& folder)
 
 // The journal of a removal from one folder, written whole, in place of any
 // before it.
-bool writeRemovalJournal(const QString& journal, const QList<PairNames>& pairs, Platform::FileFailure* failure)
+bool writeRemovalJournal(const QString& journal, const QList<PairNames>& pairs, const QDateTime& started,
+                         Platform::FileFailure* failure)
 {
     QSaveFile file(journal);
     QString error;
@@ -428,6 +433,8 @@ bool writeRemovalJournal(const QString& journal, const QList<PairNames>& pairs, 
         xml.writeStartDocument();
         xml.writeStartElement(JournalRoot);
         xml.writeAttribute(QStringLiteral("to"), JournalBin);
+        if (started.isValid())
+            xml.writeAttribute(JournalStarted, QString::number(started.toMSecsSinceEpoch()));
         for (const PairNames& pair : pairs) {
             xml.writeEmptyElement(JournalPair);
             xml.writeAttribute(QStringLiteral("edf"), pair.edf);
@@ -457,7 +464,7 @@ bool plainName(const QString& name, const char* suffix)
 
 // The pairs a journal names; false when it is not wholly of this form, or
 // names a file that is no record's of its own folder.
-bool readRemovalJournal(const QString& journal, QList<PairNames>* pairs)
+bool readRemovalJournal(const QString& journal, QList<PairNames>* pairs, QDateTime* started)
 {
     QFile file(journal);
     if (!file.open(QIODevice::ReadOnly))
@@ -466,6 +473,10 @@ bool readRemovalJournal(const QString& journal, QList<PairNames>* pairs)
     if (!xml.readNextStartElement() || xml.name() != JournalRoot
         || xml.attributes().value(QLatin1String("to")) != JournalBin)
         return false;
+    bool isNumber = false;
+    const qint64 ms = xml.attributes().value(JournalStarted).toLongLong(&isNumber);
+    if (isNumber)
+        *started = QDateTime::fromMSecsSinceEpoch(ms);
     while (xml.readNextStartElement()) {
         const QXmlStreamAttributes attributes = xml.attributes();
         PairNames pair{attributes.value(QLatin1String("edf")).toString(),
@@ -520,9 +531,10 @@ RecordLibrary::RemovalResult RecordLibrary::moveToTrash(const QStringList& expPa
         pairs.append(pair);
     }
     QMap<QString, Platform::FileFailure> unwritten;
+    const QDateTime started = QDateTime::currentDateTime();
     for (auto it = journals.constBegin(); it != journals.constEnd(); ++it) {
         Platform::FileFailure why;
-        if (!writeRemovalJournal(it.key(), it.value(), &why))
+        if (!writeRemovalJournal(it.key(), it.value(), started, &why))
             unwritten.insert(it.key(), why);
     }
 
@@ -584,7 +596,8 @@ QList<RecordLibrary::InterruptedRemoval> RecordLibrary::finishInterruptedRemoval
     if (!QFileInfo(journal).isFile())
         return done;
     QList<PairNames> pairs;
-    if (!readRemovalJournal(journal, &pairs)) {
+    QDateTime started;
+    if (!readRemovalJournal(journal, &pairs, &started)) {
         qCWarning(lcDevices) << "A removal journal that names no record pairs of its folder was removed:" << journal;
         QFile::remove(journal);
         return done;
@@ -601,13 +614,13 @@ QList<RecordLibrary::InterruptedRemoval> RecordLibrary::finishInterruptedRemoval
         // removal (the ".edf" first) leaves the ".exp" behind.
         const auto follow = [&](const QString& file, Outcome otherwise) {
             QString trashed;
+            removal.file = QFileInfo(file).fileName();
             if (move(file, &trashed, &removal.failure) || removal.failure.reason == Platform::FileFailure::Missing) {
                 removal.outcome = Outcome::Completed;
                 removal.failure = Platform::FileFailure();
                 return;
             }
             removal.outcome = otherwise;
-            removal.file = QFileInfo(file).fileName();
             split.append(pair);
         };
         const bool edfHere = present(edf);
@@ -622,9 +635,29 @@ QList<RecordLibrary::InterruptedRemoval> RecordLibrary::finishInterruptedRemoval
             follow(edf, Outcome::NotRemoved);
         done.append(removal);
     }
+    // A file that the program's end caught right after Qt's move (which
+    // earlier versions used, and which writes the bin's note only after the
+    // move) has a note that names nothing: the journal proves the move the
+    // program's own (the file named, gone from the folder, the note made
+    // since the removal began). An earlier version's journal gives no time
+    // of its own; it was written just before the first move.
+    if (!started.isValid())
+        started = QFileInfo(journal).lastModified();
+    if (started.isValid()) {
+        QStringList moved;
+        for (const PairNames& pair : std::as_const(pairs))
+            moved << dir.absoluteFilePath(pair.edf) << dir.absoluteFilePath(pair.exp);
+        // The clock of the file system's times may lag the one read when
+        // the removal began by a tick.
+        constexpr int ClockSlackSeconds = 1;
+        const int notes = Platform::completeTrashNotes(moved, started.addSecs(-ClockSlackSeconds));
+        if (notes > 0)
+            qCInfo(lcDevices) << "Wrote the recycle bin's notes of" << notes
+                              << "files that an interrupted removal had moved, from" << journal;
+    }
     // A pair still split waits for the next start to try again; the rest is
     // done with.
-    if (split.isEmpty() || !writeRemovalJournal(journal, split, nullptr))
+    if (split.isEmpty() || !writeRemovalJournal(journal, split, started, nullptr))
         QFile::remove(journal);
     return done;
 }

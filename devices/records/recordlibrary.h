@@ -174,8 +174,8 @@ public:
         enum class Outcome {
             // Both files had gone to the recycle bin before the end.
             InRecycleBin,
-            // The end split the pair; the file that stayed has now followed
-            // the other into the recycle bin.
+            // The end split the pair; the file that stayed, `file`, has
+            // now followed the other into the recycle bin.
             Completed,
             // Both are in the records folder: the removal had not reached it.
             InFolder,
@@ -195,9 +195,11 @@ public:
     // each pair the end split between the folder and the recycle bin is
     // completed in the bin, as the person asked. What each named pair is
     // now, in the journal's order; a pair still split stays in the journal
-    // for the next start, the rest leave it. A journal that is not wholly of
-    // pairs of this folder is removed unread. Empty when there was no
-    // journal. Files only.
+    // for the next start, the rest leave it. A file the end caught right
+    // after its move gets the bin's note that the move left empty
+    // (Platform::completeTrashNotes, from the time the journal gives). A
+    // journal that is not wholly of pairs of this folder is removed unread.
+    // Empty when there was no journal. Files only; never waits on the bin.
     static QList<InterruptedRemoval> finishInterruptedRemovals(const QString& folder, const TrashMover& mover = {});
 
     // Copies chosen ".edf" files (and the ".exp" beside each, when there is

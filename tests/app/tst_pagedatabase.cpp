@@ -55,6 +55,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <cerrno>
 #include <memory>
 
 using AppTesting::answerMessages;
@@ -913,19 +914,35 @@ private slots:
     }
 #endif
 
-    // Records that did not go to the recycle bin (it cannot be reached) are
-    // told, each with its reason, after the table shows them still there.
+    // Records that did not go to the recycle bin (it cannot be reached, or
+    // its "info" folder takes no new file, which once held the removal for
+    // ever) are told, each with its reason, after the table shows them
+    // still there.
+    void removalFailuresAreReported_data()
+    {
+        QTest::addColumn<QString>("inTheWay");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no bin") << "" << "no recycle bin can be reached";
+#ifdef Q_OS_UNIX
+        QTest::newRow("info takes no file")
+            << "/info" << "the recycle bin takes no new files: BIN/info: " + qt_error_string(ENOTDIR);
+#endif
+    }
     void removalFailuresAreReported()
     {
+        QFETCH(QString, inTheWay);
+        QFETCH(QString, reason);
         fourRecords();
         const QString bin = trashFolder();
         const QString working = QDir::currentPath();
         QVERIFY(QDir(bin).removeRecursively());
-        QVERIFY(TestFiles::writeFile(bin, "not a folder"));
+        if (!inTheWay.isEmpty())
+            QVERIFY(QDir().mkpath(bin));
+        QVERIFY(TestFiles::writeFile(bin + inTheWay, "not a folder"));
         // Where Qt would put the files it finds no bin for.
         QVERIFY(QDir::setCurrent(m_dir->path()));
         const auto restore = qScopeGuard([&] {
-            QFile::remove(bin);
+            QFile::remove(bin + inTheWay);
             QDir().mkpath(bin);
             QDir::setCurrent(working);
         });
@@ -941,8 +958,8 @@ private slots:
         QStringList lines;
         for (const QString& title : titles)
             lines << QStringLiteral("Record \"%1\" stays in the records folder: \"%1.edf\" could not be moved to the "
-                                    "recycle bin (no recycle bin can be reached).")
-                         .arg(title);
+                                    "recycle bin (%2).")
+                         .arg(title, QString(reason).replace("BIN", bin));
         QCOMPARE(m_messages.details.last(), lines.join("\n\n"));
         QCOMPARE(filesIn(folder()).size(), 8);
         QCOMPARE(rowCount(t), 4);

@@ -413,24 +413,28 @@ VASOMER_SCENARIO_KIND(desktopAndRemovalLook, TestSupport::AppKind::Widgets)
 
     // The start's reports.
     using Outcome = RecordLibrary::InterruptedRemoval::Outcome;
-    const auto removal = [](const char* title, Outcome outcome, const char* file = "", const char* why = "") {
+    const auto removal = [](const char* title, Outcome outcome, const char* file = "", const char* why = "",
+                            Platform::FileFailure::Reason reason = Platform::FileFailure::Other) {
         RecordLibrary::InterruptedRemoval r;
         r.title = QString::fromLatin1(title);
         r.outcome = outcome;
         r.file = QString::fromLatin1(file);
+        r.failure.reason = reason;
         r.failure.systemText = QString::fromLatin1(why);
         return r;
     };
     QList<RecordLibrary::InterruptedRemoval> finished;
     for (int i = 0; i < 99; ++i)
         finished << removal("2024.01.01-00.00.000", Outcome::InRecycleBin);
-    finished << removal("2024.01.01-00.00.099", Outcome::Completed);
+    // Its ".exp" had gone first: its ".edf" followed.
+    finished << removal("2024.01.01-00.00.099", Outcome::Completed, "2024.01.01-00.00.099.edf");
     for (int i = 0; i < 100; ++i)
         finished << removal("2024.01.01-00.00.100", Outcome::InFolder);
     PageDatabase::reportInterruptedRemovals(finished);
     PageDatabase::reportInterruptedRemovals(
         {removal("2024.01.01-00.00.000", Outcome::InRecycleBin),
-         removal("2024.01.01-00.00.001", Outcome::DataInRecycleBin, "2024.01.01-00.00.001.exp", "Device or resource busy"),
+         removal("2024.01.01-00.00.001", Outcome::DataInRecycleBin, "2024.01.01-00.00.001.exp",
+                 "/home/lab/.local/share/Trash/info: Permission denied", Platform::FileFailure::NoRecycleBin),
          removal("2024.01.01-00.00.002", Outcome::NotRemoved, "2024.01.01-00.00.002.edf", "Device or resource busy")});
     AppHelper::setDialogResponder({});
     return report.join(QLatin1Char('|'));
@@ -614,11 +618,12 @@ private slots:
             "after a crash could not be written (Filename refers to a directory).|"
             "Remove: The last session ended while 200 records were being moved to the recycle bin. 100 of them are in "
             "the recycle bin. 100 of them were not reached and are still in the records folder.\n\nRecord "
-            "\"2024.01.01-00.00.099\" had been split when the program ended: its data file was in the recycle bin, its "
-            "properties file in the records folder. Both files are in the recycle bin now.|fits|"
+            "\"2024.01.01-00.00.099\" had been split when the program ended: its properties file was in the recycle bin, "
+            "its data file in the records folder. Both files are in the recycle bin now.|fits|"
             "Remove: The last session ended while 3 records were being moved to the recycle bin. 1 of them is in the "
             "recycle bin.\n\nRecord \"2024.01.01-00.00.001\" is not whole: its data file is in the recycle bin, and "
-            "\"2024.01.01-00.00.001.exp\" could not follow it there (Device or resource busy). Restore "
+            "\"2024.01.01-00.00.001.exp\" could not follow it there (the recycle bin takes no new files: "
+            "/home/lab/.local/share/Trash/info: Permission denied). Restore "
             "\"2024.01.01-00.00.001.edf\" from the recycle bin into the records folder to bring the record back; the "
             "next start tries again.\n\nRecord \"2024.01.01-00.00.002\" is not whole: its properties file is gone, "
             "and \"2024.01.01-00.00.002.edf\" could not be moved to the recycle bin (Device or resource busy); the "
@@ -637,11 +642,12 @@ private slots:
             "удаление можно завершить после сбоя (Имя файла ссылается на каталог).|"
             "Удалить: Прошлый сеанс завершился во время перемещения в корзину 200 записей. Из них 100 уже в корзине. "
             "Ещё 100 записей не перемещены и остались в папке записей.\n\nЗапись \"2024.01.01-00.00.099\" оказалась "
-            "разделена при завершении программы: её файл данных был уже в корзине, а файл свойств — в папке записей. "
+            "разделена при завершении программы: её файл свойств был уже в корзине, а файл данных — в папке записей. "
             "Теперь оба файла в корзине.|fits|"
             "Удалить: Прошлый сеанс завершился во время перемещения в корзину 3 записей. Из них 1 уже в корзине.\n\n"
             "Запись \"2024.01.01-00.00.001\" неполна: её файл данных в корзине, а файл \"2024.01.01-00.00.001.exp\" не "
-            "удалось переместить туда же (Device or resource busy). Чтобы вернуть запись, восстановите "
+            "удалось переместить туда же (корзина не принимает новые файлы: /home/lab/.local/share/Trash/info: "
+            "Permission denied). Чтобы вернуть запись, восстановите "
             "\"2024.01.01-00.00.001.edf\" из корзины в папку записей; при следующем запуске программа попробует "
             "снова.\n\nЗапись \"2024.01.01-00.00.002\" неполна: её файла свойств больше нет, а файл "
             "\"2024.01.01-00.00.002.edf\" не удалось переместить в корзину (Device or resource busy); при следующем "

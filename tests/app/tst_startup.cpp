@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -361,6 +362,35 @@ class TestStartup : public QObject
         QVERIFY(TestFiles::writeFile(dataFolder() + QStringLiteral("Settings.xml"), bytes));
     }
 
+    static QString binFolder()
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    }
+
+    // A fresh data folder with these records and English settings, and an
+    // empty recycle bin.
+    void recordsInAnEmptyBin(const QStringList& names)
+    {
+        removeDataFolder();
+        QVERIFY(QDir(binFolder()).removeRecursively());
+        for (const QString& name : names)
+            QVERIFY(RecordFixtures::writeRecord(dataFolder() + QStringLiteral("Records/"), name,
+                                                {QStringLiteral("Rat"), QString(), 120, 80, 400}));
+        writeSettings("<?xml version=\"1.0\"?>\n<VasomerSettings>\n    <Language>en_US</Language>\n</VasomerSettings>\n");
+    }
+
+    // Records A, B and C, and their removal killed between B's two files:
+    // B's ".edf" in the recycle bin, its ".exp" unlisted in the folder.
+    void killRemovalBetweenAPair()
+    {
+        recordsInAnEmptyBin({"A", "B", "C"});
+        if (QTest::currentTestFailed())
+            return;
+        const auto killed = TestSupport::runScenario(QStringLiteral("removalKilledBetweenAPair"));
+        QVERIFY(!killed.finished);
+        QCOMPARE(TestFiles::filesIn(dataFolder() + QStringLiteral("Records/")), (QStringList{"B.exp", "C.edf", "C.exp"}));
+    }
+
 private slots:
     void cleanup() { removeDataFolder(); }
 
@@ -508,16 +538,9 @@ private slots:
     // folder is listed, and says what it found and did.
     void startFinishesAKilledRemoval()
     {
-        removeDataFolder();
-        const QString records = dataFolder() + QStringLiteral("Records/");
-        const QString bin = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
-        QVERIFY(QDir(bin).removeRecursively());
-        for (const char* name : {"A", "B", "C"})
-            QVERIFY(RecordFixtures::writeRecord(records, QString::fromLatin1(name), {QStringLiteral("Rat"), QString(), 120, 80, 400}));
-        writeSettings("<?xml version=\"1.0\"?>\n<VasomerSettings>\n    <Language>en_US</Language>\n</VasomerSettings>\n");
-        const auto killed = TestSupport::runScenario(QStringLiteral("removalKilledBetweenAPair"));
-        QVERIFY(!killed.finished);
-        QCOMPARE(TestFiles::filesIn(records), (QStringList{"B.exp", "C.edf", "C.exp"}));
+        killRemovalBetweenAPair();
+        if (QTest::currentTestFailed())
+            return;
 
         const auto result = TestSupport::runScenario(QStringLiteral("startAfterAKilledRemoval"));
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
@@ -528,9 +551,64 @@ private slots:
                                 "file was in the recycle bin, its properties file in the records folder. Both files are "
                                 "in the recycle bin now.\n"
                                 "left: C.edf C.exp"));
-        const QStringList trashed = TestFiles::filesIn(bin + QStringLiteral("/files"));
+        const QStringList trashed = TestFiles::filesIn(binFolder() + QStringLiteral("/files"));
         QCOMPARE(trashed, (QStringList{"A.edf", "A.exp", "B.edf", "B.exp"}));
     }
+
+    // The same, while the recycle bin takes no new entry (a file stands
+    // where its "info" folder was, which stops root too): the start does
+    // not wait on the bin, opens its window, and says that the record
+    // stays split, why, and where its data file is.
+    // A journal whose pair has lost its ".exp" (to the bin), its ".edf" in
+    // the folder: the start completes the pair and tells the split as it
+    // was, the properties file in the bin and the data file in the folder.
+    void startTellsASplitAsItWas()
+    {
+        recordsInAnEmptyBin({"A", "B"});
+        if (QTest::currentTestFailed())
+            return;
+        const QString records = dataFolder() + QStringLiteral("Records/");
+        QVERIFY(TestFiles::writeFile(records + RecordLibrary::removalJournalName(),
+                                     "<?xml version=\"1.0\"?>\n<RecordRemoval to=\"RecycleBin\">"
+                                     "<Pair edf=\"A.edf\" exp=\"A.exp\"/><Pair edf=\"B.edf\" exp=\"B.exp\"/>"
+                                     "</RecordRemoval>\n"));
+        QVERIFY(Platform::moveToTrash(records + QStringLiteral("A.exp")));
+
+        const auto result = TestSupport::runScenario(QStringLiteral("startAfterAKilledRemoval"));
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output,
+                 QStringLiteral("exit=0\nRemove: The last session ended while 2 records were being moved to the recycle "
+                                "bin. 1 of them is in the recycle bin. 1 of them was not reached and is still in the "
+                                "records folder.\n\nRecord \"A\" had been split when the program ended: its properties "
+                                "file was in the recycle bin, its data file in the records folder. Both files are in "
+                                "the recycle bin now.\n"
+                                "left: B.edf B.exp"));
+        QCOMPARE(TestFiles::filesIn(binFolder() + QStringLiteral("/files")), (QStringList{"A.edf", "A.exp"}));
+    }
+
+#ifdef Q_OS_UNIX
+    void startAfterAKilledRemovalDoesNotWaitOnTheBin()
+    {
+        killRemovalBetweenAPair();
+        if (QTest::currentTestFailed())
+            return;
+        const QString bin = binFolder();
+        QVERIFY(QDir().rename(bin + QStringLiteral("/info"), bin + QStringLiteral("/info-kept")));
+        QVERIFY(TestFiles::writeFile(bin + QStringLiteral("/info"), "not a folder"));
+
+        const auto result = TestSupport::runScenario(QStringLiteral("startAfterAKilledRemoval"), {}, 30000);
+        QVERIFY2(result.finished && result.exitCode == 0, "the start waited on the recycle bin");
+        QCOMPARE(result.output,
+                 QStringLiteral("exit=0\nRemove: The last session ended while 3 records were being moved to the recycle "
+                                "bin. 1 of them is in the recycle bin. 1 of them was not reached and is still in the "
+                                "records folder.\n\nRecord \"B\" is not whole: its data file is in the recycle bin, and "
+                                "\"B.exp\" could not follow it there (the recycle bin takes no new files: %1: %2). "
+                                "Restore \"B.edf\" from the recycle bin into the records folder to bring the record "
+                                "back; the next start tries again.\n"
+                                "left: B.exp C.edf C.exp")
+                     .arg(bin + QStringLiteral("/info"), qt_error_string(ENOTDIR)));
+    }
+#endif
 
     // The running program holds the data folder; a second start asks it to
     // come forward and ends quietly, before it has a model that would write

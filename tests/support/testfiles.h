@@ -28,6 +28,7 @@
 #include <future>
 #include <sys/stat.h>
 #include <thread>
+#include <ctime>
 #include <unistd.h>
 #endif
 
@@ -205,6 +206,17 @@ inline QMap<QString, QString> fullDiskEnvironment(int rows, int limit)
 #endif
 
 #ifdef Q_OS_UNIX
+// Sets the time of a file or folder (not followed when a link) back by
+// `seconds`.
+[[nodiscard]] inline bool setFileAge(const QString& path, qint64 seconds)
+{
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= time_t(seconds);
+    times[1] = times[0];
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 // A named pipe at `path` (which must not exist), with no writer: whoever opens
 // it for reading in the ordinary way waits for one.
 [[nodiscard]] inline bool makeNamedPipe(const QString& path)

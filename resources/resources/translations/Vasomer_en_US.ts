@@ -1019,6 +1019,14 @@ but its folder could not be shown: no file manager could be started.</translatio
             <numerusform>%n records of the records folder are not listed: their properties files (.exp) are not ordinary files (named pipes, devices or sockets), which cannot be read as a record&apos;s properties. They are left as they are.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>the recycle bin takes no new files: %1</source>
+        <translation>the recycle bin takes no new files: %1</translation>
+    </message>
+    <message>
+        <source>Record &quot;%1&quot; had been split when the program ended: its properties file was in the recycle bin, its data file in the records folder. Both files are in the recycle bin now.</source>
+        <translation>Record &quot;%1&quot; had been split when the program ended: its properties file was in the recycle bin, its data file in the records folder. Both files are in the recycle bin now.</translation>
+    </message>
 </context>
 <context>
     <name>PageExperimentMulti</name>

@@ -1037,6 +1037,14 @@ but its folder could not be shown: no file manager could be started.</source>
             <numerusform>%n записей папки записей не показаны: их файлы свойств (.exp) — не обычные файлы (именованные каналы, устройства или сокеты), их нельзя прочитать как свойства записи. Они оставлены как есть.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>the recycle bin takes no new files: %1</source>
+        <translation>корзина не принимает новые файлы: %1</translation>
+    </message>
+    <message>
+        <source>Record &quot;%1&quot; had been split when the program ended: its properties file was in the recycle bin, its data file in the records folder. Both files are in the recycle bin now.</source>
+        <translation>Запись &quot;%1&quot; оказалась разделена при завершении программы: её файл свойств был уже в корзине, а файл данных — в папке записей. Теперь оба файла в корзине.</translation>
+    </message>
 </context>
 <context>
     <name>PageExperimentMulti</name>

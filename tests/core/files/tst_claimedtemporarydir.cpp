@@ -55,6 +55,13 @@ VASOMER_SCENARIO(holdsItsFolder)
     return QStringLiteral("done");
 }
 
+// One sweep of the temporary folder TMPDIR names, as the start runs it: the
+// names of the folders it removed.
+VASOMER_SCENARIO(sweepsTheTemporaryFolder)
+{
+    return ClaimedTemporaryDir::removeLeftovers(qEnvironmentVariable("TMPDIR")).join(QLatin1Char(','));
+}
+
 } // namespace
 
 class TestClaimedTemporaryDir : public QObject
@@ -89,16 +96,7 @@ class TestClaimedTemporaryDir : public QObject
     }
 
 #ifdef Q_OS_UNIX
-    // Sets the modification time of a file or folder (not followed when a
-    // link) back by `seconds`.
-    static bool age(const QString& path, qint64 seconds)
-    {
-        timespec times[2];
-        ::clock_gettime(CLOCK_REALTIME, &times[0]);
-        times[0].tv_sec -= time_t(seconds);
-        times[1] = times[0];
-        return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
-    }
+    static bool age(const QString& path, qint64 seconds) { return TestFiles::setFileAge(path, seconds); }
     static bool ageAll(const QString& folder, qint64 seconds)
     {
         for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
@@ -264,6 +262,66 @@ private slots:
         QVERIFY(ageAll(old, 2 * 24 * 3600));
         QCOMPARE(ClaimedTemporaryDir::removeLeftovers(temp()), QStringList{QFileInfo(old).fileName()});
         QCOMPARE(ownFolders(), QStringList{QFileInfo(young).fileName()});
+    }
+
+    // Its age is that of the newest entry at any depth: a folder untouched
+    // for two days whose subfolder holds a file written a moment ago is
+    // one at work, and stays.
+    void ageLooksAtEveryLevel()
+    {
+        const QString folder = temp() + QLatin1Char('/') + prefix() + QStringLiteral("Deep12");
+        const QString inner = folder + QStringLiteral("/part/sheets");
+        QVERIFY(TestFiles::writeFile(inner + QStringLiteral("/sheet1.xml"), "half"));
+        QVERIFY(age(inner, 2 * 24 * 3600));
+        QVERIFY(ageAll(folder + QStringLiteral("/part"), 2 * 24 * 3600));
+        QVERIFY(ageAll(folder, 2 * 24 * 3600));
+        QCOMPARE(ClaimedTemporaryDir::removeLeftovers(temp()), QStringList());
+        QCOMPARE(ownFolders(), QStringList{QFileInfo(folder).fileName()});
+        // Once that file too is old, the folder goes.
+        QVERIFY(ageAll(inner, 2 * 24 * 3600));
+        QCOMPARE(ClaimedTemporaryDir::removeLeftovers(temp()), QStringList{QFileInfo(folder).fileName()});
+    }
+
+    // A lock that no run of the program made, old enough to be doubted: a
+    // named pipe, a link to a device that never ends, a named pipe where
+    // the lock's own removal lock would be, a link to a lock file. The
+    // sweep, a child here, ends at once and keeps the folder: nothing
+    // waits in opening or reading it.
+    void oddLocksAreLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "pipe";
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("named pipe for the removal lock") << "removal pipe";
+        QTest::newRow("link to a lock file") << "link";
+    }
+    void oddLocksAreLeftAlone()
+    {
+        QFETCH(QString, kind);
+        const QString folder = temp() + QLatin1Char('/') + prefix() + QStringLiteral("Odd123");
+        const QString lock = folder + QStringLiteral("/lock");
+        QVERIFY(TestFiles::writeFile(folder + QStringLiteral("/workbook.xlsx"), "half"));
+        // A lock of a run that has ended: a process number no process has.
+        const QByteArray deadLock = "2147483646\n" + QFile::encodeName(QCoreApplication::applicationFilePath()) + '\n'
+                                    + QSysInfo::machineHostName().toUtf8() + '\n';
+        if (kind == QLatin1String("pipe")) {
+            QVERIFY(TestFiles::makeNamedPipe(lock));
+        } else if (kind == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), lock));
+        } else if (kind == QLatin1String("removal pipe")) {
+            QVERIFY(TestFiles::writeFile(lock, deadLock));
+            QVERIFY(TestFiles::makeNamedPipe(lock + QStringLiteral(".rmlock")));
+        } else {
+            QVERIFY(TestFiles::writeFile(temp() + QStringLiteral("/elsewhere.lock"), deadLock));
+            QVERIFY(QFile::link(temp() + QStringLiteral("/elsewhere.lock"), lock));
+        }
+        QVERIFY(ageAll(folder, 2 * 24 * 3600));
+        const TestSupport::ChildResult result = TestSupport::runScenario(
+            QStringLiteral("sweepsTheTemporaryFolder"), {{QStringLiteral("TMPDIR"), temp()}}, 20000);
+        QVERIFY2(result.finished, "the sweep waited on the lock");
+        QCOMPARE(result.output, QString());
+        QCOMPARE(ownFolders(), QStringList{QFileInfo(folder).fileName()});
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/workbook.xlsx")));
     }
 #endif
 };

@@ -57,10 +57,26 @@ VASOMER_SCENARIO(copyOnAFullDisk)
 }
 #endif
 
-// Where the home's recycle bin cannot be made (a file holds its name), Qt
-// 6.4 moves a file into "files" under the working folder and reports
-// success. Whether the move says so, where the file is, and what the
-// working folder holds afterwards.
+// What a move to the bin did, in one line: whether it moved, the reason (or
+// the system's text), what `named` says of the text, where the file went
+// (else "not elsewhere"), and what is at its path.
+QString trashOutcome(const QString& path, bool moved, const Platform::FileFailure& failure, const QString& named,
+                     const QString& trashed)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(moved)
+        .arg(failure.reason == Platform::FileFailure::NoRecycleBin ? QStringLiteral("no recycle bin")
+                                                                    : failure.systemText)
+        .arg(named)
+        .arg(trashed.isEmpty() ? QStringLiteral("not elsewhere") : trashed)
+        .arg(QString::fromLatin1(TestFiles::readAll(path)));
+}
+
+// Where the home's recycle bin cannot be made (a file holds its name), the
+// move says so and leaves the working folder alone (Qt 6.4's own move puts
+// the file into "files" under the working folder and reports success):
+// whether it moved, why not, what the working folder holds afterwards,
+// where the file is.
 VASOMER_SCENARIO(trashWithoutABin)
 {
     QTemporaryDir dir;
@@ -73,14 +89,45 @@ VASOMER_SCENARIO(trashWithoutABin)
     QString trashed = QStringLiteral("untouched");
     Platform::FileFailure failure;
     const bool moved = Platform::moveToTrash(path, &trashed, &failure);
-    return QStringLiteral("%1|%2|%3|%4|%5")
-        .arg(moved)
-        .arg(failure.reason == Platform::FileFailure::NoRecycleBin ? QStringLiteral("no recycle bin")
-                                                                    : failure.systemText)
-        .arg(trashed.isEmpty() ? QStringLiteral("not elsewhere") : trashed)
-        .arg(QString::fromLatin1(TestFiles::readAll(path)))
-        .arg(QDir(working).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(QLatin1Char(',')));
+    const QString left = QDir(working).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(QLatin1Char(','));
+    return trashOutcome(path, moved, failure, left, trashed);
 }
+
+#ifdef Q_OS_UNIX
+// A home's recycle bin that takes no new entry, as VASOMER_BIN says: "info"
+// or "files" a file in place of the folder, or "info" read-only (the rights
+// that let root write anyway held back); or a file whose name is too long
+// for the bin's note ("long name"). Whether a record's file went, the
+// reason, whether the reason's text names the bin's folder that refused,
+// and where the file is.
+VASOMER_SCENARIO(trashIntoABinThatTakesNothing)
+{
+    const QString kind = qEnvironmentVariable("VASOMER_BIN");
+    QTemporaryDir dir;
+    const QString bin = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    const QString path = dir.filePath(kind == QLatin1String("long name") ? QString(245, QLatin1Char('r')) + QStringLiteral(".edf")
+                                                                         : QStringLiteral("2024.01.02-10.11.12.edf"));
+    const QString refusing = bin + (kind == QLatin1String("files") ? QStringLiteral("/files") : QStringLiteral("/info"));
+    if (!QDir(bin).removeRecursively() || !QDir().mkpath(bin) || !writeFile(path, "record"))
+        return QStringLiteral("setup failed");
+    if (kind == QLatin1String("read-only")) {
+        if (!QDir().mkpath(refusing) || !QFile::setPermissions(refusing, QFile::ReadOwner | QFile::ExeOwner))
+            return QStringLiteral("setup failed");
+    } else if (kind != QLatin1String("long name") && !writeFile(refusing, "not a folder")) {
+        return QStringLiteral("setup failed");
+    }
+    TestSupport::FileRightsLowered lowered;
+    if (kind == QLatin1String("read-only") && !lowered.active())
+        return QStringLiteral("the rights that let root write were not held back");
+    QString trashed = QStringLiteral("untouched");
+    Platform::FileFailure failure;
+    const bool moved = Platform::moveToTrash(path, &trashed, &failure);
+    return trashOutcome(path, moved, failure,
+                        failure.systemText.startsWith(refusing + QStringLiteral(": ")) ? QStringLiteral("names the folder")
+                                                                                      : failure.systemText,
+                        trashed);
+}
+#endif
 
 class TestFileUtilities : public QObject
 {
@@ -579,11 +626,41 @@ private slots:
         QCOMPARE(failure.reason, Platform::FileFailure::Missing);
     }
 
+#ifdef Q_OS_UNIX
+    // Qt 6.4 tries one name after another without end for the bin's note
+    // while the bin's "info" takes no file: the move finds out first, fails
+    // at once with the folder and the system's reason, and the file stays.
+    void trashIntoABinThatTakesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected");
+        const QString refused = QStringLiteral("0|no recycle bin|names the folder|not elsewhere|record");
+        QTest::newRow("a file in place of info") << "info" << refused;
+        QTest::newRow("a file in place of files") << "files" << refused;
+        QTest::newRow("info read-only") << "read-only" << refused;
+        // A name whose note, or the notes of the names Qt tries after it,
+        // no folder takes.
+        const QString tooLong = qt_error_string(ENAMETOOLONG);
+        QTest::newRow("a name too long for its note")
+            << "long name" << QStringLiteral("0|%1|%1|not elsewhere|record").arg(tooLong);
+    }
+    void trashIntoABinThatTakesNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        const auto result = TestSupport::runScenario(QStringLiteral("trashIntoABinThatTakesNothing"),
+                                                     {{QStringLiteral("VASOMER_BIN"), kind}}, 20000);
+        QVERIFY2(result.finished, "the move waited on the bin");
+        QCOMPARE(result.output, expected);
+    }
+
+#endif
+
     void trashWithoutABin()
     {
         const auto result = TestSupport::runScenario(QStringLiteral("trashWithoutABin"));
         QVERIFY2(result.finished, qPrintable(result.errors));
-        QCOMPARE(result.output, QStringLiteral("0|no recycle bin|not elsewhere|record|"));
+        QCOMPARE(result.output, QStringLiteral("0|no recycle bin||not elsewhere|record"));
     }
 };
 

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 using RecordFixtures::Values;
 
@@ -91,9 +92,12 @@ VASOMER_SCENARIO(importOnAFullDisk)
 }
 #endif
 
-// The issue's removal of 200 records, killed at a moment of the 100th:
-// "before" its ".edf" goes, "between" its ".edf" and its ".exp", or "after"
-// both went. VASOMER_RECORDS names the records folder (200 records there).
+// A removal of 200 records, killed at a moment of the 100th: "before" its
+// ".edf" goes, "between" its ".edf" and its ".exp", "after" both went, or
+// "unnoted": right after its ".exp" went, before the bin's note of it was
+// written (the note made, empty, as Qt 6.4's move, which earlier versions
+// used, leaves it). VASOMER_RECORDS names
+// the records folder (200 records there).
 VASOMER_SCENARIO(removalKilledInTheMiddle)
 {
     const QString folder = qEnvironmentVariable("VASOMER_RECORDS");
@@ -110,6 +114,14 @@ VASOMER_SCENARIO(removalKilledInTheMiddle)
         const bool moved = Platform::moveToTrash(path, trashed, failure);
         if (mine && moment == QLatin1String("after") && !edf)
             TestSupport::dieAsKilled();
+        if (mine && moment == QLatin1String("unnoted") && !edf) {
+            const QFileInfo inBin(*trashed);
+            QFile note(inBin.dir().absoluteFilePath(QStringLiteral("../info/") + inBin.fileName()
+                                                    + QStringLiteral(".trashinfo")));
+            if (!note.resize(0))
+                return false;
+            TestSupport::dieAsKilled();
+        }
         return moved;
     });
     return QStringLiteral("not killed");
@@ -553,6 +565,8 @@ private slots:
         QTest::newRow("before its .edf went") << "before" << "in the bin 99, in the folder 101";
         QTest::newRow("between its .edf and its .exp") << "between" << "in the bin 99, completed 1, in the folder 100";
         QTest::newRow("after both went") << "after" << "in the bin 100, in the folder 100";
+        QTest::newRow("after its .exp went, before the bin's note of it")
+            << "unnoted" << "in the bin 100, in the folder 100";
     }
     void removalKilledInTheMiddleIsFinished()
     {
@@ -562,6 +576,15 @@ private slots:
         for (int i = 0; i < 200; ++i)
             QVERIFY(RecordFixtures::writeRecord(folder(), QStringLiteral("2024.01.01-00.00.%1").arg(i, 3, 10, QLatin1Char('0')),
                                                 {QStringLiteral("Rat %1").arg(i), "", 120, 80, 400}));
+        // Another program's entry in the bin of the same name, its note
+        // empty from before the removal: no proof of the program's own.
+        const QString otherNote = trashFolder() + "/info/" + victim + ".exp-0001.trashinfo";
+        QVERIFY(TestFiles::writeFile(trashFolder() + "/files/" + victim + ".exp-0001", "another's"));
+        QVERIFY(TestFiles::writeFile(otherNote, ""));
+        QFile aged(otherNote);
+        QVERIFY(aged.open(QIODevice::ReadWrite));
+        QVERIFY(aged.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        aged.close();
         const auto killed = TestSupport::runScenario(
             "removalKilledInTheMiddle", {{"VASOMER_RECORDS", folder()}, {"VASOMER_MOMENT", moment}});
         QVERIFY2(!killed.finished, qPrintable(killed.output + killed.errors));
@@ -570,7 +593,7 @@ private slots:
         // The fault as seen: between the two, the ".edf" in the bin and its
         // ".exp" unlisted in the folder.
         QCOMPARE(filesIn(trashFolder() + "/files").contains(victim + ".edf"), moment != "before");
-        QCOMPARE(QFileInfo::exists(folder() + victim + ".exp"), moment != "after");
+        QCOMPARE(QFileInfo::exists(folder() + victim + ".exp"), moment == "before" || moment == "between");
 
         const QList<RecordLibrary::InterruptedRemoval> done = RecordLibrary::finishInterruptedRemovals(folder());
         QCOMPARE(done.size(), 200);
@@ -587,8 +610,21 @@ private slots:
         }
         QCOMPARE(summary.join(", "), outcomes);
         QVERIFY(!QFileInfo::exists(journal));
+        // Every file the removal moved has its whole note, from which the
+        // bin can put it back; another's stays as it was.
+        if (moment != "before") {
+            for (const char* suffix : {".edf", ".exp"}) {
+                const QString note = TestFiles::readText(trashFolder() + "/info/" + victim + suffix + ".trashinfo");
+                const QByteArray path =
+                    QUrl::toPercentEncoding(QDir::cleanPath(folder()) + "/" + victim + suffix, "/");
+                QVERIFY2(note.startsWith("[Trash Info]\nPath=" + QString::fromLatin1(path) + "\nDeletionDate="),
+                         qPrintable(note));
+            }
+        }
+        QCOMPARE(TestFiles::readAll(otherNote), QByteArray());
         const QStringList left = filesIn(folder());
-        const QStringList trashed = filesIn(trashFolder() + "/files");
+        QStringList trashed = filesIn(trashFolder() + "/files");
+        trashed.removeOne(victim + ".exp-0001");
         QCOMPARE(left.size() + trashed.size(), 400);
         for (int i = 0; i < 200; ++i) {
             const QString base = QStringLiteral("2024.01.01-00.00.%1").arg(i, 3, 10, QLatin1Char('0'));
@@ -702,7 +738,7 @@ private slots:
         const QString& seen = journalSeen.first();
         const qsizetype first = seen.indexOf("<Pair edf=\"2024.01.02-10.11.12.edf\" exp=\"2024.01.02-10.11.12.exp\"/>");
         const qsizetype second = seen.indexOf("<Pair edf=\"2024.01.03-09.00.00.edf\" exp=\"2024.01.03-09.00.00.exp\"/>");
-        QVERIFY2(seen.contains("<RecordRemoval to=\"RecycleBin\">") && first > 0 && second > first, qPrintable(seen));
+        QVERIFY2(seen.contains("<RecordRemoval to=\"RecycleBin\" started=\"") && first > 0 && second > first, qPrintable(seen));
         QCOMPARE(filesIn(folder()), (QStringList{"2024.01.03-09.00.00.edf", "2024.01.03-09.00.00.exp"}));
     }
 

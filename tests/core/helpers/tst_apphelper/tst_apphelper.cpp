@@ -1,5 +1,6 @@
 #include "core/helpers/apphelper.h"
 #include "core/platform/platform.h"
+#include "testfiles.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -587,6 +588,38 @@ private slots:
         QVERIFY2(result.finished, qPrintable(result.errors));
         QCOMPARE(result.output, QStringLiteral("open 0, show 0"));
     }
+
+#ifdef Q_OS_UNIX
+    // A desktop whose opener is there: what it says decides. One that ends
+    // having opened nothing (3, "no method available", as on a minimal
+    // desktop) or failing is no opening; one that ends well, or still runs
+    // the program it opened, is.
+    void desktopOpenerDecides_data()
+    {
+        QTest::addColumn<QByteArray>("opener");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no method available")
+            << QByteArray("echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n")
+            << "open 0, show 0";
+        QTest::newRow("the action failed") << QByteArray("exit 4\n") << "open 0, show 0";
+        QTest::newRow("opened") << QByteArray("exit 0\n") << "open 1, show 1";
+        QTest::newRow("runs the program it opened") << QByteArray("exec /bin/sleep 30\n") << "open 1, show 1";
+    }
+    void desktopOpenerDecides()
+    {
+        QFETCH(QByteArray, opener);
+        QFETCH(QString, expected);
+        QTemporaryDir bin;
+        const QString path = bin.filePath(QStringLiteral("xdg-open"));
+        QVERIFY(TestFiles::writeFile(path, "#!/bin/sh\n" + opener));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const auto result = TestSupport::runScenario(QStringLiteral("openWithoutLauncher"),
+                                                     {{QStringLiteral("PATH"), bin.path()},
+                                                      {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString()}});
+        QVERIFY2(result.finished, qPrintable(result.errors));
+        QCOMPARE(result.output, expected);
+    }
+#endif
 
     void serialPortSignatureIsSteadyAndCheap()
     {
