@@ -1,6 +1,7 @@
 #include "app/shell/recoveryoffer.h"
 
 #include "core/helpers/apphelper.h"
+#include "core/text/texthelper.h"
 #include "devices/records/recordpairwriter.h"
 
 #include <QDir>
@@ -173,6 +174,7 @@ RecoveryOffer::Result RecoveryOffer::offer(QWidget* parent, const QString& recov
                 stayed << line + QStringLiteral(" (") + aside.notMoved + QLatin1Char(')');
         }
         const QString asideFolder = QDir::toNativeSeparators(RecoveryFolder::asideFolder(recoveryFolder));
+        const QString stayFolder = QDir::toNativeSeparators(recoveryFolder);
         QStringList texts;
         if (!moved.isEmpty())
             texts << tr("%n unsaved measurement(s) of the last session could not be read. "
@@ -183,8 +185,10 @@ RecoveryOffer::Result RecoveryOffer::offer(QWidget* parent, const QString& recov
             texts << tr("%n unsaved measurement(s) of the last session could not be read. Their files stay in %1: "
                         "they could not be moved to %2.",
                         nullptr, int(stayed.size()))
-                         .arg(QDir::toNativeSeparators(recoveryFolder), asideFolder);
-        AppHelper::warningMessage(texts.join(QStringLiteral("\n\n")), tr("Unsaved measurements"),
+                         .arg(stayFolder, asideFolder);
+        AppHelper::warningMessage(TextHelper::pathsBreakingAtSeparators(texts.join(QStringLiteral("\n\n")),
+                                                                        {stayFolder, asideFolder}),
+                                  tr("Unsaved measurements"),
                                   QMessageBox::Warning, (moved + stayed).join(QLatin1Char('\n')));
     }
     return result;

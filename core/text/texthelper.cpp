@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <charconv>
@@ -275,6 +276,45 @@ QString zeroPad(int number, int width)
 QString toJsonString(QJsonObject object, QJsonDocument::JsonFormat format)
 {
     return QString::fromUtf8(QJsonDocument(object).toJson(format));
+}
+
+QString pathsBreakingAtSeparators(const QString& text, QStringList paths)
+{
+    static constexpr QChar WordJoiner(0x2060);
+    // A longer path first: a shorter one may be its start, and once the
+    // longer one holds joiners it no longer stands in the text as it was.
+    std::sort(paths.begin(), paths.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    QString result = text;
+    for (const QString& path : std::as_const(paths)) {
+        if (path.isEmpty())
+            continue;
+        // The path's pieces, each up to and with its separator; the root's
+        // separator belongs to the first folder's name.
+        QStringList pieces(QString{});
+        bool named = false;
+        for (const QChar c : path) {
+            pieces.last() += c;
+            const bool separator = c == QLatin1Char('/') || c == QLatin1Char('\\');
+            if (separator && named) {
+                pieces << QString();
+                named = false;
+            } else if (!separator) {
+                named = true;
+            }
+        }
+        QString joined;
+        for (const QString& piece : std::as_const(pieces)) {
+            QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, piece);
+            qsizetype from = 0;
+            for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < piece.size(); at = breaks.toNextBoundary()) {
+                joined += piece.mid(from, at - from) + WordJoiner;
+                from = at;
+            }
+            joined += piece.mid(from);
+        }
+        result.replace(path, joined);
+    }
+    return result;
 }
 
 QString FileName(QString path)

@@ -50,6 +50,13 @@ QString zeroPad(const QString& text, int width);
 QString zeroPad(int number, int width);
 QString toJsonString(QJsonObject object, QJsonDocument::JsonFormat format = QJsonDocument::Indented);
 
+// `text` with each of `paths` in it kept from breaking a line anywhere but
+// after a folder separator ('/' or '\'): a line ending inside a folder's
+// name (at a hyphen, a space), or after the root alone, splits a path that a
+// person reads or types whole. A word joiner (U+2060, which is not drawn and
+// which screen readers pass over) stands at each other break of a path.
+QString pathsBreakingAtSeparators(const QString& text, QStringList paths);
+
 QString FileName(QString path);
 QString FileExtension(QString path);
 

@@ -257,11 +257,18 @@ inline QAbstractButton* goAheadButton(QMessageBox& box)
 // Answers every message box from now on by going ahead (or by its escape
 // button while the log says not to accept); AppHelper::
 // setDialogResponder({}) ends it.
+// A message box's text as a person reads it: without the word joiners that
+// keep a path from breaking inside a folder's name.
+inline QString shownText(const QMessageBox& box)
+{
+    return box.text().remove(QChar(0x2060));
+}
+
 inline void answerMessages(MessageLog* log)
 {
     AppHelper::setDialogResponder([log](QMessageBox& box) -> QAbstractButton* {
         log->titles.append(box.windowTitle());
-        log->texts.append(box.text());
+        log->texts.append(shownText(box));
         log->details.append(box.detailedText());
         log->defaults.append(box.defaultButton() ? box.defaultButton()->text() : QString());
         return log->accept ? goAheadButton(box) : box.escapeButton();

@@ -34,6 +34,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <memory>
@@ -203,6 +209,56 @@ VASOMER_SCENARIO_KIND(offerLook, TestSupport::AppKind::Widgets)
 // that is no measurement's, a named pipe where an ".exp" should be. What the
 // box says, and whether it fits; grabbed for a person to look at
 // (VASOMER_SNAPSHOT_DIR).
+// Where the text of a message box's `label` would end a line inside one of
+// `paths` other than after a folder separator, or after the root alone, laid
+// out as the label lays it out at any width from a narrow one to its own, as
+// "width: end of the line|start of the next".
+QStringList pathsBrokenInside(QLabel& label, const QStringList& paths)
+{
+    QStringList broken;
+    QTextDocument document;
+    document.setDefaultFont(label.font());
+    document.setDocumentMargin(0);
+    // As the label wraps: at word boundaries only, a word wider than the
+    // line standing out.
+    QTextOption wrapping = document.defaultTextOption();
+    wrapping.setWrapMode(QTextOption::WordWrap);
+    document.setDefaultTextOption(wrapping);
+    document.setPlainText(label.text());
+    for (int width = 120; width <= label.contentsRect().width(); width += 3) {
+        document.setTextWidth(width);
+        document.size(); // lays the text out
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            // The text as read, and where each of its letters stands in
+            // the text laid out, which holds joiners that are not read.
+            const QString laidOut = block.text();
+            QString read;
+            QList<int> at;
+            for (int i = 0; i < laidOut.size(); ++i) {
+                if (laidOut.at(i) != QChar(0x2060)) {
+                    read += laidOut.at(i);
+                    at << i;
+                }
+            }
+            const QTextLayout* layout = block.layout();
+            for (int line = 0; line + 1 < layout->lineCount(); ++line) {
+                const int end = layout->lineAt(line).textStart() + layout->lineAt(line).textLength();
+                // The letters read before the line's end.
+                const int readEnd = int(std::lower_bound(at.begin(), at.end(), end) - at.begin());
+                for (const QString& path : paths) {
+                    for (qsizetype start = read.indexOf(path); start >= 0; start = read.indexOf(path, start + 1)) {
+                        const QChar last = read.at(readEnd - 1);
+                        const bool afterSeparator = last == QLatin1Char('/') || last == QLatin1Char('\\');
+                        if (readEnd > start && readEnd < start + path.size() && (readEnd == start + 1 || !afterSeparator))
+                            broken << QStringLiteral("%1: %2|%3").arg(width).arg(read.mid(readEnd - 8, 8), read.mid(readEnd, 8));
+                    }
+                }
+            }
+        }
+    }
+    return broken;
+}
+
 VASOMER_SCENARIO_KIND(setAsideLook, TestSupport::AppKind::Widgets)
 {
     Startup::loadFonts();
@@ -241,7 +297,18 @@ VASOMER_SCENARIO_KIND(setAsideLook, TestSupport::AppKind::Widgets)
         }
         const QRect screen = box.screen()->availableGeometry();
         seen << QStringLiteral("fits=%1").arg(int(screen.contains(box.frameGeometry())));
-        seen << box.text() << box.detailedText().replace(QLatin1Char('\n'), QStringLiteral(" | "));
+        auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QAccessibleInterface* heard = label ? QAccessible::queryAccessibleInterface(label) : nullptr;
+        if (!label || !heard) {
+            seen << QStringLiteral("no label");
+            return nullptr;
+        }
+        const QStringList broken = pathsBrokenInside(
+            *label, {QDir::toNativeSeparators(folder), QDir::toNativeSeparators(RecoveryFolder::asideFolder(folder))});
+        seen << QStringLiteral("paths broken inside: %1").arg(broken.isEmpty() ? QStringLiteral("none") : broken.first());
+        const QString plain = AppTesting::shownText(box);
+        seen << QStringLiteral("heard as shown: %1").arg(int(heard->text(QAccessible::Name).remove(QChar(0x2060)) == plain));
+        seen << plain << box.detailedText().replace(QLatin1Char('\n'), QStringLiteral(" | "));
         ThemeTesting::keepSnapshot(&box, QStringLiteral("recovery-set-aside-%1-%2.png")
                                              .arg(qEnvironmentVariable("VASOMER_LANGUAGE"),
                                                   qEnvironmentVariable("VASOMER_THEME")));
@@ -732,10 +799,15 @@ private slots:
         const auto result = TestSupport::runScenario(QStringLiteral("setAsideLook"),
                                                      ThemeTesting::lookEnvironment(language, theme), 30000);
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
-        const QStringList seen = result.output.split(QLatin1Char('\n'));
-        QCOMPARE(seen.size(), 4);
+        QStringList seen = result.output.split(QLatin1Char('\n'));
+        QCOMPARE(seen.size(), 6);
         const bool english = language == QLatin1String("en_US");
         QCOMPARE(seen.at(0), QStringLiteral("fits=1"));
+        // A folder's path breaks only after a separator, and what is heard
+        // is the text as shown, its joiners aside.
+        QCOMPARE(seen.at(1), QStringLiteral("paths broken inside: none"));
+        QCOMPARE(seen.at(2), QStringLiteral("heard as shown: 1"));
+        seen.remove(1, 2);
         QVERIFY2(seen.at(1).startsWith(english ? QStringLiteral("2 unsaved measurements of the last session could "
                                                                 "not be read.")
                                                : QStringLiteral("2 несохранённых измерения последнего сеанса не "

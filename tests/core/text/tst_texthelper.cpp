@@ -64,6 +64,33 @@ private slots:
         QCOMPARE(result.output, expected);
     }
 
+    // A path breaks only after a separator: a word joiner stands at every
+    // other break (after the root, a hyphen, a space), and the rest of the
+    // text is left as it was.
+    void pathsBreakingAtSeparators_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<QString>("expected");
+        const QString joiner(QChar(0x2060));
+        QTest::newRow("root, hyphen, space")
+            << "in /tmp/a-b/my data/x." << QStringList{"/tmp/a-b/my data/x"}
+            << "in /" + joiner + "tmp/a-" + joiner + "b/my " + joiner + "data/x.";
+        QTest::newRow("Windows") << "A-B in C:\\R-D\\" << QStringList{"C:\\R-D\\"}
+                                 << "A-B in C:" + joiner + "\\R-" + joiner + "D\\";
+        QTest::newRow("a path and its start")
+            << "stay in /r/s-t: not moved to /r/s-t/D/" << QStringList{"/r/s-t", "/r/s-t/D/"}
+            << "stay in /" + joiner + "r/s-" + joiner + "t: not moved to /" + joiner + "r/s-" + joiner + "t/D/";
+    }
+
+    void pathsBreakingAtSeparators()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, paths);
+        QFETCH(QString, expected);
+        QCOMPARE(TextHelper::pathsBreakingAtSeparators(text, paths), expected);
+    }
+
     void timeToText_data()
     {
         QTest::addColumn<double>("seconds");
