@@ -241,8 +241,7 @@ bool claimDataFolder(SingleInstance& instance, int* exitCode)
     case SingleInstance::Outcome::Refused:
         break;
     }
-    AppHelper::warningMessage(AppHelper::alreadyRunningText(QCoreApplication::applicationName()), QString(),
-                              QMessageBox::Warning);
+    AppHelper::warningMessage(refusedText(instance.refusal()), QString(), QMessageBox::Warning);
     *exitCode = 1;
     return false;
 }
@@ -310,6 +309,7 @@ void Session::attach(MainWindow* window)
 {
     VasomerModel* model = d->model.get();
     QObject::connect(d->instance.get(), &SingleInstance::raiseRequested, window, &MainWindow::bringToFront);
+    listenAfterFirstFrame(window, d->instance.get());
     // A signal (the system's shutdown, a closed terminal, Ctrl+C) ends the
     // program as closing the window does.
     d->endRequests.listen(window);
@@ -351,6 +351,42 @@ QString unwritableDataFolderText(const QString& folder, const QString& reason)
                                        "Vasomer cannot write into its data folder:\n%1\n\nThe system says: %2\n\n"
                                        "Settings and records cannot be saved there until this is put right.")
         .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)), reason);
+}
+
+QString refusedText(const QString& reason)
+{
+    const QString running = AppHelper::alreadyRunningText(QCoreApplication::applicationName());
+    if (reason.isEmpty())
+        return running;
+    return running + QStringLiteral("\n\n")
+        + QCoreApplication::translate("Startup",
+                                      "Its window cannot be brought forward from here: it cannot be asked over "
+                                      "a local socket.\n\nThe system says: %1")
+              .arg(reason);
+}
+
+QString cannotListenTitle()
+{
+    return QCoreApplication::translate("Startup", "Another start cannot reach this window");
+}
+
+QString cannotListenText(const QString& reason)
+{
+    return QCoreApplication::translate("Startup",
+                                       "Vasomer cannot listen for another start of itself over this data folder. "
+                                       "Such a start cannot bring this window forward: it says that Vasomer is "
+                                       "already running, and ends.\n\nThe system says: %1")
+        .arg(reason);
+}
+
+void listenAfterFirstFrame(QWidget* window, SingleInstance* instance)
+{
+    const QPointer<SingleInstance> alive(instance);
+    new FirstFrameWatch(window, [alive] {
+        if (alive && !alive->listen())
+            AppHelper::warningMessage(cannotListenText(alive->listenProblem()), cannotListenTitle(),
+                                      QMessageBox::Warning);
+    });
 }
 
 void warnUnwritableAfterShow(MainWindow* window, const QString& folder, const QString& reason)

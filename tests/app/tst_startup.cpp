@@ -10,6 +10,7 @@
 #include "core/helpers/apphelper.h"
 #include "core/ipc/singleinstance.h"
 #include "core/text/languagecontext.h"
+#include "core/ipc/networkmodule.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/records/recordlibrary.h"
 #include "otheruser.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
@@ -41,6 +43,10 @@
 #endif
 
 namespace {
+
+// The program finds the network module beside itself; this test and its
+// scenarios, in the build.
+[[maybe_unused]] const bool ModuleOfTheBuild = (NetworkModule::setPath(QStringLiteral(VASOMER_NETWORK_MODULE)), true);
 
 using AppTesting::FirstPaintWatch;
 using AppTesting::readAll;
@@ -211,8 +217,9 @@ VASOMER_SCENARIO_KIND(runWithoutWriting, TestSupport::AppKind::Widgets)
         box.show();
         QCoreApplication::processEvents();
         shown << box.windowTitle() << box.text() << fitsSmallest(box.frameGeometry().size());
-        ThemeTesting::keepSnapshot(
-            &box, QStringLiteral("data-folder-unwritable-%1.png").arg(qEnvironmentVariable("VASOMER_LOOK")));
+        ThemeTesting::keepSnapshot(&box, QStringLiteral("box-%1-%2.png")
+                                             .arg(qEnvironmentVariable("VASOMER_LOOK"))
+                                             .arg(shown.size() / 3));
         return nullptr;
     });
     RaiseCounter raises;
@@ -541,6 +548,7 @@ private slots:
         writeSettings(RunningSettings);
         SingleInstance running(dataFolder());
         QCOMPARE(running.start(), SingleInstance::Outcome::First);
+        QVERIFY2(running.listen(), qPrintable(running.listenProblem()));
         QSignalSpy raised(&running, &SingleInstance::raiseRequested);
 
         const std::unique_ptr<QProcess> second = TestSupport::startScenario(QStringLiteral("secondStart"));
@@ -561,6 +569,7 @@ private slots:
         writeSettings(RunningSettings);
         SingleInstance running(dataFolder());
         QCOMPARE(running.start(), SingleInstance::Outcome::First);
+        QVERIFY2(running.listen(), qPrintable(running.listenProblem()));
 
         // Waiting for the child without an event loop: this holder is hung.
         const auto result = TestSupport::runScenario(QStringLiteral("secondStart"));
@@ -652,6 +661,70 @@ private slots:
         QVERIFY2(parts.at(1).contains(QDir::cleanPath(dataFolder()) + QLatin1Char('\n')), qPrintable(parts.at(1)));
         QCOMPARE(parts.at(2), QStringLiteral("fits"));
         QCOMPARE(readAll(dataFolder() + QStringLiteral("Settings.xml")), settings);
+    }
+#endif
+
+#ifdef Q_OS_UNIX
+    // A user without /run/user/<uid> whose folder of sockets in /tmp another
+    // user holds, where it cannot be moved aside, over a data folder that
+    // takes no lock file: the first start runs and says on the screen both
+    // that it cannot write there and that it cannot listen for another
+    // start, naming what stands in the way and whose it is; a second start
+    // is refused at once with that reason and does not run beside it.
+    void socketsFolderOfAnotherUserIsSaid()
+    {
+        if (!OtherUser::available())
+            VASOMER_SKIP_MISSING(QStringLiteral("another user can be played only by the administrator"));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/run/user/%1").arg(OtherUser::Uid)));
+        removeDataFolder();
+        writeSettings(RunningSettings);
+        const QByteArray home = QFile::encodeName(QDir::homePath());
+        const QByteArray folder = QFile::encodeName(dataFolder());
+        QVERIFY(::chmod(home.constData(), 0711) == 0);
+        QVERIFY(::chmod(folder.constData(), 0555) == 0);
+        const QByteArray sockets = QFile::encodeName(QStringLiteral("/tmp/vasomer-%1").arg(OtherUser::Uid));
+        const QByteArray saved = sockets + ".test-saved-" + QByteArray::number(QCoreApplication::applicationPid());
+        const bool existed = ::rename(sockets.constData(), saved.constData()) == 0;
+        QVERIFY(::mkdir(sockets.constData(), 0755) == 0);
+        const auto restore = qScopeGuard([&] {
+            ::chmod(folder.constData(), 0755);
+            ::chmod(home.constData(), 0700);
+            ::rmdir(sockets.constData());
+            if (existed)
+                ::rename(saved.constData(), sockets.constData());
+        });
+        const QString inTheWay = QStringLiteral("Cannot move aside the folder %1 of the user root (0): %2")
+                                     .arg(QFile::decodeName(sockets), qt_error_string(EPERM));
+
+        const std::unique_ptr<QProcess> first =
+            TestSupport::startScenario(QStringLiteral("runWithoutWriting"), {{"VASOMER_LOOK", "en_US-light"}});
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += first->readAllStandardOutput()).contains("ready\n")
+                                     || first->state() == QProcess::NotRunning,
+                                 30000);
+        QVERIFY2(output.contains("ready\n"), first->readAllStandardError().constData());
+
+        QElapsedTimer clock;
+        clock.start();
+        const auto second = TestSupport::runScenario(QStringLiteral("secondStart"), {{"VASOMER_OTHER_USER", "1"}});
+        QVERIFY2(second.finished && second.exitCode == 0, qPrintable(second.errors));
+        QCOMPARE(second.output, QStringLiteral("exit=1 model=0 shown=") + Startup::refusedText(inTheWay));
+        QVERIFY(clock.elapsed() < 15000);
+
+        QCOMPARE(::kill(pid_t(first->processId()), SIGTERM), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(first->state() == QProcess::NotRunning, 20000);
+        output += first->readAllStandardOutput();
+        const QString result = QString::fromUtf8(output.mid(output.lastIndexOf("\nexit=") + 1));
+        const QString head = QStringLiteral("exit=0 raised=0 shown=");
+        QVERIFY2(result.startsWith(head), qPrintable(result));
+        const QStringList boxes = result.mid(head.size()).split(QLatin1Char('|'));
+        QVERIFY2(result.contains(Startup::unwritableDataFolderText(dataFolder(), qt_error_string(EACCES))),
+                 qPrintable(result));
+        QVERIFY2(result.contains(Startup::cannotListenTitle() + QLatin1Char('|') + Startup::cannotListenText(inTheWay)
+                                 + QStringLiteral("|fits")),
+                 qPrintable(result));
+        QCOMPARE(boxes.size(), 6);
+        QCOMPARE(readAll(dataFolder() + QStringLiteral("Settings.xml")), RunningSettings);
     }
 #endif
 

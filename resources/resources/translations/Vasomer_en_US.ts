@@ -1259,6 +1259,26 @@ The system says: %2
 
 Settings and records cannot be saved there until this is put right.</translation>
     </message>
+    <message>
+        <source>Its window cannot be brought forward from here: it cannot be asked over a local socket.
+
+The system says: %1</source>
+        <translation>Its window cannot be brought forward from here: it cannot be asked over a local socket.
+
+The system says: %1</translation>
+    </message>
+    <message>
+        <source>Another start cannot reach this window</source>
+        <translation>Another start cannot reach this window</translation>
+    </message>
+    <message>
+        <source>Vasomer cannot listen for another start of itself over this data folder. Such a start cannot bring this window forward: it says that Vasomer is already running, and ends.
+
+The system says: %1</source>
+        <translation>Vasomer cannot listen for another start of itself over this data folder. Such a start cannot bring this window forward: it says that Vasomer is already running, and ends.
+
+The system says: %1</translation>
+    </message>
 </context>
 <context>
     <name>StringMapPropertyView</name>

@@ -1281,6 +1281,26 @@ Settings and records cannot be saved there until this is put right.</source>
 
 Настройки и записи измерений нельзя сохранить в этой папке, пока это не будет исправлено.</translation>
     </message>
+    <message>
+        <source>Its window cannot be brought forward from here: it cannot be asked over a local socket.
+
+The system says: %1</source>
+        <translation>Его окно нельзя вывести на передний план отсюда: к нему нельзя обратиться через локальный сокет.
+
+Система сообщает: %1</translation>
+    </message>
+    <message>
+        <source>Another start cannot reach this window</source>
+        <translation>Повторный запуск не сможет обратиться к этому окну</translation>
+    </message>
+    <message>
+        <source>Vasomer cannot listen for another start of itself over this data folder. Such a start cannot bring this window forward: it says that Vasomer is already running, and ends.
+
+The system says: %1</source>
+        <translation>Vasomer не может ожидать своего повторного запуска с этой папкой данных. Такой запуск не сможет вывести это окно на передний план: он сообщит, что Vasomer уже запущен, и завершится.
+
+Система сообщает: %1</translation>
+    </message>
 </context>
 <context>
     <name>StringMapPropertyView</name>
