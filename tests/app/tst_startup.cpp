@@ -682,19 +682,13 @@ private slots:
         const QByteArray folder = QFile::encodeName(dataFolder());
         QVERIFY(::chmod(home.constData(), 0711) == 0);
         QVERIFY(::chmod(folder.constData(), 0555) == 0);
-        const QByteArray sockets = QFile::encodeName(QStringLiteral("/tmp/vasomer-%1").arg(OtherUser::Uid));
-        const QByteArray saved = sockets + ".test-saved-" + QByteArray::number(QCoreApplication::applicationPid());
-        const bool existed = ::rename(sockets.constData(), saved.constData()) == 0;
-        QVERIFY(::mkdir(sockets.constData(), 0755) == 0);
         const auto restore = qScopeGuard([&] {
             ::chmod(folder.constData(), 0755);
             ::chmod(home.constData(), 0700);
-            ::rmdir(sockets.constData());
-            if (existed)
-                ::rename(saved.constData(), sockets.constData());
         });
-        const QString inTheWay = QStringLiteral("Cannot move aside the folder %1 of the user root (0): %2")
-                                     .arg(QFile::decodeName(sockets), qt_error_string(EPERM));
+        const OtherUser::SocketsFolderTaken sockets;
+        QVERIFY(sockets.made());
+        const QString inTheWay = sockets.inTheWay();
 
         const std::unique_ptr<QProcess> first =
             TestSupport::startScenario(QStringLiteral("runWithoutWriting"), {{"VASOMER_LOOK", "en_US-light"}});

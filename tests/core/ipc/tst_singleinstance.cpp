@@ -922,20 +922,11 @@ private slots:
         // The data folder, which the other user reaches and (with the lock
         // file) writes in.
         QVERIFY(::chmod(QFile::encodeName(folder()).constData(), lockFile ? 0777 : 0555) == 0);
-        // /tmp/vasomer-<uid> of the other user, held by this one (root).
-        const QByteArray sockets = QFile::encodeName(QStringLiteral("/tmp/vasomer-%1").arg(OtherUser::Uid));
-        const QByteArray saved = sockets + ".test-saved-" + QByteArray::number(QCoreApplication::applicationPid());
-        const bool existed = ::rename(sockets.constData(), saved.constData()) == 0;
-        QVERIFY(::mkdir(sockets.constData(), 0755) == 0);
-        const auto restore = qScopeGuard([&] {
-            ::rmdir(sockets.constData());
-            if (existed)
-                ::rename(saved.constData(), sockets.constData());
-        });
+        const OtherUser::SocketsFolderTaken sockets;
+        QVERIFY(sockets.made());
+        const QString inTheWay = sockets.inTheWay();
         const QMap<QString, QString> otherUser = {{"VASOMER_OTHER_USER", "1"}};
         const QString holder = startChild("answeringHolder", otherUser);
-        const QString inTheWay = QStringLiteral("Cannot move aside the folder %1 of the user root (0): %2")
-                                     .arg(QFile::decodeName(sockets), qt_error_string(EPERM));
         const QString first = lockFile ? QStringLiteral("first")
                                        : QStringLiteral("first without lock: ") + qt_error_string(EACCES);
         QCOMPARE(holder, first + QStringLiteral(", not listening: ") + inTheWay);
@@ -944,6 +935,9 @@ private slots:
         QCOMPARE(runChild("newcomer", {{"VASOMER_OTHER_USER", "1"}, {"VASOMER_INSTANCE_LIMITS", "1000,20000"}}),
                  QStringLiteral("refused: ") + inTheWay);
         QVERIFY(clock.elapsed() < 10000);
+        // Nobody is coming to ask the holder.
+        m_child->kill();
+        QVERIFY(m_child->waitForFinished(15000));
     }
 
     // Starts at the same moment over a folder that takes no lock file, with a
