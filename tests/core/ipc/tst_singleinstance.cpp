@@ -218,6 +218,24 @@ VASOMER_SCENARIO(makePrivateFolderAsOtherUser)
 }
 #endif
 
+#ifdef Q_OS_UNIX
+// Listens with a umask that would give everybody every right: what its
+// socket file is, and the rights it gives to anyone but its owner.
+VASOMER_SCENARIO(listenWithOpenUmask)
+{
+    ::umask(0);
+    SingleInstance instance(childFolder());
+    if (instance.start() != SingleInstance::Outcome::First || !instance.listen())
+        return QStringLiteral("not listening: ") + instance.listenProblem();
+    struct stat status;
+    if (::lstat(QFile::encodeName(instance.serverName()).constData(), &status) != 0)
+        return QStringLiteral("no socket file");
+    return QStringLiteral("%1, others' rights %2")
+        .arg(S_ISSOCK(status.st_mode) ? QStringLiteral("socket") : QStringLiteral("not a socket"))
+        .arg(status.st_mode & 077, 2, 8, QLatin1Char('0'));
+}
+#endif
+
 // Holds the folder and never looks at its events again (a hung instance),
 // until the parent closes its standard input.
 VASOMER_SCENARIO(hungHolder)
@@ -522,6 +540,15 @@ private slots:
         QCOMPARE(status.st_mode & 077, mode_t(0));
 #endif
     }
+
+#ifdef Q_OS_UNIX
+    // Only this user may connect: the socket file gives nobody else a right,
+    // whatever the umask.
+    void socketFileIsThisUsersOnly()
+    {
+        QCOMPARE(runChild("listenWithOpenUmask"), QStringLiteral("socket, others' rights 00"));
+    }
+#endif
 
     // A connection that asks nothing is closed by the holder after a while.
     void silentConnectionIsClosed()
