@@ -52,9 +52,21 @@ void installLanguage();
 // folder, or, where the folder takes no lock file, when no running instance
 // answers (see SingleInstance). Otherwise the running instance was asked to come forward, and this
 // one ends quietly (exit code 0), or that instance does not answer and the
-// user is told that the program is already running (exit code 1). Call it
-// after installLanguage and before the model is made.
+// user is told that the program is already running (exit code 1). A lock of
+// a copy on another computer is the person's to take over
+// (askToTakeOverFromOtherComputer); left to it, the start ends (exit code 1).
+// Call it after installLanguage and before the model is made.
 bool claimDataFolder(SingleInstance& instance, int* exitCode);
+
+// The question of a start whose data folder's lock names a copy of the
+// program on another computer `host`, which no socket here can ask: true
+// when the person takes the folder over. "Quit" is the default and Escape's
+// answer, since the program may still run there.
+bool askToTakeOverFromOtherComputer(const QString& folder, const QString& host);
+QString otherComputerTitle();
+QString otherComputerText(const QString& folder, const QString& host);
+// The caption of the button that takes the folder over.
+QString otherComputerTakeOverText();
 
 // One start of the program over its data folder, in the steps run() takes,
 // so that whatever measures a start (the start-up benchmark) takes every one

@@ -1,5 +1,6 @@
 #include "core/ipc/singleinstance.h"
 
+#include "core/ipc/instancelock.h"
 #include "core/ipc/localsocket.h"
 #include "core/logcategories.h"
 #include "core/platform/platform.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QLockFile>
 #include <QPointer>
 #include <QTimer>
 
@@ -68,7 +68,7 @@ struct SingleInstance::Private
     QString absolute;
     QString folder;
     QString lockPath;
-    QLockFile lock;
+    InstanceLock lock;
     QString serverName;
     // Why serverName is null.
     QString serverProblem;
@@ -92,12 +92,6 @@ struct SingleInstance::Private
         , lockPath(QDir(folder).filePath(QStringLiteral("instance.lock")))
         , lock(lockPath)
     {
-        // Only a dead holder makes the lock stale. A running instance keeps
-        // its lock for days; where the file system keeps no native lock for
-        // it (some network shares), an age limit would let a newcomer take
-        // the lock away from a living holder.
-        lock.setStaleLockTime(0);
-
         const QString key = keyOf(folder);
         serverName = Platform::localServerName(QString::fromLatin1(Program), key, &serverProblem);
         askNames = Platform::localServerNamesToAsk(QString::fromLatin1(Program), key);
@@ -185,8 +179,8 @@ struct SingleInstance::Private
     {
         // The holder may bring its window forward only with leave from the
         // process the user has just started.
-        qint64 pid = 0;
-        if (lock.getLockInfo(&pid, nullptr, nullptr) && pid > 0)
+        const qint64 pid = lock.holderPid();
+        if (pid > 0)
             Platform::allowWindowActivation(pid);
 
         LocalSocket socket;
@@ -242,14 +236,16 @@ struct SingleInstance::Private
         return Answer::Silent;
     }
 
-    // Why no file can be made in the folder, in the system's words: QLockFile
-    // keeps only a rough kind of error. A probe made as the lock is made,
-    // and removed at once.
+    // Why no file can be made in the folder, in the system's words, where
+    // the lock gave none. A probe made as the lock is made, and removed at
+    // once.
     QString describeLockFailure()
     {
         QFile probe(QDir(folder).filePath(
             QStringLiteral(".instance-probe-%1").arg(QCoreApplication::applicationPid())));
-        QString reason;
+        QString reason = lock.errorString();
+        if (!reason.isEmpty())
+            return reason;
         if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             reason = probe.errorString();
         } else {
@@ -260,11 +256,19 @@ struct SingleInstance::Private
             probe.remove();
         }
         if (reason.isEmpty()) {
-            reason = lock.error() == QLockFile::PermissionError
+            reason = lock.permissionDenied()
                 ? QStringLiteral("Permission denied")
                 : QStringLiteral("The lock file %1 cannot be made").arg(QDir::toNativeSeparators(lockPath));
         }
         return reason;
+    }
+
+    Outcome firstHoldingLock()
+    {
+        first = true;
+        locked = true;
+        listenHoldingLock();
+        return Outcome::First;
     }
 
     Outcome startWithoutLock(const SingleInstanceLimits& limits)
@@ -333,14 +337,14 @@ SingleInstance::Outcome SingleInstance::start(const SingleInstanceLimits& limits
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        if (d->lock.tryLock(0)) {
-            d->first = true;
-            d->locked = true;
-            d->listenHoldingLock();
-            return Outcome::First;
-        }
-        if (d->lock.error() != QLockFile::LockFailedError)
+        switch (d->lock.tryLock()) {
+        case InstanceLock::Result::Locked:
+            return d->firstHoldingLock();
+        case InstanceLock::Result::Failed:
             return d->startWithoutLock(limits);
+        case InstanceLock::Result::Taken:
+            break;
+        }
         switch (d->askAll(limits.answerMs)) {
         case Answer::Raised:
             return Outcome::Raised;
@@ -351,12 +355,39 @@ SingleInstance::Outcome SingleInstance::start(const SingleInstanceLimits& limits
             break;
         }
         const qint64 left = limits.handOverMs - clock.elapsed();
+        // Nobody answered: what stands at the name may be no running copy.
+        switch (d->lock.clearLeftover()) {
+        case InstanceLock::Leftover::Cleared:
+            if (left > 0)
+                continue;
+            break;
+        case InstanceLock::Leftover::OtherHost:
+            return Outcome::OtherHost;
+        case InstanceLock::Leftover::Stuck:
+            return d->startWithoutLock(limits);
+        case InstanceLock::Leftover::Holder:
+            break;
+        }
         if (left <= 0) {
             qCWarning(lcCore).noquote() << "The instance holding" << lockFilePath() << "did not give it up";
             return Outcome::Refused;
         }
         waitFor(int(std::min<qint64>(left, PollMs)));
     }
+}
+
+QString SingleInstance::otherHost() const
+{
+    return d->lock.otherHost();
+}
+
+SingleInstance::Outcome SingleInstance::takeOver()
+{
+    if (d->first)
+        return Outcome::First;
+    if (!d->lock.takeOverFromOtherHost())
+        return Outcome::Refused;
+    return d->firstHoldingLock();
 }
 
 bool SingleInstance::isFirst() const

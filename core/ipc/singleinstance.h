@@ -25,9 +25,12 @@ struct SingleInstanceLimits
 // folder would each keep their own settings and overwrite the other's file, so
 // a second start must not go on beside the first.
 //
-// The sure test of "running" is a lock file in the folder (QLockFile): it goes
-// with its process, and a lock left by a process that died (a crash, a killed
-// program) is recognised as stale and taken over. The instance holding the lock
+// The sure test of "running" is a lock file in the folder (InstanceLock): it
+// goes with its process, and a lock left by a process that died (a crash, a
+// killed program) is recognised as stale and taken over, as is whatever else
+// stands at its name and names no running copy, once nobody answers on the
+// socket; a lock of another computer is the person's to take over. The
+// instance holding the lock
 // listens on a local socket over which a newcomer asks it to come forward. The
 // socket is named after the folder's canonical path (a start through a
 // symbolic link is a start over the same folder) and lies in a folder that
@@ -62,6 +65,10 @@ public:
         // Another instance holds the folder and did not answer (hung), or a
         // closing one did not give the folder up in time.
         Refused,
+        // The lock names a copy on another computer (otherHost()), which no
+        // socket here reaches: only the person can tell whether it still
+        // runs there, and take the folder over (takeOver()).
+        OtherHost,
     };
 
     // `folder` must exist; the lock file is made in it.
@@ -80,6 +87,11 @@ public:
     // returns First.
     Outcome start(const SingleInstanceLimits& limits = SingleInstanceLimits());
     bool isFirst() const;
+    // After OtherHost: the name of the computer the lock names, and the
+    // folder taken over from it (First), unless its lock changed meanwhile
+    // or another start took the folder first (Refused).
+    QString otherHost() const;
+    Outcome takeOver();
     // Whether this first instance holds the folder's lock file.
     bool holdsLock() const;
     // Why the lock file could not be made, in the system's words (the reason
