@@ -254,8 +254,12 @@ VASOMER_SCENARIO_KIND(secondStart, TestSupport::AppKind::Widgets)
     QStringList shown;
     AppHelper::setDialogResponder([&shown](QMessageBox& box) -> QAbstractButton* {
         shown << box.text();
-        ThemeTesting::keepSnapshot(&box,
-                                   QStringLiteral("second-start-%1.png").arg(qEnvironmentVariable("VASOMER_LOOK")));
+        if (qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR")) {
+            box.show();
+            QCoreApplication::processEvents();
+            ThemeTesting::keepSnapshot(
+                &box, QStringLiteral("second-start-%1.png").arg(qEnvironmentVariable("VASOMER_LOOK")));
+        }
         const QString answer = qEnvironmentVariable("VASOMER_ANSWER");
         if (answer == QLatin1String("default"))
             return box.defaultButton();
