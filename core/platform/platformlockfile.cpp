@@ -7,6 +7,21 @@
 
 namespace Platform {
 
+namespace {
+
+// The most of a lock file that is read: a holder is named in about 120 bytes.
+constexpr qint64 MostRead = 4096;
+
+} // namespace
+
+void readLockFileInto(QFile& file, LockFileEntry* entry)
+{
+    entry->content = file.read(MostRead);
+    entry->readable = file.error() == QFileDevice::NoError;
+    if (!entry->readable)
+        entry->error = file.errorString();
+}
+
 LockHolder thisProcessAsHolder()
 {
     LockHolder holder;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <memory>
@@ -46,6 +47,9 @@ struct LockFileEntry
 };
 
 LockFileEntry lookAtLockFile(const QString& path);
+// Reads the first bytes of the open lock file `file` into `entry`, for
+// lookAtLockFile on each system.
+void readLockFileInto(QFile& file, LockFileEntry* entry);
 
 // The holder a lock file names, in QLockFile's format: a line each for the
 // process number, the program (its executable's file name), the host's

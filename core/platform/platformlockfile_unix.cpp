@@ -18,9 +18,6 @@ namespace Platform {
 
 namespace {
 
-// The most of a lock file that is read: a holder is named in about 120 bytes.
-constexpr qint64 MostRead = 4096;
-
 // The file's time with the number of its entry: a file made anew in place of
 // a removed one may be given the same number at once.
 QByteArray identityOf(const struct stat& status)
@@ -147,10 +144,7 @@ LockFileEntry lookAtLockFile(const QString& path)
     if (::fstat(file.handle(), &status) == 0)
         entry.identity = identityOf(status);
     entry.nativeLock = nativeLockOf(file.handle());
-    entry.content = file.read(MostRead);
-    entry.readable = file.error() == QFileDevice::NoError;
-    if (!entry.readable)
-        entry.error = file.errorString();
+    readLockFileInto(file, &entry);
     return entry;
 }
 

@@ -18,9 +18,6 @@ namespace Platform {
 
 namespace {
 
-// The most of a lock file that is read: a holder is named in about 120 bytes.
-constexpr qint64 MostRead = 4096;
-
 bool setError(QString* error, const QString& text)
 {
     if (error)
@@ -52,10 +49,7 @@ LockFileEntry lookAtLockFile(const QString& path)
     QFile file(path);
     if (!openRegularFile(file, &entry.error, Links::NotFollowed))
         return entry;
-    entry.content = file.read(MostRead);
-    entry.readable = file.error() == QFileDevice::NoError;
-    if (!entry.readable)
-        entry.error = file.errorString();
+    readLockFileInto(file, &entry);
     return entry;
 }
 

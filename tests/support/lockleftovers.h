@@ -17,7 +17,9 @@
 #include <QSysInfo>
 
 #ifdef Q_OS_UNIX
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -90,6 +92,35 @@ inline bool makeLink(const QString& target, const QString& path)
 {
     return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
 }
+#endif
+
+#ifdef Q_OS_UNIX
+// Holds the native lock of the file at `path` while it lives, as the lock's
+// holder does.
+class NativeLockHeld
+{
+public:
+    explicit NativeLockHeld(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
+    {
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+            release();
+    }
+    ~NativeLockHeld() { release(); }
+    NativeLockHeld(const NativeLockHeld&) = delete;
+    NativeLockHeld& operator=(const NativeLockHeld&) = delete;
+
+    bool held() const { return m_fd >= 0; }
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
 #endif
 
 // Puts `entry` at `path`: "empty file", "empty file, 10 minutes old",

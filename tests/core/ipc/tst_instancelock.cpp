@@ -25,16 +25,32 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace {
 
 const char* const FolderVariable = "VASOMER_INSTANCE_FOLDER";
 using namespace LockLeftovers;
+
+namespace {
+
+// Whether `newcomer` finds the lock taken, and a holder there at every look
+// for longer than a file that names none must stay so before it is moved.
+bool findsAHolderThroughout(InstanceLock& newcomer)
+{
+    if (newcomer.tryLock() != InstanceLock::Result::Taken)
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!clock.hasExpired(3 * InstanceLock::SettleMs)) {
+        if (newcomer.clearLeftover() != InstanceLock::Leftover::Holder)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 } // namespace
 
@@ -176,11 +192,7 @@ private slots:
         const QByteArray content = TestFiles::readAll(lockPath());
 
         InstanceLock newcomer(lockPath());
-        QCOMPARE(newcomer.tryLock(), InstanceLock::Result::Taken);
-        QElapsedTimer clock;
-        clock.start();
-        while (!clock.hasExpired(3 * InstanceLock::SettleMs))
-            QCOMPARE(newcomer.clearLeftover(), InstanceLock::Leftover::Holder);
+        QVERIFY(findsAHolderThroughout(newcomer));
         QCOMPARE(newcomer.holderPid(), QCoreApplication::applicationPid());
         QCOMPARE(TestFiles::readAll(lockPath()), content);
         QCOMPARE(setAside(folder()), QStringList());
@@ -217,19 +229,15 @@ private slots:
     void holderBeingMadeIsWaitedFor()
     {
         QVERIFY(TestFiles::writeFile(lockPath(), QByteArray()));
-        const int held = ::open(QFile::encodeName(lockPath()).constData(), O_RDONLY | O_CLOEXEC);
-        QVERIFY(held >= 0);
-        QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+        NativeLockHeld holder(lockPath());
+        QVERIFY(holder.held());
         InstanceLock newcomer(lockPath());
-        QCOMPARE(newcomer.tryLock(), InstanceLock::Result::Taken);
-        QElapsedTimer clock;
-        clock.start();
-        while (!clock.hasExpired(3 * InstanceLock::SettleMs))
-            QCOMPARE(newcomer.clearLeftover(), InstanceLock::Leftover::Holder);
-        ::close(held);
+        QVERIFY(findsAHolderThroughout(newcomer));
+        holder.release();
 
         // Unheld from now on, but only just seen so.
-        clock.restart();
+        QElapsedTimer clock;
+        clock.start();
         QCOMPARE(newcomer.clearLeftover(), InstanceLock::Leftover::Holder);
         QTRY_COMPARE_WITH_TIMEOUT(newcomer.clearLeftover(), InstanceLock::Leftover::Cleared, 5000);
         QVERIFY(clock.elapsed() >= InstanceLock::SettleMs);
@@ -289,12 +297,9 @@ private slots:
     void heldLockOfOtherComputerIsARunningCopy()
     {
         QVERIFY(TestFiles::writeFile(lockPath(), otherComputersLock()));
-        const int held = ::open(QFile::encodeName(lockPath()).constData(), O_RDONLY | O_CLOEXEC);
-        QVERIFY(held >= 0);
-        QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
-        InstanceLock newcomer(lockPath());
-        QCOMPARE(newcomer.clearLeftover(), InstanceLock::Leftover::Holder);
-        ::close(held);
+        const NativeLockHeld holder(lockPath());
+        QVERIFY(holder.held());
+        QCOMPARE(InstanceLock(lockPath()).clearLeftover(), InstanceLock::Leftover::Holder);
     }
 
     // A folder that takes no new entry keeps what stands at the name where
