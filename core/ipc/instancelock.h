@@ -72,8 +72,8 @@ public:
     QString errorString() const;
     // Whether tryLock failed because the system refused this user.
     bool permissionDenied() const;
-    // The process that the lock file at the name named at the last look;
-    // 0 when none was looked at or none was named.
+    // The process that the lock file at the name names, looked at now; 0
+    // where no lock file names one.
     qint64 holderPid() const;
     QString path() const;
 
