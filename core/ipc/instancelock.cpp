@@ -89,6 +89,8 @@ struct InstanceLock::Private
     // A file that names no holder, as first seen, and since when.
     LockFileEntry unnamed;
     QElapsedTimer unnamedSince;
+    // The entry last said to be in the way.
+    QByteArray toldOf;
 
     bool sameUnnamed(const LockFileEntry& entry) const
     {
@@ -117,9 +119,18 @@ struct InstanceLock::Private
         // Gone or replaced in between: looked at again. A file whose native
         // lock is not known to be free may be held (Windows refuses to move
         // a file that its holder keeps open).
-        if (Platform::lookAtLockFile(path).identity != entry.identity
-            || (entry.kind == LockFileEntry::Kind::File && entry.nativeLock != LockFileEntry::NativeLock::Free))
+        if (Platform::lookAtLockFile(path).identity != entry.identity)
             return Leftover::Holder;
+        if (entry.kind == LockFileEntry::Kind::File && entry.nativeLock != LockFileEntry::NativeLock::Free) {
+            // Said once: the start looks again and again while it waits.
+            if (toldOf != entry.identity) {
+                toldOf = entry.identity;
+                qCWarning(lcCore).noquote() << "Found" << describe(entry) << "at" << QDir::toNativeSeparators(path)
+                                            << "and cannot move it aside:" << reason
+                                            << "; waiting for it as for a holder";
+            }
+            return Leftover::Holder;
+        }
         qCWarning(lcCore).noquote() << "Found" << describe(entry) << "at" << QDir::toNativeSeparators(path)
                                     << "instead of a lock of a running copy, and cannot move it aside:" << reason;
         error = reason;

@@ -83,8 +83,10 @@ public:
     // limits.handOverMs. A lock that cannot be made at all (a folder without
     // write access, a full disk) is no sign of another instance: a running
     // one is asked all the same, and without an answer the result is First
-    // without the lock (holdsLock() false). Calling it again after First
-    // returns First.
+    // without the lock (holdsLock() false). Once nobody answers, whatever
+    // stands at the lock's name without a living holder is cleared out of
+    // the way (InstanceLock), and a lock of another computer ends the start
+    // with OtherHost. Calling it again after First returns First.
     Outcome start(const SingleInstanceLimits& limits = SingleInstanceLimits());
     bool isFirst() const;
     // After OtherHost: the name of the computer the lock names, and the
