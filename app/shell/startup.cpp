@@ -9,6 +9,7 @@
 #include "core/files/fileutilities.h"
 #include "core/helpers/apphelper.h"
 #include "core/ipc/singleinstance.h"
+#include "core/logcategories.h"
 #include "core/platform/platform.h"
 #include "core/platform/platformendrequests.h"
 #include "core/text/languagecontext.h"
@@ -21,8 +22,10 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
@@ -232,13 +235,22 @@ struct EndRequests
 
 bool claimDataFolder(SingleInstance& instance, int* exitCode)
 {
-    switch (instance.start()) {
+    SingleInstance::Outcome outcome = instance.start();
+    if (outcome == SingleInstance::Outcome::OtherHost) {
+        if (!askToTakeOverFromOtherComputer(instance.folder(), instance.otherHost())) {
+            *exitCode = 1;
+            return false;
+        }
+        outcome = instance.takeOver();
+    }
+    switch (outcome) {
     case SingleInstance::Outcome::First:
         return true;
     case SingleInstance::Outcome::Raised:
         *exitCode = 0;
         return false;
     case SingleInstance::Outcome::Refused:
+    case SingleInstance::Outcome::OtherHost:
         break;
     }
     AppHelper::warningMessage(refusedText(instance.refusal()), QString(), QMessageBox::Warning);
@@ -338,6 +350,46 @@ int run()
     Session::stepDone("window");
     session.attach(&window);
     return QApplication::exec();
+}
+
+QString otherComputerTitle()
+{
+    return QCoreApplication::translate("Startup", "Data folder in use on another computer");
+}
+
+QString otherComputerText(const QString& folder, const QString& host)
+{
+    return QCoreApplication::translate(
+               "Startup",
+               "The data folder\n%1\nis marked as in use by Vasomer on the computer \"%2\".\n\n"
+               "If Vasomer no longer runs there (it was ended without closing, or the disk was moved here), "
+               "this computer can take the folder over. If it still runs there, taking it over lets both "
+               "write their settings and records over each other's.")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)), host);
+}
+
+QString otherComputerTakeOverText()
+{
+    return QCoreApplication::translate("Startup", "Take over");
+}
+
+bool askToTakeOverFromOtherComputer(const QString& folder, const QString& host)
+{
+    QMessageBox box;
+    box.setObjectName(QStringLiteral("otherComputerQuestion"));
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(otherComputerTitle());
+    box.setText(otherComputerText(folder, host));
+    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    QPushButton* takeOver = box.addButton(otherComputerTakeOverText(), QMessageBox::DestructiveRole);
+    QPushButton* quit = box.addButton(QCoreApplication::translate("Startup", "Quit"), QMessageBox::RejectRole);
+    // The folder may still be in use there: only a deliberate choice takes it.
+    box.setDefaultButton(quit);
+    box.setEscapeButton(quit);
+    const bool chosen = AppHelper::runMessageBox(box) == takeOver;
+    qCInfo(lcCore).noquote() << "The data folder's lock names the computer" << host << ":"
+                            << (chosen ? "taken over, as the person chose" : "left to it");
+    return chosen;
 }
 
 QString unwritableDataFolderTitle()

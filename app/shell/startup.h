@@ -52,13 +52,25 @@ void installLanguage();
 // folder (see SingleInstance). Otherwise the running instance was asked to
 // come forward, and this one ends quietly (exit code 0), or that instance
 // cannot be asked or does not answer and the user is told that the program
-// is already running (refusedText; exit code 1). Call it after
-// installLanguage and before the model is made.
+// is already running (refusedText; exit code 1). A lock of a copy on another
+// computer is the person's to take over (askToTakeOverFromOtherComputer);
+// left to it, the start ends (exit code 1). Call it after installLanguage
+// and before the model is made.
 bool claimDataFolder(SingleInstance& instance, int* exitCode);
 
 // What a start that found the program running and could not reach it says:
 // the running-program check's text, and the reason where one is known.
 QString refusedText(const QString& reason);
+
+// The question of a start whose data folder's lock names a copy of the
+// program on another computer `host`, which no socket here can ask: true
+// when the person takes the folder over. "Quit" is the default and Escape's
+// answer, since the program may still run there.
+bool askToTakeOverFromOtherComputer(const QString& folder, const QString& host);
+QString otherComputerTitle();
+QString otherComputerText(const QString& folder, const QString& host);
+// The caption of the button that takes the folder over.
+QString otherComputerTakeOverText();
 
 // The running instance listens for other starts right after the first frame
 // of the shown window (at the latest a second after it was shown): the

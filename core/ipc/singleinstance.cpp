@@ -1,6 +1,7 @@
 #include "core/ipc/singleinstance.h"
 
 #include "core/ipc/instancechannel.h"
+#include "core/ipc/instancelock.h"
 #include "core/logcategories.h"
 #include "core/platform/platform.h"
 #include "core/ipc/networkmodule.h"
@@ -12,7 +13,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QPointer>
 #include <QTimer>
 
@@ -71,7 +71,7 @@ struct SingleInstance::Private
     QString folder;
     QString key;
     QString lockPath;
-    QLockFile lock;
+    InstanceLock lock;
     QString serverName;
     // Why serverName is null.
     QString serverProblem;
@@ -87,6 +87,12 @@ struct SingleInstance::Private
     // The hold on the folder that stands in for the lock file.
     qintptr hold = -1;
     bool lockFailureSaid = false;
+    // Whether the last take() found the lock file's name taken (not the
+    // folder's hold): only then may what stands there be cleared.
+    bool lockTaken = false;
+    // What stands at the lock's name names no running copy and cannot be
+    // moved aside: the folder is held without the lock file.
+    bool lockStuck = false;
     QString refusal;
     QString listenProblem;
     bool left = false;
@@ -100,12 +106,6 @@ struct SingleInstance::Private
         , lockPath(QDir(folder).filePath(QStringLiteral("instance.lock")))
         , lock(lockPath)
     {
-        // Only a dead holder makes the lock stale. A running instance keeps
-        // its lock for days; where the file system keeps no native lock for
-        // it (some network shares), an age limit would let a newcomer take
-        // the lock away from a living holder.
-        lock.setStaleLockTime(0);
-
         serverName = Platform::localServerName(QString::fromLatin1(Program), key, &serverProblem);
         askNames = Platform::localServerNamesToAsk(QString::fromLatin1(Program), key);
     }
@@ -118,20 +118,18 @@ struct SingleInstance::Private
     // made there, by a hold that needs no writing.
     Take take()
     {
-        if (lock.tryLock(0)) {
-            // A copy that took the folder while it refused the lock file
-            // holds it still.
-            bool busy = false;
-            hold = Platform::holdFolder(folder, key, &busy);
-            if (busy) {
-                lock.unlock();
+        lockTaken = false;
+        if (!lockStuck) {
+            switch (lock.tryLock()) {
+            case InstanceLock::Result::Locked:
+                return holdBesideLock();
+            case InstanceLock::Result::Taken:
+                lockTaken = true;
                 return Take::Busy;
+            case InstanceLock::Result::Failed:
+                break;
             }
-            locked = true;
-            return Take::Taken;
         }
-        if (lock.error() == QLockFile::LockFailedError)
-            return Take::Busy;
         if (!lockFailureSaid) {
             lockFailureSaid = true;
             lockProblem = describeLockFailure();
@@ -147,6 +145,20 @@ struct SingleInstance::Private
             return Take::Busy;
         qCWarning(lcCore).noquote() << "Cannot hold" << folder << "either:" << error;
         return Take::Impossible;
+    }
+
+    // The lock just taken, and the hold taken beside it: a copy that took
+    // the folder while it refused the lock file holds it still.
+    Take holdBesideLock()
+    {
+        bool busy = false;
+        hold = Platform::holdFolder(folder, key, &busy);
+        if (busy) {
+            lock.unlock();
+            return Take::Busy;
+        }
+        locked = true;
+        return Take::Taken;
     }
 
     void serve(const QByteArray& token)
@@ -196,8 +208,8 @@ struct SingleInstance::Private
     {
         // The holder may bring its window forward only with leave from the
         // process the user has just started.
-        qint64 pid = 0;
-        if (lock.getLockInfo(&pid, nullptr, nullptr) && pid > 0)
+        const qint64 pid = lock.holderPid();
+        if (pid > 0)
             Platform::allowWindowActivation(pid);
 
         QString error;
@@ -222,14 +234,16 @@ struct SingleInstance::Private
         return asked.answer;
     }
 
-    // Why no file can be made in the folder, in the system's words: QLockFile
-    // keeps only a rough kind of error. A probe made as the lock is made,
-    // and removed at once.
+    // Why no file can be made in the folder, in the system's words, where
+    // the lock gave none. A probe made as the lock is made, and removed at
+    // once.
     QString describeLockFailure()
     {
         QFile probe(QDir(folder).filePath(
             QStringLiteral(".instance-probe-%1").arg(QCoreApplication::applicationPid())));
-        QString reason;
+        QString reason = lock.errorString();
+        if (!reason.isEmpty())
+            return reason;
         if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             reason = probe.errorString();
         } else {
@@ -240,7 +254,7 @@ struct SingleInstance::Private
             probe.remove();
         }
         if (reason.isEmpty()) {
-            reason = lock.error() == QLockFile::PermissionError
+            reason = lock.permissionDenied()
                 ? QStringLiteral("Permission denied")
                 : QStringLiteral("The lock file %1 cannot be made").arg(QDir::toNativeSeparators(lockPath));
         }
@@ -312,6 +326,24 @@ SingleInstance::Outcome SingleInstance::start(const SingleInstanceLimits& limits
         case Answer::Foreign:
             break;
         }
+        const qint64 left = limits.handOverMs - clock.elapsed();
+        // Nobody answered: what stands at the lock's name may be no running
+        // copy.
+        if (d->lockTaken) {
+            switch (d->lock.clearLeftover()) {
+            case InstanceLock::Leftover::Cleared:
+                if (left > 0)
+                    continue;
+                break;
+            case InstanceLock::Leftover::OtherHost:
+                return Outcome::OtherHost;
+            case InstanceLock::Leftover::Stuck:
+                d->lockStuck = true;
+                continue;
+            case InstanceLock::Leftover::Holder:
+                break;
+            }
+        }
         // Where no folder of this user's alone can be had for the socket,
         // the holder cannot listen either: no answer is coming.
         if (d->serverName.isEmpty()) {
@@ -320,13 +352,27 @@ SingleInstance::Outcome SingleInstance::start(const SingleInstanceLimits& limits
                                         << "cannot be asked:" << d->refusal;
             return Outcome::Refused;
         }
-        const qint64 left = limits.handOverMs - clock.elapsed();
         if (left <= 0) {
             qCWarning(lcCore).noquote() << "The instance holding" << d->folder << "did not give it up";
             return Outcome::Refused;
         }
         waitFor(int(std::min<qint64>(left, PollMs)));
     }
+}
+
+QString SingleInstance::otherHost() const
+{
+    return d->lock.otherHost();
+}
+
+SingleInstance::Outcome SingleInstance::takeOver()
+{
+    if (d->first)
+        return Outcome::First;
+    if (!d->lock.takeOverFromOtherHost() || d->holdBesideLock() != Private::Take::Taken)
+        return Outcome::Refused;
+    d->first = true;
+    return Outcome::First;
 }
 
 bool SingleInstance::isFirst() const

@@ -25,13 +25,16 @@ struct SingleInstanceLimits
 // folder would each keep their own settings and overwrite the other's file, so
 // a second start must not go on beside the first.
 //
-// The sure test of "running" is a lock file in the folder (QLockFile): it goes
-// with its process, and a lock left by a process that died (a crash, a killed
-// program) is recognised as stale and taken over. Where the lock file cannot
-// be made at all (a folder that refuses writing, a full disk), a hold on the
+// The sure test of "running" is a lock file in the folder (InstanceLock): it
+// goes with its process, and a lock left by a process that died (a crash, a
+// killed program) is recognised as stale and taken over, as is whatever else
+// stands at its name and names no running copy, once nobody answers on the
+// socket; a lock of another computer is the person's to take over. Where the
+// lock file cannot be made at all (a folder that refuses writing, a full
+// disk, an entry at its name that cannot be moved aside), a hold on the
 // folder that needs no writing takes its place (Platform::holdFolder): the
 // kernel's, which a process that dies lets go of, so that of several starts
-// at once exactly one goes on.
+// at once exactly one goes on. The hold is taken beside the lock as well.
 //
 // The copy holding the folder listens on a local socket (QLocalServer, once
 // listen() is called: after the first frame), over which a newcomer asks it
@@ -65,6 +68,10 @@ public:
         // Another instance holds the folder and did not answer (hung), or a
         // closing one did not give the folder up in time.
         Refused,
+        // The lock names a copy on another computer (otherHost()), which no
+        // socket here reaches: only the person can tell whether it still
+        // runs there, and take the folder over (takeOver()).
+        OtherHost,
     };
 
     // `folder` must exist; the lock file is made in it.
@@ -80,10 +87,18 @@ public:
     // without write access, a full disk) is no sign of another instance: the
     // folder is held without it (holdsLock() false), and only where that
     // cannot be done either is a running one asked and, without an answer,
-    // the result First all the same. Calling it again after First returns
-    // First. Refused says why in refusal().
+    // the result First all the same. Once nobody answers, whatever stands at
+    // the lock's name without a living holder is cleared out of the way
+    // (InstanceLock), and a lock of another computer ends the start with
+    // OtherHost. Calling it again after First returns First. Refused says
+    // why in refusal().
     Outcome start(const SingleInstanceLimits& limits = SingleInstanceLimits());
     bool isFirst() const;
+    // After OtherHost: the name of the computer the lock names, and the
+    // folder taken over from it (First), unless its lock changed meanwhile
+    // or another start took the folder first (Refused).
+    QString otherHost() const;
+    Outcome takeOver();
     // Whether this first instance holds the folder's lock file.
     bool holdsLock() const;
     // Why the lock file could not be made, in the system's words (the reason

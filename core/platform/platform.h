@@ -58,7 +58,10 @@ bool replaceFile(const QString& from, const QString& to, QString* error = nullpt
 // a device behind a name that a file should have is not opened for reading.
 // False when it was not opened, with the system's error text when the system
 // refused it; the text stays empty for something that is no regular file.
-bool openRegularFile(QFile& file, QString* error = nullptr);
+// With Links::NotFollowed a symbolic link at the name is no regular file
+// either, whatever it leads to.
+enum class Links { Followed, NotFollowed };
+bool openRegularFile(QFile& file, QString* error = nullptr, Links links = Links::Followed);
 
 // Why a file operation below failed, sorted by what a person can do about
 // it; the system's own words come with it for the reasons that have none of

@@ -183,16 +183,19 @@ bool replaceFile(const QString& from, const QString& to, QString* error)
 namespace {
 
 // A descriptor for reading `name` when it is a regular file (or a link to
-// one), opened without waiting; -1 otherwise, with the system's error code
-// in `code`, or 0 for something that is no regular file.
-int openRegularForReading(const QByteArray& name, int* code)
+// one, unless links are not followed), opened without waiting; -1
+// otherwise, with the system's error code in `code`, or 0 for something
+// that is no regular file.
+int openRegularForReading(const QByteArray& name, int* code, Links links = Links::Followed)
 {
     // Without O_NONBLOCK opening a named pipe waits for a writer, for ever;
     // the type is then taken from what was opened, not from the name, which
     // another program may point elsewhere in between.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int noLinks = links == Links::NotFollowed ? O_NOFOLLOW : 0;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noLinks);
     if (fd < 0) {
-        *code = errno;
+        // A link where none is followed is no regular file.
+        *code = noLinks != 0 && errno == ELOOP ? 0 : errno;
         return -1;
     }
     struct stat info;
@@ -214,12 +217,12 @@ int openRegularForReading(const QByteArray& name, int* code)
 
 } // namespace
 
-bool openRegularFile(QFile& file, QString* error)
+bool openRegularFile(QFile& file, QString* error, Links links)
 {
     if (error)
         error->clear();
     int code = 0;
-    const int fd = openRegularForReading(QFile::encodeName(file.fileName()), &code);
+    const int fd = openRegularForReading(QFile::encodeName(file.fileName()), &code, links);
     if (fd < 0) {
         if (error && code != 0)
             *error = qt_error_string(code);

@@ -177,13 +177,16 @@ bool replaceFile(const QString& from, const QString& to, QString* error)
     return true;
 }
 
-bool openRegularFile(QFile& file, QString* error)
+bool openRegularFile(QFile& file, QString* error, Links links)
 {
     if (error)
         error->clear();
     // Named pipes and devices live outside the folders of the file system
     // here; a folder is what a file's name may stand for instead.
-    if (QFileInfo(file.fileName()).isDir())
+    const QFileInfo info(file.fileName());
+    if (info.isDir())
+        return false;
+    if (links == Links::NotFollowed && (info.isSymLink() || info.isJunction()))
         return false;
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)

@@ -1279,6 +1279,30 @@ The system says: %1</source>
 
 The system says: %1</translation>
     </message>
+    <message>
+        <source>Data folder in use on another computer</source>
+        <translation>Data folder in use on another computer</translation>
+    </message>
+    <message>
+        <source>The data folder
+%1
+is marked as in use by Vasomer on the computer &quot;%2&quot;.
+
+If Vasomer no longer runs there (it was ended without closing, or the disk was moved here), this computer can take the folder over. If it still runs there, taking it over lets both write their settings and records over each other&apos;s.</source>
+        <translation>The data folder
+%1
+is marked as in use by Vasomer on the computer &quot;%2&quot;.
+
+If Vasomer no longer runs there (it was ended without closing, or the disk was moved here), this computer can take the folder over. If it still runs there, taking it over lets both write their settings and records over each other&apos;s.</translation>
+    </message>
+    <message>
+        <source>Take over</source>
+        <translation>Take over</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quit</translation>
+    </message>
 </context>
 <context>
     <name>StringMapPropertyView</name>

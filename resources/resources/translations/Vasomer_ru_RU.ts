@@ -1301,6 +1301,30 @@ The system says: %1</source>
 
 Система сообщает: %1</translation>
     </message>
+    <message>
+        <source>Data folder in use on another computer</source>
+        <translation>Папка данных занята на другом компьютере</translation>
+    </message>
+    <message>
+        <source>The data folder
+%1
+is marked as in use by Vasomer on the computer &quot;%2&quot;.
+
+If Vasomer no longer runs there (it was ended without closing, or the disk was moved here), this computer can take the folder over. If it still runs there, taking it over lets both write their settings and records over each other&apos;s.</source>
+        <translation>Папка данных
+%1
+отмечена как занятая программой Vasomer на компьютере «%2».
+
+Если Vasomer там больше не работает (программа была завершена без закрытия или диск перенесён сюда), этот компьютер может занять папку. Если программа там ещё работает, обе будут записывать свои настройки и записи измерений поверх друг друга.</translation>
+    </message>
+    <message>
+        <source>Take over</source>
+        <translation>Занять папку</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Выйти</translation>
+    </message>
 </context>
 <context>
     <name>StringMapPropertyView</name>

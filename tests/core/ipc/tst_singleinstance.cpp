@@ -73,6 +73,7 @@ const char* outcomeName(SingleInstance::Outcome outcome)
     case SingleInstance::Outcome::First: return "first";
     case SingleInstance::Outcome::Raised: return "raised";
     case SingleInstance::Outcome::Refused: return "refused";
+    case SingleInstance::Outcome::OtherHost: return "other host";
     }
     return "?";
 }
