@@ -10,6 +10,7 @@
 #include "core/platform/platform.h"
 #include "core/ipc/networkmodule.h"
 #include "otheruser.h"
+#include "testfiles.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -793,6 +794,27 @@ private slots:
         QCOMPARE(runChild("newcomer", lowered), QStringLiteral("raised"));
         QCOMPARE(raised.size(), 1);
     }
+
+#ifdef Q_OS_UNIX
+    // What stands at the lock's name, names no running copy and cannot be
+    // moved aside (a named pipe in a folder without the right to write) lets
+    // the start run, left where it is; the folder is then held without the
+    // lock file, so that a second start does not run beside the first.
+    void leftoverThatCannotBeMovedHoldsTheFolder()
+    {
+        const QString lock = QDir(folder()).filePath(QStringLiteral("instance.lock"));
+        QVERIFY(TestFiles::makeNamedPipe(lock));
+        QVERIFY(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner));
+        TestSupport::FileRightsLowered rights;
+        QVERIFY(rights.active());
+        SingleInstance first(folder());
+        QCOMPARE(outcomeOf(first, first.start({500, 500})),
+                 QByteArray("first without lock: ") + qt_error_string(EACCES).toUtf8());
+        QCOMPARE(SingleInstance(folder()).start({500, 500}), SingleInstance::Outcome::Refused);
+        struct stat entry = {};
+        QVERIFY(::lstat(QFile::encodeName(lock).constData(), &entry) == 0 && S_ISFIFO(entry.st_mode));
+    }
+#endif
 
     // Holding the folder and not answering: refused once the answer is late,
     // without waiting for a hand-over.
