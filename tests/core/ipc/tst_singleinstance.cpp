@@ -322,6 +322,13 @@ class TestSingleInstance : public QObject
         return QString::fromUtf8(m_child->readLine()).trimmed();
     }
 
+    // Whether the child has ended, waiting for it: it may have ended while
+    // its last line was read, and QProcess then waits no more (false).
+    bool childEnded()
+    {
+        return m_child->state() == QProcess::NotRunning || m_child->waitForFinished(15000);
+    }
+
     void endChild()
     {
         if (!m_child)
@@ -425,7 +432,7 @@ private slots:
         SingleInstance second(folder());
         QCOMPARE(second.start(), SingleInstance::Outcome::Raised);
         QCOMPARE(readLine(), QStringLiteral("asked to come forward"));
-        QVERIFY(m_child->waitForFinished(15000));
+        QVERIFY(childEnded());
         QCOMPARE(m_child->exitCode(), 0);
     }
 
@@ -439,7 +446,7 @@ private slots:
         QVERIFY(QFileInfo::exists(names.lockFilePath()));
         QVERIFY(QFileInfo::exists(names.serverName()));
         m_child->kill();
-        QVERIFY(m_child->waitForFinished(15000));
+        QVERIFY(childEnded());
         QVERIFY(QFileInfo::exists(names.lockFilePath()));
         QVERIFY(QFileInfo::exists(names.serverName()));
 
@@ -776,14 +783,14 @@ private slots:
             QCOMPARE(second.start({3000, 3000}), SingleInstance::Outcome::Raised);
             QCOMPARE(readLine(), QStringLiteral("asked to come forward"));
         }
-        QVERIFY(m_child->waitForFinished(15000));
+        QVERIFY(childEnded());
 
         // Killed: its socket stays, and nobody answers there.
         QCOMPARE(startChild("answeringHolder", lowered), withoutLock);
         const QString socket = SingleInstance(folder()).serverName();
         QVERIFY(QFileInfo::exists(socket));
         m_child->kill();
-        QVERIFY(m_child->waitForFinished(15000));
+        QVERIFY(childEnded());
         TestSupport::FileRightsLowered rights;
         SingleInstance next(folder());
         QSignalSpy raised(&next, &SingleInstance::raiseRequested);
@@ -987,7 +994,7 @@ private slots:
         QVERIFY(clock.elapsed() < 10000);
         // Nobody is coming to ask the holder.
         m_child->kill();
-        QVERIFY(m_child->waitForFinished(15000));
+        QVERIFY(childEnded());
     }
 
     // Starts at the same moment over a folder that takes no lock file, with a
@@ -1040,7 +1047,7 @@ private slots:
     void restartHandsOver()
     {
         QCOMPARE(startChild("restartingHolder"), QStringLiteral("first"));
-        QVERIFY(m_child->waitForFinished(15000));
+        QVERIFY(childEnded());
         QCOMPARE(m_child->exitCode(), 0);
         const QString report = folder() + QStringLiteral("/newcomer.txt");
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(report), 25000);
