@@ -9,6 +9,7 @@
 #include "core/files/fileutilities.h"
 #include "core/helpers/apphelper.h"
 #include "core/ipc/singleinstance.h"
+#include "core/logcategories.h"
 #include "core/platform/platform.h"
 #include "core/platform/platformendrequests.h"
 #include "core/text/languagecontext.h"
@@ -21,8 +22,10 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
@@ -232,17 +235,25 @@ struct EndRequests
 
 bool claimDataFolder(SingleInstance& instance, int* exitCode)
 {
-    switch (instance.start()) {
+    SingleInstance::Outcome outcome = instance.start();
+    if (outcome == SingleInstance::Outcome::OtherHost) {
+        if (!askToTakeOverFromOtherComputer(instance.folder(), instance.otherHost())) {
+            *exitCode = 1;
+            return false;
+        }
+        outcome = instance.takeOver();
+    }
+    switch (outcome) {
     case SingleInstance::Outcome::First:
         return true;
     case SingleInstance::Outcome::Raised:
         *exitCode = 0;
         return false;
     case SingleInstance::Outcome::Refused:
+    case SingleInstance::Outcome::OtherHost:
         break;
     }
-    AppHelper::warningMessage(AppHelper::alreadyRunningText(QCoreApplication::applicationName()), QString(),
-                              QMessageBox::Warning);
+    AppHelper::warningMessage(refusedText(instance.refusal()), QString(), QMessageBox::Warning);
     *exitCode = 1;
     return false;
 }
@@ -310,6 +321,7 @@ void Session::attach(MainWindow* window)
 {
     VasomerModel* model = d->model.get();
     QObject::connect(d->instance.get(), &SingleInstance::raiseRequested, window, &MainWindow::bringToFront);
+    listenAfterFirstFrame(window, d->instance.get());
     // A signal (the system's shutdown, a closed terminal, Ctrl+C) ends the
     // program as closing the window does.
     d->endRequests.listen(window);
@@ -340,6 +352,46 @@ int run()
     return QApplication::exec();
 }
 
+QString otherComputerTitle()
+{
+    return QCoreApplication::translate("Startup", "Data folder in use on another computer");
+}
+
+QString otherComputerText(const QString& folder, const QString& host)
+{
+    return QCoreApplication::translate(
+               "Startup",
+               "The data folder\n%1\nis marked as in use by Vasomer on the computer \"%2\".\n\n"
+               "If Vasomer no longer runs there (it was ended without closing, or the disk was moved here), "
+               "this computer can take the folder over. If it still runs there, taking it over lets both "
+               "write their settings and records over each other's.")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)), host);
+}
+
+QString otherComputerTakeOverText()
+{
+    return QCoreApplication::translate("Startup", "Take over");
+}
+
+bool askToTakeOverFromOtherComputer(const QString& folder, const QString& host)
+{
+    QMessageBox box;
+    box.setObjectName(QStringLiteral("otherComputerQuestion"));
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(otherComputerTitle());
+    box.setText(otherComputerText(folder, host));
+    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    QPushButton* takeOver = box.addButton(otherComputerTakeOverText(), QMessageBox::DestructiveRole);
+    QPushButton* quit = box.addButton(QCoreApplication::translate("Startup", "Quit"), QMessageBox::RejectRole);
+    // The folder may still be in use there: only a deliberate choice takes it.
+    box.setDefaultButton(quit);
+    box.setEscapeButton(quit);
+    const bool chosen = AppHelper::runMessageBox(box) == takeOver;
+    qCInfo(lcCore).noquote() << "The data folder's lock names the computer" << host << ":"
+                            << (chosen ? "taken over, as the person chose" : "left to it");
+    return chosen;
+}
+
 QString unwritableDataFolderTitle()
 {
     return QCoreApplication::translate("Startup", "Data folder cannot be written");
@@ -351,6 +403,42 @@ QString unwritableDataFolderText(const QString& folder, const QString& reason)
                                        "Vasomer cannot write into its data folder:\n%1\n\nThe system says: %2\n\n"
                                        "Settings and records cannot be saved there until this is put right.")
         .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)), reason);
+}
+
+QString refusedText(const QString& reason)
+{
+    const QString running = AppHelper::alreadyRunningText(QCoreApplication::applicationName());
+    if (reason.isEmpty())
+        return running;
+    return running + QStringLiteral("\n\n")
+        + QCoreApplication::translate("Startup",
+                                      "Its window cannot be brought forward from here: it cannot be asked over "
+                                      "a local socket.\n\nThe system says: %1")
+              .arg(reason);
+}
+
+QString cannotListenTitle()
+{
+    return QCoreApplication::translate("Startup", "Another start cannot reach this window");
+}
+
+QString cannotListenText(const QString& reason)
+{
+    return QCoreApplication::translate("Startup",
+                                       "Vasomer cannot listen for another start of itself over this data folder. "
+                                       "Such a start cannot bring this window forward: it says that Vasomer is "
+                                       "already running, and ends.\n\nThe system says: %1")
+        .arg(reason);
+}
+
+void listenAfterFirstFrame(QWidget* window, SingleInstance* instance)
+{
+    const QPointer<SingleInstance> alive(instance);
+    new FirstFrameWatch(window, [alive] {
+        if (alive && !alive->listen())
+            AppHelper::warningMessage(cannotListenText(alive->listenProblem()), cannotListenTitle(),
+                                      QMessageBox::Warning);
+    });
 }
 
 void warnUnwritableAfterShow(MainWindow* window, const QString& folder, const QString& reason)

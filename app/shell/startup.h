@@ -49,19 +49,44 @@ void installLanguage();
 
 // Another instance over the same data folder would keep settings of its own
 // and overwrite this one's file: this start goes on only when it takes the
-// folder, or, where the folder takes no lock file, when no running instance
-// answers (see SingleInstance). Otherwise the running instance was asked to come forward, and this
-// one ends quietly (exit code 0), or that instance does not answer and the
-// user is told that the program is already running (exit code 1). Call it
-// after installLanguage and before the model is made.
+// folder (see SingleInstance). Otherwise the running instance was asked to
+// come forward, and this one ends quietly (exit code 0), or that instance
+// cannot be asked or does not answer and the user is told that the program
+// is already running (refusedText; exit code 1). A lock of a copy on another
+// computer is the person's to take over (askToTakeOverFromOtherComputer);
+// left to it, the start ends (exit code 1). Call it after installLanguage
+// and before the model is made.
 bool claimDataFolder(SingleInstance& instance, int* exitCode);
+
+// What a start that found the program running and could not reach it says:
+// the running-program check's text, and the reason where one is known.
+QString refusedText(const QString& reason);
+
+// The question of a start whose data folder's lock names a copy of the
+// program on another computer `host`, which no socket here can ask: true
+// when the person takes the folder over. "Quit" is the default and Escape's
+// answer, since the program may still run there.
+bool askToTakeOverFromOtherComputer(const QString& folder, const QString& host);
+QString otherComputerTitle();
+QString otherComputerText(const QString& folder, const QString& host);
+// The caption of the button that takes the folder over.
+QString otherComputerTakeOverText();
+
+// The running instance listens for other starts right after the first frame
+// of the shown window (at the latest a second after it was shown): the
+// network module it loads for that is no part of the first frame. Where it
+// cannot, the person is told (cannotListenText) with the system's reason.
+void listenAfterFirstFrame(QWidget* window, SingleInstance* instance);
+QString cannotListenTitle();
+QString cannotListenText(const QString& reason);
 
 // One start of the program over its data folder, in the steps run() takes,
 // so that whatever measures a start (the start-up benchmark) takes every one
 // of them:
 //  - open(): prepare, claimDataFolder, the model,
 //    finishInterruptedRemovals and the first start's language kept;
-//  - attach(): the window brought forward when a second start asks and ended
+//  - attach(): the window brought forward when a second start asks (which
+//    listenAfterFirstFrame lets it do) and ended
 //    as its closing ends it when the system asks the program to end
 //    (SIGTERM, SIGHUP, SIGINT, a console's close), finishAfterFirstFrame,
 //    on a first start saveAfterFirstFrame, checkForUpdatesAfterFirstFrame,

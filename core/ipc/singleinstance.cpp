@@ -1,8 +1,10 @@
 #include "core/ipc/singleinstance.h"
 
-#include "core/ipc/localsocket.h"
+#include "core/ipc/instancechannel.h"
+#include "core/ipc/instancelock.h"
 #include "core/logcategories.h"
 #include "core/platform/platform.h"
+#include "core/ipc/networkmodule.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -11,8 +13,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QList>
-#include <QLockFile>
 #include <QPointer>
 #include <QTimer>
 
@@ -20,21 +20,13 @@
 
 namespace {
 
-const QByteArray RaiseRequest = "raise\n";
-const QByteArray RaisedAnswer = "raised\n";
-// A request is one short line; anything longer is not one of ours.
-constexpr qint64 LongestRequest = 64;
+using InstanceChannel::Answer;
+
 // How often a waiting newcomer looks at the lock and asks again.
 constexpr int PollMs = 100;
 // Names the program's folder for its sockets where the system keeps no
 // runtime folder for the user.
 const char* const Program = "vasomer";
-
-enum class Answer {
-    Raised, // the holder came forward
-    Silent, // connected, but no answer in time: the holder is hung
-    Gone,   // nobody listens, or the listener went away: closing or just starting
-};
 
 // Waits without blocking the thread's events, so that a holder in this
 // process can still answer.
@@ -59,6 +51,16 @@ QString canonicalFolder(const QString& absolute)
     return canonical.isEmpty() ? absolute : canonical;
 }
 
+// The token the window system gave this start for taking the focus: the
+// Wayland one, else the X11 startup notification's.
+QByteArray activationToken()
+{
+    QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    if (token.isEmpty())
+        token = qgetenv("DESKTOP_STARTUP_ID");
+    return token;
+}
+
 } // namespace
 
 struct SingleInstance::Private
@@ -67,115 +69,136 @@ struct SingleInstance::Private
     // As given, and as the file system has it.
     QString absolute;
     QString folder;
+    QString key;
     QString lockPath;
-    QLockFile lock;
+    InstanceLock lock;
     QString serverName;
     // Why serverName is null.
     QString serverProblem;
     // Where a running instance may listen, in the order to ask.
     QStringList askNames;
-    // Where an older newcomer asks, when that is a folder of this user's
-    // alone; else null.
-    QString olderServerName;
-    QList<QPointer<LocalServer>> servers;
-    // Names of another user's, which were not asked.
-    QStringList refusedNames;
+    QPointer<QObject> server;
+    // What was said in the log once: names of another user's, which were
+    // not asked, and why the module could not be used.
+    QStringList saidOnce;
     bool first = false;
     bool locked = false;
     QString lockProblem;
+    // The hold on the folder that stands in for the lock file.
+    qintptr hold = -1;
+    bool lockFailureSaid = false;
+    // Whether the last take() found the lock file's name taken (not the
+    // folder's hold): only then may what stands there be cleared.
+    bool lockTaken = false;
+    // What stands at the lock's name names no running copy and cannot be
+    // moved aside: the folder is held without the lock file.
+    bool lockStuck = false;
+    QString refusal;
+    QString listenProblem;
+    bool left = false;
     int requestMs = SingleInstanceLimits().requestMs;
 
     Private(SingleInstance* owner, const QString& dataFolder)
         : q(owner)
         , absolute(QDir(dataFolder).absolutePath())
         , folder(canonicalFolder(absolute))
+        , key(keyOf(folder))
         , lockPath(QDir(folder).filePath(QStringLiteral("instance.lock")))
         , lock(lockPath)
     {
-        // Only a dead holder makes the lock stale. A running instance keeps
-        // its lock for days; where the file system keeps no native lock for
-        // it (some network shares), an age limit would let a newcomer take
-        // the lock away from a living holder.
-        lock.setStaleLockTime(0);
-
-        const QString key = keyOf(folder);
         serverName = Platform::localServerName(QString::fromLatin1(Program), key, &serverProblem);
         askNames = Platform::localServerNamesToAsk(QString::fromLatin1(Program), key);
-        // Older versions named the socket after the path they were given.
-        // Asked only after this version's own names, and every one of them
-        // only where it is a socket of this user's (ThisUserOnly).
-        for (const QString& olderKey : {keyOf(absolute), key}) {
-            for (const QString& older : Platform::earlierLocalServerNames(olderKey)) {
-                if (!askNames.contains(older))
-                    askNames << older;
+    }
+
+    ~Private() { Platform::releaseFolder(hold); }
+
+    enum class Take { Taken, Busy, Impossible };
+
+    // The folder taken by its lock file, else, where no lock file can be
+    // made there, by a hold that needs no writing.
+    Take take()
+    {
+        lockTaken = false;
+        if (!lockStuck) {
+            switch (lock.tryLock()) {
+            case InstanceLock::Result::Locked:
+                return holdBesideLock();
+            case InstanceLock::Result::Taken:
+                lockTaken = true;
+                return Take::Busy;
+            case InstanceLock::Result::Failed:
+                break;
             }
         }
-        const QString older = Platform::earlierLocalServerName(keyOf(absolute));
-        if (older != serverName && Platform::isPrivateFolder(QFileInfo(older).path()))
-            olderServerName = older;
-    }
-
-    bool listenAt(const QString& name, LocalServer::ListenMode mode, QString* error = nullptr)
-    {
-        auto* server = new LocalServer(q);
-        if (!server->listen(name, mode)) {
-            if (error)
-                *error = server->errorString();
-            else
-                qCWarning(lcCore).noquote() << "Cannot listen for other instances at" << name << ":"
-                                            << server->errorString();
-            delete server;
-            return false;
+        if (!lockFailureSaid) {
+            lockFailureSaid = true;
+            lockProblem = describeLockFailure();
+            qCWarning(lcCore).noquote() << "Cannot make the lock file" << lockPath << ":" << lockProblem
+                                        << "; holding the folder without it";
         }
-        QObject::connect(server, &LocalServer::newConnection, q, [this, server] {
-            while (server->hasPendingConnections())
-                serve(server->nextPendingConnection());
-        });
-        servers << server;
-        return true;
+        bool busy = false;
+        QString error;
+        hold = Platform::holdFolder(folder, key, &busy, &error);
+        if (hold != -1)
+            return Take::Taken;
+        if (busy)
+            return Take::Busy;
+        qCWarning(lcCore).noquote() << "Cannot hold" << folder << "either:" << error;
+        return Take::Impossible;
     }
 
-    // Holding the lock, nothing at these names is a running instance over
-    // this folder: a socket there is one that a killed instance left, or an
-    // entry of someone else's.
-    void listenHoldingLock()
+    // The lock just taken, and the hold taken beside it: a copy that took
+    // the folder while it refused the lock file holds it still.
+    Take holdBesideLock()
     {
-        if (serverName.isEmpty())
-            qCWarning(lcCore).noquote() << "Cannot listen for other instances:" << serverProblem;
-        else
-            listenAt(serverName, LocalServer::TakeOver);
-        if (!olderServerName.isEmpty())
-            listenAt(olderServerName, LocalServer::TakeOver);
+        bool busy = false;
+        hold = Platform::holdFolder(folder, key, &busy);
+        if (busy) {
+            lock.unlock();
+            return Take::Busy;
+        }
+        locked = true;
+        return Take::Taken;
     }
 
-    void serve(LocalSocket* socket)
+    void serve(const QByteArray& token)
     {
-        QObject::connect(socket, &LocalSocket::disconnected, socket, &QObject::deleteLater);
-        QTimer::singleShot(requestMs, socket, [socket] { socket->abort(); });
-        const auto handle = [this, socket] {
-            if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() > LongestRequest)
-                    socket->abort();
-                return;
-            }
-            const QByteArray request = socket->readLine();
-            if (request == RaiseRequest) {
-                socket->write(RaisedAnswer);
-                socket->flush();
-                emit q->raiseRequested();
-            }
-            socket->disconnectFromServer();
-        };
-        QObject::connect(socket, &LocalSocket::readyRead, socket, handle);
-        if (socket->bytesAvailable() > 0)
-            handle();
+        // Read by the window system's plugin when the window asks for the
+        // focus (on Wayland an activation without a token is refused).
+        if (!token.isEmpty())
+            qputenv("XDG_ACTIVATION_TOKEN", token);
+        emit q->raiseRequested();
+    }
+
+    bool listen()
+    {
+        if (server || left)
+            return !server.isNull();
+        if (serverName.isEmpty()) {
+            listenProblem = serverProblem;
+        } else if (Platform::clearLocalServerName(serverName, &listenProblem)) {
+            const auto start = NetworkModule::entry<InstanceChannel::Listen>(InstanceChannel::ListenSymbol,
+                                                                               &listenProblem);
+            // Holding the folder, nothing at the name is a running
+            // instance over it: a socket there is one that a killed
+            // instance left, or an entry of someone else's.
+            if (start)
+                server = start(serverName, requestMs, [this](const QByteArray& token) { serve(token); }, q,
+                               &listenProblem);
+        }
+        if (server) {
+            listenProblem.clear();
+            return true;
+        }
+        qCWarning(lcCore).noquote() << "Cannot listen for other instances:" << listenProblem;
+        return false;
     }
 
     Answer askAll(int answerMs)
     {
         for (const QString& name : std::as_const(askNames)) {
             const Answer answer = askToRaise(name, answerMs);
-            if (answer != Answer::Gone)
+            if (answer != Answer::Gone && answer != Answer::Foreign)
                 return answer;
         }
         return Answer::Gone;
@@ -185,71 +208,42 @@ struct SingleInstance::Private
     {
         // The holder may bring its window forward only with leave from the
         // process the user has just started.
-        qint64 pid = 0;
-        if (lock.getLockInfo(&pid, nullptr, nullptr) && pid > 0)
+        const qint64 pid = lock.holderPid();
+        if (pid > 0)
             Platform::allowWindowActivation(pid);
 
-        LocalSocket socket;
-        QEventLoop loop;
-        QByteArray received;
-        bool gone = false;
-        bool answered = false;
-        QObject::connect(&socket, &LocalSocket::connected, &socket, [&socket] { socket.write(RaiseRequest); });
-        QObject::connect(&socket, &LocalSocket::readyRead, &socket, [&] {
-            received += socket.readAll();
-            if (received.contains('\n') || received.size() > LongestRequest) {
-                answered = true;
-                loop.quit();
+        QString error;
+        const auto ask = NetworkModule::entry<InstanceChannel::Ask>(InstanceChannel::AskSymbol, &error);
+        if (!ask) {
+            // Said once: a newcomer waiting for the folder asks again and
+            // again.
+            if (!saidOnce.contains(error)) {
+                saidOnce << error;
+                qCWarning(lcCore).noquote() << "Cannot ask a running instance:" << error;
             }
-        });
-        QObject::connect(&socket, &LocalSocket::disconnected, &socket, [&] {
-            gone = true;
-            loop.quit();
-        });
-        QObject::connect(&socket, &LocalSocket::errorOccurred, &socket, [&] {
-            gone = true;
-            loop.quit();
-        });
-        QTimer timer;
-        timer.setSingleShot(true);
-        // Not a moment early: late is what tells a hung holder.
-        timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        timer.start(answerMs);
-        // Another user's socket at the name is no instance of ours, and is
-        // told nothing.
-        socket.connectToServer(name, LocalSocket::ThisUserOnly);
-        // Said once: a newcomer waiting for the folder asks again and again.
-        if (socket.error() == LocalSocket::SocketAccessError && !refusedNames.contains(name)) {
-            refusedNames << name;
-            qCWarning(lcCore).noquote() << "Not asking" << name << ":" << socket.errorString();
-        }
-        // A missing server is reported at once, before any loop runs.
-        if (!gone && !answered && socket.state() != LocalSocket::UnconnectedState)
-            loop.exec();
-        // The handlers above refer to this frame.
-        QObject::disconnect(&socket, nullptr, nullptr, nullptr);
-        // An answer may have come with the end of the connection.
-        received += socket.readAll();
-        answered = answered || received.contains('\n') || received.size() > LongestRequest;
-        if (answered) {
-            // A listener that answers something else is not one of ours
-            // either: as good as silent.
-            return received == RaisedAnswer ? Answer::Raised : Answer::Silent;
-        }
-        if (gone || socket.state() == LocalSocket::UnconnectedState)
             return Answer::Gone;
-        return Answer::Silent;
+        }
+        InstanceChannel::Asked asked;
+        ask(name, activationToken(), answerMs, &asked);
+        // Another user's socket at the name is no instance of ours, and was
+        // told nothing. Said once.
+        if (asked.answer == Answer::Foreign && !saidOnce.contains(name)) {
+            saidOnce << name;
+            qCWarning(lcCore).noquote() << "Not asking" << name << ":" << asked.reason;
+        }
+        return asked.answer;
     }
 
-    // Why no file can be made in the folder, in the system's words: QLockFile
-    // keeps only a rough kind of error. A probe made as the lock is made,
-    // and removed at once.
+    // Why no file can be made in the folder, in the system's words, where
+    // the lock gave none. A probe made as the lock is made, and removed at
+    // once.
     QString describeLockFailure()
     {
         QFile probe(QDir(folder).filePath(
             QStringLiteral(".instance-probe-%1").arg(QCoreApplication::applicationPid())));
-        QString reason;
+        QString reason = lock.errorString();
+        if (!reason.isEmpty())
+            return reason;
         if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             reason = probe.errorString();
         } else {
@@ -260,46 +254,25 @@ struct SingleInstance::Private
             probe.remove();
         }
         if (reason.isEmpty()) {
-            reason = lock.error() == QLockFile::PermissionError
+            reason = lock.permissionDenied()
                 ? QStringLiteral("Permission denied")
                 : QStringLiteral("The lock file %1 cannot be made").arg(QDir::toNativeSeparators(lockPath));
         }
         return reason;
     }
 
-    Outcome startWithoutLock(const SingleInstanceLimits& limits)
+    // Neither the lock file nor a hold: a running instance is asked, and
+    // without an answer this one runs all the same.
+    Outcome startUnguarded(const SingleInstanceLimits& limits)
     {
-        lockProblem = describeLockFailure();
-        qCWarning(lcCore).noquote() << "Cannot make the lock file" << lockPath << ":" << lockProblem
-                                    << "; asking for a running instance before starting without it";
-        Answer answer = askAll(limits.answerMs);
-        // Without the lock, the socket's name is all that tells a running
-        // instance: taken only where nobody listens.
-        for (int round = 0; answer == Answer::Gone && round < 3; ++round) {
-            if (serverName.isEmpty()) {
-                qCWarning(lcCore).noquote() << "Cannot listen for other instances:" << serverProblem;
-                break;
-            }
-            QString error;
-            if (listenAt(serverName, LocalServer::Exclusive, &error))
-                break;
-            if (!QFileInfo(serverName).exists() && !QFileInfo(serverName).isSymLink()) {
-                qCWarning(lcCore).noquote() << "Cannot listen for other instances at" << serverName << ":" << error;
-                break;
-            }
-            // A start at the same moment, or a socket that an instance left
-            // when it was killed: asked once more, then removed.
-            answer = askToRaise(serverName, limits.answerMs);
-            if (answer == Answer::Gone)
-                LocalServer::removeServer(serverName);
-        }
-        switch (answer) {
+        switch (askAll(limits.answerMs)) {
         case Answer::Raised:
             return Outcome::Raised;
         case Answer::Silent:
-            qCWarning(lcCore).noquote() << "The instance at" << serverName << "does not answer";
+            qCWarning(lcCore).noquote() << "The instance over" << folder << "does not answer";
             return Outcome::Refused;
         case Answer::Gone:
+        case Answer::Foreign:
             break;
         }
         first = true;
@@ -330,33 +303,76 @@ SingleInstance::Outcome SingleInstance::start(const SingleInstanceLimits& limits
     if (d->first)
         return Outcome::First;
     d->requestMs = limits.requestMs;
+    d->refusal.clear();
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        if (d->lock.tryLock(0)) {
+        switch (d->take()) {
+        case Private::Take::Taken:
             d->first = true;
-            d->locked = true;
-            d->listenHoldingLock();
             return Outcome::First;
+        case Private::Take::Impossible:
+            return d->startUnguarded(limits);
+        case Private::Take::Busy:
+            break;
         }
-        if (d->lock.error() != QLockFile::LockFailedError)
-            return d->startWithoutLock(limits);
         switch (d->askAll(limits.answerMs)) {
         case Answer::Raised:
             return Outcome::Raised;
         case Answer::Silent:
-            qCWarning(lcCore).noquote() << "The instance holding" << lockFilePath() << "does not answer";
+            qCWarning(lcCore).noquote() << "The instance holding" << d->folder << "does not answer";
             return Outcome::Refused;
         case Answer::Gone:
+        case Answer::Foreign:
             break;
         }
         const qint64 left = limits.handOverMs - clock.elapsed();
+        // Nobody answered: what stands at the lock's name may be no running
+        // copy.
+        if (d->lockTaken) {
+            switch (d->lock.clearLeftover()) {
+            case InstanceLock::Leftover::Cleared:
+                if (left > 0)
+                    continue;
+                break;
+            case InstanceLock::Leftover::OtherHost:
+                return Outcome::OtherHost;
+            case InstanceLock::Leftover::Stuck:
+                d->lockStuck = true;
+                continue;
+            case InstanceLock::Leftover::Holder:
+                break;
+            }
+        }
+        // Where no folder of this user's alone can be had for the socket,
+        // the holder cannot listen either: no answer is coming.
+        if (d->serverName.isEmpty()) {
+            d->refusal = d->serverProblem;
+            qCWarning(lcCore).noquote() << "The instance holding" << d->folder
+                                        << "cannot be asked:" << d->refusal;
+            return Outcome::Refused;
+        }
         if (left <= 0) {
-            qCWarning(lcCore).noquote() << "The instance holding" << lockFilePath() << "did not give it up";
+            qCWarning(lcCore).noquote() << "The instance holding" << d->folder << "did not give it up";
             return Outcome::Refused;
         }
         waitFor(int(std::min<qint64>(left, PollMs)));
     }
+}
+
+QString SingleInstance::otherHost() const
+{
+    return d->lock.otherHost();
+}
+
+SingleInstance::Outcome SingleInstance::takeOver()
+{
+    if (d->first)
+        return Outcome::First;
+    if (!d->lock.takeOverFromOtherHost() || d->holdBesideLock() != Private::Take::Taken)
+        return Outcome::Refused;
+    d->first = true;
+    return Outcome::First;
 }
 
 bool SingleInstance::isFirst() const
@@ -374,15 +390,28 @@ QString SingleInstance::lockProblem() const
     return d->lockProblem;
 }
 
+QString SingleInstance::refusal() const
+{
+    return d->refusal;
+}
+
+bool SingleInstance::listen()
+{
+    if (!d->first)
+        return false;
+    return d->listen();
+}
+
+QString SingleInstance::listenProblem() const
+{
+    return d->listenProblem;
+}
+
 void SingleInstance::leave()
 {
-    for (const QPointer<LocalServer>& server : std::as_const(d->servers)) {
-        if (server) {
-            server->close();
-            delete server;
-        }
-    }
-    d->servers.clear();
+    d->left = true;
+    // Its socket goes with it.
+    delete d->server;
 }
 
 QString SingleInstance::lockFilePath() const

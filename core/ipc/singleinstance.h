@@ -25,27 +25,33 @@ struct SingleInstanceLimits
 // folder would each keep their own settings and overwrite the other's file, so
 // a second start must not go on beside the first.
 //
-// The sure test of "running" is a lock file in the folder (QLockFile): it goes
-// with its process, and a lock left by a process that died (a crash, a killed
-// program) is recognised as stale and taken over. The instance holding the lock
-// listens on a local socket over which a newcomer asks it to come forward. The
+// The sure test of "running" is a lock file in the folder (InstanceLock): it
+// goes with its process, and a lock left by a process that died (a crash, a
+// killed program) is recognised as stale and taken over, as is whatever else
+// stands at its name and names no running copy, once nobody answers on the
+// socket; a lock of another computer is the person's to take over. Where the
+// lock file cannot be made at all (a folder that refuses writing, a full
+// disk, an entry at its name that cannot be moved aside), a hold on the
+// folder that needs no writing takes its place (Platform::holdFolder): the
+// kernel's, which a process that dies lets go of, so that of several starts
+// at once exactly one goes on. The hold is taken beside the lock as well.
+//
+// The copy holding the folder listens on a local socket (QLocalServer, once
+// listen() is called: after the first frame), over which a newcomer asks it
+// to come forward (QLocalSocket), handing over the activation token it was
+// started with so that the window may take the focus also where the window
+// system asks for one (Wayland). Both are QtNetwork's, in the network module
+// (instancechannel.h), which a start loads only to ask or to listen. The
 // socket is named after the folder's canonical path (a start through a
 // symbolic link is a start over the same folder) and lies in a folder that
 // only this user may enter (Platform::localServerName), the same whatever the
-// environment of the start; a newcomer speaks only to a socket of this user's
-// own, served by a process of this user (LocalSocket::ThisUserOnly).
+// environment of the start; a newcomer speaks only to a socket of this
+// user's own, served by a process of this user.
 //
-// Where the lock file cannot be made at all (a folder that refuses writing, a
-// full disk), the socket is the only sign of a running instance: a newcomer
-// asks there first, and runs without the lock only when nobody answers; it
-// then listens at a name that it does not take from a living server
-// (LocalServer::Exclusive), so that the next start finds it.
-//
-// Instances of older versions, which listened with QLocalServer in
-// XDG_RUNTIME_DIR or in the temporary folder, are asked there too; an older
-// newcomer finds this instance where XDG_RUNTIME_DIR names a folder only this
-// user may enter (it is listened at there as well), and otherwise waits for
-// the folder and reports the program as running (the lock still keeps it out).
+// Where no such folder can be had (another user's entry at its name that
+// cannot be moved aside), nobody can listen: the holder says so
+// (listenProblem()), and a newcomer is refused at once with that reason
+// rather than waiting for an answer that cannot come.
 //
 // GUI thread only. start() runs a nested event loop while it waits, so that an
 // instance of the same process can answer; nothing else should be running then.
@@ -62,6 +68,10 @@ public:
         // Another instance holds the folder and did not answer (hung), or a
         // closing one did not give the folder up in time.
         Refused,
+        // The lock names a copy on another computer (otherHost()), which no
+        // socket here reaches: only the person can tell whether it still
+        // runs there, and take the folder over (takeOver()).
+        OtherHost,
     };
 
     // `folder` must exist; the lock file is made in it.
@@ -73,18 +83,39 @@ public:
     // Takes the folder, or asks the instance holding it to come forward.
     // Where the holder does not listen (it is closing, or has only just taken
     // the folder) this waits for the folder, asking again now and then, up to
-    // limits.handOverMs. A lock that cannot be made at all (a folder without
-    // write access, a full disk) is no sign of another instance: a running
-    // one is asked all the same, and without an answer the result is First
-    // without the lock (holdsLock() false). Calling it again after First
-    // returns First.
+    // limits.handOverMs. A lock file that cannot be made at all (a folder
+    // without write access, a full disk) is no sign of another instance: the
+    // folder is held without it (holdsLock() false), and only where that
+    // cannot be done either is a running one asked and, without an answer,
+    // the result First all the same. Once nobody answers, whatever stands at
+    // the lock's name without a living holder is cleared out of the way
+    // (InstanceLock), and a lock of another computer ends the start with
+    // OtherHost. Calling it again after First returns First. Refused says
+    // why in refusal().
     Outcome start(const SingleInstanceLimits& limits = SingleInstanceLimits());
     bool isFirst() const;
+    // After OtherHost: the name of the computer the lock names, and the
+    // folder taken over from it (First), unless its lock changed meanwhile
+    // or another start took the folder first (Refused).
+    QString otherHost() const;
+    Outcome takeOver();
     // Whether this first instance holds the folder's lock file.
     bool holdsLock() const;
     // Why the lock file could not be made, in the system's words (the reason
     // a file cannot be written in the folder); empty while holdsLock().
     QString lockProblem() const;
+    // Why a Refused start could not reach the running copy, where that is
+    // known (nobody can listen for it): empty when it is hung or did not give
+    // the folder up in time.
+    QString refusal() const;
+
+    // A first instance listens from now on, so that newcomers find it; the
+    // network module is loaded for it. False, with listenProblem(), where it
+    // cannot: newcomers are then refused. Listening again does nothing.
+    bool listen();
+    // Why this first instance does not listen, in the system's words (what
+    // stands in the way, and whose it is); empty while it listens.
+    QString listenProblem() const;
 
     // This instance is going: it stops listening, so that a newcomer waits for
     // the folder (until this object is destroyed) instead of asking a window
@@ -100,7 +131,10 @@ public:
     QString serverName() const;
 
 signals:
-    // A newcomer asked this (first) instance to come forward.
+    // A newcomer asked this (first) instance to come forward. Its activation
+    // token, where it sent one, is this process's XDG_ACTIVATION_TOKEN from
+    // then on, where the window system reads it when the window asks for
+    // the focus.
     void raiseRequested();
 
 private:

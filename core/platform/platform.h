@@ -69,7 +69,10 @@ bool replaceFile(const QString& from, const QString& to, QString* error = nullpt
 // a device behind a name that a file should have is not opened for reading.
 // False when it was not opened, with the system's error text when the system
 // refused it; the text stays empty for something that is no regular file.
-bool openRegularFile(QFile& file, QString* error = nullptr);
+// With Links::NotFollowed a symbolic link at the name is no regular file
+// either, whatever it leads to.
+enum class Links { Followed, NotFollowed };
+bool openRegularFile(QFile& file, QString* error = nullptr, Links links = Links::Followed);
 
 // Why a file operation below failed, sorted by what a person can do about
 // it; the system's own words come with it for the reasons that have none of
@@ -148,16 +151,17 @@ FileFailure::Reason failureReasonOf(const QString& systemText);
 // every look must list the ports.
 QByteArray serialPortSignature();
 
-// Where this user's local server `key` of `program` listens (LocalServer):
-// on Windows the pipe name itself; elsewhere a socket in a folder that only
-// this user may enter, made when missing. The folder is decided from the
-// user and the file system, never from the environment, so that every start
-// of the user finds the same name, with XDG_RUNTIME_DIR or without (sudo, su,
-// cron, a remote session): the user's runtime folder /run/user/<uid> where
-// the system keeps one (a folder of the user's own with mode 0700, as logind
-// makes it), else "/tmp/<program>-<uid>" (makePrivateFolder). Null, with
-// `error`, where no such folder can be had: never a name that another user
-// could take first.
+// Where this user's local server `key` of `program` listens (the single
+// instance's QLocalServer): on Windows the pipe name itself; elsewhere a
+// socket in a folder that only this user may enter, made when missing. The
+// folder is decided from the user and the file system, never from the
+// environment, so that every start of the user finds the same name, with
+// XDG_RUNTIME_DIR or without (sudo, su, cron, a remote session): the user's
+// runtime folder /run/user/<uid> where the system keeps one (a folder of the
+// user's own with mode 0700, as logind makes it), else
+// "/tmp/<program>-<uid>" (makePrivateFolder). Null, with `error` (what
+// stands in the way, and whose it is), where no such folder can be had:
+// never a name that another user could take first.
 QString localServerName(const QString& program, const QString& key, QString* error = nullptr);
 
 // Every name under which a local server of this user for `key` may be
@@ -167,15 +171,22 @@ QString localServerName(const QString& program, const QString& key, QString* err
 // that exist (isPrivateFolder); none is made here. On Windows the pipe name.
 QStringList localServerNamesToAsk(const QString& program, const QString& key);
 
-// Where earlier versions of the program listened for `key` with
-// QLocalServer, started in this environment: in the folder XDG_RUNTIME_DIR
-// names, else in the temporary folder; on Windows the pipe name.
-QString earlierLocalServerName(const QString& key);
+// Makes way for a local server at `name` in a private folder: a folder
+// there (another user's, left while the folder was open to others) is
+// moved aside as makePrivateFolder does, since no server can replace it;
+// any other entry the server replaces itself. False, with the reason, where
+// it stays. Nothing to do on Windows.
+bool clearLocalServerName(const QString& name, QString* error = nullptr);
 
-// The same in every environment an earlier version may have been started
-// in: the folder XDG_RUNTIME_DIR names here, the user's runtime folder, the
-// temporary folder. A socket there may be anyone's (LocalSocket::ThisUserOnly).
-QStringList earlierLocalServerNames(const QString& key);
+// A hold on the folder `path` for as long as this process runs or until
+// releaseFolder(), taken without writing there (the folder may refuse
+// files): one process of this user holds it at a time, and a process that
+// dies lets go of it by itself. On Unix a lock of the folder itself
+// (flock), on Windows a named object of this session named after `key`.
+// Returns the hold, or -1: with `busy` set where another process holds it,
+// else with the system's reason in `error`.
+qintptr holdFolder(const QString& path, const QString& key, bool* busy, QString* error = nullptr);
+void releaseFolder(qintptr hold);
 
 // Whether `path` is a folder that only this user may enter: a folder, not a
 // symbolic link, of this user's own, with no rights for anyone else. True on
@@ -187,8 +198,9 @@ bool isPrivateFolder(const QString& path);
 // narrowed. Anything else in the way (another user's folder, a link, a file)
 // is moved aside (a folder, to "<path>.taken-XXXXXX") or removed (any other
 // entry) where this user may: an administrator may, in the shared /tmp
-// another user may not. False, with the reason in `error`, where the folder
-// could not be had. On Windows the folder is made with the system's rights.
+// another user may not. False, with the reason in `error` (what is in the
+// way, and whose it is), where the folder could not be had. On Windows the
+// folder is made with the system's rights.
 bool makePrivateFolder(const QString& path, QString* error = nullptr);
 
 // Lets process `pid` bring its window to the front while this process has the

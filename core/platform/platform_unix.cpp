@@ -28,8 +28,10 @@
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <pwd.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -225,16 +227,19 @@ bool replaceFile(const QString& from, const QString& to, QString* error)
 namespace {
 
 // A descriptor for reading `name` when it is a regular file (or a link to
-// one), opened without waiting; -1 otherwise, with the system's error code
-// in `code`, or 0 for something that is no regular file.
-int openRegularForReading(const QByteArray& name, int* code)
+// one, unless links are not followed), opened without waiting; -1
+// otherwise, with the system's error code in `code`, or 0 for something
+// that is no regular file.
+int openRegularForReading(const QByteArray& name, int* code, Links links = Links::Followed)
 {
     // Without O_NONBLOCK opening a named pipe waits for a writer, for ever;
     // the type is then taken from what was opened, not from the name, which
     // another program may point elsewhere in between.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int noLinks = links == Links::NotFollowed ? O_NOFOLLOW : 0;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noLinks);
     if (fd < 0) {
-        *code = errno;
+        // A link where none is followed is no regular file.
+        *code = noLinks != 0 && errno == ELOOP ? 0 : errno;
         return -1;
     }
     struct stat info;
@@ -256,12 +261,12 @@ int openRegularForReading(const QByteArray& name, int* code)
 
 } // namespace
 
-bool openRegularFile(QFile& file, QString* error)
+bool openRegularFile(QFile& file, QString* error, Links links)
 {
     if (error)
         error->clear();
     int code = 0;
-    const int fd = openRegularForReading(QFile::encodeName(file.fileName()), &code);
+    const int fd = openRegularForReading(QFile::encodeName(file.fileName()), &code, links);
     if (fd < 0) {
         if (error && code != 0)
             *error = qt_error_string(code);
@@ -728,6 +733,28 @@ QString folderError(const QString& path, const QString& what, int code)
     return QStringLiteral("%1 %2: %3").arg(what, path, qt_error_string(code));
 }
 
+// The owner of an entry, as the person knows them: the user's name, else
+// the number.
+QString ownerOf(uid_t uid)
+{
+    passwd entry{};
+    passwd* found = nullptr;
+    QByteArray buffer(16384, '\0');
+    if (::getpwuid_r(uid, &entry, buffer.data(), std::size_t(buffer.size()), &found) == 0 && found && found->pw_name)
+        return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
+    return QString::number(uid);
+}
+
+// What stands at `path`, for a message: its kind and whose it is.
+QString describeEntry(const QString& path, const struct stat& status)
+{
+    const QString kind = S_ISDIR(status.st_mode) ? QStringLiteral("the folder")
+        : S_ISLNK(status.st_mode)               ? QStringLiteral("the link")
+        : S_ISSOCK(status.st_mode)              ? QStringLiteral("the socket")
+                                                 : QStringLiteral("the file");
+    return QStringLiteral("%1 %2 of the user %3").arg(kind, path, ownerOf(status.st_uid));
+}
+
 // Moves whatever is at `path` out of the way: a folder to a new name beside
 // it (its contents are not ours to delete), anything else removed. The
 // sticky bit of /tmp refuses both for another user's entry unless this
@@ -737,11 +764,12 @@ bool moveAside(const QByteArray& path, QString* error)
     struct stat status;
     if (::lstat(path.constData(), &status) != 0)
         return errno == ENOENT;
+    const QString what = describeEntry(QFile::decodeName(path), status);
     if (!S_ISDIR(status.st_mode)) {
         if (::unlink(path.constData()) == 0 || errno == ENOENT)
             return true;
         if (error)
-            *error = folderError(QFile::decodeName(path), QStringLiteral("Cannot remove"), errno);
+            *error = QStringLiteral("Cannot remove %1: %2").arg(what, qt_error_string(errno));
         return false;
     }
     // A fresh empty folder of our own, which the rename replaces: a name
@@ -749,7 +777,7 @@ bool moveAside(const QByteArray& path, QString* error)
     QByteArray aside = path + ".taken-XXXXXX";
     if (!::mkdtemp(aside.data())) {
         if (error)
-            *error = folderError(QFile::decodeName(path), QStringLiteral("Cannot move aside"), errno);
+            *error = QStringLiteral("Cannot move aside %1: %2").arg(what, qt_error_string(errno));
         return false;
     }
     if (::rename(path.constData(), aside.constData()) == 0)
@@ -757,7 +785,7 @@ bool moveAside(const QByteArray& path, QString* error)
     const int code = errno;
     ::rmdir(aside.constData());
     if (error)
-        *error = folderError(QFile::decodeName(path), QStringLiteral("Cannot move aside"), code);
+        *error = QStringLiteral("Cannot move aside %1: %2").arg(what, qt_error_string(code));
     return false;
 }
 
@@ -816,29 +844,6 @@ QString localServerName(const QString& program, const QString& key, QString* err
     return folder + QLatin1Char('/') + key;
 }
 
-QString earlierLocalServerName(const QString& key)
-{
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return runtime + QLatin1Char('/') + key;
-    // As QLocalServer places a name without a folder.
-    return QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + key;
-}
-
-QStringList earlierLocalServerNames(const QString& key)
-{
-    QStringList names;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty())
-        names << runtime + QLatin1Char('/') + key;
-    for (const QString& folder : {runtimeFolder(), QDir::cleanPath(QDir::tempPath())}) {
-        const QString name = folder + QLatin1Char('/') + key;
-        if (!names.contains(name))
-            names << name;
-    }
-    return names;
-}
-
 QStringList localServerNamesToAsk(const QString& program, const QString& key)
 {
     QStringList names;
@@ -847,6 +852,50 @@ QStringList localServerNamesToAsk(const QString& program, const QString& key)
             names << folder + QLatin1Char('/') + key;
     }
     return names;
+}
+
+bool clearLocalServerName(const QString& name, QString* error)
+{
+    const QByteArray path = QFile::encodeName(name);
+    struct stat status;
+    if (::lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return true;
+    return moveAside(path, error);
+}
+
+qintptr holdFolder(const QString& path, const QString& key, bool* busy, QString* error)
+{
+    Q_UNUSED(key)
+    *busy = false;
+    // Reading is all it takes: a folder without the right to write is held
+    // as well.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = folderError(path, QStringLiteral("Cannot open the folder"), errno);
+        return -1;
+    }
+    int code = 0;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        code = errno;
+        if (code != EINTR)
+            break;
+        code = 0;
+    }
+    if (code == 0)
+        return fd;
+    ::close(fd);
+    if (code == EWOULDBLOCK)
+        *busy = true;
+    else if (error)
+        *error = folderError(path, QStringLiteral("Cannot lock the folder"), code);
+    return -1;
+}
+
+void releaseFolder(qintptr hold)
+{
+    if (hold >= 0)
+        ::close(int(hold));
 }
 
 void allowWindowActivation(qint64 pid)

@@ -185,13 +185,16 @@ bool replaceFile(const QString& from, const QString& to, QString* error)
     return true;
 }
 
-bool openRegularFile(QFile& file, QString* error)
+bool openRegularFile(QFile& file, QString* error, Links links)
 {
     if (error)
         error->clear();
     // Named pipes and devices live outside the folders of the file system
     // here; a folder is what a file's name may stand for instead.
-    if (QFileInfo(file.fileName()).isDir())
+    const QFileInfo info(file.fileName());
+    if (info.isDir())
+        return false;
+    if (links == Links::NotFollowed && (info.isSymLink() || info.isJunction()))
         return false;
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
@@ -427,14 +430,39 @@ QStringList localServerNamesToAsk(const QString& program, const QString& key)
     return {key};
 }
 
-QString earlierLocalServerName(const QString& key)
+bool clearLocalServerName(const QString& name, QString* error)
 {
-    return key;
+    Q_UNUSED(name)
+    Q_UNUSED(error)
+    return true;
 }
 
-QStringList earlierLocalServerNames(const QString& key)
+qintptr holdFolder(const QString& path, const QString& key, bool* busy, QString* error)
 {
-    return {key};
+    Q_UNUSED(path)
+    *busy = false;
+    // A named object of this session: it goes with the last process that
+    // holds a handle to it.
+    const QString name = QStringLiteral("Local\\") + key;
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, reinterpret_cast<const wchar_t*>(name.utf16()));
+    const DWORD code = ::GetLastError();
+    if (!mutex) {
+        if (error)
+            *error = QStringLiteral("Cannot hold %1: %2").arg(name, qt_error_string(int(code)));
+        return -1;
+    }
+    if (code == ERROR_ALREADY_EXISTS) {
+        ::CloseHandle(mutex);
+        *busy = true;
+        return -1;
+    }
+    return reinterpret_cast<qintptr>(mutex);
+}
+
+void releaseFolder(qintptr hold)
+{
+    if (hold != -1)
+        ::CloseHandle(reinterpret_cast<HANDLE>(hold));
 }
 
 bool isPrivateFolder(const QString& path)

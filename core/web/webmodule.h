@@ -8,12 +8,9 @@
 
 class QObject;
 
-// What the core library and the web module agree on. The module is a library
-// of its own, loaded by WebTransport on the first request: it holds the
-// program's only use of QtNetwork, which (with the Kerberos and proxy
-// libraries it brings on Linux) would otherwise be loaded by every start of
-// the program for an update check that is rarely made. Both sides are built
-// together, by the same compiler against the same Qt.
+// What the core library and the network module (networkmodule.h) agree on
+// for the update check's requests, which WebTransport makes through it. Both
+// sides are built together, by the same compiler against the same Qt.
 namespace WebModule {
 
 // What a request may take, whatever the server does.

@@ -1,52 +1,35 @@
 #include "core/web/webtransport.h"
 
 #include "core/logcategories.h"
+#include "core/ipc/networkmodule.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QLibrary>
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
 
-#include <atomic>
 #include <utility>
 
 namespace {
 
-QString s_modulePath;
-std::atomic<bool> s_loaded{false};
-
-struct Module
+// The module's entry point, found by the first request on the requests'
+// thread; why there is none, said once.
+struct Entry
 {
-    QLibrary* library = nullptr;
     WebModule::Get get = nullptr;
     QString error;
 };
 
-// Loaded once, by the first request, on the requests' thread, and kept: the
-// requests it started may still be running. QLibrary's own message is not
-// enough: for a missing file it names the last of the names it tried (with
-// "lib" put before the module's), and for a missing symbol it has none.
-const Module& module(const QString& path)
+const Entry& entry()
 {
-    static const Module loaded = [&path] {
-        Module result;
-        auto* library = result.library = new QLibrary(path);
-        if (!QFileInfo(path).isFile()) {
-            result.error = QStringLiteral("the web module %1 cannot be loaded: there is no such file").arg(path);
-        } else if (!library->load()) {
-            result.error = QStringLiteral("the web module %1 cannot be loaded: %2").arg(path, library->errorString());
-        } else if (!(result.get = reinterpret_cast<WebModule::Get>(library->resolve(WebModule::GetSymbol)))) {
-            result.error = QStringLiteral("the web module %1 cannot be used: it has no entry point %2")
-                               .arg(path, QLatin1String(WebModule::GetSymbol));
-        }
-        s_loaded = result.get != nullptr;
+    static const Entry found = [] {
+        Entry result;
+        result.get = NetworkModule::entry<WebModule::Get>(WebModule::GetSymbol, &result.error);
         if (!result.get)
             qCWarning(lcCore).noquote() << QStringLiteral("Web requests fail: %1").arg(result.error);
         return result;
     }();
-    return loaded;
+    return found;
 }
 
 // The requests' thread and the object that holds their relays in it.
@@ -93,9 +76,9 @@ class WebRequestRelay : public QObject
 {
     Q_OBJECT
 public:
-    void start(const QString& modulePath, const QString& url, const WebModule::Limits& limits)
+    void start(const QString& url, const WebModule::Limits& limits)
     {
-        const Module& loaded = module(modulePath);
+        const Entry& loaded = entry();
         if (!loaded.get) {
             finish(QByteArray(), loaded.error);
             return;
@@ -137,27 +120,10 @@ void get(const QString& url, const WebModule::Limits& limits, QObject* context, 
                      Qt::QueuedConnection);
     QObject::connect(context, &QObject::destroyed, relay, &WebRequestRelay::abandon, Qt::QueuedConnection);
     relay->moveToThread(hub->thread());
-    QMetaObject::invokeMethod(hub, [hub, relay, path = modulePath(), url, limits] {
+    QMetaObject::invokeMethod(hub, [hub, relay, url, limits] {
         relay->setParent(hub);
-        relay->start(path, url, limits);
+        relay->start(url, limits);
     });
-}
-
-QString modulePath()
-{
-    if (!s_modulePath.isEmpty())
-        return s_modulePath;
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QStringLiteral(VASOMER_WEB_MODULE_NAME);
-}
-
-void setModulePath(const QString& path)
-{
-    s_modulePath = path;
-}
-
-bool isLoaded()
-{
-    return s_loaded;
 }
 
 } // namespace WebTransport

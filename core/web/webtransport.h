@@ -4,7 +4,8 @@
 
 #include <QString>
 
-// HTTPS for the core library, by way of the web module (see webmodule.h).
+// HTTPS for the core library, by way of the network module (see
+// networkmodule.h and webmodule.h).
 //
 // Requests run on a thread of their own, which the first request starts and
 // which also loads the module: neither the module's loading nor a request's
@@ -19,14 +20,5 @@ namespace WebTransport {
 // cannot be loaded it runs with an empty body and the reason, which names
 // the module's file.
 void get(const QString& url, const WebModule::Limits& limits, QObject* context, WebModule::Done done);
-
-// Where the module is loaded from: the program's folder, unless another
-// file was set (tests and benchmarks, which run from folders of their own,
-// give the build's module). An empty path restores the program's folder.
-QString modulePath();
-void setModulePath(const QString& path);
-
-// Whether a request has loaded the module in this process.
-bool isLoaded();
 
 } // namespace WebTransport

@@ -14,6 +14,7 @@
 #include "app/viewer/experimentviewer.h"
 #include "apptesting.h"
 #include "core/helpers/apphelper.h"
+#include "core/ipc/networkmodule.h"
 #include "devices/comvasomerdevice.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/records/recordlibrary.h"
@@ -50,6 +51,10 @@
 #endif
 
 namespace {
+
+// The program finds the network module beside itself, and listens for a
+// second start through it after its first frame; this test, in the build.
+[[maybe_unused]] const bool ModuleOfTheBuild = (NetworkModule::setPath(QStringLiteral(VASOMER_NETWORK_MODULE)), true);
 
 using TestFiles::filesIn;
 

@@ -10,6 +10,8 @@
 #include "core/helpers/apphelper.h"
 #include "core/ipc/singleinstance.h"
 #include "core/text/languagecontext.h"
+#include "core/ipc/networkmodule.h"
+#include "lockleftovers.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/records/recordlibrary.h"
 #include "otheruser.h"
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
@@ -42,6 +45,10 @@
 #endif
 
 namespace {
+
+// The program finds the network module beside itself; this test and its
+// scenarios, in the build.
+[[maybe_unused]] const bool ModuleOfTheBuild = (NetworkModule::setPath(QStringLiteral(VASOMER_NETWORK_MODULE)), true);
 
 using AppTesting::FirstPaintWatch;
 using AppTesting::readAll;
@@ -212,8 +219,9 @@ VASOMER_SCENARIO_KIND(runWithoutWriting, TestSupport::AppKind::Widgets)
         box.show();
         QCoreApplication::processEvents();
         shown << box.windowTitle() << box.text() << fitsSmallest(box.frameGeometry().size());
-        ThemeTesting::keepSnapshot(
-            &box, QStringLiteral("data-folder-unwritable-%1.png").arg(qEnvironmentVariable("VASOMER_LOOK")));
+        ThemeTesting::keepSnapshot(&box, QStringLiteral("box-%1-%2.png")
+                                             .arg(qEnvironmentVariable("VASOMER_LOOK"))
+                                             .arg(shown.size() / 3));
         return nullptr;
     });
     RaiseCounter raises;
@@ -241,6 +249,9 @@ VASOMER_SCENARIO_KIND(runWithoutWriting, TestSupport::AppKind::Widgets)
 // A second start of the whole program while the test holds the data folder:
 // its exit code, whether it got as far as the model, and the messages shown.
 // With VASOMER_OTHER_USER, started by another user (the child drops to it).
+// A question is answered by the button VASOMER_ANSWER names ("default": the
+// default button), else by Escape; each box is grabbed for a person to look
+// at (VASOMER_SNAPSHOT_DIR, named after VASOMER_LOOK).
 VASOMER_SCENARIO_KIND(secondStart, TestSupport::AppKind::Widgets)
 {
 #ifdef Q_OS_UNIX
@@ -251,6 +262,20 @@ VASOMER_SCENARIO_KIND(secondStart, TestSupport::AppKind::Widgets)
     QStringList shown;
     AppHelper::setDialogResponder([&shown](QMessageBox& box) -> QAbstractButton* {
         shown << box.text();
+        if (qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR")) {
+            box.show();
+            QCoreApplication::processEvents();
+            ThemeTesting::keepSnapshot(
+                &box, QStringLiteral("second-start-%1.png").arg(qEnvironmentVariable("VASOMER_LOOK")));
+        }
+        const QString answer = qEnvironmentVariable("VASOMER_ANSWER");
+        if (answer == QLatin1String("default"))
+            return box.defaultButton();
+        const QList<QAbstractButton*> buttons = box.buttons();
+        for (QAbstractButton* button : buttons) {
+            if (!answer.isEmpty() && button->text() == answer)
+                return button;
+        }
         return nullptr;
     });
     // A start that went on would sit in its event loop with the window up:
@@ -619,6 +644,7 @@ private slots:
         writeSettings(RunningSettings);
         SingleInstance running(dataFolder());
         QCOMPARE(running.start(), SingleInstance::Outcome::First);
+        QVERIFY2(running.listen(), qPrintable(running.listenProblem()));
         QSignalSpy raised(&running, &SingleInstance::raiseRequested);
 
         const std::unique_ptr<QProcess> second = TestSupport::startScenario(QStringLiteral("secondStart"));
@@ -639,6 +665,7 @@ private slots:
         writeSettings(RunningSettings);
         SingleInstance running(dataFolder());
         QCOMPARE(running.start(), SingleInstance::Outcome::First);
+        QVERIFY2(running.listen(), qPrintable(running.listenProblem()));
 
         // Waiting for the child without an event loop: this holder is hung.
         const auto result = TestSupport::runScenario(QStringLiteral("secondStart"));
@@ -732,6 +759,147 @@ private slots:
         QCOMPARE(readAll(dataFolder() + QStringLiteral("Settings.xml")), settings);
     }
 #endif
+
+#ifdef Q_OS_UNIX
+    // A user without /run/user/<uid> whose folder of sockets in /tmp another
+    // user holds, where it cannot be moved aside, over a data folder that
+    // takes no lock file: the first start runs and says on the screen both
+    // that it cannot write there and that it cannot listen for another
+    // start, naming what stands in the way and whose it is; a second start
+    // is refused at once with that reason and does not run beside it.
+    void socketsFolderOfAnotherUserIsSaid()
+    {
+        if (!OtherUser::available())
+            VASOMER_SKIP_MISSING(QStringLiteral("another user can be played only by the administrator"));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/run/user/%1").arg(OtherUser::Uid)));
+        removeDataFolder();
+        writeSettings(RunningSettings);
+        const QByteArray home = QFile::encodeName(QDir::homePath());
+        const QByteArray folder = QFile::encodeName(dataFolder());
+        QVERIFY(::chmod(home.constData(), 0711) == 0);
+        QVERIFY(::chmod(folder.constData(), 0555) == 0);
+        const auto restore = qScopeGuard([&] {
+            ::chmod(folder.constData(), 0755);
+            ::chmod(home.constData(), 0700);
+        });
+        const OtherUser::SocketsFolderTaken sockets;
+        QVERIFY(sockets.made());
+        const QString inTheWay = sockets.inTheWay();
+
+        const std::unique_ptr<QProcess> first =
+            TestSupport::startScenario(QStringLiteral("runWithoutWriting"), {{"VASOMER_LOOK", "en_US-light"}});
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += first->readAllStandardOutput()).contains("ready\n")
+                                     || first->state() == QProcess::NotRunning,
+                                 30000);
+        QVERIFY2(output.contains("ready\n"), first->readAllStandardError().constData());
+
+        QElapsedTimer clock;
+        clock.start();
+        const auto second = TestSupport::runScenario(QStringLiteral("secondStart"), {{"VASOMER_OTHER_USER", "1"}});
+        QVERIFY2(second.finished && second.exitCode == 0, qPrintable(second.errors));
+        QCOMPARE(second.output, QStringLiteral("exit=1 model=0 shown=") + Startup::refusedText(inTheWay));
+        QVERIFY(clock.elapsed() < 15000);
+
+        QCOMPARE(::kill(pid_t(first->processId()), SIGTERM), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(first->state() == QProcess::NotRunning, 20000);
+        output += first->readAllStandardOutput();
+        const QString result = QString::fromUtf8(output.mid(output.lastIndexOf("\nexit=") + 1));
+        const QString head = QStringLiteral("exit=0 raised=0 shown=");
+        QVERIFY2(result.startsWith(head), qPrintable(result));
+        const QStringList boxes = result.mid(head.size()).split(QLatin1Char('|'));
+        QVERIFY2(result.contains(Startup::unwritableDataFolderText(dataFolder(), qt_error_string(EACCES))),
+                 qPrintable(result));
+        QVERIFY2(result.contains(Startup::cannotListenTitle() + QLatin1Char('|') + Startup::cannotListenText(inTheWay)
+                                 + QStringLiteral("|fits")),
+                 qPrintable(result));
+        QCOMPARE(boxes.size(), 6);
+        QCOMPARE(readAll(dataFolder() + QStringLiteral("Settings.xml")), RunningSettings);
+    }
+#endif
+
+    // Whatever stands at the lock's name without a running copy behind it
+    // (a kill right after the lock file was made leaves it empty) lets the
+    // program start at once, without a word on the screen, and is moved
+    // aside; a named pipe or a link to a device there holds nothing either.
+    // A start that waits is ended, and fails.
+    void leftoverAtTheLockLetsTheProgramStart_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("empty file") << "empty file";
+        QTest::newRow("empty file, 10 minutes old") << "empty file, 10 minutes old";
+        QTest::newRow("NULs") << "NULs";
+        QTest::newRow("folder") << "folder";
+#ifdef Q_OS_UNIX
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("link to /dev/zero") << "link to /dev/zero";
+        QTest::newRow("dangling link") << "dangling link";
+#endif
+    }
+
+    void leftoverAtTheLockLetsTheProgramStart()
+    {
+        QFETCH(QString, entry);
+        removeDataFolder();
+        writeSettings(RunningSettings);
+        QVERIFY(LockLeftovers::makeEntry(entry, dataFolder() + LockLeftovers::LockName));
+        const auto result = TestSupport::runScenario(QStringLiteral("secondStart"), {}, 15000);
+        QVERIFY2(result.finished, "the start waited on what stands at the lock's name");
+        QCOMPARE(result.output, QStringLiteral("exit=7 model=1 shown="));
+        QCOMPARE(LockLeftovers::setAside(dataFolder()).size(), 1);
+    }
+
+    // A lock of a copy on another computer (a data folder on a disk that
+    // went from one computer to another) is said on the screen with that
+    // computer's name; the folder is taken over only when the person
+    // chooses so, not by the default answer.
+    void otherComputersLockIsAskedAbout_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("takenOver");
+        QTest::newRow("en_US, default") << "en_US" << "default" << false;
+        QTest::newRow("en_US, Escape") << "en_US" << "" << false;
+        QTest::newRow("en_US, take over") << "en_US" << "Take over" << true;
+        QTest::newRow("ru_RU, default") << "ru_RU" << "default" << false;
+        QTest::newRow("ru_RU, take over") << "ru_RU" << "Занять папку" << true;
+    }
+
+    void otherComputersLockIsAskedAbout()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, answer);
+        QFETCH(bool, takenOver);
+        removeDataFolder();
+        const QByteArray settings = "<?xml version=\"1.0\"?>\n<VasomerSettings>\n    <Language>"
+            + language.toLatin1() + "</Language>\n</VasomerSettings>\n";
+        writeSettings(settings);
+        const QString lock = dataFolder() + LockLeftovers::LockName;
+        QVERIFY(LockLeftovers::makeEntry(QStringLiteral("other computer"), lock));
+        const auto result = TestSupport::runScenario(
+            QStringLiteral("secondStart"), {{"VASOMER_ANSWER", answer}, {"VASOMER_LOOK", language}}, 15000);
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QVERIFY2(result.output.startsWith(takenOver ? QStringLiteral("exit=7 model=1 shown=")
+                                                    : QStringLiteral("exit=1 model=0 shown=")),
+                 qPrintable(result.output));
+        const QString shown = result.output.mid(result.output.indexOf(QStringLiteral("shown=")) + 6);
+        if (language == QLatin1String("en_US"))
+            QCOMPARE(shown, Startup::otherComputerText(dataFolder(), LockLeftovers::OtherComputer));
+        else
+            QVERIFY2(shown.startsWith(QStringLiteral("Папка данных\n")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("\"") + LockLeftovers::OtherComputer + QLatin1Char('"'))
+                     || shown.contains(QStringLiteral("«") + LockLeftovers::OtherComputer + QStringLiteral("»")),
+                 qPrintable(shown));
+        QVERIFY2(shown.contains(QDir::cleanPath(dataFolder()) + QLatin1Char('\n')), qPrintable(shown));
+        if (takenOver) {
+            // Given up again at the child's end.
+            QVERIFY(!QFileInfo::exists(lock));
+        } else {
+            QCOMPARE(readAll(lock), LockLeftovers::otherComputersLock());
+            QCOMPARE(readAll(dataFolder() + QStringLiteral("Settings.xml")), settings);
+        }
+        QCOMPARE(LockLeftovers::setAside(dataFolder()), QStringList());
+    }
 
     // The holder gone (its lock left behind by a crash or taken back by its
     // end), the next start runs as usual.

@@ -9,7 +9,7 @@
 #include "apptesting.h"
 #include "core/threads/ztimer.h"
 #include "core/web/versionchecker.h"
-#include "core/web/webtransport.h"
+#include "core/ipc/networkmodule.h"
 #include "devices/comvasomerdiscovery.h"
 #include "testfiles.h"
 #include "tests/core/logcapture.h"
@@ -68,14 +68,14 @@ QString notices()
 }
 
 // What the program (of a child) needs of this test: the test's authority
-// trusted as an administrator would install it, the build's web module, no
+// trusted as an administrator would install it, the build's network module, no
 // serial ports.
 QString prepareProgram()
 {
     QString error;
     if (!TestCertificates::trustAuthority(&error))
         return QStringLiteral("no certificates: ") + error;
-    WebTransport::setModulePath(QStringLiteral(VASOMER_WEB_MODULE));
+    NetworkModule::setPath(QStringLiteral(VASOMER_NETWORK_MODULE));
     ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
     return QString();
 }
@@ -98,7 +98,7 @@ VASOMER_SCENARIO_KIND(programAsks, TestSupport::AppKind::Widgets)
     QStringList report;
     FirstPaintWatch watch([&report] {
         report << QStringLiteral("at the first frame: module loaded=%1 request sent=%2")
-                      .arg(WebTransport::isLoaded())
+                      .arg(NetworkModule::isLoaded())
                       .arg(Probe::outstanding());
     });
     QObject receiver;

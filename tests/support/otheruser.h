@@ -191,6 +191,46 @@ private:
     QByteArray m_report;
 };
 
+// The folder of sockets that the other user's program makes in the shared
+// /tmp where that user has no /run/user/<uid> ("/tmp/vasomer-<uid>"), held
+// by this user (the administrator), so that the other user cannot move it
+// aside; what stood there before is put back when this goes.
+class SocketsFolderTaken
+{
+public:
+    SocketsFolderTaken()
+        : m_path(QByteArrayLiteral("/tmp/vasomer-") + QByteArray::number(Uid))
+        , m_saved(m_path + ".test-saved-" + QByteArray::number(::getpid()))
+    {
+        m_existed = ::rename(m_path.constData(), m_saved.constData()) == 0;
+        m_made = ::mkdir(m_path.constData(), 0755) == 0;
+    }
+    SocketsFolderTaken(const SocketsFolderTaken&) = delete;
+    SocketsFolderTaken& operator=(const SocketsFolderTaken&) = delete;
+    ~SocketsFolderTaken()
+    {
+        if (m_made)
+            ::rmdir(m_path.constData());
+        if (m_existed)
+            ::rename(m_saved.constData(), m_path.constData());
+    }
+
+    bool made() const { return m_made; }
+    QString path() const { return QFile::decodeName(m_path); }
+    // What the other user's program says of it, in the system's words.
+    QString inTheWay() const
+    {
+        return QStringLiteral("Cannot move aside the folder %1 of the user root (0): %2")
+            .arg(path(), qt_error_string(EPERM));
+    }
+
+private:
+    const QByteArray m_path;
+    const QByteArray m_saved;
+    bool m_existed = false;
+    bool m_made = false;
+};
+
 #else
 
 inline bool available()

@@ -7,7 +7,7 @@
 
 #include "core/helpers/apphelper.h"
 #include "core/web/versionchecker.h"
-#include "core/web/webtransport.h"
+#include "core/ipc/networkmodule.h"
 #include "tests/core/loopbackserver.h"
 #include "tests/core/testcertificates.h"
 #include "widgets/about/newversionnotice.h"
@@ -48,8 +48,8 @@ VASOMER_SCENARIO_KIND(noticeAgainstService, TestSupport::AppKind::Widgets)
                            .arg(version, qEnvironmentVariable("LINK"))
                            .toUtf8();
     VersionChecker::baseUrl = server.url(QStringLiteral("/repo/version.php"), QStringLiteral("https"));
-    // The program finds the web module beside itself; this test, in the build.
-    WebTransport::setModulePath(QStringLiteral(VASOMER_WEB_MODULE));
+    // The program finds the network module beside itself; this test, in the build.
+    NetworkModule::setPath(QStringLiteral(VASOMER_NETWORK_MODULE));
 
     QWidget window;
     auto* notice = new NewVersionButton(QStringLiteral("New version "), QString(), &window);

@@ -1281,6 +1281,50 @@ The system says: %2
 
 Settings and records cannot be saved there until this is put right.</translation>
     </message>
+    <message>
+        <source>Its window cannot be brought forward from here: it cannot be asked over a local socket.
+
+The system says: %1</source>
+        <translation>Its window cannot be brought forward from here: it cannot be asked over a local socket.
+
+The system says: %1</translation>
+    </message>
+    <message>
+        <source>Another start cannot reach this window</source>
+        <translation>Another start cannot reach this window</translation>
+    </message>
+    <message>
+        <source>Vasomer cannot listen for another start of itself over this data folder. Such a start cannot bring this window forward: it says that Vasomer is already running, and ends.
+
+The system says: %1</source>
+        <translation>Vasomer cannot listen for another start of itself over this data folder. Such a start cannot bring this window forward: it says that Vasomer is already running, and ends.
+
+The system says: %1</translation>
+    </message>
+    <message>
+        <source>Data folder in use on another computer</source>
+        <translation>Data folder in use on another computer</translation>
+    </message>
+    <message>
+        <source>The data folder
+%1
+is marked as in use by Vasomer on the computer &quot;%2&quot;.
+
+If Vasomer no longer runs there (it was ended without closing, or the disk was moved here), this computer can take the folder over. If it still runs there, taking it over lets both write their settings and records over each other&apos;s.</source>
+        <translation>The data folder
+%1
+is marked as in use by Vasomer on the computer &quot;%2&quot;.
+
+If Vasomer no longer runs there (it was ended without closing, or the disk was moved here), this computer can take the folder over. If it still runs there, taking it over lets both write their settings and records over each other&apos;s.</translation>
+    </message>
+    <message>
+        <source>Take over</source>
+        <translation>Take over</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quit</translation>
+    </message>
 </context>
 <context>
     <name>StringMapPropertyView</name>

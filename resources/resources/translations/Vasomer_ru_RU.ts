@@ -1305,6 +1305,50 @@ Settings and records cannot be saved there until this is put right.</source>
 
 Настройки и записи измерений нельзя сохранить в этой папке, пока это не будет исправлено.</translation>
     </message>
+    <message>
+        <source>Its window cannot be brought forward from here: it cannot be asked over a local socket.
+
+The system says: %1</source>
+        <translation>Его окно нельзя вывести на передний план отсюда: к нему нельзя обратиться через локальный сокет.
+
+Система сообщает: %1</translation>
+    </message>
+    <message>
+        <source>Another start cannot reach this window</source>
+        <translation>Повторный запуск не сможет обратиться к этому окну</translation>
+    </message>
+    <message>
+        <source>Vasomer cannot listen for another start of itself over this data folder. Such a start cannot bring this window forward: it says that Vasomer is already running, and ends.
+
+The system says: %1</source>
+        <translation>Vasomer не может ожидать своего повторного запуска с этой папкой данных. Такой запуск не сможет вывести это окно на передний план: он сообщит, что Vasomer уже запущен, и завершится.
+
+Система сообщает: %1</translation>
+    </message>
+    <message>
+        <source>Data folder in use on another computer</source>
+        <translation>Папка данных занята на другом компьютере</translation>
+    </message>
+    <message>
+        <source>The data folder
+%1
+is marked as in use by Vasomer on the computer &quot;%2&quot;.
+
+If Vasomer no longer runs there (it was ended without closing, or the disk was moved here), this computer can take the folder over. If it still runs there, taking it over lets both write their settings and records over each other&apos;s.</source>
+        <translation>Папка данных
+%1
+отмечена как занятая программой Vasomer на компьютере «%2».
+
+Если Vasomer там больше не работает (программа была завершена без закрытия или диск перенесён сюда), этот компьютер может занять папку. Если программа там ещё работает, обе будут записывать свои настройки и записи измерений поверх друг друга.</translation>
+    </message>
+    <message>
+        <source>Take over</source>
+        <translation>Занять папку</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Выйти</translation>
+    </message>
 </context>
 <context>
     <name>StringMapPropertyView</name>

@@ -1,13 +1,16 @@
 // One running instance per data folder: two holders in one process, holders
 // in child processes that answer, hang, crash or restart, starts at once, in
 // other environments or through a link, a folder that refuses the lock file,
-// and another user squatting the names.
+// the activation token handed over, and another user squatting the names,
+// the socket's folder and the socket itself.
 
 #include "core/helpers/apphelper.h"
-#include "core/ipc/localsocket.h"
+#include "core/ipc/instancechannel.h"
 #include "core/ipc/singleinstance.h"
 #include "core/platform/platform.h"
+#include "core/ipc/networkmodule.h"
 #include "otheruser.h"
+#include "testfiles.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -17,10 +20,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -33,11 +39,19 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 #endif
 
 namespace {
+
+// The program finds the network module beside itself; this test and its
+// scenarios, in the build.
+[[maybe_unused]] const bool ModuleOfTheBuild = (NetworkModule::setPath(QStringLiteral(VASOMER_NETWORK_MODULE)), true);
 
 const char* const FolderVariable = "VASOMER_INSTANCE_FOLDER";
 
@@ -60,6 +74,7 @@ const char* outcomeName(SingleInstance::Outcome outcome)
     case SingleInstance::Outcome::First: return "first";
     case SingleInstance::Outcome::Raised: return "raised";
     case SingleInstance::Outcome::Refused: return "refused";
+    case SingleInstance::Outcome::OtherHost: return "other host";
     }
     return "?";
 }
@@ -81,6 +96,15 @@ void lowerRightsIfAsked(std::optional<TestSupport::FileRightsLowered>& lowered)
         lowered.emplace();
 }
 
+// A child that is to be another user (VASOMER_OTHER_USER).
+void becomeOtherUserIfAsked()
+{
+#ifdef Q_OS_UNIX
+    if (qEnvironmentVariableIsSet("VASOMER_OTHER_USER"))
+        OtherUser::become();
+#endif
+}
+
 // The limits a child is given as "answer,hand-over" (VASOMER_INSTANCE_LIMITS).
 SingleInstanceLimits childLimits()
 {
@@ -93,8 +117,8 @@ SingleInstanceLimits childLimits()
     return limits;
 }
 
-// The name an older version gave the single instance of a folder: made from
-// the path it was given.
+// A name anyone can work out from the data folder's path, in the shared
+// temporary folder (where an older version listened).
 QString olderKey(const QString& folder)
 {
     return QStringLiteral("vasomer-")
@@ -108,12 +132,18 @@ QString olderKey(const QString& folder)
 // Holds the folder and answers one request to come forward, then ends.
 VASOMER_SCENARIO(answeringHolder)
 {
+    becomeOtherUserIfAsked();
     std::optional<TestSupport::FileRightsLowered> lowered;
     lowerRightsIfAsked(lowered);
     SingleInstance instance(childFolder());
-    tell(outcomeOf(instance, instance.start()).constData());
+    QByteArray outcome = outcomeOf(instance, instance.start());
+    if (instance.isFirst() && !instance.listen())
+        outcome += ", not listening: " + instance.listenProblem().toUtf8();
+    tell(outcome.constData());
     QObject::connect(&instance, &SingleInstance::raiseRequested, [] {
-        tell("asked to come forward");
+        // The token a newcomer handed over, where the window system reads it.
+        const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+        tell(token.isEmpty() ? "asked to come forward" : ("asked to come forward with " + token).constData());
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });
     QTimer::singleShot(30000, qApp, &QCoreApplication::quit);
@@ -124,10 +154,38 @@ VASOMER_SCENARIO(answeringHolder)
 // A newcomer: its outcome.
 VASOMER_SCENARIO(newcomer)
 {
+    becomeOtherUserIfAsked();
     std::optional<TestSupport::FileRightsLowered> lowered;
     lowerRightsIfAsked(lowered);
     SingleInstance instance(childFolder());
-    return QString::fromUtf8(outcomeOf(instance, instance.start(childLimits())));
+    const SingleInstance::Outcome outcome = instance.start(childLimits());
+    QString text = QString::fromUtf8(outcomeOf(instance, outcome));
+    if (!instance.refusal().isEmpty())
+        text += QStringLiteral(": ") + instance.refusal();
+    return text;
+}
+
+// One of several starts at the same moment over a folder that takes no lock
+// file: the first runs until the parent closes its standard input, and tells
+// what it made of the start at once.
+VASOMER_SCENARIO(startWithoutLockFile)
+{
+    std::optional<TestSupport::FileRightsLowered> lowered;
+    lowerRightsIfAsked(lowered);
+    SingleInstance instance(childFolder());
+    const SingleInstance::Outcome outcome = instance.start(childLimits());
+    if (outcome == SingleInstance::Outcome::First)
+        instance.listen();
+    tell(outcomeName(outcome));
+    if (outcome != SingleInstance::Outcome::First)
+        return QString();
+    // Answers newcomers until its standard input ends.
+    QObject::connect(&instance, &SingleInstance::raiseRequested, [] { tell("asked to come forward"); });
+    QSocketNotifier ended(0, QSocketNotifier::Read);
+    QObject::connect(&ended, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
+    QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    return QString();
 }
 
 // One of several starts at the same moment: the first answers the others'
@@ -138,6 +196,7 @@ VASOMER_SCENARIO(simultaneousStart)
     const SingleInstance::Outcome outcome = instance.start();
     if (outcome != SingleInstance::Outcome::First)
         return QString::fromLatin1(outcomeName(outcome));
+    instance.listen();
     int asked = 0;
     const int others = qEnvironmentVariableIntValue("VASOMER_INSTANCE_OTHERS");
     QObject::connect(&instance, &SingleInstance::raiseRequested, [&asked, others] {
@@ -161,12 +220,32 @@ VASOMER_SCENARIO(makePrivateFolderAsOtherUser)
 }
 #endif
 
+#ifdef Q_OS_UNIX
+// Listens with a umask that would give everybody every right: what its
+// socket file is, and the rights it gives to anyone but its owner.
+VASOMER_SCENARIO(listenWithOpenUmask)
+{
+    ::umask(0);
+    SingleInstance instance(childFolder());
+    if (instance.start() != SingleInstance::Outcome::First || !instance.listen())
+        return QStringLiteral("not listening: ") + instance.listenProblem();
+    struct stat status;
+    if (::lstat(QFile::encodeName(instance.serverName()).constData(), &status) != 0)
+        return QStringLiteral("no socket file");
+    return QStringLiteral("%1, others' rights %2")
+        .arg(S_ISSOCK(status.st_mode) ? QStringLiteral("socket") : QStringLiteral("not a socket"))
+        .arg(status.st_mode & 077, 2, 8, QLatin1Char('0'));
+}
+#endif
+
 // Holds the folder and never looks at its events again (a hung instance),
 // until the parent closes its standard input.
 VASOMER_SCENARIO(hungHolder)
 {
     SingleInstance instance(childFolder());
-    tell(outcomeName(instance.start()));
+    const SingleInstance::Outcome outcome = instance.start();
+    instance.listen();
+    tell(outcomeName(outcome));
     QFile input;
     if (input.open(stdin, QIODevice::ReadOnly))
         input.readAll();
@@ -178,7 +257,9 @@ VASOMER_SCENARIO(hungHolder)
 VASOMER_SCENARIO(restartingHolder)
 {
     SingleInstance instance(childFolder());
-    tell(outcomeName(instance.start()));
+    const SingleInstance::Outcome outcome = instance.start();
+    instance.listen();
+    tell(outcomeName(outcome));
     QTimer::singleShot(0, qApp, [] {
         qputenv("VASOMER_TEST_SCENARIO", "restartedNewcomer");
         AppHelper::restart();
@@ -241,6 +322,13 @@ class TestSingleInstance : public QObject
         return QString::fromUtf8(m_child->readLine()).trimmed();
     }
 
+    // Whether the child has ended, waiting for it: it may have ended while
+    // its last line was read, and QProcess then waits no more (false).
+    bool childEnded()
+    {
+        return m_child->state() == QProcess::NotRunning || m_child->waitForFinished(15000);
+    }
+
     void endChild()
     {
         if (!m_child)
@@ -286,6 +374,7 @@ private slots:
         QSignalSpy raised(&running, &SingleInstance::raiseRequested);
         QCOMPARE(running.start(), SingleInstance::Outcome::First);
         QVERIFY(running.isFirst());
+        QVERIFY2(running.listen(), qPrintable(running.listenProblem()));
         QVERIFY(QFileInfo::exists(running.lockFilePath()));
         QCOMPARE(QFileInfo(running.lockFilePath()).absolutePath(), QFileInfo(folder()).absoluteFilePath());
 
@@ -317,7 +406,10 @@ private slots:
     {
         auto running = std::make_unique<SingleInstance>(folder());
         QCOMPARE(running->start(), SingleInstance::Outcome::First);
+        QVERIFY(running->listen());
         running->leave();
+        // Gone is gone: it does not listen again.
+        QVERIFY(!running->listen());
         QTimer::singleShot(300, this, [&running] { running.reset(); });
         SingleInstance newcomer(folder());
         QElapsedTimer clock;
@@ -340,7 +432,7 @@ private slots:
         SingleInstance second(folder());
         QCOMPARE(second.start(), SingleInstance::Outcome::Raised);
         QCOMPARE(readLine(), QStringLiteral("asked to come forward"));
-        QVERIFY(m_child->waitForFinished(15000));
+        QVERIFY(childEnded());
         QCOMPARE(m_child->exitCode(), 0);
     }
 
@@ -354,7 +446,7 @@ private slots:
         QVERIFY(QFileInfo::exists(names.lockFilePath()));
         QVERIFY(QFileInfo::exists(names.serverName()));
         m_child->kill();
-        QVERIFY(m_child->waitForFinished(15000));
+        QVERIFY(childEnded());
         QVERIFY(QFileInfo::exists(names.lockFilePath()));
         QVERIFY(QFileInfo::exists(names.serverName()));
 
@@ -364,6 +456,7 @@ private slots:
         clock.start();
         QCOMPARE(next.start({1000, 10000}), SingleInstance::Outcome::First);
         QVERIFY(clock.elapsed() < 3000);
+        QVERIFY2(next.listen(), qPrintable(next.listenProblem()));
         QCOMPARE(SingleInstance(folder()).start({1000, 1000}), SingleInstance::Outcome::Raised);
         QCOMPARE(raised.size(), 1);
     }
@@ -410,6 +503,7 @@ private slots:
         }
         SingleInstance holder(folder());
         QCOMPARE(holder.start(), SingleInstance::Outcome::First);
+        QVERIFY(holder.listen());
         QSignalSpy raised(&holder, &SingleInstance::raiseRequested);
         QCOMPARE(runChild("newcomer", {{"XDG_RUNTIME_DIR", ""}, {"VASOMER_INSTANCE_LIMITS", "3000,3000"}}),
                  QStringLiteral("raised"));
@@ -422,6 +516,7 @@ private slots:
     {
         SingleInstance holder(folder());
         QCOMPARE(holder.start(), SingleInstance::Outcome::First);
+        QVERIFY(holder.listen());
         QSignalSpy raised(&holder, &SingleInstance::raiseRequested);
         QTemporaryDir elsewhere;
         const QString link = elsewhere.filePath(QStringLiteral("data"));
@@ -439,6 +534,10 @@ private slots:
     {
         SingleInstance holder(folder());
         QCOMPARE(holder.start(), SingleInstance::Outcome::First);
+        // Not before it is asked to: the network module waits for the
+        // first frame.
+        QVERIFY(!QFileInfo::exists(holder.serverName()));
+        QVERIFY(holder.listen());
         const QFileInfo socket(holder.serverName());
         QVERIFY(socket.exists());
         QVERIFY(Platform::isPrivateFolder(socket.path()));
@@ -447,9 +546,18 @@ private slots:
         struct stat status;
         QCOMPARE(::lstat(QFile::encodeName(holder.serverName()).constData(), &status), 0);
         QVERIFY(S_ISSOCK(status.st_mode));
-        QCOMPARE(status.st_mode & 0777, mode_t(0600));
+        QCOMPARE(status.st_mode & 077, mode_t(0));
 #endif
     }
+
+#ifdef Q_OS_UNIX
+    // Only this user may connect: the socket file gives nobody else a right,
+    // whatever the umask.
+    void socketFileIsThisUsersOnly()
+    {
+        QCOMPARE(runChild("listenWithOpenUmask"), QStringLiteral("socket, others' rights 00"));
+    }
+#endif
 
     // A connection that asks nothing is closed by the holder after a while.
     void silentConnectionIsClosed()
@@ -458,12 +566,13 @@ private slots:
         SingleInstanceLimits limits;
         limits.requestMs = 300;
         QCOMPARE(holder.start(limits), SingleInstance::Outcome::First);
-        LocalSocket silent;
-        QSignalSpy gone(&silent, &LocalSocket::disconnected);
+        QVERIFY(holder.listen());
+        QLocalSocket silent;
+        QSignalSpy gone(&silent, &QLocalSocket::disconnected);
         QElapsedTimer clock;
         clock.start();
         silent.connectToServer(holder.serverName());
-        QCOMPARE(silent.state(), LocalSocket::ConnectedState);
+        QCOMPARE(silent.state(), QLocalSocket::ConnectedState);
         QVERIFY(gone.wait(10000));
         QVERIFY(clock.elapsed() >= 300);
         // The holder still answers.
@@ -471,13 +580,13 @@ private slots:
     }
 
 #ifdef Q_OS_UNIX
-    // Another user keeps a socket at the name an older version used in the
-    // shared temporary folder (the name anyone can work out from the data
-    // folder's path), answering as a running instance would, or a link there
-    // to a socket of this user's choosing. While the holder is closing (it
-    // holds the folder but no longer listens), a newcomer without
-    // XDG_RUNTIME_DIR asks there too: it must not take the stranger's answer
-    // for the holder's, nor send anything there, nor follow the link.
+    // Another user keeps a socket in the shared temporary folder at a name
+    // anyone can work out from the data folder's path (where an older
+    // version listened), answering as a running instance would, or a link
+    // there to a socket of this user's choosing. While the holder is closing
+    // (it holds the folder but no longer listens), a newcomer without
+    // XDG_RUNTIME_DIR must not take the stranger's answer for the holder's,
+    // nor send anything there, nor follow the link.
     void squatterAtTheSharedName_data()
     {
         QTest::addColumn<bool>("link");
@@ -500,8 +609,8 @@ private slots:
         const QString sharedName = shared + QLatin1Char('/') + olderKey(folder());
 
         OtherUser::Server squatter;
-        LocalServer chosen;
-        QSignalSpy chosenIncoming(&chosen, &LocalServer::newConnection);
+        QLocalServer chosen;
+        QSignalSpy chosenIncoming(&chosen, &QLocalServer::newConnection);
         if (link) {
             QVERIFY(chosen.listen(m_dir->filePath(QStringLiteral("chosen"))));
             QCOMPARE(OtherUser::run([&] {
@@ -516,6 +625,7 @@ private slots:
         SingleInstance holder(folder());
         QSignalSpy raised(&holder, &SingleInstance::raiseRequested);
         QCOMPARE(holder.start(), SingleInstance::Outcome::First);
+        QVERIFY(holder.listen());
         holder.leave();
         QCOMPARE(runChild("newcomer",
                           {{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", shared}, {"VASOMER_INSTANCE_LIMITS", "1000,1500"}}),
@@ -533,22 +643,26 @@ private slots:
     {
         if (!OtherUser::available())
             VASOMER_SKIP_MISSING(QStringLiteral("another user can be played only by the administrator"));
-        auto holder = std::make_unique<SingleInstance>(folder());
-        QCOMPARE(holder->start(), SingleInstance::Outcome::First);
-        const QString name = holder->serverName();
+        const QString name = SingleInstance(folder()).serverName();
         QVERIFY(!name.isEmpty());
         // Where the other user may make its socket, on the same file system
-        // as the name, from where it is moved in.
+        // as the name, from where it is moved in. Made before the holder
+        // takes the folder: the other user's process is a fork of this one,
+        // and would keep the holder's hold on the folder.
         QTemporaryDir shareDir(QFileInfo(QFileInfo(name).path()).path() + QStringLiteral("/vasomer-test-XXXXXX"));
         QVERIFY(shareDir.isValid());
         const QString shared = shareDir.path();
         QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
-        // Closing: it holds the folder but no longer listens.
-        holder->leave();
-        QVERIFY(!QFileInfo::exists(name));
         OtherUser::Server squatter;
         const QString placed = shared + QStringLiteral("/s");
         QVERIFY(squatter.start(placed));
+        auto holder = std::make_unique<SingleInstance>(folder());
+        QCOMPARE(holder->start(), SingleInstance::Outcome::First);
+        QVERIFY(holder->listen());
+        QCOMPARE(holder->serverName(), name);
+        // Closing: it holds the folder but no longer listens.
+        holder->leave();
+        QVERIFY(!QFileInfo::exists(name));
         QVERIFY(::rename(QFile::encodeName(placed).constData(), QFile::encodeName(name).constData()) == 0);
         // Taken over by the next holder, whose end removes it; not left in
         // the user's folder should the test fail before.
@@ -561,6 +675,7 @@ private slots:
         SingleInstance next(folder());
         QSignalSpy raised(&next, &SingleInstance::raiseRequested);
         QCOMPARE(next.start({1000, 1500}), SingleInstance::Outcome::First);
+        QVERIFY2(next.listen(), qPrintable(next.listenProblem()));
         QCOMPARE(SingleInstance(folder()).start({3000, 3000}), SingleInstance::Outcome::Raised);
         QCOMPARE(raised.size(), 1);
         QCOMPARE(squatter.finish(), QByteArray("0 0"));
@@ -668,23 +783,45 @@ private slots:
             QCOMPARE(second.start({3000, 3000}), SingleInstance::Outcome::Raised);
             QCOMPARE(readLine(), QStringLiteral("asked to come forward"));
         }
-        QVERIFY(m_child->waitForFinished(15000));
+        QVERIFY(childEnded());
 
         // Killed: its socket stays, and nobody answers there.
         QCOMPARE(startChild("answeringHolder", lowered), withoutLock);
         const QString socket = SingleInstance(folder()).serverName();
         QVERIFY(QFileInfo::exists(socket));
         m_child->kill();
-        QVERIFY(m_child->waitForFinished(15000));
+        QVERIFY(childEnded());
         TestSupport::FileRightsLowered rights;
         SingleInstance next(folder());
         QSignalSpy raised(&next, &SingleInstance::raiseRequested);
         QCOMPARE(next.start({3000, 3000}), SingleInstance::Outcome::First);
         QVERIFY(!next.holdsLock());
         QCOMPARE(next.lockProblem(), qt_error_string(EACCES));
+        QVERIFY2(next.listen(), qPrintable(next.listenProblem()));
         QCOMPARE(runChild("newcomer", lowered), QStringLiteral("raised"));
         QCOMPARE(raised.size(), 1);
     }
+
+#ifdef Q_OS_UNIX
+    // What stands at the lock's name, names no running copy and cannot be
+    // moved aside (a named pipe in a folder without the right to write) lets
+    // the start run, left where it is; the folder is then held without the
+    // lock file, so that a second start does not run beside the first.
+    void leftoverThatCannotBeMovedHoldsTheFolder()
+    {
+        const QString lock = QDir(folder()).filePath(QStringLiteral("instance.lock"));
+        QVERIFY(TestFiles::makeNamedPipe(lock));
+        QVERIFY(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner));
+        TestSupport::FileRightsLowered rights;
+        QVERIFY(rights.active());
+        SingleInstance first(folder());
+        QCOMPARE(outcomeOf(first, first.start({500, 500})),
+                 QByteArray("first without lock: ") + qt_error_string(EACCES).toUtf8());
+        QCOMPARE(SingleInstance(folder()).start({500, 500}), SingleInstance::Outcome::Refused);
+        struct stat entry = {};
+        QVERIFY(::lstat(QFile::encodeName(lock).constData(), &entry) == 0 && S_ISFIFO(entry.st_mode));
+    }
+#endif
 
     // Holding the folder and not answering: refused once the answer is late,
     // without waiting for a hand-over.
@@ -700,12 +837,217 @@ private slots:
         QVERIFY(!second.isFirst());
     }
 
+    // A newcomer hands the running copy the activation token it was started
+    // with (Wayland's, else X11's startup notification's), which the running
+    // copy puts into its environment for the window system to read; a token
+    // that is no printable text is not sent, and the newcomer still raises.
+    void activationTokenIsHandedOver_data()
+    {
+        QTest::addColumn<QString>("wayland");
+        QTest::addColumn<QString>("startupId");
+        QTest::addColumn<QString>("heard");
+        const QString asked = QStringLiteral("asked to come forward");
+        QTest::newRow("none") << "" << "" << asked;
+        QTest::newRow("Wayland's") << "kwin-4b1d_13" << "" << asked + QStringLiteral(" with kwin-4b1d_13");
+        QTest::newRow("X11's") << "" << "xterm-42-host_TIME1234" << asked + QStringLiteral(" with xterm-42-host_TIME1234");
+        QTest::newRow("both") << "wl/7%3A1" << "x11-1" << asked + QStringLiteral(" with wl/7%3A1");
+        QTest::newRow("not printable") << "two words" << "" << asked;
+    }
+
+    void activationTokenIsHandedOver()
+    {
+        QFETCH(QString, wayland);
+        QFETCH(QString, startupId);
+        QFETCH(QString, heard);
+        const QMap<QString, QString> none = {{"XDG_ACTIVATION_TOKEN", ""}, {"DESKTOP_STARTUP_ID", ""}};
+        QCOMPARE(startChild("answeringHolder", none), QStringLiteral("first"));
+        QCOMPARE(runChild("newcomer", {{"XDG_ACTIVATION_TOKEN", wayland}, {"DESKTOP_STARTUP_ID", startupId}}),
+                 QStringLiteral("raised"));
+        QCOMPARE(readLine(), heard);
+    }
+
+#ifdef Q_OS_UNIX
+    // The newcomer speaks only to a socket of this user's own that a process
+    // of the user serves: not to another user's socket at the name, nor to a
+    // socket file of this user's that another user's process serves, nor
+    // through a link to a socket of this user's. Nothing is sent there.
+    void onlyThisUsersServerIsAsked_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QByteArray>("foreignSees"); // connections and bytes that reached the other user
+        QTest::newRow("this user's server") << "ours" << int(InstanceChannel::Answer::Silent) << QByteArray();
+        QTest::newRow("another user's server")
+            << "foreign" << int(InstanceChannel::Answer::Foreign) << QByteArray("0 0");
+        QTest::newRow("another user's server behind a file of ours")
+            << "foreign, file chowned" << int(InstanceChannel::Answer::Foreign) << QByteArray("1 0");
+        QTest::newRow("a link to a server of ours") << "link" << int(InstanceChannel::Answer::Foreign) << QByteArray();
+    }
+
+    void onlyThisUsersServerIsAsked()
+    {
+        QFETCH(QString, place);
+        QFETCH(int, answer);
+        QFETCH(QByteArray, foreignSees);
+        const bool foreign = place.startsWith(QLatin1String("foreign"));
+        if (foreign && !OtherUser::available())
+            VASOMER_SKIP_MISSING(QStringLiteral("another user can be played only by the administrator"));
+        // A folder the other user may write in, as in /tmp.
+        QVERIFY(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                    | QFile::ExeGroup | QFile::ExeOther));
+        const QString shared = m_dir->filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkdir(shared));
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        const QString name = shared + QStringLiteral("/instance");
+
+        OtherUser::Server squatter;
+        QLocalServer ours;
+        QSignalSpy oursIncoming(&ours, &QLocalServer::newConnection);
+        if (foreign) {
+            QVERIFY(squatter.start(name));
+            if (place.endsWith(QLatin1String("chowned")))
+                QVERIFY(::lchown(QFile::encodeName(name).constData(), ::geteuid(), ::getegid()) == 0);
+        } else if (place == QLatin1String("link")) {
+            QVERIFY(ours.listen(m_dir->filePath(QStringLiteral("real"))));
+            QVERIFY(QFile::link(ours.fullServerName(), name));
+        } else {
+            QVERIFY(ours.listen(name));
+        }
+
+        QString error;
+        const auto ask = NetworkModule::entry<InstanceChannel::Ask>(InstanceChannel::AskSymbol, &error);
+        QVERIFY2(ask, qPrintable(error));
+        InstanceChannel::Asked asked;
+        ask(name, QByteArrayLiteral("token"), 300, &asked);
+        QCOMPARE(int(asked.answer), answer);
+        TestSupport::drainPostedEvents();
+        QCOMPARE(oursIncoming.size(), place == QLatin1String("ours") ? 1 : 0);
+        if (foreign)
+            QCOMPARE(squatter.finish(), foreignSees);
+    }
+
+    // A folder of another user's at the socket's name (left there while the
+    // user's folder of sockets was open to others, and made private since):
+    // no socket can replace a folder, so it is moved aside, as one at the
+    // folder's own name is, and the holder listens.
+    void folderAtTheSocketsName()
+    {
+        if (!OtherUser::available())
+            VASOMER_SKIP_MISSING(QStringLiteral("another user can be played only by the administrator"));
+        SingleInstance holder(folder());
+        QCOMPARE(holder.start(), SingleInstance::Outcome::First);
+        const QByteArray name = QFile::encodeName(holder.serverName());
+        QVERIFY(::mkdir(name.constData(), 0777) == 0);
+        QVERIFY(::chown(name.constData(), OtherUser::Uid, OtherUser::Gid) == 0);
+        const QString socketFolder = QFileInfo(holder.serverName()).path();
+        const QString asideFilter = QFileInfo(holder.serverName()).fileName() + QStringLiteral(".taken-*");
+        const auto removeAside = qScopeGuard([&] {
+            ::rmdir(name.constData());
+            for (const QString& aside : QDir(socketFolder).entryList({asideFilter}, QDir::Dirs | QDir::Hidden))
+                QDir(socketFolder).rmdir(aside);
+        });
+        QVERIFY2(holder.listen(), qPrintable(holder.listenProblem()));
+        const QStringList aside = QDir(socketFolder).entryList({asideFilter}, QDir::Dirs | QDir::Hidden);
+        QCOMPARE(aside.size(), 1);
+        struct stat status;
+        QCOMPARE(::lstat(QFile::encodeName(socketFolder + QLatin1Char('/') + aside.first()).constData(), &status), 0);
+        QCOMPARE(status.st_uid, OtherUser::Uid);
+        QSignalSpy raised(&holder, &SingleInstance::raiseRequested);
+        QCOMPARE(SingleInstance(folder()).start({3000, 3000}), SingleInstance::Outcome::Raised);
+        QCOMPARE(raised.size(), 1);
+    }
+
+    // A user without /run/user/<uid> whose folder of sockets in /tmp another
+    // user holds, where it cannot be moved aside: the running copy says what
+    // stands in the way and whose it is, and a later start over the same data
+    // folder (with its lock file or, where the folder takes none, without)
+    // is refused at once with that reason rather than after waiting for an
+    // answer that cannot come.
+    void socketsFolderOfAnotherUser_data()
+    {
+        QTest::addColumn<bool>("lockFile");
+        QTest::newRow("with the lock file") << true;
+        QTest::newRow("without it") << false;
+    }
+
+    void socketsFolderOfAnotherUser()
+    {
+        QFETCH(bool, lockFile);
+        if (!OtherUser::available())
+            VASOMER_SKIP_MISSING(QStringLiteral("another user can be played only by the administrator"));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/run/user/%1").arg(OtherUser::Uid)));
+        // The data folder, which the other user reaches and (with the lock
+        // file) writes in.
+        QVERIFY(::chmod(QFile::encodeName(folder()).constData(), lockFile ? 0777 : 0555) == 0);
+        const OtherUser::SocketsFolderTaken sockets;
+        QVERIFY(sockets.made());
+        const QString inTheWay = sockets.inTheWay();
+        const QMap<QString, QString> otherUser = {{"VASOMER_OTHER_USER", "1"}};
+        const QString holder = startChild("answeringHolder", otherUser);
+        const QString first = lockFile ? QStringLiteral("first")
+                                       : QStringLiteral("first without lock: ") + qt_error_string(EACCES);
+        QCOMPARE(holder, first + QStringLiteral(", not listening: ") + inTheWay);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(runChild("newcomer", {{"VASOMER_OTHER_USER", "1"}, {"VASOMER_INSTANCE_LIMITS", "1000,20000"}}),
+                 QStringLiteral("refused: ") + inTheWay);
+        QVERIFY(clock.elapsed() < 10000);
+        // Nobody is coming to ask the holder.
+        m_child->kill();
+        QVERIFY(childEnded());
+    }
+
+    // Starts at the same moment over a folder that takes no lock file, with a
+    // socket that a killed copy left: one runs and listens, the others ask it
+    // to come forward; never two run.
+    void simultaneousStartsWithoutLockFile()
+    {
+        QVERIFY(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
+                                                    | QFile::ExeOther));
+        const QMap<QString, QString> lowered = {{"VASOMER_INSTANCE_LOWERED", "1"},
+                                                {"VASOMER_INSTANCE_LIMITS", "3000,20000"}};
+        const QString name = SingleInstance(folder()).serverName();
+        QVERIFY(!name.isEmpty());
+        for (int round = 0; round < 3; ++round) {
+            // What a server that died leaves behind: a socket nobody listens at.
+            QFile::remove(name);
+            const QByteArray encoded = QFile::encodeName(name);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            QVERIFY(std::size_t(encoded.size()) < sizeof address.sun_path);
+            std::memcpy(address.sun_path, encoded.constData(), std::size_t(encoded.size()));
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            ::close(fd);
+
+            std::vector<std::unique_ptr<QProcess>> children;
+            for (int i = 0; i < 3; ++i)
+                children.push_back(
+                    TestSupport::startScenario(QStringLiteral("startWithoutLockFile"), childEnvironment(lowered)));
+            QStringList outcomes;
+            for (const auto& child : children) {
+                while (!child->canReadLine() && child->waitForReadyRead(30000)) {
+                }
+                outcomes << QString::fromUtf8(child->readLine()).trimmed();
+            }
+            for (const auto& child : children) {
+                child->closeWriteChannel();
+                QVERIFY(child->waitForFinished(30000));
+            }
+            outcomes.sort();
+            QCOMPARE(outcomes, (QStringList{QStringLiteral("first"), QStringLiteral("raised"),
+                                            QStringLiteral("raised")}));
+        }
+    }
+#endif
+
     // The program's own restart starts the new instance before the old one
     // has gone; the new one must wait for it, not be refused or sent away.
     void restartHandsOver()
     {
         QCOMPARE(startChild("restartingHolder"), QStringLiteral("first"));
-        QVERIFY(m_child->waitForFinished(15000));
+        QVERIFY(childEnded());
         QCOMPARE(m_child->exitCode(), 0);
         const QString report = folder() + QStringLiteral("/newcomer.txt");
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(report), 25000);

@@ -1,7 +1,7 @@
 #include "core/helpers/apphelper.h"
 #include "core/threads/ztimer.h"
 #include "core/web/versionchecker.h"
-#include "core/web/webtransport.h"
+#include "core/ipc/networkmodule.h"
 #include "tests/core/logcapture.h"
 #include "tests/core/loopbackserver.h"
 #include "tests/core/testcertificates.h"
@@ -66,11 +66,11 @@ bool waitFor(const std::function<bool()>& condition, int msec = 5000)
     return QTest::qWaitFor(condition, msec);
 }
 
-// The requests go through the build's web module: a test program does not lie
+// The requests go through the build's network module: a test program does not lie
 // beside it, as the program does.
 void useBuildModule()
 {
-    WebTransport::setModulePath(QStringLiteral(VASOMER_WEB_MODULE));
+    NetworkModule::setPath(QStringLiteral(VASOMER_NETWORK_MODULE));
 }
 
 // A loopback HTTPS server with a certificate of the given kind; null, with
@@ -277,7 +277,7 @@ VASOMER_SCENARIO(moduleLoadedByTheFirstRequest)
     QStringList report;
     VersionChecker::StartChecking(true, 600);
     VersionChecker::FindNewVersionAsync();
-    report << QStringLiteral("without an address: %1").arg(WebTransport::isLoaded());
+    report << QStringLiteral("without an address: %1").arg(NetworkModule::isLoaded());
     QString error;
     const auto server = httpsServer(TestCertificates::Kind::Trusted, &error);
     if (!server)
@@ -288,7 +288,7 @@ VASOMER_SCENARIO(moduleLoadedByTheFirstRequest)
     VersionChecker::FindNewVersionAsync();
     if (!spy.wait(5000))
         return QStringLiteral("no answer");
-    report << QStringLiteral("after a request: %1 %2").arg(WebTransport::isLoaded()).arg(describe(spy[0][0].value<VersionInfo>()));
+    report << QStringLiteral("after a request: %1 %2").arg(NetworkModule::isLoaded()).arg(describe(spy[0][0].value<VersionInfo>()));
     return report.join(QLatin1Char('\n'));
 }
 
@@ -297,7 +297,7 @@ VASOMER_SCENARIO(moduleLoadedByTheFirstRequest)
 // may follow. The log names the module's file and what is wrong with it.
 VASOMER_SCENARIO(unusableModuleStillAnswers)
 {
-    WebTransport::setModulePath(qEnvironmentVariable("MODULE"));
+    NetworkModule::setPath(qEnvironmentVariable("MODULE"));
     QString error;
     const auto server = httpsServer(TestCertificates::Kind::Trusted, &error);
     if (!server)
@@ -317,7 +317,7 @@ VASOMER_SCENARIO(unusableModuleStillAnswers)
     VersionChecker::FindNewVersionAsync();
     report << QStringLiteral("again: %1").arg(spy.wait(5000));
     report << QStringLiteral("blocking: %1").arg(VersionChecker::findNewVersion(QStringLiteral("en_US")).valid);
-    report << QStringLiteral("loaded: %1 connections: %2").arg(WebTransport::isLoaded()).arg(server->connections);
+    report << QStringLiteral("loaded: %1 connections: %2").arg(NetworkModule::isLoaded()).arg(server->connections);
     report << log.messages();
     return report.join(QLatin1Char('\n'));
 }
@@ -965,20 +965,20 @@ private slots:
         QFETCH(QString, reason);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QString module = dir.filePath(QStringLiteral("vasomer-web.so"));
+        QString module = dir.filePath(QStringLiteral("vasomer-network.so"));
         if (kind == QLatin1String("text")) {
             QFile file(module);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("not a library\n");
         } else if (kind == QLatin1String("noentry")) {
-            module = QStringLiteral(VASOMER_WEB_MODULE_WITHOUT_ENTRY);
+            module = QStringLiteral(VASOMER_NETWORK_MODULE_WITHOUT_ENTRY);
         }
         const QStringList lines = run("unusableModuleStillAnswers", {{QStringLiteral("MODULE"), module}})
                                       .split(QLatin1Char('\n'));
         QCOMPARE(lines.mid(0, 4), QStringList({QStringLiteral("async: 1 0"), QStringLiteral("again: 1"),
                                                QStringLiteral("blocking: 0"),
                                                QStringLiteral("loaded: 0 connections: 0")}));
-        const QString problem = QStringLiteral("the web module %1 %2").arg(module, reason);
+        const QString problem = QStringLiteral("the network module %1 %2").arg(module, reason);
         const QStringList messages = lines.mid(4);
         // Once where the module is loaded, then at every check.
         QCOMPARE(messages.size(), 4);
@@ -990,7 +990,7 @@ private slots:
         // The loader's own words, where they are given, name the same file
         // and a reason.
         for (const QString& message : messages) {
-            QVERIFY2(!message.contains(QStringLiteral("libvasomer-web")), qPrintable(message));
+            QVERIFY2(!message.contains(QStringLiteral("libvasomer-network")), qPrintable(message));
             QVERIFY2(!message.contains(QStringLiteral("Unknown error")), qPrintable(message));
         }
         if (kind == QLatin1String("text"))

@@ -1,4 +1,4 @@
-// A module that loads but lacks the web module's entry point, for the
+// A module that loads but lacks the network module's entry point, for the
 // loader's message about it.
 
 #include <QtGlobal>

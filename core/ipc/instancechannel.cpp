@@ -1,0 +1,228 @@
+// The single instance's local server and its newcomer's question, on
+// QtNetwork's QLocalServer and QLocalSocket: part of the network module (see
+// instancechannel.h), so that QtNetwork is in the process only once a start
+// asks or listens. It uses nothing of the program but Qt.
+
+#include "core/ipc/instancechannel.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QObject>
+#include <QTimer>
+
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using InstanceChannel::Answer;
+using InstanceChannel::Asked;
+
+const QByteArray RaiseWord = QByteArrayLiteral("raise");
+const QByteArray RaisedAnswer = QByteArrayLiteral("raised\n");
+// A request is one line; anything longer is not one of ours. A token is a
+// few dozen characters.
+constexpr qint64 LongestRequest = 1024;
+
+// A token is printable text without blanks, as the window systems make
+// them.
+bool isToken(const QByteArray& token)
+{
+    if (token.isEmpty() || token.size() > LongestRequest / 4)
+        return false;
+    return std::all_of(token.begin(), token.end(), [](char c) { return uchar(c) >= 0x21 && uchar(c) <= 0x7e; });
+}
+
+// A token that is none is not handed over: the request stands without it.
+QByteArray requestFor(const QByteArray& token)
+{
+    if (!isToken(token))
+        return RaiseWord + '\n';
+    return RaiseWord + ' ' + token.toPercentEncoding() + '\n';
+}
+
+// The token a request line carries (empty for none); false for a line that
+// is no request of ours.
+bool tokenOf(const QByteArray& line, QByteArray* token)
+{
+    token->clear();
+    if (line == RaiseWord + '\n')
+        return true;
+    if (!line.startsWith(RaiseWord + ' ') || !line.endsWith('\n'))
+        return false;
+    *token = QByteArray::fromPercentEncoding(line.mid(RaiseWord.size() + 1).chopped(1));
+    return isToken(*token);
+}
+
+#ifdef Q_OS_UNIX
+// The socket file at `name` is this user's own: a socket, not a link.
+bool placedByThisUser(const QString& name, Asked* refusal)
+{
+    struct stat status;
+    if (::lstat(QFile::encodeName(name).constData(), &status) != 0) {
+        refusal->answer = Answer::Gone;
+        refusal->reason = QStringLiteral("Cannot connect to %1: %2").arg(name, qt_error_string(errno));
+        return false;
+    }
+    if (S_ISSOCK(status.st_mode) && status.st_uid == ::geteuid())
+        return true;
+    refusal->answer = Answer::Foreign;
+    refusal->reason = QStringLiteral("%1 is not a local server of this user's").arg(name);
+    return false;
+}
+
+// The process at the other end runs as this user (SO_PEERCRED).
+bool servedByThisUser(const QLocalSocket& socket)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
+        && peer.uid == ::geteuid();
+}
+#endif
+
+// One connection to the running copy's server: read until one line came.
+void serve(QLocalSocket* socket, int requestMs, const InstanceChannel::Raise& raise)
+{
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    // A peer that only holds connections open must not use up the
+    // server's descriptors.
+    QTimer::singleShot(requestMs, socket, [socket] { socket->abort(); });
+    const auto handle = [socket, raise] {
+        if (!socket->canReadLine()) {
+            if (socket->bytesAvailable() > LongestRequest)
+                socket->abort();
+            return;
+        }
+        QByteArray token;
+        const QByteArray line = socket->readLine();
+        const bool request = line.size() <= LongestRequest && tokenOf(line, &token);
+        if (request) {
+            socket->write(RaisedAnswer);
+            socket->flush();
+        }
+        socket->disconnectFromServer();
+        if (request)
+            raise(token);
+    };
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, handle);
+    if (socket->bytesAvailable() > 0)
+        handle();
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT void vasomerInstanceAsk(const QString& name, const QByteArray& token, int answerMs,
+                                                 Asked* asked)
+{
+    Asked& result = *asked;
+    result = Asked();
+#ifdef Q_OS_UNIX
+    // Another user's socket at the name is no copy of ours, and is told
+    // nothing.
+    if (!placedByThisUser(name, &result))
+        return;
+#endif
+    QLocalSocket socket;
+    QEventLoop loop;
+    QByteArray received;
+    bool gone = false;
+    bool answered = false;
+    bool foreign = false;
+    QObject::connect(&socket, &QLocalSocket::connected, &socket, [&] {
+#ifdef Q_OS_UNIX
+        // Checked before a byte is sent: a socket file of this user's that
+        // another user's process serves is no copy of ours either.
+        if (!servedByThisUser(socket)) {
+            foreign = true;
+            socket.abort();
+            loop.quit();
+            return;
+        }
+#endif
+        socket.write(requestFor(token));
+    });
+    QObject::connect(&socket, &QLocalSocket::readyRead, &socket, [&] {
+        received += socket.readAll();
+        if (received.contains('\n') || received.size() > LongestRequest) {
+            answered = true;
+            loop.quit();
+        }
+    });
+    QObject::connect(&socket, &QLocalSocket::disconnected, &socket, [&] {
+        gone = true;
+        loop.quit();
+    });
+    QObject::connect(&socket, &QLocalSocket::errorOccurred, &socket, [&] {
+        gone = true;
+        loop.quit();
+    });
+    QTimer timer;
+    timer.setSingleShot(true);
+    // Not a moment early: late is what tells a hung copy.
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(answerMs);
+    socket.connectToServer(name);
+    // A missing server is reported at once, before any loop runs.
+    if (!gone && !answered && !foreign && socket.state() != QLocalSocket::UnconnectedState)
+        loop.exec();
+    // The handlers above refer to this frame.
+    QObject::disconnect(&socket, nullptr, nullptr, nullptr);
+    if (foreign) {
+        result.answer = Answer::Foreign;
+        result.reason = QStringLiteral("The local server %1 runs as another user").arg(name);
+        return;
+    }
+    // An answer may have come with the end of the connection.
+    received += socket.readAll();
+    answered = answered || received.contains('\n') || received.size() > LongestRequest;
+    if (answered) {
+        // A listener that answers something else is not one of ours either:
+        // as good as silent.
+        result.answer = received == RaisedAnswer ? Answer::Raised : Answer::Silent;
+        return;
+    }
+    if (gone || socket.state() == QLocalSocket::UnconnectedState) {
+        result.answer = Answer::Gone;
+        result.reason = socket.errorString();
+        return;
+    }
+    result.answer = Answer::Silent;
+}
+
+extern "C" Q_DECL_EXPORT QObject* vasomerInstanceListen(const QString& name, int requestMs,
+                                                        InstanceChannel::Raise raise, QObject* parent,
+                                                        QString* error)
+{
+    auto* server = new QLocalServer(parent);
+    // This user only: on Unix the socket is made without rights for anyone
+    // else and moved into place in one step, replacing what a copy that died
+    // left there; on Windows the pipe admits this user alone.
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(name)) {
+        if (error)
+            *error = server->errorString();
+        delete server;
+        return nullptr;
+    }
+    QObject::connect(server, &QLocalServer::newConnection, server, [server, requestMs, raise = std::move(raise)] {
+        while (server->hasPendingConnections())
+            serve(server->nextPendingConnection(), requestMs, raise);
+    });
+    return server;
+}
+
+// The declarations the loader resolves by name must match these definitions.
+static_assert(std::is_same_v<decltype(&vasomerInstanceAsk), InstanceChannel::Ask>);
+static_assert(std::is_same_v<decltype(&vasomerInstanceListen), InstanceChannel::Listen>);

@@ -1,0 +1,326 @@
+// The data folder's lock file and whatever else may stand at its name: only
+// a living holder keeps a start out; an entry that names none is cleared out
+// of the way (and what the program cannot prove it made is moved aside, never
+// removed), a lock of another computer is left for the person, and nothing at
+// the name is ever waited on.
+
+#include "core/ipc/instancelock.h"
+#include "core/ipc/singleinstance.h"
+#include "core/platform/platformlockfile.h"
+#include "lockleftovers.h"
+#include "testfiles.h"
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+const char* const FolderVariable = "VASOMER_INSTANCE_FOLDER";
+using namespace LockLeftovers;
+
+namespace {
+
+// Whether `newcomer` finds the lock taken, and a holder there at every look
+// for longer than a file that names none must stay so before it is moved.
+bool findsAHolderThroughout(InstanceLock& newcomer)
+{
+    if (newcomer.tryLock() != InstanceLock::Result::Taken)
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!clock.hasExpired(3 * InstanceLock::SettleMs)) {
+        if (newcomer.clearLeftover() != InstanceLock::Leftover::Holder)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+} // namespace
+
+// A start over the folder in VASOMER_INSTANCE_FOLDER that gives a holder up
+// to 5 s to hand over: its outcome, and the host of another computer's lock.
+VASOMER_SCENARIO(startOverTheFolder)
+{
+    SingleInstance instance(qEnvironmentVariable(FolderVariable));
+    SingleInstanceLimits limits;
+    limits.answerMs = 1000;
+    limits.handOverMs = 5000;
+    switch (instance.start(limits)) {
+    case SingleInstance::Outcome::First:
+        return instance.holdsLock() ? QStringLiteral("first") : QStringLiteral("first without lock");
+    case SingleInstance::Outcome::Raised: return QStringLiteral("raised");
+    case SingleInstance::Outcome::Refused: return QStringLiteral("refused");
+    case SingleInstance::Outcome::OtherHost: return QStringLiteral("other computer: ") + instance.otherHost();
+    }
+    return QString();
+}
+
+class TestInstanceLock : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString folder() const { return m_dir->path(); }
+    QString lockPath() const { return m_dir->filePath(LockName); }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void cleanup() { m_dir.reset(); }
+
+    // Whatever stands at the lock's name without a running copy behind it
+    // lets the next start in at once, as a child process that is ended
+    // should it wait (a named pipe holds open() for ever, /dev/zero never
+    // ends a line): what names no holder is moved aside, kind and content
+    // kept; a lock whose holder has ended is removed as QLockFile removes
+    // one; another computer's lock is left for the person; the file's age
+    // counts for nothing.
+    void oddEntryIsNoRunningCopy_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("outcome");
+        // The word of the name it is moved aside under; empty: not moved.
+        QTest::addColumn<QString>("aside");
+        const QString first = QStringLiteral("first");
+        const QString other = QStringLiteral("other computer: ") + OtherComputer;
+        QTest::newRow("empty file") << "empty file" << first << "unreadable";
+        QTest::newRow("empty file, 10 minutes old") << "empty file, 10 minutes old" << first << "unreadable";
+        QTest::newRow("NULs") << "NULs" << first << "unreadable";
+        QTest::newRow("garbage") << "garbage" << first << "unreadable";
+        QTest::newRow("garbage, 10 minutes old") << "garbage, 10 minutes old" << first << "unreadable";
+        QTest::newRow("process number 0") << "process number 0" << first << "unreadable";
+        QTest::newRow("ended holder") << "ended holder" << first << "";
+        QTest::newRow("ended holder, 10 minutes old") << "ended holder, 10 minutes old" << first << "";
+        QTest::newRow("other computer") << "other computer" << other << "";
+        QTest::newRow("folder") << "folder" << first << "folder";
+#ifdef Q_OS_UNIX
+        QTest::newRow("socket") << "socket" << first << "socket";
+        QTest::newRow("fifo") << "fifo" << first << "pipe";
+        QTest::newRow("dangling link") << "dangling link" << first << "link";
+        QTest::newRow("link to /dev/zero") << "link to /dev/zero" << first << "link";
+        QTest::newRow("link to a fifo") << "link to a fifo" << first << "link";
+#endif
+    }
+
+    void oddEntryIsNoRunningCopy()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, outcome);
+        QFETCH(QString, aside);
+        QVERIFY(makeEntry(entry, lockPath()));
+        const QByteArray content = QFileInfo(lockPath()).isFile() ? TestFiles::readAll(lockPath()) : QByteArray();
+#ifdef Q_OS_UNIX
+        const mode_t type = typeAt(lockPath());
+        const QString target = QFile::symLinkTarget(lockPath());
+#endif
+
+        QElapsedTimer clock;
+        clock.start();
+        const auto result = TestSupport::runScenario(QStringLiteral("startOverTheFolder"),
+                                                     {{QString::fromLatin1(FolderVariable), folder()}}, 15000);
+        QVERIFY2(result.finished, "the start waited on what stands at the lock's name");
+        QCOMPARE(result.output, outcome);
+        // Not after the 5 s a closing holder is given.
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+
+        const QStringList moved = setAside(folder());
+        if (aside.isEmpty()) {
+            QCOMPARE(moved, QStringList());
+        } else {
+            QCOMPARE(moved.size(), 1);
+            QVERIFY2(moved.first().startsWith(LockName + QStringLiteral(".set-aside-") + aside + QLatin1Char('-')),
+                     qPrintable(moved.first()));
+            const QString movedPath = m_dir->filePath(moved.first());
+#ifdef Q_OS_UNIX
+            QCOMPARE(typeAt(movedPath), type);
+            QCOMPARE(QFile::symLinkTarget(movedPath), target);
+#endif
+            if (entry == QLatin1String("folder"))
+                QCOMPARE(TestFiles::readAll(movedPath + QStringLiteral("/kept.txt")), QByteArray("kept"));
+            else if (QFileInfo(movedPath).isFile() && !QFileInfo(movedPath).isSymLink())
+                QCOMPARE(TestFiles::readAll(movedPath), content);
+        }
+        if (outcome == QLatin1String("first")) {
+            // The child's own lock went with it.
+            QVERIFY(!QFileInfo::exists(lockPath()) && !QFileInfo(lockPath()).isSymLink());
+        } else {
+            QCOMPARE(TestFiles::readAll(lockPath()), content);
+        }
+    }
+
+    // The lock of a running copy stays, however old: held by this process
+    // as InstanceLock or as an earlier version's QLockFile holds it.
+    void livingHolderIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("olderVersion");
+        QTest::newRow("this version") << false;
+        QTest::newRow("an earlier version's QLockFile") << true;
+    }
+
+    void livingHolderIsLeftAlone()
+    {
+        QFETCH(bool, olderVersion);
+        InstanceLock ours(lockPath());
+        QLockFile older(lockPath());
+        if (olderVersion)
+            QVERIFY(older.tryLock(0));
+        else
+            QCOMPARE(ours.tryLock(), InstanceLock::Result::Locked);
+        QVERIFY(setAge(lockPath(), 60 * 24 * 3));
+        const QByteArray content = TestFiles::readAll(lockPath());
+
+        InstanceLock newcomer(lockPath());
+        QVERIFY(findsAHolderThroughout(newcomer));
+        QCOMPARE(newcomer.holderPid(), QCoreApplication::applicationPid());
+        QCOMPARE(TestFiles::readAll(lockPath()), content);
+        QCOMPARE(setAside(folder()), QStringList());
+    }
+
+    // The lock names this process as QLockFile would, so that an earlier
+    // version finds it held; given up, it is gone.
+    void lockReadsAsQLockFilesOwn()
+    {
+        {
+            InstanceLock lock(lockPath());
+            QCOMPARE(lock.tryLock(), InstanceLock::Result::Locked);
+            QVERIFY(lock.isLocked());
+            qint64 pid = 0;
+            QString host;
+            QString program;
+            QLockFile reader(lockPath());
+            QVERIFY(reader.getLockInfo(&pid, &host, &program));
+            QCOMPARE(pid, QCoreApplication::applicationPid());
+            QCOMPARE(host, QSysInfo::machineHostName());
+            QCOMPARE(program, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+            QLockFile older(lockPath());
+            older.setStaleLockTime(0);
+            QVERIFY(!older.tryLock(0));
+            QCOMPARE(older.error(), QLockFile::LockFailedError);
+        }
+        QVERIFY(!QFileInfo::exists(lockPath()));
+    }
+
+#ifdef Q_OS_UNIX
+    // A holder being made has its file, and its native lock, a moment before
+    // it has written its name: a file that names no holder is moved only
+    // once it has stayed so, unheld, for a while.
+    void holderBeingMadeIsWaitedFor()
+    {
+        QVERIFY(TestFiles::writeFile(lockPath(), QByteArray()));
+        NativeLockHeld holder(lockPath());
+        QVERIFY(holder.held());
+        InstanceLock newcomer(lockPath());
+        QVERIFY(findsAHolderThroughout(newcomer));
+        holder.release();
+
+        // Unheld from now on, but only just seen so.
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(newcomer.clearLeftover(), InstanceLock::Leftover::Holder);
+        QTRY_COMPARE_WITH_TIMEOUT(newcomer.clearLeftover(), InstanceLock::Leftover::Cleared, 5000);
+        QVERIFY(clock.elapsed() >= InstanceLock::SettleMs);
+        QCOMPARE(setAside(folder()).size(), 1);
+        QCOMPARE(newcomer.tryLock(), InstanceLock::Result::Locked);
+    }
+
+    // A file that has changed since it was first seen starts the wait anew.
+    void changedFileIsSeenAnew()
+    {
+        QVERIFY(TestFiles::writeFile(lockPath(), QByteArray()));
+        InstanceLock newcomer(lockPath());
+        QCOMPARE(newcomer.clearLeftover(), InstanceLock::Leftover::Holder);
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY(clock.hasExpired(InstanceLock::SettleMs));
+        QVERIFY(TestFiles::writeFile(lockPath(), "1"));
+        QCOMPARE(newcomer.clearLeftover(), InstanceLock::Leftover::Holder);
+        QCOMPARE(setAside(folder()), QStringList());
+    }
+#endif
+
+    // Another computer's lock is the person's to take over: the lock stays
+    // until they do, and is taken over only while it is the same and held
+    // by nobody here.
+    void otherComputersLockIsThePersonsToTakeOver()
+    {
+        QVERIFY(TestFiles::writeFile(lockPath(), otherComputersLock()));
+        InstanceLock newcomer(lockPath());
+        QCOMPARE(newcomer.tryLock(), InstanceLock::Result::Taken);
+        QCOMPARE(newcomer.clearLeftover(), InstanceLock::Leftover::OtherHost);
+        QCOMPARE(newcomer.otherHost(), OtherComputer);
+        QCOMPARE(TestFiles::readAll(lockPath()), otherComputersLock());
+
+        QVERIFY(newcomer.takeOverFromOtherHost());
+        QVERIFY(newcomer.isLocked());
+        QCOMPARE(newcomer.holderPid(), QCoreApplication::applicationPid());
+        QCOMPARE(setAside(folder()), QStringList());
+
+        // Made anew over there in between (the file's time differs from
+        // the one seen): not taken over.
+        newcomer.unlock();
+        QVERIFY(TestFiles::writeFile(lockPath(), otherComputersLock()));
+        InstanceLock late(lockPath());
+        QCOMPARE(late.clearLeftover(), InstanceLock::Leftover::OtherHost);
+        QVERIFY(QFile::remove(lockPath()));
+        QVERIFY(TestFiles::writeFile(lockPath(), otherComputersLock()));
+        QVERIFY(setAge(lockPath(), 1));
+        QVERIFY(!late.takeOverFromOtherHost());
+        QVERIFY(!late.isLocked());
+        QCOMPARE(TestFiles::readAll(lockPath()), otherComputersLock());
+    }
+
+#ifdef Q_OS_UNIX
+    // Where the native lock carries across computers (a network share that
+    // keeps locks), a held lock of another computer is a running copy.
+    void heldLockOfOtherComputerIsARunningCopy()
+    {
+        QVERIFY(TestFiles::writeFile(lockPath(), otherComputersLock()));
+        const NativeLockHeld holder(lockPath());
+        QVERIFY(holder.held());
+        QCOMPARE(InstanceLock(lockPath()).clearLeftover(), InstanceLock::Leftover::Holder);
+    }
+
+    // A folder that takes no new entry keeps what stands at the name where
+    // it is, and the start is told why (it then runs without the lock, as
+    // in a folder that refuses the lock file).
+    void leftoverThatCannotBeMovedIsSaid()
+    {
+        QVERIFY(TestFiles::makeNamedPipe(lockPath()));
+        QVERIFY(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner));
+        {
+            TestSupport::FileRightsLowered rights;
+            InstanceLock newcomer(lockPath());
+            QCOMPARE(newcomer.tryLock(), InstanceLock::Result::Taken);
+            QCOMPARE(newcomer.clearLeftover(), InstanceLock::Leftover::Stuck);
+            QCOMPARE(newcomer.errorString(), qt_error_string(EACCES));
+        }
+        QVERIFY(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(typeAt(lockPath()), mode_t(S_IFIFO));
+    }
+#endif
+};
+
+VASOMER_TEST_GUILESS_MAIN(TestInstanceLock)
+#include "tst_instancelock.moc"
