@@ -7,6 +7,7 @@
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
 #include "core/helpers/apphelper.h"
+#include "core/ipc/networkmodule.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/records/recordpairwriter.h"
 #include "recordfixtures.h"
@@ -22,6 +23,10 @@
 #include <QTimer>
 
 namespace {
+
+// The program finds the network module beside itself, and listens for a
+// second start through it after its first frame; this test, in the build.
+[[maybe_unused]] const bool ModuleOfTheBuild = (NetworkModule::setPath(QStringLiteral(VASOMER_NETWORK_MODULE)), true);
 
 QString dataFolder()
 {

@@ -703,14 +703,9 @@ private slots:
             + "</ColorTheme>\n    <StartFullscreen>false</StartFullscreen>\n</VasomerSettings>\n";
         writeSettings(settings);
         // The other user reaches the folder, and may read but not write there.
-        const QByteArray home = QFile::encodeName(QDir::homePath());
-        const QByteArray folder = QFile::encodeName(dataFolder());
-        QVERIFY(::chmod(home.constData(), 0711) == 0);
-        QVERIFY(::chmod(folder.constData(), 0555) == 0);
-        const auto restore = qScopeGuard([&] {
-            ::chmod(folder.constData(), 0755);
-            ::chmod(home.constData(), 0700);
-        });
+        const OtherUser::FolderReadOnlyForOthers shared(QFile::encodeName(QDir::homePath()),
+                                                        QFile::encodeName(dataFolder()));
+        QVERIFY(shared.set());
         const QString sockets = QStringLiteral("/tmp/vasomer-%1").arg(OtherUser::Uid);
         const bool socketsExisted = QFileInfo::exists(sockets);
         const auto removeSockets = qScopeGuard([&] {
@@ -774,14 +769,10 @@ private slots:
         QVERIFY(!QFileInfo::exists(QStringLiteral("/run/user/%1").arg(OtherUser::Uid)));
         removeDataFolder();
         writeSettings(RunningSettings);
-        const QByteArray home = QFile::encodeName(QDir::homePath());
-        const QByteArray folder = QFile::encodeName(dataFolder());
-        QVERIFY(::chmod(home.constData(), 0711) == 0);
-        QVERIFY(::chmod(folder.constData(), 0555) == 0);
-        const auto restore = qScopeGuard([&] {
-            ::chmod(folder.constData(), 0755);
-            ::chmod(home.constData(), 0700);
-        });
+        // The other user reaches the folder, and may read but not write there.
+        const OtherUser::FolderReadOnlyForOthers shared(QFile::encodeName(QDir::homePath()),
+                                                        QFile::encodeName(dataFolder()));
+        QVERIFY(shared.set());
         const OtherUser::SocketsFolderTaken sockets;
         QVERIFY(sockets.made());
         const QString inTheWay = sockets.inTheWay();

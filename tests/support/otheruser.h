@@ -191,6 +191,34 @@ private:
     QByteArray m_report;
 };
 
+// `folder` of this user's home as the other user meets it where this user
+// shares it for reading: the home folder passed through, `folder` readable
+// but not writable; both are put back (0700 and 0755) when this goes.
+class FolderReadOnlyForOthers
+{
+public:
+    FolderReadOnlyForOthers(const QByteArray& home, const QByteArray& folder)
+        : m_home(home)
+        , m_folder(folder)
+    {
+        m_set = ::chmod(m_home.constData(), 0711) == 0 && ::chmod(m_folder.constData(), 0555) == 0;
+    }
+    FolderReadOnlyForOthers(const FolderReadOnlyForOthers&) = delete;
+    FolderReadOnlyForOthers& operator=(const FolderReadOnlyForOthers&) = delete;
+    ~FolderReadOnlyForOthers()
+    {
+        ::chmod(m_folder.constData(), 0755);
+        ::chmod(m_home.constData(), 0700);
+    }
+
+    bool set() const { return m_set; }
+
+private:
+    const QByteArray m_home;
+    const QByteArray m_folder;
+    bool m_set = false;
+};
+
 // The folder of sockets that the other user's program makes in the shared
 // /tmp where that user has no /run/user/<uid> ("/tmp/vasomer-<uid>"), held
 // by this user (the administrator), so that the other user cannot move it
