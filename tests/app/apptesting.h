@@ -11,6 +11,7 @@
 #include "app/shell/mainwindow.h"
 #include "core/files/filedialogs.h"
 #include "core/helpers/apphelper.h"
+#include "core/ipc/networkmodule.h"
 #include "core/text/languagecontext.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/rawdumpfolder.h"
@@ -257,6 +258,23 @@ inline QAbstractButton* goAheadButton(QMessageBox& box)
 // Answers every message box from now on by going ahead (or by its escape
 // button while the log says not to accept); AppHelper::
 // setDialogResponder({}) ends it.
+// Before a test's child becomes another user: the network module it loads
+// copied into `folder`, which that user reaches, and loaded from there. The
+// build folder may lie where only its owner reaches (a clone in /root).
+inline void networkModuleInto(const QString& folder)
+{
+    // A copy of each child's own: another child may be loading its copy.
+    const QString copy = folder + QStringLiteral("/%1-%2.so")
+                                      .arg(QFileInfo(NetworkModule::path()).completeBaseName())
+                                      .arg(QCoreApplication::applicationPid());
+    if (!QFile::copy(NetworkModule::path(), copy))
+        return;
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                    | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                    | QFileDevice::ExeOther);
+    NetworkModule::setPath(copy);
+}
+
 // A message box's text as a person reads it: without the word joiners that
 // keep a path from breaking inside a folder's name.
 inline QString shownText(const QMessageBox& box)

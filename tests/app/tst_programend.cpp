@@ -217,6 +217,7 @@ bool dropToOrdinaryUser()
 // measureAndWait's.
 VASOMER_SCENARIO_KIND(measureRefusedAndWait, TestSupport::AppKind::Widgets)
 {
+    AppTesting::networkModuleInto(QDir::homePath());
     if (!dropToOrdinaryUser())
         return QStringLiteral("cannot run as an ordinary user");
     ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });

@@ -212,6 +212,7 @@ protected:
 // person to look at (VASOMER_SNAPSHOT_DIR).
 VASOMER_SCENARIO_KIND(runWithoutWriting, TestSupport::AppKind::Widgets)
 {
+    AppTesting::networkModuleInto(QDir::homePath());
     OtherUser::become();
     ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
     QStringList shown;
@@ -255,8 +256,10 @@ VASOMER_SCENARIO_KIND(runWithoutWriting, TestSupport::AppKind::Widgets)
 VASOMER_SCENARIO_KIND(secondStart, TestSupport::AppKind::Widgets)
 {
 #ifdef Q_OS_UNIX
-    if (qEnvironmentVariableIsSet("VASOMER_OTHER_USER"))
+    if (qEnvironmentVariableIsSet("VASOMER_OTHER_USER")) {
+        AppTesting::networkModuleInto(QDir::homePath());
         OtherUser::become();
+    }
 #endif
     ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
     QStringList shown;
