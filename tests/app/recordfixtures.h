@@ -85,6 +85,19 @@ inline bool writeRecord(const QString& folder, const QString& base, const Values
 
 using TestFiles::readAll;
 
+// The stored record the window tests open ("Rat 7", 117/71 mmHg, 501 bpm),
+// written into `model`'s records folder and opened as the records page opens
+// one; false where it cannot be written.
+template<typename Model>
+inline bool openStoredRecord(Model& model)
+{
+    const QString record = QStringLiteral("2026.12.15-06.15.13.445");
+    if (!writeRecord(model.getRecordsFolder(), record, {QStringLiteral("Rat 7"), {}, 117, 71, 501}))
+        return false;
+    model.openRecord(model.getRecordsFolder() + record + QStringLiteral(".exp"));
+    return true;
+}
+
 // What a person brings to import, in `folder`: the records
 // "2024.01.02-10.11.12.345" (rodent "Imported"), "2024.05.05-05.05.05"
 // ("Fresh") and "UPPER" ("Upper"), whose two files carry upper-case suffixes.

@@ -316,10 +316,8 @@ VASOMER_SCENARIO_KIND(focusedPages, TestSupport::AppKind::Widgets)
     shoot(experimentPage ? window.findChild<QPushButton*>(experimentPage->title()) : nullptr,
           QStringLiteral("experiment-pagetab"));
 
-    const QString record = QStringLiteral("2026.12.15-06.15.13.445");
-    if (!RecordFixtures::writeRecord(model.getRecordsFolder(), record, {QStringLiteral("Rat 7"), {}, 117, 71, 501}))
+    if (!RecordFixtures::openStoredRecord(model))
         return QStringLiteral("no record");
-    model.openRecord(model.getRecordsFolder() + record + QStringLiteral(".exp"));
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     shoot(window.findChild<QTableView*>(QStringLiteral("recordsTable")), QStringLiteral("records-table"));

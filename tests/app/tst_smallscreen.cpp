@@ -70,10 +70,8 @@ VASOMER_SCENARIO_KIND(smallestWindow, TestSupport::AppKind::Widgets)
 
     // The records page with a stored record open: a long title widens the
     // table's columns, and the viewer brings selectors of its own.
-    const QString record = QStringLiteral("2026.12.15-06.15.13.445");
-    if (!RecordFixtures::writeRecord(model.getRecordsFolder(), record, {QStringLiteral("Rat 7"), {}, 117, 71, 501}))
+    if (!RecordFixtures::openStoredRecord(model))
         return QStringLiteral("no record");
-    model.openRecord(model.getRecordsFolder() + record + QStringLiteral(".exp"));
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     ThemeTesting::keepSnapshot(&window, QStringLiteral("smallest-records-") + LanguageContext::currentLanguage()
@@ -336,10 +334,8 @@ VASOMER_SCENARIO_KIND(smallScreen, TestSupport::AppKind::Widgets)
         return now == switches ? QStringList() : QStringList{QStringLiteral("switches on %1: %2 (experiment: %3)").arg(page, now, switches)};
     };
 
-    const QString record = QStringLiteral("2026.12.15-06.15.13.445");
-    if (!RecordFixtures::writeRecord(model.getRecordsFolder(), record, {QStringLiteral("Rat 7"), {}, 117, 71, 501}))
+    if (!RecordFixtures::openStoredRecord(model))
         return QStringLiteral("no record");
-    model.openRecord(model.getRecordsFolder() + record + QStringLiteral(".exp"));
     TestSupport::drainPostedEvents();
     ThemeTesting::keepSnapshot(&window, tag + QStringLiteral("-records.png"));
     found << unreachable(window, QStringLiteral("records"));

@@ -583,10 +583,6 @@ private slots:
         QCOMPARE(trashed, (QStringList{"A.edf", "A.exp", "B.edf", "B.exp"}));
     }
 
-    // The same, while the recycle bin takes no new entry (a file stands
-    // where its "info" folder was, which stops root too): the start does
-    // not wait on the bin, opens its window, and says that the record
-    // stays split, why, and where its data file is.
     // A journal whose pair has lost its ".exp" (to the bin), its ".edf" in
     // the folder: the start completes the pair and tells the split as it
     // was, the properties file in the bin and the data file in the folder.
@@ -614,6 +610,10 @@ private slots:
         QCOMPARE(TestFiles::filesIn(binFolder() + QStringLiteral("/files")), (QStringList{"A.edf", "A.exp"}));
     }
 
+    // A killed removal, while the recycle bin takes no new entry (a file stands
+    // where its "info" folder was, which stops root too): the start does
+    // not wait on the bin, opens its window, and says that the record
+    // stays split, why, and where its data file is.
 #ifdef Q_OS_UNIX
     void startAfterAKilledRemovalDoesNotWaitOnTheBin()
     {
