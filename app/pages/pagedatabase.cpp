@@ -20,6 +20,7 @@
 #include "devices/vasomerexperiment.h"
 #include "widgets/dialogs/taskprogressdialog.h"
 #include "widgets/properties/propertylistcontrol.h"
+#include "widgets/tables/wholetextheader.h"
 #include "widgets/tables/wholetexttipdelegate.h"
 #include "widgets/theme/stylehelper.h"
 
@@ -49,6 +50,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <cmath>
 
 namespace {
@@ -60,6 +62,8 @@ constexpr int PressureColumn = RecordsTableModel::PressureColumn;
 constexpr int ColumnCount = RecordsTableModel::ColumnCount;
 constexpr int MinimumTableWidth = 200;
 constexpr int MinimumSectionWidth = 70;
+// What a header cut short still shows of its text.
+constexpr int CutHeaderLetters = 3;
 // Beyond a title's text and the item's margins, what the view's text
 // layout takes, so that a title cut to its time shows all of it.
 constexpr int TitleSlack = 4;
@@ -258,6 +262,9 @@ struct PageDatabase::Private
     // cut to (its header whole, Pressure never cut).
     QList<int> wantedWidths;
     QList<int> floorWidths;
+    // The least Rodent and Comment give up to where even their headers whole
+    // would push Pressure out of view: a header's first letters.
+    QList<int> cutFloorWidths;
     bool fittingColumns = false;
     bool columnsPending = false;
 
@@ -285,6 +292,12 @@ struct PageDatabase::Private
         const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
         wantedWidths.clear();
         floorWidths.clear();
+        cutFloorWidths.clear();
+        // The header measures its sections in bold, as it shows them when
+        // their rows are selected.
+        QFont bold = header->font();
+        bold.setBold(true);
+        const QFontMetrics headerMetrics(bold);
         // The header leaves room for the sort indicator in every section, but
         // draws it only in the sorted one.
         QList<int> plainHeaders;
@@ -302,6 +315,12 @@ struct PageDatabase::Private
             const int wanted = std::max(headerWidth, view->sizeHintForColumn(column));
             wantedWidths << wanted;
             floorWidths << (column == PressureColumn ? wanted : headerWidth);
+            const QString text = model->headerData(column, Qt::Horizontal).toString();
+            const int cutText = headerMetrics.horizontalAdvance(text.left(CutHeaderLetters) + QChar(0x2026));
+            const int wholeText = headerMetrics.horizontalAdvance(text);
+            cutFloorWidths << (column == RodentColumn || column == CommentColumn
+                                   ? std::min(headerWidth, std::max(1, headerWidth - wholeText + cutText))
+                                   : floorWidths.last());
         }
         int titleKept = 0;
         // A folder of thousands: the first rows stand for them.
@@ -313,7 +332,8 @@ struct PageDatabase::Private
 
     // The columns in the table's width: with room to spare Rodent, Comment
     // and Pressure share it; short of room Rodent and Comment are cut first,
-    // then Title, their whole texts in tooltips; Pressure stays whole.
+    // then Title, their whole texts in tooltips, and last Rodent's and
+    // Comment's headers; Pressure stays whole.
     void fitColumns()
     {
         QHeaderView* header = table->horizontalHeader();
@@ -332,6 +352,12 @@ struct PageDatabase::Private
             widths[PressureColumn] += spare - 2 * (spare / 3);
         } else {
             widths = ColumnWidths::shareOut(room, wantedWidths, floorWidths, {{RodentColumn, CommentColumn}, {TitleColumn}});
+            // Where even the headers whole leave Pressure out of view (Russian
+            // headers beside the several records' table at 800 pixels),
+            // Rodent and Comment give up their headers' ends too: whole in
+            // the header's tooltip and for a screen reader.
+            if (std::accumulate(widths.cbegin(), widths.cend(), 0) > room && cutFloorWidths.size() == ColumnCount)
+                widths = ColumnWidths::shareOut(room, widths, cutFloorWidths, {{RodentColumn, CommentColumn}});
         }
         for (int column = 0; column < ColumnCount; ++column)
             if (header->sectionSize(column) != widths.at(column))
@@ -362,8 +388,8 @@ struct PageDatabase::Private
         }
         // The several records' values come first: the table gives up room
         // down to its least; where the window is narrower still (Russian
-        // headers at 800 pixels), further, and scrolls sideways then (its
-        // pressures are the several-records table's values).
+        // headers at 800 pixels), further, and its Rodent and Comment give
+        // up their headers' ends so that Pressure stays in view.
         const int given = std::max(wanted, MinimumTableWidth);
         if (sizes[1] < viewNeed && sizes[0] > given)
             splitter->setSizes({given, total - given});
@@ -427,6 +453,13 @@ struct PageDatabase::Private
     {
         model = new RecordsTableModel(&library, page);
         table = new QTableView;
+        // A header cut short where Pressure would otherwise leave the view
+        // says so with an ellipsis and its tooltip. As the table's own
+        // header, it sorts and shows the selection.
+        auto* wholeTextHeader = new WholeTextHeader(Qt::Horizontal, table);
+        wholeTextHeader->setSectionsClickable(true);
+        wholeTextHeader->setHighlightSections(true);
+        table->setHorizontalHeader(wholeTextHeader);
         table->setObjectName(QStringLiteral("recordsTable"));
         table->setAccessibleName(page->title());
         table->setModel(model);

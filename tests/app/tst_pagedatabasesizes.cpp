@@ -15,6 +15,7 @@
 #include "recordfixtures.h"
 #include "testsupport.h"
 #include "themetesting.h"
+#include "widgets/tables/wholetextheader.h"
 #include "widgets/tables/wholetexttipdelegate.h"
 
 #include <QAccessible>
@@ -161,6 +162,44 @@ QStringList cutHeaders(QTableView* t)
     return cut;
 }
 
+// The headers of the table that are cut short and that do not give their
+// text whole in their tooltip and to a screen reader, or "told".
+QString cutHeadersTold(QTableView* t)
+{
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(t);
+    QAccessibleTableInterface* cells = access ? access->tableInterface() : nullptr;
+    if (!cells)
+        return QStringLiteral("no accessible table");
+    QHeaderView* header = t->horizontalHeader();
+    const QList<int> needs = headerNeeds(t);
+    QStringList untold;
+    for (int c = 0; c < t->model()->columnCount(); ++c) {
+        if (header->sectionSize(c) >= needs.value(c))
+            continue;
+        const QString text = t->model()->headerData(c, Qt::Horizontal).toString();
+        QAccessibleInterface* cell = cells->cellAt(0, c);
+        const QList<QAccessibleInterface*> heads =
+            cell && cell->tableCellInterface() ? cell->tableCellInterface()->columnHeaderCells() : QList<QAccessibleInterface*>();
+        if (heads.isEmpty() || heads.first()->text(QAccessible::Name) != text)
+            untold << text + QStringLiteral(" not heard whole");
+        const QPoint middle(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2);
+        QHelpEvent help(QEvent::ToolTip, middle, header->viewport()->mapToGlobal(middle));
+        QCoreApplication::sendEvent(header->viewport(), &help);
+        // Narrower than the header asks for, a section may still have room
+        // for its text, and then needs no tooltip.
+        auto* cutting = qobject_cast<WholeTextHeader*>(header);
+        if (!cutting)
+            untold << text + QStringLiteral(" in a header that does not cut");
+        else if (cutting->isCut(c) && (!QToolTip::isVisible() || QToolTip::text() != text))
+            untold << text + QStringLiteral(" without its tooltip");
+        // (an earlier tooltip may still be on its way out)
+        else if (!cutting->isCut(c) && QToolTip::isVisible() && QToolTip::text() == text)
+            untold << text + QStringLiteral(" whole with a tooltip");
+        QToolTip::hideText();
+    }
+    return untold.isEmpty() ? QStringLiteral("told") : untold.join(QLatin1Char(','));
+}
+
 // Whether the columns lie whole inside the table's viewport, the table
 // scrolled to its left edge: "in view", or each column that does not with
 // its place and the viewport's width.
@@ -222,6 +261,8 @@ VASOMER_SCENARIO_KIND(headersWhole, TestSupport::AppKind::Widgets)
     QTemporaryDir dir;
     VasomerModel model(dir.filePath(QStringLiteral("data")));
     model.getSettings()->setStartFullscreen(false);
+    // Light unless the environment asks for another theme, for the grabs.
+    model.getSettings()->setColorTheme(AppTesting::colorThemeNamed(qEnvironmentVariable("VASOMER_THEME")));
     const QString folder = model.getRecordsFolder();
     const int count = 6;
     for (int i = 0; i < count; ++i) {
@@ -241,7 +282,8 @@ VASOMER_SCENARIO_KIND(headersWhole, TestSupport::AppKind::Widgets)
     auto* t = page->findChild<QTableView*>(QStringLiteral("recordsTable"));
     auto* several = page->findChild<QTableWidget*>(QStringLiteral("multiRecordTable"));
     TestSupport::drainPostedEvents();
-    const QString tag = language + (qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? QStringLiteral("-scaled") : QString());
+    const QString tag = language + (qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? QStringLiteral("-scaled") : QString())
+                        + (qEnvironmentVariableIsSet("VASOMER_THEME") ? QLatin1Char('-') + qEnvironmentVariable("VASOMER_THEME") : QString());
 
     QStringList report;
     report << QStringLiteral("records: ") + cutHeaders(t).join(QLatin1Char(','));
@@ -253,6 +295,7 @@ VASOMER_SCENARIO_KIND(headersWhole, TestSupport::AppKind::Widgets)
     report << QStringLiteral("several: ") + cutHeaders(several).join(QLatin1Char(','));
     report << QStringLiteral("values ") + valuesInView(several, {3, 4, 5});
     report << QStringLiteral("pressure ") + valuesInView(t, {RecordsTableModel::PressureColumn});
+    report << QStringLiteral("records headers ") + cutHeadersTold(t);
     ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-headers-several-") + tag + QStringLiteral(".png"));
 
     // The titles shown, how many of them differ and which lost their time.
@@ -312,36 +355,30 @@ private slots:
     // The pressures in view in the records table, and the several records'
     // values in view in theirs, without scrolling sideways; a cut text whole
     // in its tooltip and for a screen reader. Beside the several records'
-    // table the records table keeps its pressures in view in English; the
-    // Russian headers of both tables need more than 800 pixels, and the
-    // several records' values come first.
+    // table the records table keeps its pressures in view too: where the
+    // Russian headers of both tables need more than 800 pixels, the records
+    // table's Rodent and Comment headers are cut short, whole in their
+    // tooltips and for a screen reader.
     void headersWhole_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("scale");
-        QTest::addColumn<bool>("pressureBesideSeveral");
-        QTest::newRow("English") << "en_US" << QString() << true;
-        QTest::newRow("Russian") << "ru_RU" << QString() << false;
-        QTest::newRow("English, 200 %") << "en_US" << "2" << true;
-        QTest::newRow("Russian, 200 %") << "ru_RU" << "2" << false;
+        QTest::newRow("English") << "en_US" << QString();
+        QTest::newRow("Russian") << "ru_RU" << QString();
+        QTest::newRow("English, 200 %") << "en_US" << "2";
+        QTest::newRow("Russian, 200 %") << "ru_RU" << "2";
     }
     void headersWhole()
     {
         QFETCH(QString, language);
         QFETCH(QString, scale);
-        QFETCH(bool, pressureBesideSeveral);
         const auto result = TestSupport::runScenario(QStringLiteral("headersWhole"),
                                                      {{"VASOMER_LANGUAGE", language}, {"QT_SCALE_FACTOR", scale}});
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
-        QStringList parts = result.output.split(QLatin1Char('|'));
-        if (!pressureBesideSeveral && parts.size() > 5)
-            parts.removeAt(5);
-        QStringList expected = {"records: ", "pressure in view", "records cut told", "several: ", "values in view",
-                                "pressure in view", "titles: 6 of 6 differ, without time: ",
-                                "titles: 6 of 6 differ, without time: ", "records titles cut: 0"};
-        if (!pressureBesideSeveral)
-            expected.removeAt(5);
-        QCOMPARE(parts, expected);
+        const QStringList expected = {"records: ", "pressure in view", "records cut told", "several: ", "values in view",
+                                      "pressure in view", "records headers told", "titles: 6 of 6 differ, without time: ",
+                                      "titles: 6 of 6 differ, without time: ", "records titles cut: 0"};
+        QCOMPARE(result.output.split(QLatin1Char('|')), expected);
     }
 };
 
