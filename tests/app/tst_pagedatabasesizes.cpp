@@ -1,7 +1,7 @@
 // The records page in the real main window at each size, in both languages:
-// the table's columns in view at 1366 x 768, every header whole in the
-// smallest window at 100 % and 200 %, and titles of one day told apart by
-// their time. The page's behaviour is tested in tst_pagedatabase, what it
+// the table's columns in view at 1366 x 768, the values in view and every
+// header whole or told in the smallest window at 100 %, 150 % and 200 %, and
+// titles of one day told apart by their time. The page's behaviour is tested in tst_pagedatabase, what it
 // says of its long work in tst_pagedatabasemessages.
 
 #include "app/model/vasomermodel.h"
@@ -253,8 +253,8 @@ QString cutCellsTold(QTableView* t)
 // environment, over records of one day: the records table's headers cut,
 // then, with several records selected, the several-records table's headers
 // cut; then at 1366 x 768 whether the titles shown there still differ and
-// keep their time. Run at 200 % too (QT_SCALE_FACTOR), where the window's
-// smallest size is half the screen.
+// keep their time. Run at 150 % and 200 % too (QT_SCALE_FACTOR), where the
+// window's smallest size is two thirds and half of the screen.
 VASOMER_SCENARIO_KIND(headersWhole, TestSupport::AppKind::Widgets)
 {
     const QString language = AppTesting::startWindowScenario();
@@ -282,7 +282,7 @@ VASOMER_SCENARIO_KIND(headersWhole, TestSupport::AppKind::Widgets)
     auto* t = page->findChild<QTableView*>(QStringLiteral("recordsTable"));
     auto* several = page->findChild<QTableWidget*>(QStringLiteral("multiRecordTable"));
     TestSupport::drainPostedEvents();
-    const QString tag = language + (qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? QStringLiteral("-scaled") : QString())
+    const QString tag = language + (qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? QLatin1Char('-') + qEnvironmentVariable("QT_SCALE_FACTOR") : QString())
                         + (qEnvironmentVariableIsSet("VASOMER_THEME") ? QLatin1Char('-') + qEnvironmentVariable("VASOMER_THEME") : QString());
 
     QStringList report;
@@ -349,7 +349,7 @@ private slots:
     }
 
     // Every header of the records table and of the several-records table
-    // whole at the window's smallest size, at 100 % and 200 %, in both
+    // whole at the window's smallest size, at 100 %, 150 % and 200 %, in both
     // languages; titles of one day told apart by their time there and at 1366 px,
     // where the records table shows them whole.
     // The pressures in view in the records table, and the several records'
@@ -367,6 +367,8 @@ private slots:
         QTest::newRow("Russian") << "ru_RU" << QString();
         QTest::newRow("English, 200 %") << "en_US" << "2";
         QTest::newRow("Russian, 200 %") << "ru_RU" << "2";
+        QTest::newRow("English, 150 %") << "en_US" << "1.5";
+        QTest::newRow("Russian, 150 %") << "ru_RU" << "1.5";
     }
     void headersWhole()
     {
