@@ -92,50 +92,69 @@ private:
 // replacement character.
 enum class PictureForm { Shown, Described };
 
-QString picture(PictureForm form, const char* name, int width, const QString& description)
+// The text's pictures, in the order it shows them, each with its width in
+// the text and what a screen reader hears in its place.
+struct TextPicture
 {
-    if (form == PictureForm::Described)
-        return description.toHtmlEscaped();
-    return image(QStringLiteral(":/resources/images/docs/") + QLatin1String(name), width);
+    const char* file;
+    int width;
+    const char* description;
+};
+
+enum TextPictureIndex { RightPlacement, WrongPlacement, GoodPpg, FlatPpg, MovedPpg, UnevenPpg, ValidExperiment };
+
+constexpr TextPicture TextPictures[] = {
+    {"valid-placement.png", 150,
+     QT_TRANSLATE_NOOP("SuggestionsWidget", "Picture: right placement, the cuff near the base of the tail and the "
+                                            "sensor after it, toward the tip.")},
+    {"invalid-placement.png", 150,
+     QT_TRANSLATE_NOOP("SuggestionsWidget", "Picture: wrong placement, the sensor near the base of the tail and the "
+                                            "cuff after it, toward the tip.")},
+    {"ppg-valid.png", 50,
+     QT_TRANSLATE_NOOP("SuggestionsWidget", "Picture: a good PPG signal, even pulses of the same height.")},
+    {"ppg-invalid-1.png", 50,
+     QT_TRANSLATE_NOOP("SuggestionsWidget", "Picture: a bad PPG signal, nearly flat, the pulses hardly seen.")},
+    {"ppg-invalid-2.png", 50,
+     QT_TRANSLATE_NOOP("SuggestionsWidget", "Picture: a bad PPG signal, large swings of a movement among the pulses.")},
+    {"ppg-invalid-3.png", 50,
+     QT_TRANSLATE_NOOP("SuggestionsWidget", "Picture: a bad PPG signal, pulses of uneven height and shape.")},
+    {"valid-experiment.png", 200,
+     QT_TRANSLATE_NOOP("SuggestionsWidget",
+                       "Picture: a valid experiment. The pressure rises quickly, holds, then falls steadily; the PPG "
+                       "stays flat while the cuff constricts the tail, begins to rise at the systolic point (red "
+                       "line) and reaches a plateau at the diastolic point (green line).")},
+};
+
+QString picturePath(const TextPicture& picture)
+{
+    return QStringLiteral(":/resources/images/docs/") + QLatin1String(picture.file);
 }
 
-// The pictures of the text, in the order it shows them.
+QString picture(PictureForm form, TextPictureIndex index)
+{
+    const TextPicture& entry = TextPictures[index];
+    if (form == PictureForm::Described)
+        return SuggestionsWidget::tr(entry.description).toHtmlEscaped();
+    return image(picturePath(entry), entry.width);
+}
+
 QStringList picturePaths()
 {
     QStringList paths;
-    for (const char* name : {"valid-placement.png", "invalid-placement.png", "ppg-valid.png", "ppg-invalid-1.png",
-                             "ppg-invalid-2.png", "ppg-invalid-3.png", "valid-experiment.png"})
-        paths << QStringLiteral(":/resources/images/docs/") + QLatin1String(name);
+    for (const TextPicture& entry : TextPictures)
+        paths << picturePath(entry);
     return paths;
 }
 
 QString buildText(PictureForm form)
 {
-    const QString rightPlacement =
-        picture(form, "valid-placement.png", 150,
-                SuggestionsWidget::tr("Picture: right placement, the cuff near the base of the tail and the sensor "
-                                      "after it, toward the tip."));
-    const QString wrongPlacement =
-        picture(form, "invalid-placement.png", 150,
-                SuggestionsWidget::tr("Picture: wrong placement, the sensor near the base of the tail and the cuff "
-                                      "after it, toward the tip."));
-    const QString goodPpg = picture(form, "ppg-valid.png", 50,
-                                    SuggestionsWidget::tr("Picture: a good PPG signal, even pulses of the same height."));
-    const QString flatPpg =
-        picture(form, "ppg-invalid-1.png", 50,
-                SuggestionsWidget::tr("Picture: a bad PPG signal, nearly flat, the pulses hardly seen."));
-    const QString movedPpg =
-        picture(form, "ppg-invalid-2.png", 50,
-                SuggestionsWidget::tr("Picture: a bad PPG signal, large swings of a movement among the pulses."));
-    const QString unevenPpg =
-        picture(form, "ppg-invalid-3.png", 50,
-                SuggestionsWidget::tr("Picture: a bad PPG signal, pulses of uneven height and shape."));
-    const QString validExperiment =
-        picture(form, "valid-experiment.png", 200,
-                SuggestionsWidget::tr("Picture: a valid experiment. The pressure rises quickly, holds, then falls "
-                                      "steadily; the PPG stays flat while the cuff constricts the tail, begins to rise "
-                                      "at the systolic point (red line) and reaches a plateau at the diastolic point "
-                                      "(green line)."));
+    const QString rightPlacement = picture(form, RightPlacement);
+    const QString wrongPlacement = picture(form, WrongPlacement);
+    const QString goodPpg = picture(form, GoodPpg);
+    const QString flatPpg = picture(form, FlatPpg);
+    const QString movedPpg = picture(form, MovedPpg);
+    const QString unevenPpg = picture(form, UnevenPpg);
+    const QString validExperiment = picture(form, ValidExperiment);
     QStringList pieces;
     RowCounter rows;
 
