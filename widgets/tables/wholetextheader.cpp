@@ -5,30 +5,32 @@
 #include <QStyleOptionHeader>
 #include <QToolTip>
 
-namespace {
-
-// The text a section shows in `option`'s rectangle: whole where it fits,
-// else cut at its end.
-QString shownText(const QHeaderView* header, const QStyleOptionHeader& option)
+WholeTextHeader::WholeTextHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent)
 {
-    if (option.text.isEmpty())
+}
+
+QRect WholeTextHeader::sectionRect(int logicalIndex) const
+{
+    return orientation() == Qt::Horizontal
+               ? QRect(sectionViewportPosition(logicalIndex), 0, sectionSize(logicalIndex), height())
+               : QRect(0, sectionViewportPosition(logicalIndex), width(), sectionSize(logicalIndex));
+}
+
+QString WholeTextHeader::shownText(const QStyleOptionHeader& option) const
+{
+    // A vertical header's sections are cut in their height, where an
+    // ellipsis says nothing.
+    if (option.text.isEmpty() || orientation() != Qt::Horizontal)
         return option.text;
-    const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
-    QFont font = header->font();
+    const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this).width();
+    QFont font = this->font();
     // As the style paints a highlighted section.
     if (option.state & QStyle::State_On)
         font.setBold(true);
     const QFontMetrics metrics(font);
-    const int room = header->orientation() == Qt::Horizontal ? label.width() : label.height();
-    if (header->orientation() != Qt::Horizontal || metrics.horizontalAdvance(option.text) <= room)
+    if (metrics.horizontalAdvance(option.text) <= room)
         return option.text;
     return metrics.elidedText(option.text, Qt::ElideRight, std::max(room, 0));
-}
-
-} // namespace
-
-WholeTextHeader::WholeTextHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent)
-{
 }
 
 bool WholeTextHeader::isCut(int logicalIndex) const
@@ -38,9 +40,8 @@ bool WholeTextHeader::isCut(int logicalIndex) const
     QStyleOptionHeader option;
     initStyleOption(&option);
     QHeaderView::initStyleOptionForIndex(&option, logicalIndex);
-    option.rect = orientation() == Qt::Horizontal ? QRect(0, 0, sectionSize(logicalIndex), height())
-                                                  : QRect(0, 0, width(), sectionSize(logicalIndex));
-    return shownText(this, option) != option.text;
+    option.rect = sectionRect(logicalIndex);
+    return shownText(option) != option.text;
 }
 
 void WholeTextHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const
@@ -48,9 +49,8 @@ void WholeTextHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int lo
     QHeaderView::initStyleOptionForIndex(option, logicalIndex);
     // The section's rectangle is set after this, as it is painted.
     QStyleOptionHeader sized = *option;
-    sized.rect = orientation() == Qt::Horizontal ? QRect(0, 0, sectionSize(logicalIndex), height())
-                                                 : QRect(0, 0, width(), sectionSize(logicalIndex));
-    option->text = shownText(this, sized);
+    sized.rect = sectionRect(logicalIndex);
+    option->text = shownText(sized);
 }
 
 bool WholeTextHeader::viewportEvent(QEvent* event)
@@ -65,10 +65,6 @@ bool WholeTextHeader::viewportEvent(QEvent* event)
     const QString own = model()->headerData(logical, orientation(), Qt::ToolTipRole).toString();
     if (!own.isEmpty() && own != tip)
         tip += QLatin1Char('\n') + own;
-    const int position = sectionViewportPosition(logical);
-    const int size = sectionSize(logical);
-    const QRect section = orientation() == Qt::Horizontal ? QRect(position, 0, size, height())
-                                                          : QRect(0, position, width(), size);
-    QToolTip::showText(help->globalPos(), tip, viewport(), section);
+    QToolTip::showText(help->globalPos(), tip, viewport(), sectionRect(logical));
     return true;
 }

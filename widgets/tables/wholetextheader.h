@@ -8,7 +8,8 @@
 // were plain), and give it whole in a tooltip, followed on a line of its own
 // by the model's own tooltip for the section when there is one. A screen
 // reader hears the whole text anyway: a header cell's name is the model's
-// header text.
+// header text. Horizontal headers only: a vertical one is left as
+// QHeaderView has it.
 //
 // GUI thread only.
 class WholeTextHeader : public QHeaderView
@@ -25,4 +26,11 @@ public:
 protected:
     void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
     bool viewportEvent(QEvent* event) override;
+
+private:
+    // The section in the viewport's coordinates.
+    QRect sectionRect(int logicalIndex) const;
+    // The text a section of `option`'s rectangle shows: whole where it
+    // fits, else cut at its end.
+    QString shownText(const QStyleOptionHeader& option) const;
 };
