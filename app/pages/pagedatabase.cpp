@@ -262,8 +262,9 @@ struct PageDatabase::Private
     // cut to (its header whole, Pressure never cut).
     QList<int> wantedWidths;
     QList<int> floorWidths;
-    // The least Rodent and Comment give up to where even their headers whole
-    // would push Pressure out of view: a header's first letters.
+    // The least Rodent, Comment and Title give up to where even their headers
+    // whole would push Pressure out of view: a header's first letters, and a
+    // title's time.
     QList<int> cutFloorWidths;
     bool fittingColumns = false;
     bool columnsPending = false;
@@ -318,22 +319,24 @@ struct PageDatabase::Private
             const QString text = model->headerData(column, Qt::Horizontal).toString();
             const int cutText = headerMetrics.horizontalAdvance(text.left(CutHeaderLetters) + QChar(0x2026));
             const int wholeText = headerMetrics.horizontalAdvance(text);
-            cutFloorWidths << (column == RodentColumn || column == CommentColumn
-                                   ? std::min(headerWidth, std::max(1, headerWidth - wholeText + cutText))
-                                   : floorWidths.last());
+            cutFloorWidths << (column == PressureColumn ? floorWidths.last()
+                                                        : std::min(headerWidth, std::max(1, headerWidth - wholeText + cutText)));
         }
         int titleKept = 0;
         // A folder of thousands: the first rows stand for them.
         for (int row = 0; row < std::min(model->rowCount(), 200); ++row)
             titleKept = std::max(titleKept, ColumnWidths::keptTitleWidth(metrics, model->index(row, TitleColumn).data().toString()));
-        floorWidths[TitleColumn] =
-            std::clamp(titleKept + 2 * margin + TitleSlack, floorWidths[TitleColumn], wantedWidths[TitleColumn]);
+        const int titleKeptCell = titleKept + 2 * margin + TitleSlack;
+        floorWidths[TitleColumn] = std::clamp(titleKeptCell, floorWidths[TitleColumn], wantedWidths[TitleColumn]);
+        // Its header cut short, a title still keeps its time.
+        cutFloorWidths[TitleColumn] =
+            std::min(floorWidths[TitleColumn], std::max(titleKeptCell, cutFloorWidths[TitleColumn]));
     }
 
     // The columns in the table's width: with room to spare Rodent, Comment
     // and Pressure share it; short of room Rodent and Comment are cut first,
-    // then Title, their whole texts in tooltips, and last Rodent's and
-    // Comment's headers; Pressure stays whole.
+    // then Title, their whole texts in tooltips, and last Rodent's,
+    // Comment's and Title's headers; Pressure stays whole.
     void fitColumns()
     {
         QHeaderView* header = table->horizontalHeader();
@@ -354,10 +357,10 @@ struct PageDatabase::Private
             widths = ColumnWidths::shareOut(room, wantedWidths, floorWidths, {{RodentColumn, CommentColumn}, {TitleColumn}});
             // Where even the headers whole leave Pressure out of view (Russian
             // headers beside the several records' table at 800 pixels),
-            // Rodent and Comment give up their headers' ends too: whole in
-            // the header's tooltip and for a screen reader.
+            // Rodent and Comment give up their headers' ends too, then Title:
+            // whole in the header's tooltip and for a screen reader.
             if (std::accumulate(widths.cbegin(), widths.cend(), 0) > room && cutFloorWidths.size() == ColumnCount)
-                widths = ColumnWidths::shareOut(room, widths, cutFloorWidths, {{RodentColumn, CommentColumn}});
+                widths = ColumnWidths::shareOut(room, widths, cutFloorWidths, {{RodentColumn, CommentColumn}, {TitleColumn}});
         }
         for (int column = 0; column < ColumnCount; ++column)
             if (header->sectionSize(column) != widths.at(column))
@@ -388,8 +391,8 @@ struct PageDatabase::Private
         }
         // The several records' values come first: the table gives up room
         // down to its least; where the window is narrower still (Russian
-        // headers at 800 pixels), further, and its Rodent and Comment give
-        // up their headers' ends so that Pressure stays in view.
+        // headers at 800 pixels), further, and its other columns give up
+        // their headers' ends so that Pressure stays in view.
         const int given = std::max(wanted, MinimumTableWidth);
         if (sizes[1] < viewNeed && sizes[0] > given)
             splitter->setSizes({given, total - given});

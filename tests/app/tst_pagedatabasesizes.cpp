@@ -9,6 +9,7 @@
 #include "app/pages/pagedatabase.h"
 #include "app/records/recordstablemodel.h"
 #include "app/shell/mainwindow.h"
+#include "app/shell/startup.h"
 #include "apptesting.h"
 #include "core/text/languagecontext.h"
 #include "devices/comvasomerdiscovery.h"
@@ -257,6 +258,9 @@ QString cutCellsTold(QTableView* t)
 // window's smallest size is two thirds and half of the screen.
 VASOMER_SCENARIO_KIND(headersWhole, TestSupport::AppKind::Widgets)
 {
+    // The program's own fonts, whose widths decide what fits, before its
+    // style sheet.
+    Startup::loadFonts();
     const QString language = AppTesting::startWindowScenario();
     QTemporaryDir dir;
     VasomerModel model(dir.filePath(QStringLiteral("data")));
