@@ -745,8 +745,70 @@ def tour(desktop, executable, workdir, folder):
                 run.kill()
 
 
+# The records page's texts in each language: the list's column headers and
+# its records' rodents.
+RECORDS_HEADERS = {
+    "en_US": ["Title", "Rodent", "Comment", "Pressure"],
+    "ru_RU": ["Название", "Грызун", "Комментарий", "Давление"],
+}
+
+
+def records_in_view(desktop, executable, workdir, language):
+    """Six records of one day, all selected in a window of 800 x 600: the
+    list's headers are heard whole, each record's pressure lies inside the
+    list's visible part beside the several records' table, and that table's
+    values lie inside its own."""
+    home = os.path.join(workdir, "records-" + language)
+    records = os.path.join(home, ".local", "share", "Vasomer", "Records")
+    os.makedirs(records)
+    edf = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "fuzz", "corpus", "edf", "record.edf")
+    for i in range(6):
+        base = os.path.join(records, "2026.12.15-02.%02d.02.303 (VS-1003)" % (i * 7))
+        subprocess.run(["cp", edf, base + ".edf"], check=True)
+        with open(base + ".exp", "w", encoding="utf-8") as file:
+            file.write("<?xml version=\"1.0\"?>\n<VasomerExperiment>\n    <Rodent>Rat %d</Rodent>\n"
+                       "    <Comment>Baseline</Comment>\n    <SBP>%.1f</SBP>\n    <SBPTime>1</SBPTime>\n"
+                       "    <DBP>80.6</DBP>\n    <DBPTime>1.5</DBPTime>\n    <BPM>400</BPM>\n    <SN></SN>\n"
+                       "</VasomerExperiment>\n" % (i, 121.4 + i))
+    run = Run(desktop, executable, home, settings_xml(language, virtual=0))
+    try:
+        ui = run.ui
+        desktop.xdotool("windowsize", "--sync", run.window, 800, 600)
+        ui.press(run.navigation_buttons()[1])
+        first = ui.find("table cell", "Rat 5", timeout=20)
+        desktop.click(*ui.centre(first))
+        desktop.xdotool("key", "ctrl+a")
+
+        def tables():
+            shown = ui.find_all("table")
+            return sorted(shown, key=lambda node: ui.extents(node).x) if len(shown) == 2 else None
+
+        listing, several = ds.wait_for(tables, 10, "the several records' table beside the list")
+        desktop.screenshot(os.path.join(workdir, "records-%s.png" % language))
+        headers = [listing.get_column_header(column).get_name() for column in range(listing.get_n_columns())]
+        check(headers == RECORDS_HEADERS[language], "the list's headers are heard as %s" % headers)
+
+        def outside(node, cells):
+            box = ui.extents(node)
+            return ["%s at %d-%d" % (cell.get_name(), ui.extents(cell).x, ui.extents(cell).x + ui.extents(cell).width)
+                    for cell in cells
+                    if ui.extents(cell).x < box.x or ui.extents(cell).x + ui.extents(cell).width > box.x + box.width]
+
+        pressures = [listing.get_accessible_at(row, 3) for row in range(listing.get_n_rows())]
+        check(len(pressures) == 6, "%d records listed" % len(pressures))
+        out = outside(listing, pressures)
+        check(not out, "pressures out of the list's view (%d-%d): %s"
+              % (ui.extents(listing).x, ui.extents(listing).x + ui.extents(listing).width, out))
+        cells = [several.get_accessible_at(row, column) for row in range(6) for column in (3, 4, 5)]
+        out = outside(several, cells)
+        check(not out, "several records' values out of view: %s" % out)
+        run.close()
+    finally:
+        run.kill()
+
+
 ALL_PARTS = ("road", "unprotected", "settings:en_US", "settings:ru_RU", "keyboard:View_Grid", "keyboard:View_Tabs",
-             "changelog", "heard:en_US", "heard:ru_RU", "recovery")
+             "changelog", "heard:en_US", "heard:ru_RU", "recovery", "records:en_US", "records:ru_RU")
 
 
 def main():
@@ -790,6 +852,10 @@ def main():
                     elif part.startswith("heard:"):
                         heard(desktop, executable, workdir, part.split(":", 1)[1])
                         print("four devices heard (%s)" % part.split(":", 1)[1])
+                    elif part.startswith("records:"):
+                        language = part.split(":", 1)[1]
+                        records_in_view(desktop, executable, workdir, language)
+                        print("records' values in view beside the several records' table (%s)" % language)
                     elif part.startswith("keyboard:"):
                         view = part.split(":", 1)[1]
                         for devices in (1, 4):
