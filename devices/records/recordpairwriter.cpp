@@ -346,26 +346,12 @@ QStringList RecordPairWriter::tidy(const QString& folder)
 {
     static const QRegularExpression part(
         QStringLiteral("^(.+)\\.(edf|exp)\\.vasomer-part-[a-z0-9]{8}(\\.[A-Za-z]{6})?$"));
-    // The form of earlier versions; only an ".exp" that completes a pair is
-    // taken from it.
-    static const QRegularExpression earlier(QStringLiteral("^(.+)\\.exp\\.[A-Za-z]{6}\\.part$"));
 
     QStringList handled;
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         return handled;
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    // The ".exp" part beside its placed ".edf" takes the record's name.
-    const auto complete = [&dir, &handled](const QString& name, const QString& base) {
-        const QString path = dir.filePath(name);
-        const QString exp = dir.filePath(base + QStringLiteral(".exp"));
-        const QFileInfo edf(RecordFolder::companionFile(exp, QStringLiteral("edf")));
-        const QFileInfo placed(RecordFolder::companionFile(exp, QStringLiteral("exp")));
-        if (!completesPair(path, edf, placed) || !Platform::replaceFile(path, placed.filePath()))
-            return false;
-        handled.append(name);
-        return true;
-    };
     for (const QString& name : names) {
         const QFileInfo info(dir.filePath(name));
         // A link of such a name is not a writer's: writers make plain files.
@@ -373,17 +359,21 @@ QStringList RecordPairWriter::tidy(const QString& folder)
         // pass on to a record's name.
         if (!isRegular(info))
             continue;
-        if (const QRegularExpressionMatch match = part.match(name); match.hasMatch()) {
-            const bool expPart = match.captured(2) == QLatin1String("exp") && !match.hasCaptured(3);
-            if (expPart && complete(name, match.captured(1)))
-                continue;
-            if (QFile::remove(info.filePath()))
+        const QRegularExpressionMatch match = part.match(name);
+        if (!match.hasMatch())
+            continue;
+        // The ".exp" part beside its placed ".edf" takes the record's name.
+        if (match.captured(2) == QLatin1String("exp") && !match.hasCaptured(3)) {
+            const QString exp = dir.filePath(match.captured(1) + QStringLiteral(".exp"));
+            const QFileInfo edf(RecordFolder::companionFile(exp, QStringLiteral("edf")));
+            const QFileInfo placed(RecordFolder::companionFile(exp, QStringLiteral("exp")));
+            if (completesPair(info.filePath(), edf, placed) && Platform::replaceFile(info.filePath(), placed.filePath())) {
                 handled.append(name);
-        } else if (const QRegularExpressionMatch old = earlier.match(name); old.hasMatch()) {
-            if (!complete(name, old.captured(1)))
-                qCInfo(lcDevices).noquote() << "A file of a save's temporary form of earlier versions is left alone:"
-                                            << info.filePath();
+                continue;
+            }
         }
+        if (QFile::remove(info.filePath()))
+            handled.append(name);
     }
     return handled;
 }

@@ -108,9 +108,20 @@ public:
     static bool isPartName(const QString& fileName);
 
     // Tidies what writers cut short left in `folder`; meant for when the
-    // folder is first opened, before it is listed. Nothing is touched but
-    // regular files (no link, no named pipe, socket or device, nothing in
-    // subfolders) named as below:
+    // folder is first opened, before it is listed.
+    //
+    // What is provably a writer's, and so the only thing the tidy touches: a
+    // regular file (no link, no named pipe, socket or device, nothing in
+    // subfolders) whose name is one partName() gives, "<file>.edf" or
+    // "<file>.exp" then ".vasomer-part-" and eight small letters or digits,
+    // or QSaveFile's temporary of such a file (a further ".<six letters>").
+    // The mark is one no person types and no other program gives. Nothing
+    // else is a writer's, whatever its name or age looks like: no earlier
+    // version named its part files otherwise, so a person's
+    // "<record>.exp.<six letters>.part", a copy such as "R.exp.Backup" or a
+    // ".part" of a download stays as it is, beside the record it resembles.
+    //
+    // What becomes of a writer's file:
     //  - an ".edf"'s part file: removed;
     //  - an ".exp"'s part file: put in place as "<base>.exp" beside a regular
     //    "<base>.edf" (any case of its suffix) when it holds a record's
@@ -118,12 +129,7 @@ public:
     //    "<base>.exp", or the one there is older (the pair was written
     //    again and cut between its two renames); removed otherwise;
     //  - QSaveFile's temporary of a part file: removed.
-    // Earlier versions named their part files "<file>.<six letters>.part";
-    // of those only an ".exp"'s that completes a pair as above is put in
-    // place (a folder may still hold one a kill left), and the rest stays:
-    // a person may have given such a name. Nothing else is a writer's and
-    // nothing else is touched: no name is guessed. Returns the names removed
-    // or put in place.
+    // Returns the names removed or put in place.
     static QStringList tidy(const QString& folder);
 
 private:

@@ -140,6 +140,13 @@ private slots:
                                   "R.exp.Edited", "R.exp.AbCdEf", "R.edf.QwErTy.part"};
         for (const QString& name : peoples)
             QVERIFY(TestFiles::writeFile(recordsFolder() + name, name.toUtf8()));
+        // A backup of the record's properties whose name ends as a part's
+        // did in a form no version wrote, newer than the record's own.
+        const QByteArray measured = TestFiles::readAll(recordsFolder() + QStringLiteral("R.exp"));
+        QVERIFY(TestFiles::setFileAge(recordsFolder() + QStringLiteral("R.exp"), 3600));
+        const QByteArray backup = QByteArray(measured).replace("<Rodent>Rat</Rodent>", "<Rodent>Backup</Rodent>");
+        QVERIFY(backup.contains("Backup"));
+        QVERIFY(TestFiles::writeFile(recordsFolder() + QStringLiteral("R.exp.Backup.part"), backup));
         const QString leftover = RecordPairWriter::partName(QStringLiteral("S.edf"), QStringLiteral("k3j9x2qa"));
         QVERIFY(TestFiles::writeFile(recordsFolder() + leftover, "cut short"));
         QVERIFY(RecordFixtures::writeEdf(recordsFolder() + QStringLiteral("P.edf"), {1, 2}, {0, 0}, 10));
@@ -152,6 +159,8 @@ private slots:
         for (const QString& name : peoples)
             QCOMPARE(describe(name), QStringLiteral("file ") + name);
         QCOMPARE(describe(leftover), QStringLiteral("-"));
+        QCOMPARE(TestFiles::readAll(recordsFolder() + QStringLiteral("R.exp")), measured);
+        QCOMPARE(TestFiles::readAll(recordsFolder() + QStringLiteral("R.exp.Backup.part")), backup);
         QCOMPARE(describe(QStringLiteral("P.exp")), QStringLiteral("pipe"));
 #else
         QSKIP("named pipes in a folder are Unix's");

@@ -282,13 +282,13 @@ private slots:
         QTest::addColumn<int>("step");
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("tidied");
-        QTest::newRow("exp temporary created") << int(Step::ExpTemporaryCreated) << "R.exp.?.part" << "";
-        QTest::newRow("exp temporary written") << int(Step::ExpTemporaryWritten) << "R.exp.?.part" << "";
+        QTest::newRow("exp temporary created") << int(Step::ExpTemporaryCreated) << "R.exp.vasomer-part-?" << "";
+        QTest::newRow("exp temporary written") << int(Step::ExpTemporaryWritten) << "R.exp.vasomer-part-?" << "";
         QTest::newRow("edf temporary created")
-            << int(Step::EdfTemporaryCreated) << "R.edf.?.part,R.exp.?.part" << "";
+            << int(Step::EdfTemporaryCreated) << "R.edf.vasomer-part-?,R.exp.vasomer-part-?" << "";
         QTest::newRow("edf temporary written")
-            << int(Step::EdfTemporaryWritten) << "R.edf.?.part,R.exp.?.part" << "";
-        QTest::newRow("edf in place") << int(Step::EdfInPlace) << "R.edf,R.exp.?.part" << "R.edf,R.exp";
+            << int(Step::EdfTemporaryWritten) << "R.edf.vasomer-part-?,R.exp.vasomer-part-?" << "";
+        QTest::newRow("edf in place") << int(Step::EdfInPlace) << "R.edf,R.exp.vasomer-part-?" << "R.edf,R.exp";
         QTest::newRow("exp in place") << int(Step::ExpInPlace) << "R.edf,R.exp" << "R.edf,R.exp";
         QTest::newRow("not cut") << -1 << "R.edf,R.exp" << "R.edf,R.exp";
     }
@@ -311,7 +311,8 @@ private slots:
         const QString name = record->getRecordName();
         // The temporaries' random letters shown as "?".
         QString names = namesIn(folder(), name);
-        names.replace(QRegularExpression(QStringLiteral("\\.vasomer-part-[a-z0-9]{8}")), QStringLiteral(".?.part"));
+        names.replace(QRegularExpression(QStringLiteral("\\.vasomer-part-[a-z0-9]{8}")),
+                      QStringLiteral(".vasomer-part-?"));
         QCOMPARE(names, left);
 
         RecordPairWriter::tidy(folder());

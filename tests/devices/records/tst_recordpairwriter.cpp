@@ -100,7 +100,7 @@ private slots:
     // A person's own files in the records folder stay, whatever their
     // names: exports and their copies, edited copies of a record's
     // properties, names of the form QSaveFile gives its temporaries, and
-    // the part names of earlier versions that complete nothing.
+    // names that end as a download's part does.
     void peoplesFilesStay()
     {
         QTemporaryDir dir;
@@ -114,8 +114,8 @@ private slots:
             QStringLiteral("r.exp.Edited"),
             QStringLiteral("r.exp.AbCdEf"),
             QStringLiteral("t.xlsx.xYzZyX"),
-            QStringLiteral("r.edf.QwErTy.part"),      // the ".edf" part form of earlier versions
-            QStringLiteral("gone.exp.QwErTy.part"),   // an earlier ".exp" part that completes nothing
+            QStringLiteral("r.edf.QwErTy.part"),
+            QStringLiteral("gone.exp.QwErTy.part"),
             QStringLiteral("r.exp.vasomer-part-K3J9X2QA"),
             QStringLiteral("notes.txt.vasomer-part-k3j9x2qa"),
         };
@@ -161,22 +161,59 @@ private slots:
         };
         for (auto it = parts.cbegin(); it != parts.cend(); ++it)
             QVERIFY(writeFile(at(it.key()), it.value()));
-        // The ".exp" part of earlier versions, beside its placed ".edf".
-        QVERIFY(writeFile(at(QStringLiteral("old.exp.ZxCvBn.part")), propertiesOf("Old")));
 
         QStringList handled = RecordPairWriter::tidy(dir.path());
         handled.sort();
         QStringList expected = parts.keys();
-        expected << QStringLiteral("old.exp.ZxCvBn.part");
         expected.sort();
         QCOMPARE(handled, expected);
         QCOMPARE(filesIn(dir.path()), (QStringList{"UP.EDF", "UP.exp", "again.edf", "again.exp", "cut.edf", "cut.exp",
-                                                   "lone.edf", "old.edf", "old.exp"}));
+                                                   "lone.edf", "old.edf"}));
         QVERIFY(readAll(at(QStringLiteral("cut.exp"))).contains("<Rodent>Cut</Rodent>"));
         QVERIFY(readAll(at(QStringLiteral("UP.exp"))).contains("<Rodent>Up</Rodent>"));
         QVERIFY(readAll(at(QStringLiteral("again.exp"))).contains("<Rodent>Again</Rodent>"));
-        QVERIFY(readAll(at(QStringLiteral("old.exp"))).contains("<Rodent>Old</Rodent>"));
         QVERIFY(RecordPairWriter::tidy(dir.path()).isEmpty());
+    }
+
+    // A person's file beside a record that looks like a part of its ".exp"
+    // (a backup named "R2.exp.Backup.part"), newer than the record's ".exp"
+    // and a record's properties: the tidy never puts it in the record's
+    // place, nor in an ".exp" that is missing, nor removes it. The record's
+    // ".exp" keeps its bytes.
+    void lookAlikesOfAPartStay_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("withExp");
+        for (const bool withExp : {true, false}) {
+            const char* beside = withExp ? "beside its .exp" : "without an .exp";
+            for (const char* name : {"R2.exp.Backup.part", "R2.exp.AbCdEf.part", "R2.exp.part", "R2.exp.Backup",
+                                     "R2.exp.vasomer-part-K3J9X2QA", "R2.exp.vasomer-part-k3j9x2q",
+                                     "R2.EXP.vasomer-part-k3j9x2qa", "R2.exp.vasomer-part-k3j9x2qa.part"})
+                QTest::addRow("%s, %s", name, beside) << QString::fromLatin1(name) << withExp;
+        }
+    }
+
+    void lookAlikesOfAPartStay()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, withExp);
+        QTemporaryDir dir;
+        const QString exp = dir.filePath(QStringLiteral("R2.exp"));
+        QVERIFY(touch(dir.filePath(QStringLiteral("R2.edf"))));
+        if (withExp) {
+            QVERIFY(writeFile(exp, propertiesOf("Measured")));
+            QVERIFY(writtenAgo(exp, 3600));
+        }
+        const QString look = dir.filePath(name);
+        QVERIFY(writeFile(look, propertiesOf("Backup")));
+
+        QCOMPARE(RecordPairWriter::tidy(dir.path()), QStringList());
+        QCOMPARE(readAll(look), propertiesOf("Backup"));
+        if (withExp)
+            QCOMPARE(readAll(exp), propertiesOf("Measured"));
+        else
+            QVERIFY(!QFileInfo::exists(exp));
+        QCOMPARE(filesIn(dir.path()).size(), withExp ? 3 : 2);
     }
 
     // A pair written again and cut after its new properties were written
