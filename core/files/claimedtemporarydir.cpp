@@ -4,9 +4,7 @@
 #include "core/platform/platform.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -17,45 +15,19 @@
 namespace {
 
 // A lock older than this whose holder cannot be told apart from a running
-// process (its number given to another process of the same name, or a lock
-// file cut off before it named its holder) is tried: the system's own lock
-// on the file decides then, so a holder that still runs keeps its folder.
+// process (its number given to another process of the same name) is tried:
+// the system's own lock on the file decides then, so a holder that still
+// runs keeps its folder.
 constexpr int StaleLockMs = 30 * 1000;
-// A folder of the program's name without a lock file is one being made, or
-// the leftover of a version that made none; no work of the program's leaves
-// its folder untouched that long.
-constexpr qint64 UnlockedLeftoverAgeSeconds = 24 * 60 * 60;
 // What QLockFile writes is a process number, an application name and a host
 // name, one a line: a file much larger is none of its.
 constexpr qint64 MaxLockFileBytes = 4096;
-// The most entries looked at for the age of a folder without a lock; one
-// that holds more is not taken for a leftover.
-constexpr int MaxEntriesLookedAt = 10000;
 
 // The QTemporaryDir default name's first part; empty without an application name.
 QString folderPrefix()
 {
     const QString name = QCoreApplication::applicationName();
     return name.isEmpty() ? QString() : name + QLatin1Char('-');
-}
-
-// Whether nothing in `path` (the folder itself and its entries at every
-// level, links not followed) changed within the age. A folder of more
-// entries than are looked at counts as changed.
-bool untouchedSince(const QString& path, const QDateTime& since)
-{
-    if (QFileInfo(path).lastModified() >= since)
-        return false;
-    QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    for (int looked = 0; it.hasNext(); ++looked) {
-        if (looked == MaxEntriesLookedAt)
-            return false;
-        it.next();
-        if (it.fileInfo().lastModified() >= since)
-            return false;
-    }
-    return true;
 }
 
 // Whether the lock file at `path` may be one that QLockFile wrote: a small
@@ -68,6 +40,26 @@ bool plainLockFile(const QString& path)
         return false;
     QFile file(path);
     return Platform::openRegularFile(file) && file.size() <= MaxLockFileBytes;
+}
+
+// Whether the lock file at `path` is of the form QLockFile writes: a plain
+// lock file whose lines, each ended, are a process number and then at
+// least a process name and a host name (Qt 6 adds the machine's and the
+// boot's ids).
+bool ownLockFile(const QString& path)
+{
+    if (QFileInfo(path).isSymLink())
+        return false;
+    QFile file(path);
+    if (!Platform::openRegularFile(file))
+        return false;
+    const QByteArray text = file.read(MaxLockFileBytes + 1);
+    if (text.size() > MaxLockFileBytes || !text.endsWith('\n'))
+        return false;
+    const QList<QByteArray> lines = text.chopped(1).split('\n');
+    bool isNumber = false;
+    const qint64 pid = lines.first().toLongLong(&isNumber);
+    return lines.size() >= 3 && isNumber && pid > 0 && lines.first() == QByteArray::number(pid);
 }
 
 // Removes what `path` holds, but the entries named in `keep`; links are
@@ -86,21 +78,22 @@ void removeContents(const QString& path, const QStringList& keep)
     }
 }
 
-// The leftover at `path` removed when no running process holds its lock.
+// The leftover at `path` removed when its lock is of the program's own form
+// and no running process holds it.
 bool removeIfLeft(const QString& path)
 {
     const QString lockName = ClaimedTemporaryDir::lockFileName();
     const QString lockPath = path + QLatin1Char('/') + lockName;
     const QFileInfo lockInfo(lockPath);
     if (!lockInfo.exists() && !lockInfo.isSymLink()) {
-        if (!untouchedSince(path, QDateTime::currentDateTime().addSecs(-UnlockedLeftoverAgeSeconds)))
-            return false;
-        return QDir(path).removeRecursively();
+        qCInfo(lcCore) << "Kept a temporary folder of the program's name that holds no lock of the program's:"
+                       << path;
+        return false;
     }
     // QLockFile also reads the lock that guards a removal of a stale lock.
     const QString removalLock = lockPath + QStringLiteral(".rmlock");
     const QFileInfo removalLockInfo(removalLock);
-    if (!plainLockFile(lockPath)
+    if (!ownLockFile(lockPath)
         || ((removalLockInfo.exists() || removalLockInfo.isSymLink()) && !plainLockFile(removalLock))) {
         qCWarning(lcCore) << "Kept a temporary folder whose lock is no lock file this program makes:" << path;
         return false;
@@ -180,8 +173,12 @@ QStringList ClaimedTemporaryDir::removeLeftovers(const QString& folder)
         const QString path = dir.filePath(name);
         // Another user's folder, or a link planted under such a name in a
         // shared temporary folder, is not this program's to remove.
-        if (!leftoverName.match(name).hasMatch() || !Platform::isOwnFolder(path))
+        if (!leftoverName.match(name).hasMatch())
             continue;
+        if (!Platform::isOwnFolder(path)) {
+            qCInfo(lcCore) << "Kept a temporary folder of the program's name that is no folder of this user:" << path;
+            continue;
+        }
         if (removeIfLeft(path)) {
             removed.append(name);
             qCDebug(lcCore) << "Removed the temporary folder of an earlier run:" << path;

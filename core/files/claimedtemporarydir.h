@@ -18,6 +18,17 @@ class QLockFile;
 // where the system has given the dead one's process number to another
 // process (the lock is held by the system, not only named by number).
 //
+// What makes a folder of the temporary folder provably one the program made,
+// and so the only kind removeLeftovers() removes: a folder (no link) of this
+// user named "<application name>-" and six letters or digits, that holds
+// the program's lock file (lockFileName()) in the form QLockFile writes it:
+// a small regular file, no link, whose ended lines are a process number and
+// then at least a process name and a host name. A folder of such a name
+// without that lock is a person's ("Vasomer-Backup", "Vasomer-Photos"), or
+// one being made, or one whose making a kill cut short before its lock was
+// whole: it is kept, however old, and the log says so. Its name, its age or
+// a process number alone proves nothing.
+//
 // The folder and everything in it go with the object. Not copyable; may be
 // made and used on any thread, one at a time.
 class ClaimedTemporaryDir
@@ -39,17 +50,16 @@ public:
     static QString lockFileName();
 
     // Removes from `folder` (the system's temporary folder when empty) what
-    // earlier runs of this program left: folders named "<application
-    // name>-" and six letters or digits, of this user, not links, whose lock
-    // no running process holds. Kept are folders another running instance
-    // holds, folders of other users, links, every other name, a folder
-    // whose lock is no small regular file (a named pipe, a device, a link:
-    // never opened for reading, nothing waits on it), and a folder of that
-    // name without a lock file (one being made) unless nothing in it, at
-    // any depth, has changed for a day: a leftover of a version that made no
-    // lock. Nothing is done where the application has no name. Files only: runs
-    // on any thread; a temporary folder of many entries takes a while.
-    // Returns the names of the folders removed.
+    // earlier runs of this program left: the folders that are provably the
+    // program's (see above) whose lock no running process holds, with all
+    // they hold. Kept are folders another running instance holds, folders
+    // of other users, links, every other name, a folder without the
+    // program's lock file, and one whose lock is no small regular file (a
+    // named pipe, a device, a link: never opened for reading, nothing waits
+    // on it) or not of QLockFile's form. Nothing is done where the
+    // application has no name. Files only: runs on any thread; a temporary
+    // folder of many entries takes a while. Returns the names of the
+    // folders removed.
     static QStringList removeLeftovers(const QString& folder = QString());
 
 private:

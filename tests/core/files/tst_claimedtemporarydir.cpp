@@ -249,37 +249,52 @@ private slots:
             QCOMPARE(filesIn(foreign), inside);
     }
 
-    // A folder of the program's name without a lock is one being made, and
-    // stays; one where nothing changed for over a day is the leftover of a
-    // version that made no lock, and goes.
-    void foldersWithoutALock()
+    // A person's folder that has the program's name ("Backup", "Photos")
+    // stays, with all it holds, however long untouched: only a folder that
+    // holds the program's own lock is the program's. Neither does a file
+    // named as the lock that QLockFile did not write make it the program's
+    // (a person's note, an empty one, one without a process number or cut
+    // off). Beside them a leftover of a dead run goes in the same sweep.
+    void peoplesFoldersOfTheNameStay_data()
     {
-        const QString young = temp() + QLatin1Char('/') + prefix() + QStringLiteral("Young1");
-        const QString old = temp() + QLatin1Char('/') + prefix() + QStringLiteral("Old123");
-        QVERIFY(TestFiles::writeFile(young + QStringLiteral("/workbook.xlsx"), "half"));
-        QVERIFY(TestFiles::writeFile(old + QStringLiteral("/workbook.xlsx"), "half"));
-        QVERIFY(ageAll(young, 3600));
-        QVERIFY(ageAll(old, 2 * 24 * 3600));
-        QCOMPARE(ClaimedTemporaryDir::removeLeftovers(temp()), QStringList{QFileInfo(old).fileName()});
-        QCOMPARE(ownFolders(), QStringList{QFileInfo(young).fileName()});
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("lock"); // null: none
+        QTest::addColumn<int>("ageDays");
+        QTest::newRow("Backup, untouched for two days") << "Backup" << QByteArray() << 2;
+        QTest::newRow("Photos, untouched for a year") << "Photos" << QByteArray() << 365;
+        QTest::newRow("one being made") << "Young1" << QByteArray() << 0;
+        QTest::newRow("a person's lock") << "Photos" << QByteArray("do not delete\n") << 2;
+        QTest::newRow("an empty lock") << "Backup" << QByteArray("") << 2;
+        QTest::newRow("a lock without a number") << "Backup" << QByteArray("Vasomer\nhost\nid\n") << 2;
+        QTest::newRow("a lock of one line") << "Backup" << QByteArray("2147483646\n") << 2;
+        QTest::newRow("a lock cut off") << "Backup" << QByteArray("2147483646\nVasomer\nhost") << 2;
+        QTest::newRow("a lock of a negative number") << "Backup" << QByteArray("-5\nVasomer\nhost\n") << 2;
     }
-
-    // Its age is that of the newest entry at any depth: a folder untouched
-    // for two days whose subfolder holds a file written a moment ago is
-    // one at work, and stays.
-    void ageLooksAtEveryLevel()
+    void peoplesFoldersOfTheNameStay()
     {
-        const QString folder = temp() + QLatin1Char('/') + prefix() + QStringLiteral("Deep12");
-        const QString inner = folder + QStringLiteral("/part/sheets");
-        QVERIFY(TestFiles::writeFile(inner + QStringLiteral("/sheet1.xml"), "half"));
-        QVERIFY(age(inner, 2 * 24 * 3600));
-        QVERIFY(ageAll(folder + QStringLiteral("/part"), 2 * 24 * 3600));
-        QVERIFY(ageAll(folder, 2 * 24 * 3600));
-        QCOMPARE(ClaimedTemporaryDir::removeLeftovers(temp()), QStringList());
+        QFETCH(QString, name);
+        QFETCH(QByteArray, lock);
+        QFETCH(int, ageDays);
+        const QString folder = temp() + QLatin1Char('/') + prefix() + name;
+        QVERIFY(TestFiles::writeFile(folder + QStringLiteral("/2024/summer/rat.jpg"), "picture"));
+        QVERIFY(TestFiles::writeFile(folder + QStringLiteral("/list.txt"), "mine"));
+        if (!lock.isNull())
+            QVERIFY(TestFiles::writeFile(folder + QStringLiteral("/lock"), lock));
+        const QStringList inside = filesIn(folder, TestFiles::Entries::FilesAndFolders);
+        // A run that ended left its folder: a process number no process has.
+        const QString left = temp() + QLatin1Char('/') + prefix() + QStringLiteral("zLeft1");
+        QVERIFY(TestFiles::writeFile(left + QStringLiteral("/workbook.xlsx"), "half"));
+        QVERIFY(TestFiles::writeFile(left + QStringLiteral("/lock"),
+                                     "2147483646\n" + QFile::encodeName(QCoreApplication::applicationFilePath())
+                                         + '\n' + QSysInfo::machineHostName().toUtf8() + '\n'));
+        QVERIFY(ageAll(folder + QStringLiteral("/2024/summer"), ageDays * 24 * 3600));
+        QVERIFY(ageAll(folder + QStringLiteral("/2024"), ageDays * 24 * 3600));
+        QVERIFY(ageAll(folder, ageDays * 24 * 3600));
+        QVERIFY(ageAll(left, 3600));
+        QCOMPARE(ClaimedTemporaryDir::removeLeftovers(temp()), QStringList{QFileInfo(left).fileName()});
         QCOMPARE(ownFolders(), QStringList{QFileInfo(folder).fileName()});
-        // Once that file too is old, the folder goes.
-        QVERIFY(ageAll(inner, 2 * 24 * 3600));
-        QCOMPARE(ClaimedTemporaryDir::removeLeftovers(temp()), QStringList{QFileInfo(folder).fileName()});
+        QCOMPARE(filesIn(folder, TestFiles::Entries::FilesAndFolders), inside);
+        QCOMPARE(TestFiles::readAll(folder + QStringLiteral("/2024/summer/rat.jpg")), QByteArray("picture"));
     }
 
     // A lock that no run of the program made, old enough to be doubted: a
