@@ -125,6 +125,18 @@ bool moveToTrash(const QString& path, QString* trashedPath = nullptr, FileFailur
 // keeps its bin's notes itself.
 int completeTrashNotes(const QStringList& paths, const QDateTime& since);
 
+// Removes the recycle bin's notes that name a file from one of `paths` that
+// is not in the bin: the note of a move that the program's end cut short
+// between the note, which moveToTrash writes first, and the move (the file
+// then still at its path, or moved in later under another name). A note is
+// removed only where all of this holds: it is in the bin a file from that
+// path goes to, under the file's name or the same with "-" and four digits
+// (the names Qt gives); no file of its name is in the bin; it is a regular
+// file, made no earlier than `since` (when the removal began); and it is
+// empty or names exactly that path. The number of notes removed. Nothing
+// elsewhere (0): the system keeps its bin's notes itself.
+int removeStrayTrashNotes(const QStringList& paths, const QDateTime& since);
+
 // Takes a file that moveToTrash put into the recycle bin back to `path`,
 // where no file may stand, and drops the bin's note of it.
 bool restoreFromTrash(const QString& trashedPath, const QString& path, FileFailure* failure = nullptr);

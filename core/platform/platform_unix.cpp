@@ -622,53 +622,122 @@ bool restoreFromTrash(const QString& trashedPath, const QString& path, FileFailu
     return true;
 }
 
+namespace {
+
+// A bin's note that Qt's names tie to a file from a path: in the bin a file
+// from that path goes to, named as the file, or the same with "-" and four
+// digits, then ".trashinfo"; `entry` is where its file lies in the bin.
+struct NoteOfPath
+{
+    BinPlace place;
+    QString notePath;
+    QString entry;
+};
+
+// The notes of the file at `path` (absolute); `notesIn` keeps the names in
+// each bin's "info" folder, read once per bin.
+QList<NoteOfPath> notesOf(const QString& path, QHash<QString, QStringList>* notesIn)
+{
+    QList<NoteOfPath> notes;
+    const BinPlace place = binFor(path, false);
+    if (place.bin.isEmpty())
+        return notes;
+    const QString infoFolder = place.bin + QStringLiteral("/info");
+    auto known = notesIn->find(place.bin);
+    if (known == notesIn->end())
+        known = notesIn->insert(place.bin, QDir(infoFolder).entryList(QDir::Files | QDir::Hidden | QDir::System));
+    const QString name = QFileInfo(path).fileName();
+    const QString suffix = QStringLiteral(".trashinfo");
+    for (const QString& note : std::as_const(*known)) {
+        if (!note.startsWith(name) || !note.endsWith(suffix))
+            continue;
+        const QString middle = note.mid(name.size(), note.size() - name.size() - suffix.size());
+        const bool numbered = middle.size() == 5 && middle.at(0) == QLatin1Char('-')
+                              && std::all_of(middle.begin() + 1, middle.end(), [](QChar c) { return c.isDigit(); });
+        if (!middle.isEmpty() && !numbered)
+            continue;
+        notes.append({place, infoFolder + QLatin1Char('/') + note,
+                      place.bin + QStringLiteral("/files/") + note.left(note.size() - suffix.size())});
+    }
+    return notes;
+}
+
+// The note's status (no link followed) when it is a regular file made no
+// earlier than `since`.
+bool noteMadeSince(const QString& notePath, const QDateTime& since, struct stat* status)
+{
+    return ::lstat(QFile::encodeName(notePath).constData(), status) == 0 && S_ISREG(status->st_mode)
+           && QDateTime::fromSecsSinceEpoch(qint64(status->st_mtim.tv_sec)) >= since;
+}
+
+// The most a bin's note of one file holds: its head, a path and a date.
+constexpr qint64 LongestNote = 64 * 1024;
+
+// Whether the note at `notePath` is empty or names `notePath` of `place` as
+// its file's path, as moveToTrash (and Qt's move) writes it.
+bool noteNamesNothingElse(const QString& notePath, const BinPlace& place)
+{
+    QFile file(notePath);
+    if (!openRegularFile(file, nullptr, Links::NotFollowed) || file.size() > LongestNote)
+        return false;
+    const QList<QByteArray> lines = file.read(LongestNote).split('\n');
+    if (lines.size() == 1 && lines.first().isEmpty())
+        return true;
+    if (lines.first() != "[Trash Info]")
+        return false;
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("Path="))
+            return QUrl::fromPercentEncoding(line.mid(5)) == place.notePath;
+    }
+    return false;
+}
+
+} // namespace
+
 int completeTrashNotes(const QStringList& paths, const QDateTime& since)
 {
     int written = 0;
-    // The names in each bin's "info" folder, read once per bin.
     QHash<QString, QStringList> notesIn;
     for (const QString& path : paths) {
         const QFileInfo info(path);
         if (info.exists() || info.isSymLink())
             continue;
-        const BinPlace place = binFor(info.absoluteFilePath(), false);
-        if (place.bin.isEmpty())
-            continue;
-        const QString infoFolder = place.bin + QStringLiteral("/info");
-        auto known = notesIn.find(place.bin);
-        if (known == notesIn.end())
-            known = notesIn.insert(place.bin, QDir(infoFolder).entryList(QDir::Files | QDir::Hidden | QDir::System));
-        // Qt's names for the file in the bin: its own, then "-0001" on.
-        const QString name = info.fileName();
-        const QString suffix = QStringLiteral(".trashinfo");
-        for (const QString& note : std::as_const(*known)) {
-            if (!note.startsWith(name) || !note.endsWith(suffix))
-                continue;
-            const QString middle = note.mid(name.size(), note.size() - name.size() - suffix.size());
-            const bool numbered = middle.size() == 5 && middle.at(0) == QLatin1Char('-')
-                                  && std::all_of(middle.begin() + 1, middle.end(), [](QChar c) { return c.isDigit(); });
-            if (!middle.isEmpty() && !numbered)
-                continue;
-            const QString notePath = infoFolder + QLatin1Char('/') + note;
-            const QString entry = place.bin + QStringLiteral("/files/") + note.left(note.size() - suffix.size());
+        for (const NoteOfPath& note : notesOf(info.absoluteFilePath(), &notesIn)) {
             struct stat noteStatus;
             struct stat entryStatus;
-            if (::lstat(QFile::encodeName(notePath).constData(), &noteStatus) != 0 || !S_ISREG(noteStatus.st_mode)
-                || noteStatus.st_size != 0 || ::lstat(QFile::encodeName(entry).constData(), &entryStatus) != 0)
+            if (!noteMadeSince(note.notePath, since, &noteStatus) || noteStatus.st_size != 0
+                || ::lstat(QFile::encodeName(note.entry).constData(), &entryStatus) != 0)
                 continue;
             const QDateTime made = QDateTime::fromSecsSinceEpoch(qint64(noteStatus.st_mtim.tv_sec));
-            if (made < since)
-                continue;
             // As Qt writes it, the time of the move the note's own.
-            const QByteArray text = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(place.notePath, "/")
+            const QByteArray text = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(note.place.notePath, "/")
                                     + "\nDeletionDate="
                                     + made.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toUtf8() + '\n';
-            QSaveFile file(notePath);
+            QSaveFile file(note.notePath);
             if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
                 ++written;
         }
     }
     return written;
+}
+
+int removeStrayTrashNotes(const QStringList& paths, const QDateTime& since)
+{
+    int removed = 0;
+    QHash<QString, QStringList> notesIn;
+    for (const QString& path : paths) {
+        for (const NoteOfPath& note : notesOf(QFileInfo(path).absoluteFilePath(), &notesIn)) {
+            struct stat noteStatus;
+            struct stat entryStatus;
+            if (!noteMadeSince(note.notePath, since, &noteStatus)
+                || ::lstat(QFile::encodeName(note.entry).constData(), &entryStatus) == 0 || errno != ENOENT
+                || !noteNamesNothingElse(note.notePath, note.place))
+                continue;
+            if (::unlink(QFile::encodeName(note.notePath).constData()) == 0)
+                ++removed;
+        }
+    }
+    return removed;
 }
 
 bool isOwnFolder(const QString& path)

@@ -340,6 +340,11 @@ int completeTrashNotes(const QStringList&, const QDateTime&)
     return 0;
 }
 
+int removeStrayTrashNotes(const QStringList&, const QDateTime&)
+{
+    return 0;
+}
+
 bool restoreFromTrash(const QString& trashedPath, const QString& path, FileFailure* failure)
 {
     if (!renameNew(trashedPath, path, failure))

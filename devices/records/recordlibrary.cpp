@@ -602,6 +602,26 @@ QList<RecordLibrary::InterruptedRemoval> RecordLibrary::finishInterruptedRemoval
         QFile::remove(journal);
         return done;
     }
+    // An earlier version's journal gives no time of its own; it was written
+    // just before the first move.
+    if (!started.isValid())
+        started = QFileInfo(journal).lastModified();
+    // The clock of the file system's times may lag the one read when the
+    // removal began by a tick.
+    constexpr int ClockSlackSeconds = 1;
+    const QDateTime since = started.isValid() ? started.addSecs(-ClockSlackSeconds) : QDateTime();
+    QStringList named;
+    for (const PairNames& pair : std::as_const(pairs))
+        named << dir.absoluteFilePath(pair.edf) << dir.absoluteFilePath(pair.exp);
+    // A note that the end caught before its move names a file that is not
+    // in the bin: it goes before the files that stayed follow, which then
+    // take their own names there.
+    if (since.isValid()) {
+        const int stray = Platform::removeStrayTrashNotes(named, since);
+        if (stray > 0)
+            qCInfo(lcDevices) << "Removed" << stray
+                              << "recycle bin notes of files an interrupted removal had not moved, from" << journal;
+    }
     const TrashMover move = mover ? mover : TrashMover(&Platform::moveToTrash);
     using Outcome = InterruptedRemoval::Outcome;
     QList<PairNames> split;
@@ -639,18 +659,9 @@ QList<RecordLibrary::InterruptedRemoval> RecordLibrary::finishInterruptedRemoval
     // earlier versions used, and which writes the bin's note only after the
     // move) has a note that names nothing: the journal proves the move the
     // program's own (the file named, gone from the folder, the note made
-    // since the removal began). An earlier version's journal gives no time
-    // of its own; it was written just before the first move.
-    if (!started.isValid())
-        started = QFileInfo(journal).lastModified();
-    if (started.isValid()) {
-        QStringList moved;
-        for (const PairNames& pair : std::as_const(pairs))
-            moved << dir.absoluteFilePath(pair.edf) << dir.absoluteFilePath(pair.exp);
-        // The clock of the file system's times may lag the one read when
-        // the removal began by a tick.
-        constexpr int ClockSlackSeconds = 1;
-        const int notes = Platform::completeTrashNotes(moved, started.addSecs(-ClockSlackSeconds));
+    // since the removal began).
+    if (since.isValid()) {
+        const int notes = Platform::completeTrashNotes(named, since);
         if (notes > 0)
             qCInfo(lcDevices) << "Wrote the recycle bin's notes of" << notes
                               << "files that an interrupted removal had moved, from" << journal;
@@ -669,10 +680,14 @@ namespace {
 // (RecordPairWriter). False, with the file and the reason, when something
 // failed; nothing of the copy is left then.
 bool importPair(const QString& edfSource, const QString& expSource, const QString& target,
-                RecordLibrary::ImportFailure* failure)
+                RecordLibrary::ImportFailure* failure, const RecordPairWriter::Cut& cut, bool* wasCut)
 {
     RecordPairWriter writer(target, RecordPairWriter::Placing::New);
-    if (writer.copyEdf(edfSource) && (expSource.isEmpty() || writer.copyExp(expSource)) && writer.place())
+    writer.setCut(cut);
+    const bool placed =
+        writer.copyEdf(edfSource) && (expSource.isEmpty() || writer.copyExp(expSource)) && writer.place();
+    *wasCut = writer.wasCut();
+    if (placed)
         return true;
     failure->file = QFileInfo(writer.failedPath()).fileName();
     failure->failure = writer.failure();
@@ -699,7 +714,7 @@ RecordLibrary::ImportResult RecordLibrary::importFiles(const QString& folder, co
 }
 
 RecordLibrary::ImportResult RecordLibrary::importFiles(const QString& folder, const QList<ImportSource>& sources,
-                                                      LongTask* task)
+                                                      LongTask* task, const RecordPairWriter::Cut& cut)
 {
     if (task)
         task->setTotal(int(sources.size()));
@@ -724,7 +739,13 @@ RecordLibrary::ImportResult RecordLibrary::importFiles(const QString& folder, co
         failure.chosen = info.fileName();
         // The properties that lay beside the ".edf" when it was chosen come
         // with it or the pair stays out: alone, the record would lose them.
-        if (importPair(source.edf, source.exp, FileUtilities::FolderSlash(folder) + base, &failure)) {
+        bool wasCut = false;
+        const bool imported =
+            importPair(source.edf, source.exp, FileUtilities::FolderSlash(folder) + base, &failure, cut, &wasCut);
+        // A cut stands for a kill: nothing after it happens.
+        if (wasCut)
+            return result;
+        if (imported) {
             ++result.imported;
             taken.insert(base.toLower());
             if (clash)

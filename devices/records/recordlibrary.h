@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/platform.h"
+#include "devices/records/recordpairwriter.h"
 
 #include <QList>
 #include <QObject>
@@ -195,11 +196,23 @@ public:
     // each pair the end split between the folder and the recycle bin is
     // completed in the bin, as the person asked. What each named pair is
     // now, in the journal's order; a pair still split stays in the journal
-    // for the next start, the rest leave it. A file the end caught right
-    // after its move gets the bin's note that the move left empty
-    // (Platform::completeTrashNotes, from the time the journal gives). A
-    // journal that is not wholly of pairs of this folder is removed unread.
-    // Empty when there was no journal. Files only; never waits on the bin.
+    // for the next start, the rest leave it. A journal that is not wholly of
+    // pairs of this folder is removed unread. Empty when there was no
+    // journal. Files only; never waits on the bin.
+    //
+    // The bin's notes it touches are only those provably the program's: a
+    // note is the removal's when the journal names its file (a file of a
+    // named pair, by the names Qt gives in the bin: the file's own, or with
+    // "-" and four digits), it lies in the bin that file goes to, is a
+    // regular file made since the removal began (the journal's time) and is
+    // empty or names exactly that file's path. Of those, a note whose file
+    // is not in the bin (the end came between the note and its move) is
+    // removed before the files that stayed follow (Platform::
+    // removeStrayTrashNotes), and an empty one whose file is there (Qt's
+    // move, which writes the note after it) is written
+    // (Platform::completeTrashNotes). Every other note stays: one of
+    // another program, of a person, of an earlier removal, or one that
+    // names another path, whatever its name.
     static QList<InterruptedRemoval> finishInterruptedRemovals(const QString& folder, const TrashMover& mover = {});
 
     // Copies chosen ".edf" files (and the ".exp" beside each, when there is
@@ -250,8 +263,12 @@ public:
     // Files only: may run on any thread. With a task its total is the number
     // of chosen files and it advances with each; a cancelled task copies no
     // further file (each pair copied stays whole).
+    //
+    // For tests of imports cut short, `cut` is given to each pair's writer
+    // (RecordPairWriter::setCut): a cut ends the import right there, its
+    // files left as a kill at that moment leaves them.
     static ImportResult importFiles(const QString& folder, const QList<ImportSource>& sources,
-                                    LongTask* task = nullptr);
+                                    LongTask* task = nullptr, const RecordPairWriter::Cut& cut = {});
     // The same with the sources taken at the call (importSources).
     static ImportResult importFiles(const QString& folder, const QStringList& chosen, LongTask* task = nullptr);
 

@@ -3,6 +3,7 @@
 // names that clash with nothing, removal to the recycle bin, recalculation.
 
 #include "devices/records/recordlibrary.h"
+#include "devices/records/recordpairwriter.h"
 #include "devices/vasomerexperiment.h"
 #include "testfiles.h"
 #include "tests/app/recordfixtures.h"
@@ -96,7 +97,9 @@ VASOMER_SCENARIO(importOnAFullDisk)
 // ".edf" goes, "between" its ".edf" and its ".exp", "after" both went, or
 // "unnoted": right after its ".exp" went, before the bin's note of it was
 // written (the note made, empty, as Qt 6.4's move, which earlier versions
-// used, leaves it). VASOMER_RECORDS names
+// used, leaves it), "noted": after the note of its ".edf" was made, empty,
+// before it was written and the file moved, or "noted whole": after the note
+// of its ".exp" was written, before the file moved. VASOMER_RECORDS names
 // the records folder (200 records there).
 VASOMER_SCENARIO(removalKilledInTheMiddle)
 {
@@ -111,6 +114,17 @@ VASOMER_SCENARIO(removalKilledInTheMiddle)
         const bool edf = path.endsWith(QLatin1String(".edf"));
         if (mine && ((moment == QLatin1String("before") && edf) || (moment == QLatin1String("between") && !edf)))
             TestSupport::dieAsKilled();
+        if (mine && ((moment == QLatin1String("noted") && edf) || (moment == QLatin1String("noted whole") && !edf))) {
+            // The note as moveToTrash makes it, in the bin a file of this
+            // folder goes to.
+            const QByteArray whole = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/")
+                                     + "\nDeletionDate="
+                                     + QDateTime::currentDateTime().toString("yyyy-MM-ddThh:mm:ss").toUtf8() + '\n';
+            if (!TestFiles::writeFile(trashFolder() + "/info/" + QFileInfo(path).fileName() + ".trashinfo",
+                                      edf ? QByteArray("") : whole))
+                return false;
+            TestSupport::dieAsKilled();
+        }
         const bool moved = Platform::moveToTrash(path, trashed, failure);
         if (mine && moment == QLatin1String("after") && !edf)
             TestSupport::dieAsKilled();
@@ -567,6 +581,9 @@ private slots:
         QTest::newRow("after both went") << "after" << "in the bin 100, in the folder 100";
         QTest::newRow("after its .exp went, before the bin's note of it")
             << "unnoted" << "in the bin 100, in the folder 100";
+        QTest::newRow("between the note of its .edf and the move") << "noted" << "in the bin 99, in the folder 101";
+        QTest::newRow("between the whole note of its .exp and the move")
+            << "noted whole" << "in the bin 99, completed 1, in the folder 100";
     }
     void removalKilledInTheMiddleIsFinished()
     {
@@ -585,6 +602,15 @@ private slots:
         QVERIFY(aged.open(QIODevice::ReadWrite));
         QVERIFY(aged.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
         aged.close();
+        // Notes that name nothing in the bin, but no file of the removal: one
+        // made before it began, one that names another folder's file.
+        const QString earlierNote = trashFolder() + "/info/" + victim + ".edf-0002.trashinfo";
+        QVERIFY(TestFiles::writeFile(earlierNote, ""));
+        QVERIFY(TestFiles::setFileAge(earlierNote, 3600));
+        const QString elsewhereNote = trashFolder() + "/info/" + victim + ".edf-0003.trashinfo";
+        const QByteArray elsewhere = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(m_dir->filePath(victim + ".edf"), "/")
+                                     + "\nDeletionDate=2026-01-01T10:00:00\n";
+        QVERIFY(TestFiles::writeFile(elsewhereNote, elsewhere));
         const auto killed = TestSupport::runScenario(
             "removalKilledInTheMiddle", {{"VASOMER_RECORDS", folder()}, {"VASOMER_MOMENT", moment}});
         QVERIFY2(!killed.finished, qPrintable(killed.output + killed.errors));
@@ -592,8 +618,12 @@ private slots:
         QVERIFY(QFileInfo::exists(journal));
         // The fault as seen: between the two, the ".edf" in the bin and its
         // ".exp" unlisted in the folder.
-        QCOMPARE(filesIn(trashFolder() + "/files").contains(victim + ".edf"), moment != "before");
-        QCOMPARE(QFileInfo::exists(folder() + victim + ".exp"), moment == "before" || moment == "between");
+        const bool edfWent = moment != "before" && moment != "noted";
+        QCOMPARE(filesIn(trashFolder() + "/files").contains(victim + ".edf"), edfWent);
+        QCOMPARE(QFileInfo::exists(folder() + victim + ".exp"), moment != "after" && moment != "unnoted");
+        // A note that names a file not in the bin.
+        if (moment.startsWith("noted"))
+            QVERIFY(QFileInfo::exists(trashFolder() + "/info/" + victim + (edfWent ? ".exp" : ".edf") + ".trashinfo"));
 
         const QList<RecordLibrary::InterruptedRemoval> done = RecordLibrary::finishInterruptedRemovals(folder());
         QCOMPARE(done.size(), 200);
@@ -611,8 +641,10 @@ private slots:
         QCOMPARE(summary.join(", "), outcomes);
         QVERIFY(!QFileInfo::exists(journal));
         // Every file the removal moved has its whole note, from which the
-        // bin can put it back; another's stays as it was.
-        if (moment != "before") {
+        // bin can put it back, under its own name; another's stays as it
+        // was, and the notes that name nothing of the removal too. No other
+        // note names nothing.
+        if (edfWent) {
             for (const char* suffix : {".edf", ".exp"}) {
                 const QString note = TestFiles::readText(trashFolder() + "/info/" + victim + suffix + ".trashinfo");
                 const QByteArray path =
@@ -622,13 +654,21 @@ private slots:
             }
         }
         QCOMPARE(TestFiles::readAll(otherNote), QByteArray());
+        QCOMPARE(TestFiles::readAll(earlierNote), QByteArray());
+        QCOMPARE(TestFiles::readAll(elsewhereNote), elsewhere);
+        QStringList namingNothing;
+        for (const QString& note : filesIn(trashFolder() + "/info")) {
+            if (!QFileInfo::exists(trashFolder() + "/files/" + note.chopped(QStringLiteral(".trashinfo").size())))
+                namingNothing << note;
+        }
+        QCOMPARE(namingNothing, (QStringList{QFileInfo(earlierNote).fileName(), QFileInfo(elsewhereNote).fileName()}));
         const QStringList left = filesIn(folder());
         QStringList trashed = filesIn(trashFolder() + "/files");
         trashed.removeOne(victim + ".exp-0001");
         QCOMPARE(left.size() + trashed.size(), 400);
         for (int i = 0; i < 200; ++i) {
             const QString base = QStringLiteral("2024.01.01-00.00.%1").arg(i, 3, 10, QLatin1Char('0'));
-            const bool gone = i < 99 || (i == 99 && moment != "before");
+            const bool gone = i < 99 || (i == 99 && edfWent);
             for (const char* suffix : {".edf", ".exp"}) {
                 QVERIFY2(left.contains(base + suffix) != gone, qPrintable(base + suffix));
                 QVERIFY2(trashed.contains(base + suffix) == gone, qPrintable(base + suffix));
@@ -636,7 +676,7 @@ private slots:
         }
         RecordLibrary library;
         library.reload(folder());
-        QCOMPARE(library.count(), moment == "before" ? 101 : 100);
+        QCOMPARE(library.count(), edfWent ? 100 : 101);
         // Nothing more to do at the start after.
         QCOMPARE(RecordLibrary::finishInterruptedRemovals(folder()).size(), 0);
     }
@@ -832,6 +872,75 @@ private slots:
         result = RecordLibrary::importFiles(folder(), {source + "/2024.05.05-05.05.05.edf"});
         QVERIFY(QFile::exists(folder() + "2024.05.05-05.05.05 (3).edf"));
         QVERIFY(!QFile::exists(folder() + "2024.05.05-05.05.05 (3).exp"));
+    }
+
+    // An import of three records (one renamed for a clash, one without
+    // properties) cut (killed) after each file operation of its writers,
+    // then the tidy of the next start: each record whole or absent, those
+    // before the cut whole and those after it absent, the folder's own
+    // record and the sources untouched, and no part file left.
+    void importCutAtEveryStep_data()
+    {
+        QTest::addColumn<int>("cutAt");
+        // Six operations for a pair, four for an ".edf" alone.
+        for (int call = 0; call < 16; ++call)
+            QTest::addRow("cut at call %d", call) << call;
+        QTest::newRow("not cut") << -1;
+    }
+    void importCutAtEveryStep()
+    {
+        QFETCH(int, cutAt);
+        const QString source = m_dir->filePath("usb") + QLatin1Char('/');
+        QVERIFY(RecordFixtures::writeRecord(source, "A", {"Imported A", "", 121, 81, 401}));
+        QVERIFY(RecordFixtures::writeRecord(source, "B", {"Imported B", "", 122, 82, 402}));
+        QVERIFY(QFile::remove(source + "B.exp"));
+        QVERIFY(RecordFixtures::writeRecord(source, "C", {"Imported C", "", 123, 83, 403}));
+        QVERIFY(RecordFixtures::writeRecord(folder(), "A", {"Stored A", "", 120, 80, 400}));
+        const QByteArray storedEdf = TestFiles::readAll(folder() + "A.edf");
+        const QByteArray storedExp = TestFiles::readAll(folder() + "A.exp");
+
+        int calls = 0;
+        const RecordLibrary::ImportResult result = RecordLibrary::importFiles(
+            folder(), RecordLibrary::importSources({source + "A.edf", source + "B.edf", source + "C.edf"}), nullptr,
+            [&calls, cutAt](RecordPairWriter::Step) { return calls++ == cutAt; });
+        QCOMPARE(calls, cutAt < 0 ? 16 : cutAt + 1);
+        RecordPairWriter::tidy(folder());
+
+        // Each imported record as it stands: "whole", "absent" or what is
+        // wrong with it.
+        const auto state = [&](const QString& name, const QString& from, bool withExp) {
+            const bool edf = QFileInfo::exists(folder() + name + ".edf");
+            const bool exp = QFileInfo::exists(folder() + name + ".exp");
+            if (!edf && !exp)
+                return QStringLiteral("absent");
+            if (!edf || exp != withExp)
+                return QStringLiteral("split");
+            if (TestFiles::readAll(folder() + name + ".edf") != TestFiles::readAll(source + from + ".edf")
+                || (withExp && TestFiles::readAll(folder() + name + ".exp") != TestFiles::readAll(source + from + ".exp")))
+                return QStringLiteral("changed");
+            return QStringLiteral("whole");
+        };
+        const QStringList states{state("A (2)", "A", true), state("B", "B", false), state("C", "C", true)};
+        // The record the cut fell in is whole once its ".edf" had its name
+        // (the tidy completes its ".exp"); the ones before are whole.
+        const QList<int> firstCall{0, 6, 10, 16};
+        QStringList expected;
+        for (int i = 0; i < 3; ++i) {
+            const int edfInPlace = firstCall.at(i) + (i == 1 ? 2 : 4);
+            expected << (cutAt < 0 || cutAt >= edfInPlace ? "whole" : "absent");
+        }
+        QCOMPARE(states, expected);
+        // Counted once the last operation of its writer was done.
+        QCOMPARE(result.imported, cutAt < 0 ? 3 : int(std::count_if(firstCall.begin() + 1, firstCall.end(),
+                                                                   [cutAt](int next) { return cutAt >= next; })));
+        QCOMPARE(TestFiles::readAll(folder() + "A.edf"), storedEdf);
+        QCOMPARE(TestFiles::readAll(folder() + "A.exp"), storedExp);
+        for (const QString& name : filesIn(folder()))
+            QVERIFY2(!name.contains(".vasomer-part-"), qPrintable(name));
+        QCOMPARE(filesIn(source), (QStringList{"A.edf", "A.exp", "B.edf", "C.edf", "C.exp"}));
+        RecordLibrary library;
+        library.reload(folder());
+        QCOMPARE(library.count(), 1 + int(expected.count("whole")));
     }
 };
 
