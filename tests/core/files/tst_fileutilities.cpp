@@ -4,11 +4,13 @@
 #include "testfiles.h"
 #include "testsupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <cerrno>
 
@@ -625,6 +627,78 @@ private slots:
         QVERIFY(!Platform::moveToTrash(dir.filePath(QStringLiteral("gone.edf")), &trashed, &failure));
         QCOMPARE(failure.reason, Platform::FileFailure::Missing);
     }
+
+#ifdef Q_OS_LINUX
+    // A note of the bin that names a file from the removal's paths that is
+    // not in the bin (the end came between the note and the move) goes;
+    // notes that look alike but are not provably of that move stay.
+    void strayTrashNotes_data()
+    {
+        QTest::addColumn<QString>("note");    // in the bin's "info"
+        QTest::addColumn<QString>("content"); // "empty", "whole", "another path" or "garbage"
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("fileInBin");
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("empty, nothing in the bin") << "R.edf.trashinfo" << "empty" << 0 << false << false << true;
+        QTest::newRow("whole, nothing in the bin") << "R.edf.trashinfo" << "whole" << 0 << false << false << true;
+        QTest::newRow("numbered, nothing in the bin")
+            << "R.edf-0001.trashinfo" << "whole" << 0 << false << false << true;
+        QTest::newRow("its file in the bin") << "R.edf.trashinfo" << "empty" << 0 << true << false << false;
+        QTest::newRow("made before the removal") << "R.edf.trashinfo" << "whole" << 3600 << false << false << false;
+        QTest::newRow("of another path") << "R.edf.trashinfo" << "another path" << 0 << false << false << false;
+        QTest::newRow("not a note") << "R.edf.trashinfo" << "garbage" << 0 << false << false << false;
+        QTest::newRow("another name") << "R.edf.old.trashinfo" << "empty" << 0 << false << false << false;
+        QTest::newRow("a number of another form") << "R.edf-01.trashinfo" << "empty" << 0 << false << false << false;
+        QTest::newRow("a link") << "R.edf.trashinfo" << "empty" << 0 << false << true << false;
+    }
+    void strayTrashNotes()
+    {
+        QFETCH(QString, note);
+        QFETCH(QString, content);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, fileInBin);
+        QFETCH(bool, link);
+        QFETCH(bool, removed);
+        QTemporaryDir dir;
+        const QString path = QFileInfo(dir.filePath(QStringLiteral("R.edf"))).absoluteFilePath();
+        QVERIFY(writeFile(path, "record"));
+        // The bin a file of the folder goes to, made by a move.
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("other.edf")), "other"));
+        QString trashed;
+        QVERIFY(Platform::moveToTrash(dir.filePath(QStringLiteral("other.edf")), &trashed));
+        const QString bin = QFileInfo(QFileInfo(trashed).absolutePath()).absolutePath();
+        const QString notePath = bin + QStringLiteral("/info/") + note;
+        QByteArray text;
+        if (content == QLatin1String("whole") || content == QLatin1String("another path")) {
+            const QString named = content == QLatin1String("whole") ? path : dir.filePath(QStringLiteral("elsewhere/R.edf"));
+            text = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(named, "/") + "\nDeletionDate=2026-01-01T10:00:00\n";
+        } else if (content == QLatin1String("garbage")) {
+            text = "not a note";
+        }
+        const QString written = link ? dir.filePath(QStringLiteral("note")) : notePath;
+        QVERIFY(writeFile(written, text));
+        if (link)
+            QVERIFY(QFile::link(written, notePath));
+        if (ageSeconds > 0)
+            QVERIFY(TestFiles::setFileAge(notePath, ageSeconds));
+        const QString entry = bin + QStringLiteral("/files/") + note.chopped(QStringLiteral(".trashinfo").size());
+        if (fileInBin)
+            QVERIFY(writeFile(entry, "record"));
+
+        const QDateTime since = QDateTime::currentDateTime().addSecs(-60);
+        QCOMPARE(Platform::removeStrayTrashNotes({path}, since), removed ? 1 : 0);
+        QCOMPARE(QFileInfo::exists(notePath) || QFileInfo(notePath).isSymLink(), !removed);
+        QCOMPARE(TestFiles::readAll(path), QByteArray("record"));
+        // The other file's own note stays with it.
+        QVERIFY(QFileInfo::exists(bin + QStringLiteral("/info/") + QFileInfo(trashed).fileName()
+                                  + QStringLiteral(".trashinfo")));
+        QVERIFY(QFile::remove(trashed));
+        QVERIFY(QFile::remove(bin + QStringLiteral("/info/") + QFileInfo(trashed).fileName() + QStringLiteral(".trashinfo")));
+        QFile::remove(notePath);
+        QFile::remove(entry);
+    }
+#endif
 
 #ifdef Q_OS_UNIX
     // Qt 6.4 tries one name after another without end for the bin's note
