@@ -367,7 +367,8 @@ QStringList RecordPairWriter::tidy(const QString& folder)
             const QString exp = dir.filePath(match.captured(1) + QStringLiteral(".exp"));
             const QFileInfo edf(RecordFolder::companionFile(exp, QStringLiteral("edf")));
             const QFileInfo placed(RecordFolder::companionFile(exp, QStringLiteral("exp")));
-            if (completesPair(info.filePath(), edf, placed) && Platform::replaceFile(info.filePath(), placed.filePath())) {
+            if (completesPair(info.filePath(), edf, placed)
+                && Platform::replaceFile(info.filePath(), placed.filePath())) {
                 handled.append(name);
                 continue;
             }

@@ -23,6 +23,7 @@ class TestTemporaryFolderStart : public QObject
 private slots:
     void peoplesFoldersOfTheProgramsNameStay()
     {
+#ifdef Q_OS_UNIX
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString home = dir.filePath(QStringLiteral("home"));
@@ -83,6 +84,9 @@ private slots:
         QCOMPARE(filesIn(photos, Entries::FilesAndFolders), photosHold);
         QCOMPARE(TestFiles::readAll(backup + QStringLiteral("/R2.exp")), QByteArray("<VasomerOnlineExperiment/>"));
         QCOMPARE(TestFiles::readAll(photos + QStringLiteral("/2024/rat.jpg")), QByteArray("picture"));
+#else
+        QSKIP("the files' times are set back as on Unix; the test is built there only");
+#endif
     }
 };
 

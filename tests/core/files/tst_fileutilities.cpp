@@ -671,7 +671,8 @@ private slots:
         const QString notePath = bin + QStringLiteral("/info/") + note;
         QByteArray text;
         if (content == QLatin1String("whole") || content == QLatin1String("another path")) {
-            const QString named = content == QLatin1String("whole") ? path : dir.filePath(QStringLiteral("elsewhere/R.edf"));
+            const QString named =
+                content == QLatin1String("whole") ? path : dir.filePath(QStringLiteral("elsewhere/R.edf"));
             text = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(named, "/") + "\nDeletionDate=2026-01-01T10:00:00\n";
         } else if (content == QLatin1String("garbage")) {
             text = "not a note";
@@ -694,7 +695,8 @@ private slots:
         QVERIFY(QFileInfo::exists(bin + QStringLiteral("/info/") + QFileInfo(trashed).fileName()
                                   + QStringLiteral(".trashinfo")));
         QVERIFY(QFile::remove(trashed));
-        QVERIFY(QFile::remove(bin + QStringLiteral("/info/") + QFileInfo(trashed).fileName() + QStringLiteral(".trashinfo")));
+        QVERIFY(QFile::remove(bin + QStringLiteral("/info/") + QFileInfo(trashed).fileName()
+                              + QStringLiteral(".trashinfo")));
         QFile::remove(notePath);
         QFile::remove(entry);
     }

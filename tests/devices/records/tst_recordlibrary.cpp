@@ -117,7 +117,8 @@ VASOMER_SCENARIO(removalKilledInTheMiddle)
         if (mine && ((moment == QLatin1String("noted") && edf) || (moment == QLatin1String("noted whole") && !edf))) {
             // The note as moveToTrash makes it, in the bin a file of this
             // folder goes to.
-            const QByteArray whole = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/")
+            const QByteArray whole = "[Trash Info]\nPath="
+                                     + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/")
                                      + "\nDeletionDate="
                                      + QDateTime::currentDateTime().toString("yyyy-MM-ddThh:mm:ss").toUtf8() + '\n';
             if (!TestFiles::writeFile(trashFolder() + "/info/" + QFileInfo(path).fileName() + ".trashinfo",
@@ -606,9 +607,13 @@ private slots:
         // made before it began, one that names another folder's file.
         const QString earlierNote = trashFolder() + "/info/" + victim + ".edf-0002.trashinfo";
         QVERIFY(TestFiles::writeFile(earlierNote, ""));
-        QVERIFY(TestFiles::setFileAge(earlierNote, 3600));
+        QFile earlier(earlierNote);
+        QVERIFY(earlier.open(QIODevice::ReadWrite));
+        QVERIFY(earlier.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        earlier.close();
         const QString elsewhereNote = trashFolder() + "/info/" + victim + ".edf-0003.trashinfo";
-        const QByteArray elsewhere = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(m_dir->filePath(victim + ".edf"), "/")
+        const QByteArray elsewhere = "[Trash Info]\nPath="
+                                     + QUrl::toPercentEncoding(m_dir->filePath(victim + ".edf"), "/")
                                      + "\nDeletionDate=2026-01-01T10:00:00\n";
         QVERIFY(TestFiles::writeFile(elsewhereNote, elsewhere));
         const auto killed = TestSupport::runScenario(
@@ -916,7 +921,8 @@ private slots:
             if (!edf || exp != withExp)
                 return QStringLiteral("split");
             if (TestFiles::readAll(folder() + name + ".edf") != TestFiles::readAll(source + from + ".edf")
-                || (withExp && TestFiles::readAll(folder() + name + ".exp") != TestFiles::readAll(source + from + ".exp")))
+                || (withExp
+                    && TestFiles::readAll(folder() + name + ".exp") != TestFiles::readAll(source + from + ".exp")))
                 return QStringLiteral("changed");
             return QStringLiteral("whole");
         };
