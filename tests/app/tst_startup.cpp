@@ -324,6 +324,12 @@ VASOMER_SCENARIO_KIND(firstBoxOfAStart, TestSupport::AppKind::Widgets)
     AppHelper::setDialogResponder([&shown](QMessageBox& box) -> QAbstractButton* {
         if (shown.isEmpty()) {
             shown = box.windowTitle() + QLatin1Char('|') + box.text();
+            // Grabbed for a person to look at (VASOMER_SNAPSHOT_DIR).
+            if (qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR")) {
+                box.show();
+                QCoreApplication::processEvents();
+                ThemeTesting::keepSnapshot(&box, QStringLiteral("first-box-%1.png").arg(LanguageContext::currentLanguage()));
+            }
             QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         }
         return nullptr;
