@@ -330,8 +330,11 @@ void Session::attach(MainWindow* window)
     finishAfterFirstFrame(window, model);
     checkForUpdatesAfterFirstFrame(window, updateServiceAddress());
     // A folder that takes no lock file takes no settings or records either:
-    // the person must know before relying on them.
-    if (!d->instance->holdsLock())
+    // the person must know before relying on them. Where only an entry at
+    // the lock's name is in the way, that is what they are told of.
+    if (d->instance->lockFileInTheWay())
+        warnLockInTheWayAfterShow(window, d->instance->lockFilePath(), d->instance->lockProblem());
+    else if (!d->instance->holdsLock())
         warnUnwritableAfterShow(window, d->dataFolder, d->instance->lockProblem());
     removeLeftoversAfterFirstFrame(window);
     offerRecoveredAfterShow(window, model);
@@ -405,6 +408,22 @@ QString unwritableDataFolderText(const QString& folder, const QString& reason)
         .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)), reason);
 }
 
+QString lockInTheWayTitle()
+{
+    return QCoreApplication::translate("Startup", "Old lock file in the data folder");
+}
+
+QString lockInTheWayText(const QString& lockPath, const QString& reason)
+{
+    return QCoreApplication::translate(
+               "Startup",
+               "Vasomer cannot move an old lock file out of its way:\n%1\n\nThe system says: %2\n\n"
+               "No running copy of Vasomer holds it. Settings and records are saved as usual, and another "
+               "start on this computer still finds this window; until the file is removed or renamed, "
+               "Vasomer says this at every start.")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(lockPath)), reason);
+}
+
 QString refusedText(const QString& reason)
 {
     const QString running = AppHelper::alreadyRunningText(QCoreApplication::applicationName());
@@ -446,6 +465,13 @@ void warnUnwritableAfterShow(MainWindow* window, const QString& folder, const QS
     QTimer::singleShot(0, window, [folder, reason] {
         AppHelper::warningMessage(unwritableDataFolderText(folder, reason), unwritableDataFolderTitle(),
                                   QMessageBox::Warning);
+    });
+}
+
+void warnLockInTheWayAfterShow(MainWindow* window, const QString& lockPath, const QString& reason)
+{
+    QTimer::singleShot(0, window, [lockPath, reason] {
+        AppHelper::warningMessage(lockInTheWayText(lockPath, reason), lockInTheWayTitle(), QMessageBox::Warning);
     });
 }
 

@@ -90,7 +90,9 @@ QString cannotListenText(const QString& reason);
 //    as its closing ends it when the system asks the program to end
 //    (SIGTERM, SIGHUP, SIGINT, a console's close), finishAfterFirstFrame,
 //    on a first start saveAfterFirstFrame, checkForUpdatesAfterFirstFrame,
-//    warnUnwritableAfterShow where the data folder takes no lock file,
+//    warnUnwritableAfterShow where the data folder takes no lock file (or
+//    warnLockInTheWayAfterShow where only an entry at its name is in the
+//    way),
 //    removeLeftoversAfterFirstFrame, offerRecoveredAfterShow and
 //    reportRemovalsAfterShow.
 // Destroy it after the window: the model goes, then the system's requests to
@@ -138,6 +140,14 @@ QString unwritableDataFolderText(const QString& folder, const QString& reason);
 // that the data folder takes no files (unwritableDataFolderText), before
 // anything else is offered.
 void warnUnwritableAfterShow(MainWindow* window, const QString& folder, const QString& reason);
+
+// The message of a start that found at its lock file's name an entry that
+// names no running copy and cannot be moved aside, in a data folder that
+// takes files (SingleInstance::lockFileInTheWay): the entry, the system's
+// reason, and what it means for the person; said once the window is shown.
+QString lockInTheWayTitle();
+QString lockInTheWayText(const QString& lockPath, const QString& reason);
+void warnLockInTheWayAfterShow(MainWindow* window, const QString& lockPath, const QString& reason);
 
 // What the first frame does not show, done right after the first frame of the
 // shown window is on the screen: the first look at the serial ports (of a

@@ -9,10 +9,12 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -25,6 +27,8 @@
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcChannel, "vasomer.core")
+
 using InstanceChannel::Answer;
 using InstanceChannel::Asked;
 
@@ -33,6 +37,14 @@ const QByteArray RaisedAnswer = QByteArrayLiteral("raised\n");
 // A request is one line; anything longer is not one of ours. A token is a
 // few dozen characters.
 constexpr qint64 LongestRequest = 1024;
+// The most connections served at once: more at the same moment (a program
+// of the user's gone wrong) are closed at once, so that they cannot use up
+// the process's descriptors; a newcomer among them asks again.
+constexpr int MostServed = 32;
+// How often the server looks whether it still listens: QLocalServer stops
+// for good, and removes its socket, when a connection cannot be taken (no
+// descriptor left), and says so to nobody.
+constexpr int ListeningLookMs = 1000;
 
 // A token is printable text without blanks, as the window systems make
 // them.
@@ -184,8 +196,10 @@ extern "C" Q_DECL_EXPORT void vasomerInstanceAsk(const QString& name, const QByt
         result.reason = QStringLiteral("The local server %1 runs as another user").arg(name);
         return;
     }
-    // An answer may have come with the end of the connection.
-    received += socket.readAll();
+    // An answer may have come with the end of the connection; a connection
+    // that failed has nothing to read (and a read would warn).
+    if (socket.isOpen())
+        received += socket.readAll();
     answered = answered || received.contains('\n') || received.size() > LongestRequest;
     if (answered) {
         // A listener that answers something else is not one of ours either:
@@ -216,10 +230,36 @@ extern "C" Q_DECL_EXPORT QObject* vasomerInstanceListen(const QString& name, int
         delete server;
         return nullptr;
     }
-    QObject::connect(server, &QLocalServer::newConnection, server, [server, requestMs, raise = std::move(raise)] {
-        while (server->hasPendingConnections())
-            serve(server->nextPendingConnection(), requestMs, raise);
+    const auto served = std::make_shared<int>(0);
+    QObject::connect(server, &QLocalServer::newConnection, server,
+                     [server, requestMs, served, raise = std::move(raise)] {
+                         while (server->hasPendingConnections()) {
+                             QLocalSocket* socket = server->nextPendingConnection();
+                             if (*served >= MostServed) {
+                                 socket->abort();
+                                 socket->deleteLater();
+                                 continue;
+                             }
+                             ++*served;
+                             QObject::connect(socket, &QObject::destroyed, server, [served] { --*served; });
+                             serve(socket, requestMs, raise);
+                         }
+                     });
+    auto* look = new QTimer(server);
+    look->setInterval(ListeningLookMs);
+    QObject::connect(look, &QTimer::timeout, server, [server, name, stopped = false]() mutable {
+        if (server->isListening())
+            return;
+        if (!stopped) {
+            stopped = true;
+            qCWarning(lcChannel).noquote() << "Stopped listening at" << name << ":" << server->errorString();
+        }
+        if (server->listen(name)) {
+            stopped = false;
+            qCWarning(lcChannel).noquote() << "Listening again at" << name;
+        }
     });
+    look->start();
     return server;
 }
 

@@ -52,8 +52,10 @@ using Raise = std::function<void(const QByteArray& token)>;
 // Listens at `name`, reachable by this user only, replacing what is there in
 // one step (a socket left by a copy that died). The server is a child of
 // `parent`: deleting it stops listening and removes its socket. A connection
-// that brings no request within `requestMs` is closed. Null, with the reason
-// in `error`, where it cannot listen.
+// that brings no request within `requestMs` is closed, and only so many are
+// served at once; where the server stops listening (no descriptor was left
+// for a connection) it listens again within a second, as soon as it can.
+// Null, with the reason in `error`, where it cannot listen.
 using Listen = QObject* (*)(const QString& name, int requestMs, Raise raise, QObject* parent, QString* error);
 
 // The names under which the module exports them.

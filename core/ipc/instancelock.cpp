@@ -3,6 +3,7 @@
 #include "core/logcategories.h"
 #include "core/platform/platformlockfile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -60,12 +61,16 @@ bool ofThisComputer(const LockHolder& holder)
     return holder.host.isEmpty() || holder.host == QSysInfo::machineHostName();
 }
 
-// A holder of this computer that has ended: another boot, or no process of
-// its program under its number.
+// A holder of this computer that has ended: another boot, this very process
+// (whose lock it would hold: an earlier process under the same number made
+// it, as each start in a container or a sandbox may be process 1), or no
+// process of its program under its number.
 bool hasEnded(const LockHolder& holder)
 {
     const QByteArray boot = QSysInfo::bootUniqueId();
     if (!holder.boot.isEmpty() && !boot.isEmpty() && holder.boot != boot)
+        return true;
+    if (holder.pid == QCoreApplication::applicationPid())
         return true;
     return !Platform::isLockHolderRunning(holder.pid, holder.program);
 }

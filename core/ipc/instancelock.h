@@ -9,25 +9,38 @@
 // (SingleInstance asks first). Nothing there is ever opened but a regular
 // file, never through a link, and nothing is waited for.
 //
-// Of what stands there, only a lock file whose holder lives is a running
-// copy: one whose native lock a process holds, or that names a process of
-// this computer that runs the program it names. Everything else is cleared
-// out of the way, so that no leftover keeps the person out:
-//  - a lock file that names a process of this computer that has ended (a
-//    crash, a kill, a restart of the computer) is removed, as QLockFile
-//    removes a stale lock: the program made it;
-//  - a file that names no holder (empty, as a kill right after its making
-//    leaves it, NULs, text of another kind, a file that cannot be read) and
-//    anything that is no regular file (a folder, a link, a named pipe, a
-//    socket, a device) is moved aside under a name that says so
-//    ("instance.lock.set-aside-<what>-<time>"), never removed: the program
-//    cannot prove that it made it. A file that names no holder is moved only
-//    when it has stayed so for a moment (SettleMs): a holder that is being
-//    made writes its name right after the file;
-//  - a lock file of another computer (a data folder on a shared disk) is
-//    left for the person to decide (otherHost(), takeOverFromOtherHost()):
-//    only they know whether the program still runs there.
-// What was found and done is logged.
+// This is the one place that decides. Nothing is removed, moved or waited
+// for because of a name's shape, a file's age or a process number alone.
+// What stands at the name is a running copy's (Holder: waited for, and
+// never touched) when
+//  - a process holds the file's native lock, as every holder does while it
+//    lives (this version's and an earlier one's QLockFile), seen by trying
+//    it or, for a file this user may not open, in the system's list of
+//    locks (Linux);
+//  - it names, readably, another process of this computer and of this boot
+//    that runs the program it names (its executable's name);
+//  - it names no holder, but has not stayed so, unchanged, for SettleMs: a
+//    holder being made writes its name right after the file;
+//  - it cannot be looked at, or the system cannot tell whether its native
+//    lock is held and it cannot be moved.
+// It is provably a leftover (Cleared), so that no leftover keeps the person
+// out, when nobody holds its native lock and
+//  - it names a process of this computer that has ended (a crash, a kill,
+//    another boot, a number that another program took since), or this very
+//    process, which would hold the lock it names: an earlier process under
+//    the same number made it (each start in a container or a sandbox may be
+//    process 1). It is removed, as QLockFile removes a stale lock: the
+//    program made it;
+//  - it names no holder (empty, as a kill right after its making leaves
+//    it, NULs, text of another kind, a file that cannot be read) and has
+//    stayed so, or it is no regular file (a folder, a link, a named pipe, a
+//    socket, a device): it is moved aside, unread and by its name, under a
+//    name that says so ("instance.lock.set-aside-<what>-<time>"), never
+//    removed: the program cannot prove that it made it.
+// A lock of another computer (a data folder on a shared disk) is left for
+// the person to decide (otherHost(), takeOverFromOtherHost()): only they
+// know whether the program still runs there. A leftover that cannot be
+// removed or moved aside is Stuck. What was found and done is logged.
 //
 // GUI thread only; the look at the name is a few system calls.
 class InstanceLock

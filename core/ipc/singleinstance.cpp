@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -53,12 +54,24 @@ QString canonicalFolder(const QString& absolute)
 
 // The token the window system gave this start for taking the focus: the
 // Wayland one, else the X11 startup notification's.
-QByteArray activationToken()
+QByteArray tokenInTheEnvironment()
 {
     QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
     if (token.isEmpty())
         token = qgetenv("DESKTOP_STARTUP_ID");
     return token;
+}
+
+// The token as SingleInstance::readActivationToken read it, once it did.
+std::optional<QByteArray>& tokenReadEarly()
+{
+    static std::optional<QByteArray> token;
+    return token;
+}
+
+QByteArray activationToken()
+{
+    return tokenReadEarly().value_or(tokenInTheEnvironment());
 }
 
 } // namespace
@@ -93,6 +106,8 @@ struct SingleInstance::Private
     // What stands at the lock's name names no running copy and cannot be
     // moved aside: the folder is held without the lock file.
     bool lockStuck = false;
+    // ... in a folder that takes files all the same.
+    bool lockInTheWay = false;
     QString refusal;
     QString listenProblem;
     bool left = false;
@@ -164,10 +179,12 @@ struct SingleInstance::Private
     void serve(const QByteArray& token)
     {
         // Read by the window system's plugin when the window asks for the
-        // focus (on Wayland an activation without a token is refused).
-        if (!token.isEmpty())
-            qputenv("XDG_ACTIVATION_TOKEN", token);
+        // focus (on Wayland an activation without a token is refused); an
+        // earlier request's is no token for this one, and programs that this
+        // one starts later must not inherit it.
+        qputenv("XDG_ACTIVATION_TOKEN", token);
         emit q->raiseRequested();
+        qunsetenv("XDG_ACTIVATION_TOKEN");
     }
 
     bool listen()
@@ -241,9 +258,12 @@ struct SingleInstance::Private
     {
         QFile probe(QDir(folder).filePath(
             QStringLiteral(".instance-probe-%1").arg(QCoreApplication::applicationPid())));
-        QString reason = lock.errorString();
-        if (!reason.isEmpty())
-            return reason;
+        const QString lockReason = lock.errorString();
+        // An entry that cannot be moved aside may stand in a folder that
+        // takes files all the same: then only the entry is in the way.
+        if (!lockReason.isEmpty() && !lockStuck)
+            return lockReason;
+        QString reason;
         if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             reason = probe.errorString();
         } else {
@@ -252,6 +272,10 @@ struct SingleInstance::Private
                 reason = probe.errorString();
             probe.close();
             probe.remove();
+        }
+        if (reason.isEmpty() && lockStuck) {
+            lockInTheWay = true;
+            reason = lockReason;
         }
         if (reason.isEmpty()) {
             reason = lock.permissionDenied()
@@ -388,6 +412,16 @@ bool SingleInstance::holdsLock() const
 QString SingleInstance::lockProblem() const
 {
     return d->lockProblem;
+}
+
+bool SingleInstance::lockFileInTheWay() const
+{
+    return d->lockInTheWay;
+}
+
+void SingleInstance::readActivationToken()
+{
+    tokenReadEarly() = tokenInTheEnvironment();
 }
 
 QString SingleInstance::refusal() const

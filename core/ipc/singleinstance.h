@@ -104,6 +104,10 @@ public:
     // Why the lock file could not be made, in the system's words (the reason
     // a file cannot be written in the folder); empty while holdsLock().
     QString lockProblem() const;
+    // Whether the folder takes files, and only an entry at the lock file's
+    // name that names no running copy could not be moved aside (lockProblem()
+    // says why).
+    bool lockFileInTheWay() const;
     // Why a Refused start could not reach the running copy, where that is
     // known (nobody can listen for it): empty when it is hung or did not give
     // the folder up in time.
@@ -130,11 +134,19 @@ public:
     // this user's alone could be had (the log says why).
     QString serverName() const;
 
+    // Reads the activation token this start was given (XDG_ACTIVATION_TOKEN,
+    // else DESKTOP_STARTUP_ID), which start() hands to a running instance:
+    // to be called before the application object is made, since the window
+    // system's plugin takes it out of the environment while it connects
+    // (X11's does). Without it, the environment is read when start() asks.
+    static void readActivationToken();
+
 signals:
     // A newcomer asked this (first) instance to come forward. Its activation
-    // token, where it sent one, is this process's XDG_ACTIVATION_TOKEN from
-    // then on, where the window system reads it when the window asks for
-    // the focus.
+    // token, where it sent one, is this process's XDG_ACTIVATION_TOKEN while
+    // the signal is emitted, where the window system reads it when the
+    // window asks for the focus (connect directly); it is cleared then, so
+    // that programs this one starts later do not inherit it.
     void raiseRequested();
 
 private:

@@ -60,6 +60,31 @@ LockFileEntry::NativeLock nativeLockOf(int fd)
     return errno == EWOULDBLOCK ? LockFileEntry::NativeLock::Held : LockFileEntry::NativeLock::Unknown;
 }
 
+#ifdef Q_OS_LINUX
+// Whether a process holds a lock of the file numbered `inode`, from the
+// system's list of locks: for a file this user may not open, whose native
+// lock cannot be tried. A lock of any file of that number counts, whatever
+// its device (the list numbers devices as the file system does, which a
+// file's status need not).
+LockFileEntry::NativeLock listedLockOf(ino_t inode)
+{
+    QFile list(QStringLiteral("/proc/locks"));
+    if (!list.open(QIODevice::ReadOnly))
+        return LockFileEntry::NativeLock::Unknown;
+    // "<n>: <kind> <mode> <access> <pid> <major>:<minor>:<inode> <start> <end>"
+    const QByteArray number = ':' + QByteArray::number(qulonglong(inode));
+    const QList<QByteArray> lines = list.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        for (const QByteArray& field : fields) {
+            if (field.count(':') == 2 && field.endsWith(number))
+                return LockFileEntry::NativeLock::Held;
+        }
+    }
+    return LockFileEntry::NativeLock::Free;
+}
+#endif
+
 // The native locks of QLockFile, which an earlier version's QLockFile looks
 // for before it removes a lock it takes for stale.
 bool takeNativeLocks(int fd)
@@ -138,6 +163,9 @@ LockFileEntry lookAtLockFile(const QString& path)
             entry.error = noLongerSeen();
         } else {
             entry.error = error;
+#ifdef Q_OS_LINUX
+            entry.nativeLock = listedLockOf(status.st_ino);
+#endif
         }
         return entry;
     }
@@ -154,15 +182,20 @@ bool moveLockFileAside(const QString& path, const LockFileEntry& seen, const QSt
     FileFailure failure;
     if (seen.kind == LockFileEntry::Kind::File) {
         QFile file;
-        if (!holdSeenFile(path, file, seen, error))
-            return false;
-        if (!renameNew(path, aside, &failure))
-            return setError(error, failure.systemText);
-        return true;
+        QString reason;
+        if (holdSeenFile(path, file, seen, &reason)) {
+            if (!renameNew(path, aside, &failure))
+                return setError(error, failure.systemText);
+            return true;
+        }
+        // A file that this user may not open, and whose lock nobody holds
+        // (lookAtLockFile), is moved unread: a rename needs no reading.
+        if (file.isOpen() || seen.readable || seen.nativeLock != LockFileEntry::NativeLock::Free)
+            return setError(error, reason);
     }
-    // Nothing that is no regular file is opened: the entry is checked by its
-    // name before and after the move, and put back should another have
-    // taken its place in between.
+    // Nothing else is opened: the entry is checked by its name before and
+    // after the move, and put back should another have taken its place in
+    // between.
     if (!sameEntry(name, seen.identity))
         return setError(error, noLongerSeen());
     if (!renameNew(path, aside, &failure))

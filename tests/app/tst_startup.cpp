@@ -37,11 +37,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #ifdef Q_OS_UNIX
 #include <signal.h>
 #include <sys/stat.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -253,6 +260,10 @@ VASOMER_SCENARIO_KIND(runWithoutWriting, TestSupport::AppKind::Widgets)
 // A question is answered by the button VASOMER_ANSWER names ("default": the
 // default button), else by Escape; each box is grabbed for a person to look
 // at (VASOMER_SNAPSHOT_DIR, named after VASOMER_LOOK).
+// With VASOMER_LOCK_OF_ITSELF, the data folder's lock names this very
+// process, as one that an earlier process under the same number left (a
+// start in a container or a sandbox is often process 1); with
+// VASOMER_LOWERED, the administrator's rights over files are held back.
 VASOMER_SCENARIO_KIND(secondStart, TestSupport::AppKind::Widgets)
 {
 #ifdef Q_OS_UNIX
@@ -261,6 +272,13 @@ VASOMER_SCENARIO_KIND(secondStart, TestSupport::AppKind::Widgets)
         OtherUser::become();
     }
 #endif
+    if (qEnvironmentVariableIsSet("VASOMER_LOCK_OF_ITSELF")
+        && !TestFiles::writeFile(dataFolder() + LockLeftovers::LockName,
+                                 Platform::lockFileContent(Platform::thisProcessAsHolder())))
+        return QStringLiteral("no lock written");
+    std::optional<TestSupport::FileRightsLowered> lowered;
+    if (qEnvironmentVariableIsSet("VASOMER_LOWERED"))
+        lowered.emplace();
     ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
     QStringList shown;
     AppHelper::setDialogResponder([&shown](QMessageBox& box) -> QAbstractButton* {
@@ -295,6 +313,30 @@ VASOMER_SCENARIO_KIND(secondStart, TestSupport::AppKind::Widgets)
     watch.start();
     const int exitCode = Startup::run();
     return QStringLiteral("exit=%1 model=%2 shown=%3").arg(exitCode).arg(int(modelMade)).arg(shown.join(QLatin1Char('|')));
+}
+
+// The whole program until it shows its first box: the box's title and
+// text.
+VASOMER_SCENARIO_KIND(firstBoxOfAStart, TestSupport::AppKind::Widgets)
+{
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    QString shown;
+    AppHelper::setDialogResponder([&shown](QMessageBox& box) -> QAbstractButton* {
+        if (shown.isEmpty()) {
+            shown = box.windowTitle() + QLatin1Char('|') + box.text();
+            // Grabbed for a person to look at (VASOMER_SNAPSHOT_DIR).
+            if (qEnvironmentVariableIsSet("VASOMER_SNAPSHOT_DIR")) {
+                box.show();
+                QCoreApplication::processEvents();
+                ThemeTesting::keepSnapshot(&box, QStringLiteral("first-box-%1.png").arg(LanguageContext::currentLanguage()));
+            }
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        }
+        return nullptr;
+    });
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
+    const int exitCode = Startup::run();
+    return QStringLiteral("exit=%1 shown=%2").arg(exitCode).arg(shown);
 }
 
 // A run killed while it wrote into its temporary folder (an export): the
@@ -843,6 +885,79 @@ private slots:
         QCOMPARE(LockLeftovers::setAside(dataFolder()).size(), 1);
     }
 
+    // A lock that only looks like a running copy's lets the program start at
+    // once, without a word on the screen: one that names the start itself
+    // (left by an earlier process under the same number: each start in a
+    // container or a sandbox may be process 1), and one it may not read
+    // (mode 000), which is moved aside unread. A start that waits is ended,
+    // and fails.
+    void lockOfNoRunningCopyLetsTheProgramStart_data()
+    {
+        QTest::addColumn<QString>("lock");
+        QTest::addColumn<int>("setAside");
+        QTest::newRow("naming the start itself") << "itself" << 0;
+#ifdef Q_OS_LINUX
+        QTest::newRow("mode 000") << "unreadable" << 1;
+#endif
+    }
+
+    void lockOfNoRunningCopyLetsTheProgramStart()
+    {
+        QFETCH(QString, lock);
+        QFETCH(int, setAside);
+        removeDataFolder();
+        writeSettings(RunningSettings);
+        const QString lockPath = dataFolder() + LockLeftovers::LockName;
+        QMap<QString, QString> environment;
+        if (lock == QLatin1String("itself")) {
+            environment.insert(QStringLiteral("VASOMER_LOCK_OF_ITSELF"), QStringLiteral("1"));
+        } else {
+            QVERIFY(TestFiles::writeFile(lockPath, LockLeftovers::endedHoldersLock()));
+            QVERIFY(QFile::setPermissions(lockPath, {}));
+            environment.insert(QStringLiteral("VASOMER_LOWERED"), QStringLiteral("1"));
+        }
+        const auto result = TestSupport::runScenario(QStringLiteral("secondStart"), environment, 15000);
+        QVERIFY2(result.finished, "the start waited on what stands at the lock's name");
+        QCOMPARE(result.output, QStringLiteral("exit=7 model=1 shown="));
+        QCOMPARE(LockLeftovers::setAside(dataFolder()).size(), setAside);
+        // The child's own lock went with it.
+        QVERIFY(!QFileInfo::exists(lockPath));
+    }
+
+#ifdef Q_OS_LINUX
+    // A lock file that names no running copy and cannot be moved aside
+    // (made immutable), in a data folder that takes files: the program runs,
+    // saves as usual, and says that the lock file is in the way, and why;
+    // not that the folder cannot be written.
+    void stuckLockFileIsSaid()
+    {
+        removeDataFolder();
+        writeSettings(RunningSettings);
+        const QString lockPath = dataFolder() + LockLeftovers::LockName;
+        QVERIFY(LockLeftovers::makeEntry(QStringLiteral("garbage"), lockPath));
+        const auto setImmutable = [&lockPath](bool immutable) {
+            const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CLOEXEC);
+            int flags = 0;
+            const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
+                && (flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL,
+                    ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+            if (fd >= 0)
+                ::close(fd);
+            return set;
+        };
+        QVERIFY2(setImmutable(true), "the file system or the user cannot make a file immutable");
+        const auto mutableAgain = qScopeGuard([&] { setImmutable(false); });
+
+        const auto result = TestSupport::runScenario(QStringLiteral("firstBoxOfAStart"), {}, 30000);
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("exit=0 shown=") + Startup::lockInTheWayTitle() + QLatin1Char('|')
+                                    + Startup::lockInTheWayText(lockPath, qt_error_string(EPERM)));
+        QVERIFY(QFileInfo(dataFolder() + QStringLiteral("Records")).isDir());
+        QVERIFY(QFileInfo::exists(lockPath));
+        QCOMPARE(LockLeftovers::setAside(dataFolder()), QStringList());
+    }
+#endif
+
     // A lock of a copy on another computer (a data folder on a disk that
     // went from one computer to another) is said on the screen with that
     // computer's name; the folder is taken over only when the person
@@ -894,6 +1009,63 @@ private slots:
         }
         QCOMPARE(LockLeftovers::setAside(dataFolder()), QStringList());
     }
+
+#if defined(Q_OS_LINUX) && defined(VASOMER_PROGRAM)
+    // On X11 the window system's plugin takes the startup notification's id
+    // out of the environment while the application object is made: the real
+    // program reads it before, and a second start hands it to the running
+    // copy.
+    void secondStartOnX11HandsOverItsStartupId()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            VASOMER_SKIP_MISSING(QStringLiteral("Xvfb (package xvfb) is not installed"));
+        QProcess xvfb;
+        xvfb.setStandardErrorFile(QProcess::nullDevice());
+        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                            QStringLiteral("0"), QStringLiteral("800x600x24"),
+                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        const auto endXvfb = qScopeGuard([&xvfb] {
+            xvfb.terminate();
+            if (!xvfb.waitForFinished(5000))
+                xvfb.kill();
+            xvfb.waitForFinished(5000);
+        });
+        QByteArray display;
+        while (!display.endsWith('\n') && xvfb.waitForReadyRead(10000))
+            display += xvfb.readLine();
+        QVERIFY2(!display.trimmed().isEmpty(), "Xvfb did not start");
+
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString folder = home.filePath(QStringLiteral("data/Vasomer"));
+        QVERIFY(QDir().mkpath(folder));
+        SingleInstance running(folder);
+        QCOMPARE(running.start(), SingleInstance::Outcome::First);
+        QVERIFY2(running.listen(), qPrintable(running.listenProblem()));
+        QByteArrayList heard;
+        connect(&running, &SingleInstance::raiseRequested, this,
+                [&heard] { heard << qgetenv("XDG_ACTIVATION_TOKEN"); });
+
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(display.trimmed()));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("launcher-42-lab_TIME1234"));
+        environment.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+        environment.remove(QStringLiteral("VASOMER_UPDATE_URL"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(VASOMER_PROGRAM), {});
+        QSignalSpy finished(&program, &QProcess::finished);
+        // The event loop runs meanwhile: the request is answered.
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
+        QCOMPARE(heard, QByteArrayList{QByteArray("launcher-42-lab_TIME1234")});
+    }
+#endif
 
     // The holder gone (its lock left behind by a crash or taken back by its
     // end), the next start runs as usual.

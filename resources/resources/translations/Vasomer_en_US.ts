@@ -1264,6 +1264,24 @@ but its folder could not be shown: no file manager could be started.</translatio
 <context>
     <name>Startup</name>
     <message>
+        <source>Old lock file in the data folder</source>
+        <translation>Old lock file in the data folder</translation>
+    </message>
+    <message>
+        <source>Vasomer cannot move an old lock file out of its way:
+%1
+
+The system says: %2
+
+No running copy of Vasomer holds it. Settings and records are saved as usual, and another start on this computer still finds this window; until the file is removed or renamed, Vasomer says this at every start.</source>
+        <translation>Vasomer cannot move an old lock file out of its way:
+%1
+
+The system says: %2
+
+No running copy of Vasomer holds it. Settings and records are saved as usual, and another start on this computer still finds this window; until the file is removed or renamed, Vasomer says this at every start.</translation>
+    </message>
+    <message>
         <source>Data folder cannot be written</source>
         <translation>Data folder cannot be written</translation>
     </message>

@@ -1288,6 +1288,24 @@ but its folder could not be shown: no file manager could be started.</source>
 <context>
     <name>Startup</name>
     <message>
+        <source>Old lock file in the data folder</source>
+        <translation>Старый файл блокировки в папке данных</translation>
+    </message>
+    <message>
+        <source>Vasomer cannot move an old lock file out of its way:
+%1
+
+The system says: %2
+
+No running copy of Vasomer holds it. Settings and records are saved as usual, and another start on this computer still finds this window; until the file is removed or renamed, Vasomer says this at every start.</source>
+        <translation>Vasomer не может убрать со своего пути старый файл блокировки:
+%1
+
+Система сообщает: %2
+
+Ни одна запущенная копия Vasomer его не держит. Настройки и записи сохраняются как обычно, и другой запуск на этом компьютере по-прежнему находит это окно; пока файл не удалён или не переименован, Vasomer будет сообщать об этом при каждом запуске.</translation>
+    </message>
+    <message>
         <source>Data folder cannot be written</source>
         <translation>Папка данных недоступна для записи</translation>
     </message>

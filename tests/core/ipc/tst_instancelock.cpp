@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -56,8 +57,13 @@ bool findsAHolderThroughout(InstanceLock& newcomer)
 
 // A start over the folder in VASOMER_INSTANCE_FOLDER that gives a holder up
 // to 5 s to hand over: its outcome, and the host of another computer's lock.
+// With VASOMER_LOWERED, the administrator's rights over files held back: a
+// file of mode 000 cannot be read.
 VASOMER_SCENARIO(startOverTheFolder)
 {
+    std::optional<TestSupport::FileRightsLowered> lowered;
+    if (qEnvironmentVariableIsSet("VASOMER_LOWERED"))
+        lowered.emplace();
     SingleInstance instance(qEnvironmentVariable(FolderVariable));
     SingleInstanceLimits limits;
     limits.answerMs = 1000;
@@ -197,6 +203,84 @@ private slots:
         QCOMPARE(TestFiles::readAll(lockPath()), content);
         QCOMPARE(setAside(folder()), QStringList());
     }
+
+    // A lock that names this very process is no running copy unless a
+    // process holds it: an earlier process under the same number (each start
+    // in a container or a sandbox may be process 1) left it, and it is
+    // removed as any ended holder's. Held, the look-alike stays.
+    void lockNamingThisProcess_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("left by an earlier process of this number") << false;
+#ifdef Q_OS_UNIX
+        QTest::newRow("held") << true;
+#endif
+    }
+
+    void lockNamingThisProcess()
+    {
+        QFETCH(bool, held);
+        const QByteArray content = Platform::lockFileContent(Platform::thisProcessAsHolder());
+        QVERIFY(TestFiles::writeFile(lockPath(), content));
+        InstanceLock newcomer(lockPath());
+        QCOMPARE(newcomer.tryLock(), InstanceLock::Result::Taken);
+#ifdef Q_OS_UNIX
+        NativeLockHeld holder(held ? lockPath() : QString());
+        QCOMPARE(holder.held(), held);
+#endif
+        if (held) {
+            QVERIFY(findsAHolderThroughout(newcomer));
+            QCOMPARE(TestFiles::readAll(lockPath()), content);
+            return;
+        }
+        QCOMPARE(newcomer.clearLeftover(), InstanceLock::Leftover::Cleared);
+        QVERIFY(!QFileInfo::exists(lockPath()));
+        QCOMPARE(setAside(folder()), QStringList());
+        QCOMPARE(newcomer.tryLock(), InstanceLock::Result::Locked);
+    }
+
+#ifdef Q_OS_LINUX
+    // A lock file that this user may not read (mode 000) names no holder:
+    // moved aside unread, as it is, unless a process holds its native lock
+    // (seen in the system's list of locks), which a living holder does: the
+    // look-alike stays. The start runs as a child that may not read it.
+    void unreadableLockFile_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("left over") << false << "first";
+        QTest::newRow("held by a living process") << true << "refused";
+    }
+
+    void unreadableLockFile()
+    {
+        QFETCH(bool, held);
+        QFETCH(QString, outcome);
+        const QByteArray content = Platform::lockFileContent(Platform::thisProcessAsHolder());
+        QVERIFY(TestFiles::writeFile(lockPath(), content));
+        NativeLockHeld holder(held ? lockPath() : QString());
+        QCOMPARE(holder.held(), held);
+        QVERIFY(QFile::setPermissions(lockPath(), {}));
+
+        const auto result = TestSupport::runScenario(
+            QStringLiteral("startOverTheFolder"),
+            {{QString::fromLatin1(FolderVariable), folder()}, {"VASOMER_LOWERED", "1"}}, 15000);
+        QVERIFY2(result.finished, "the start waited on what stands at the lock's name");
+        QCOMPARE(result.output, outcome);
+        const QStringList moved = setAside(folder());
+        QCOMPARE(moved.size(), held ? 0 : 1);
+        const QString kept = held ? lockPath() : m_dir->filePath(moved.first());
+        if (!held) {
+            QVERIFY2(moved.first().startsWith(LockName + QStringLiteral(".set-aside-unreadable-")),
+                     qPrintable(moved.first()));
+            QVERIFY(!QFileInfo::exists(lockPath()));
+        }
+        struct stat status = {};
+        QCOMPARE(::lstat(QFile::encodeName(kept).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 07777, mode_t(0));
+        QCOMPARE(TestFiles::readAll(kept), content);
+    }
+#endif
 
     // The lock names this process as QLockFile would, so that an earlier
     // version finds it held; given up, it is gone.

@@ -23,6 +23,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -32,6 +33,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -41,6 +43,7 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -251,6 +254,82 @@ VASOMER_SCENARIO(hungHolder)
         input.readAll();
     return QString();
 }
+
+#ifdef Q_OS_UNIX
+// Holds the folder and listens with only a few descriptors to spare (its
+// limit of open files lowered), until a newcomer asks it to come forward.
+VASOMER_SCENARIO(holderWithFewDescriptors)
+{
+    SingleInstance instance(childFolder());
+    const SingleInstance::Outcome outcome = instance.start();
+    instance.listen();
+    // The lowest number free: all below it are taken.
+    const int free = ::dup(0);
+    ::close(free);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = rlim_t(free + 4);
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return QStringLiteral("limit not lowered");
+    tell(outcomeName(outcome));
+    QObject::connect(&instance, &SingleInstance::raiseRequested, [] {
+        tell("asked to come forward");
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    });
+    QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    return QString();
+}
+
+// Connections to the local server `name`, made at once and held open.
+class Flood
+{
+public:
+    Flood(const QString& name, int count)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray encoded = QFile::encodeName(name);
+        std::memcpy(address.sun_path, encoded.constData(),
+                    std::min(std::size_t(encoded.size()), sizeof address.sun_path - 1));
+        for (int i = 0; i < count; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            if (fd < 0)
+                break;
+            // One the server cannot take yet (its queue full) is no harm.
+            m_connected += ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+            m_fds.push_back(fd);
+        }
+    }
+    ~Flood() { close(); }
+    Flood(const Flood&) = delete;
+    Flood& operator=(const Flood&) = delete;
+
+    int connected() const { return m_connected; }
+
+    // How many of them the server has closed.
+    int closedByTheServer() const
+    {
+        int closed = 0;
+        for (const int fd : m_fds) {
+            char byte = 0;
+            closed += ::recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
+        }
+        return closed;
+    }
+
+    void close()
+    {
+        for (const int fd : m_fds)
+            ::close(fd);
+        m_fds.clear();
+    }
+
+private:
+    std::vector<int> m_fds;
+    int m_connected = 0;
+};
+#endif
 
 // Restarts itself as AppHelper::restart does after a language change, then
 // takes its time to shut down while it still holds the folder.
@@ -866,7 +945,95 @@ private slots:
         QCOMPARE(readLine(), heard);
     }
 
+    // A raise hands over its own token, or none, never an earlier one; and
+    // once it has been used, it is no longer in the environment that programs
+    // the running copy starts inherit.
+    void activationTokenGoesWithItsRequest()
+    {
+        SingleInstance holder(folder());
+        QCOMPARE(holder.start(), SingleInstance::Outcome::First);
+        QVERIFY(holder.listen());
+        QByteArrayList heard;
+        connect(&holder, &SingleInstance::raiseRequested, this,
+                [&heard] { heard << qgetenv("XDG_ACTIVATION_TOKEN"); });
+        qputenv("XDG_ACTIVATION_TOKEN", "earlier");
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_ACTIVATION_TOKEN"); });
+
+        QCOMPARE(runChild("newcomer", {{"XDG_ACTIVATION_TOKEN", ""}, {"DESKTOP_STARTUP_ID", ""}}),
+                 QStringLiteral("raised"));
+        QCOMPARE(runChild("newcomer", {{"XDG_ACTIVATION_TOKEN", "kwin-7"}, {"DESKTOP_STARTUP_ID", ""}}),
+                 QStringLiteral("raised"));
+        QCOMPARE(heard, (QByteArrayList{QByteArray(), QByteArray("kwin-7")}));
+        QVERIFY(!qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
+    }
+
 #ifdef Q_OS_UNIX
+    // A connection that nobody takes (a socket that a killed copy left) is
+    // said once, by the start that waits, not by a warning at every look.
+    void deadSocketIsAskedQuietly()
+    {
+        const QString name = folder() + QStringLiteral("/dead");
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray encoded = QFile::encodeName(name);
+        QVERIFY(std::size_t(encoded.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, encoded.constData(), std::size_t(encoded.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+        QString error;
+        const auto ask = NetworkModule::entry<InstanceChannel::Ask>(InstanceChannel::AskSymbol, &error);
+        QVERIFY2(ask, qPrintable(error));
+
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        InstanceChannel::Asked asked;
+        ask(name, QByteArray(), 300, &asked);
+        QCOMPARE(int(asked.answer), int(InstanceChannel::Answer::Gone));
+    }
+#endif
+
+#ifdef Q_OS_UNIX
+    // Connections made at once by a program of the user's gone wrong: only
+    // so many are held, the rest closed at once, and a newcomer is still
+    // answered.
+    void floodOfConnectionsIsBounded()
+    {
+        SingleInstance holder(folder());
+        SingleInstanceLimits limits;
+        limits.requestMs = 30000;
+        QCOMPARE(holder.start(limits), SingleInstance::Outcome::First);
+        QVERIFY(holder.listen());
+        QSignalSpy raised(&holder, &SingleInstance::raiseRequested);
+        // Fewer than the server's queue takes at a time.
+        Flood flood(holder.serverName(), 40);
+        QCOMPARE(flood.connected(), 40);
+        QTRY_VERIFY_WITH_TIMEOUT(flood.closedByTheServer() >= 8, 10000);
+        // While those are held, more are closed at once.
+        Flood more(holder.serverName(), 20);
+        QTRY_COMPARE_WITH_TIMEOUT(more.closedByTheServer(), more.connected(), 10000);
+        flood.close();
+        more.close();
+        QCOMPARE(SingleInstance(folder()).start({3000, 10000}), SingleInstance::Outcome::Raised);
+        QCOMPARE(raised.size(), 1);
+    }
+
+    // Out of descriptors, QLocalServer stops listening and removes its
+    // socket: the running copy listens again once it can, and a later start
+    // is answered.
+    void holderListensAgainAfterRunningOutOfDescriptors()
+    {
+        QCOMPARE(startChild("holderWithFewDescriptors"), QStringLiteral("first"));
+        const QString name = SingleInstance(folder()).serverName();
+        QVERIFY(QFileInfo::exists(name));
+        {
+            Flood flood(name, 40);
+            QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(name), 10000);
+        }
+        SingleInstance newcomer(folder());
+        QCOMPARE(newcomer.start({3000, 10000}), SingleInstance::Outcome::Raised);
+        QCOMPARE(readLine(), QStringLiteral("asked to come forward"));
+    }
+
     // The newcomer speaks only to a socket of this user's own that a process
     // of the user serves: not to another user's socket at the name, nor to a
     // socket file of this user's that another user's process serves, nor
