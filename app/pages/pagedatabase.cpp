@@ -153,48 +153,56 @@ TaskProgressDialog::TextFunction exportProgressText(const LongTask& task)
 }
 
 // The records folder in the file manager; where none can be started, the
-// person is told where the folder is.
-void openRecordsFolder()
+// person is told where the folder is, once the desktop has answered.
+void openRecordsFolder(QObject* context)
 {
     const QString folder = recordsFolder();
-    if (!AppHelper::openUrl(QUrl::fromLocalFile(folder)))
-        AppHelper::warningMessage(PageDatabase::tr("The records folder could not be opened: no file manager could be "
-                                                   "started.\nThe records are in the folder:\n%1")
-                                      .arg(QDir::toNativeSeparators(QDir::cleanPath(folder))),
-                                  PageDatabase::tr("Open in explorer"), QMessageBox::Warning);
+    AppHelper::openUrl(QUrl::fromLocalFile(folder), context, [folder](bool opened) {
+        if (!opened)
+            AppHelper::warningMessage(PageDatabase::tr("The records folder could not be opened: no file manager could "
+                                                       "be started.\nThe records are in the folder:\n%1")
+                                          .arg(QDir::toNativeSeparators(QDir::cleanPath(folder))),
+                                      PageDatabase::tr("Open in explorer"), QMessageBox::Warning);
+    });
 }
 
 // A record's file selected in the file manager; where none can be reached,
 // the person is told where the record's files are.
-void showRecordInFolder(const QString& path)
+void showRecordInFolder(const QString& path, QObject* context)
 {
-    if (!AppHelper::showInFolder(path))
-        AppHelper::warningMessage(PageDatabase::tr("The folder could not be shown: no file manager could be "
-                                                   "started.\nThe record's files are in the folder:\n%1")
-                                      .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
-                                  PageDatabase::tr("Show in folder"), QMessageBox::Warning);
+    AppHelper::showInFolder(path, context, [path](bool shown) {
+        if (!shown)
+            AppHelper::warningMessage(PageDatabase::tr("The folder could not be shown: no file manager could be "
+                                                       "started.\nThe record's files are in the folder:\n%1")
+                                          .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
+                                      PageDatabase::tr("Show in folder"), QMessageBox::Warning);
+    });
 }
 
 // What the settings ask for after an export that worked. Where the desktop
 // cannot do it, the person is told where the file was written: else they
 // could not tell that the export worked, nor where to find it.
-void afterExport(const QString& fileName, VasomerSettings::ExportBehaviorOption behavior)
+void afterExport(const QString& fileName, VasomerSettings::ExportBehaviorOption behavior, QObject* context)
 {
     const QString shown = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
     switch (behavior) {
     case VasomerSettings::OnExport_OpenFile:
-        if (!AppHelper::openUrl(QUrl::fromLocalFile(fileName)))
-            AppHelper::warningMessage(PageDatabase::tr("The export has been written to the file:\n%1\nbut it could not "
-                                                       "be opened: no application for it could be started.")
-                                          .arg(shown),
-                                      PageDatabase::tr("Export"), QMessageBox::Information);
+        AppHelper::openUrl(QUrl::fromLocalFile(fileName), context, [shown](bool opened) {
+            if (!opened)
+                AppHelper::warningMessage(PageDatabase::tr("The export has been written to the file:\n%1\nbut it could "
+                                                           "not be opened: no application for it could be started.")
+                                              .arg(shown),
+                                          PageDatabase::tr("Export"), QMessageBox::Information);
+        });
         break;
     case VasomerSettings::OnExport_OpenFolder:
-        if (!AppHelper::showInFolder(fileName))
-            AppHelper::warningMessage(PageDatabase::tr("The export has been written to the file:\n%1\nbut its folder "
-                                                       "could not be shown: no file manager could be started.")
-                                          .arg(shown),
-                                      PageDatabase::tr("Export"), QMessageBox::Information);
+        AppHelper::showInFolder(fileName, context, [shown](bool opened) {
+            if (!opened)
+                AppHelper::warningMessage(PageDatabase::tr("The export has been written to the file:\n%1\nbut its "
+                                                           "folder could not be shown: no file manager could be started.")
+                                              .arg(shown),
+                                          PageDatabase::tr("Export"), QMessageBox::Information);
+        });
         break;
     case VasomerSettings::OnExport_DoNothing:
         break;
@@ -584,7 +592,7 @@ PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(std::ma
     connect(importButton, &QPushButton::clicked, this, &PageDatabase::importRecords);
     QPushButton* explorerButton = VasomerUICommon::createIconButton(
         QStringLiteral(":/icons/folder.svg"), tr("Open in explorer"), QStringLiteral("explorerButton"));
-    connect(explorerButton, &QPushButton::clicked, this, &openRecordsFolder);
+    connect(explorerButton, &QPushButton::clicked, this, [this] { openRecordsFolder(this); });
     QPushButton* reloadButton = VasomerUICommon::createIconButton(
         QStringLiteral(":/icons/refresh.svg"), tr("Reload records"), QStringLiteral("reloadButton"));
     connect(reloadButton, &QPushButton::clicked, this, &PageDatabase::reload);
@@ -748,7 +756,7 @@ std::unique_ptr<QMenu> PageDatabase::buildRecordsMenu()
                 &QAction::triggered, this, [this, path] { recalcExperiment(findExperiment(path)); });
         menu->addSeparator();
         connect(menu->addAction(icon(":/icons/folder.svg"), tr("Show in folder")), &QAction::triggered, this,
-                [path] { showRecordInFolder(path); });
+                [this, path] { showRecordInFolder(path, this); });
         menu->addSeparator();
     }
     connect(menu->addAction(icon(":/icons/delete.svg"),
@@ -1200,5 +1208,5 @@ void PageDatabase::exportRecords(bool single)
         AppHelper::warningMessage(text, QString(), QMessageBox::Warning);
         return;
     }
-    afterExport(fileName, s ? s->getExportBehavior() : VasomerSettings::OnExport_DoNothing);
+    afterExport(fileName, s ? s->getExportBehavior() : VasomerSettings::OnExport_DoNothing, this);
 }

@@ -233,9 +233,24 @@ struct EndRequests
 
 } // namespace
 
+namespace {
+
+SingleInstanceLimits& instanceLimits()
+{
+    static SingleInstanceLimits limits;
+    return limits;
+}
+
+} // namespace
+
+void setInstanceLimits(const SingleInstanceLimits& limits)
+{
+    instanceLimits() = limits;
+}
+
 bool claimDataFolder(SingleInstance& instance, int* exitCode)
 {
-    SingleInstance::Outcome outcome = instance.start();
+    SingleInstance::Outcome outcome = instance.start(instanceLimits());
     if (outcome == SingleInstance::Outcome::OtherHost) {
         if (!askToTakeOverFromOtherComputer(instance.folder(), instance.otherHost())) {
             *exitCode = 1;

@@ -10,6 +10,7 @@
 class MainWindow;
 class QProcessEnvironment;
 class SingleInstance;
+struct SingleInstanceLimits;
 class VasomerModel;
 class VasomerSettings;
 class QWidget;
@@ -57,6 +58,10 @@ void installLanguage();
 // left to it, the start ends (exit code 1). Call it after installLanguage
 // and before the model is made.
 bool claimDataFolder(SingleInstance& instance, int* exitCode);
+// How long claimDataFolder waits for the running instance: SingleInstance's
+// own limits until set. Tests of a program that does not answer shorten the
+// wait; the program never sets it.
+void setInstanceLimits(const SingleInstanceLimits& limits);
 
 // What a start that found the program running and could not reach it says:
 // the running-program check's text, and the reason where one is known.

@@ -22,6 +22,8 @@
 #include <QWidget>
 #include <QtDebug>
 
+#include <utility>
+
 namespace AppHelper {
 
 namespace {
@@ -534,9 +536,12 @@ DesktopResponder& desktopResponder()
 
 } // namespace
 
-bool openUrl(const QUrl& url)
+void openUrl(const QUrl& url, QObject* context, DesktopAnswer answer)
 {
-    return desktopResponder() ? desktopResponder()(url) : Platform::openWithDesktop(url);
+    if (desktopResponder())
+        Platform::answerLater(context, std::move(answer), desktopResponder()(url));
+    else
+        Platform::openWithDesktop(url, context, std::move(answer));
 }
 
 void setDesktopResponder(DesktopResponder responder)
@@ -544,17 +549,32 @@ void setDesktopResponder(DesktopResponder responder)
     desktopResponder() = std::move(responder);
 }
 
-bool showInFolder(const QString& path)
+void showInFolder(const QString& path, QObject* context, DesktopAnswer answer)
 {
     const QFileInfo info(path);
-    if (Platform::revealInFileManager(path))
-        return true;
-    return openUrl(QUrl::fromLocalFile(info.isDir() ? path : info.path()));
+    const QUrl folder = QUrl::fromLocalFile(info.isDir() ? path : info.path());
+    if (desktopResponder()) {
+        openUrl(folder, context, std::move(answer));
+        return;
+    }
+    // The answer of the file manager decides whether the folder is opened
+    // instead; `context` lives whenever the first answer comes.
+    Platform::revealInFileManager(path, context, [folder, context, answer = std::move(answer)](bool shown) mutable {
+        if (shown) {
+            if (answer)
+                answer(true);
+            return;
+        }
+        openUrl(folder, context, std::move(answer));
+    });
 }
 
 void openExplorer(QString path)
 {
-    Platform::openInFileManager(path);
+    if (desktopResponder())
+        desktopResponder()(QUrl::fromLocalFile(path));
+    else
+        Platform::openInFileManager(path, nullptr, {});
 }
 
 void clearList(QList<QObject*>& list)

@@ -120,21 +120,29 @@ bool restart();
 // function restores real restarts.
 using RestartResponder = std::function<bool(const QList<QString>& arguments)>;
 void setRestartResponder(RestartResponder responder);
+// The desktop's answer to openUrl or showInFolder: whether what was asked is
+// confirmed. It comes through the event loop, never inside the call, and
+// only while the call's `context` (where one is given) lives; the window
+// answers while the desktop is asked.
+using DesktopAnswer = std::function<void(bool opened)>;
 // Opens the link with the application the desktop has for it
 // (QDesktopServices::openUrl): a file with the program for its kind, a folder
-// with the file manager. False when the opening cannot be confirmed
+// with the file manager. Answers false when the opening cannot be confirmed
 // (Platform::openWithDesktop): nothing could be started for it, or the
 // desktop's opener ended without opening it; the desktop gives no reason.
-bool openUrl(const QUrl& url);
-// Lets tests stand in for the desktop: while set, openUrl (and so
-// showInFolder's fallback) calls it instead and returns its answer. An empty
-// function restores the desktop.
+void openUrl(const QUrl& url, QObject* context = nullptr, DesktopAnswer answer = {});
+// The one door to the desktop for tests: while set, it stands in for the
+// whole desktop (the opener, the file manager, QDesktopServices) in openUrl,
+// showInFolder and openExplorer, and its answer is theirs, given through the
+// event loop as the desktop's is. The stand-in has no file manager that
+// selects a file: showInFolder asks it to open the folder. An empty function
+// restores the desktop.
 using DesktopResponder = std::function<bool(const QUrl& url)>;
 void setDesktopResponder(DesktopResponder responder);
 // Shows a file selected in its folder (a folder opened) in the system's file
 // manager; where that cannot be reached, opens the folder through openUrl.
-// False when neither could.
-bool showInFolder(const QString& path);
+// Answers false when neither could.
+void showInFolder(const QString& path, QObject* context = nullptr, DesktopAnswer answer = {});
 void openExplorer(QString path);
 
 void clearList(QList<QObject*>& list);

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QDateTime;
+class QObject;
 class QUrl;
 
 // What the application needs from the operating system beyond Qt: the running
@@ -29,20 +32,37 @@ QStringList processImageNames();
 // system tool (if one is used) to finish.
 void endProcesses(const QString& executableName);
 
+// The desktop's answer to a hand-off below: whether it was taken. It comes
+// through the event loop, never before the call returns, and only while the
+// call's `context` (where one is given) lives; the window answers while the
+// desktop is asked. An empty answer is not wanted.
+using DesktopAnswer = std::function<void(bool taken)>;
+
 // Shows a file selected in its folder, or opens a folder, in the system's file
-// manager. False when the file manager could not be reached.
-bool revealInFileManager(const QString& path);
+// manager. False when the file manager could not be reached (on Unix asked
+// over the session bus, at most a few seconds).
+void revealInFileManager(const QString& path, QObject* context, DesktopAnswer answer);
 
 // Opens a link, a file or a folder with the desktop's program for it
 // (QDesktopServices::openUrl) and tells whether the opening is confirmed:
 // where Qt would hand it to xdg-open, xdg-open is run here and its exit code
-// decides (one still running after two seconds has gone on into the program
-// it opened); elsewhere the desktop's own answer. Waits at most a few
-// seconds.
-bool openWithDesktop(const QUrl& url);
+// decides, also when it comes late; one still running after
+// openerAnswerWait() has gone on into the program it opened and counts as
+// opened. Elsewhere the desktop's own answer.
+void openWithDesktop(const QUrl& url, QObject* context, DesktopAnswer answer);
+
+// How long openWithDesktop waits for the opener's exit code, in
+// milliseconds: long enough for a slow desktop to find it has no program
+// for the link. Tests may shorten it; 0 or less restores it.
+int openerAnswerWait();
+void setOpenerAnswerWait(int milliseconds);
 
 // Opens a folder (or file) with the system's file manager; no selection.
-bool openInFileManager(const QString& path);
+void openInFileManager(const QString& path, QObject* context, DesktopAnswer answer);
+
+// Gives `answer` the value `taken` through the event loop while `context`
+// (where one is given) lives: how the hand-offs above answer.
+void answerLater(QObject* context, DesktopAnswer answer, bool taken);
 
 // Gives a GUI process a console window of its own (Windows); nothing elsewhere.
 void attachConsole();

@@ -7,14 +7,17 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
+#include <QPointer>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -134,65 +137,91 @@ Command revealCommand(const QString& path, bool isFolder)
                     QStringLiteral("array:string:") + uri, QStringLiteral("string:")}};
 }
 
-bool revealInFileManager(const QString& path)
-{
-    // Without a session bus there is no file manager to ask.
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return false;
-    const Command command = revealCommand(path, QFileInfo(path).isDir());
-    QProcess process;
-    process.start(command.program, command.arguments);
-    if (!process.waitForStarted(3000))
-        return false;
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished();
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
+namespace {
 
-bool openWithDesktop(const QUrl& url)
+// Runs a program of the desktop without waiting for it: its exit code, 0 or
+// not, is the answer, once it comes. One that has not ended after `limitMs`
+// gets `lateAnswer` and, where that is no, is ended; else it is left running
+// (gone on into the program it opened) and no longer listened to.
+void runForAnswer(const Command& command, int limitMs, bool lateAnswer, QObject* context, DesktopAnswer answer)
 {
-    // Qt hands the link to xdg-open where there is one and reports only that
-    // it started, also when it ends at once having opened nothing (3, "no
-    // method available", on a desktop without a program for the kind). Its
-    // answer comes at once when it has no way to open the link; one still
-    // running after the wait went on into the program it opened (a generic
-    // desktop's opener runs it until it closes), and is left to it. In a
-    // sandbox Qt asks the desktop portal instead.
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    const bool sandboxed = QFileInfo::exists(QStringLiteral("/.flatpak-info")) || qEnvironmentVariableIsSet("SNAP");
-    if (opener.isEmpty() || sandboxed)
-        return QDesktopServices::openUrl(url);
-    constexpr int OpenerAnswerMs = 2000;
-    auto* process = new QProcess;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application) {
+        answerLater(context, std::move(answer), false);
+        return;
+    }
+    auto* process = new QProcess(application);
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
-    process->start(opener, {url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
-    if (!process->waitForStarted(OpenerAnswerMs)) {
-        delete process;
-        return false;
-    }
-    if (process->waitForFinished(OpenerAnswerMs)) {
-        const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-        delete process;
-        return opened;
-    }
-    if (QCoreApplication* application = QCoreApplication::instance()) {
-        process->setParent(application);
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    } else {
-        process->kill();
-        process->waitForFinished(OpenerAnswerMs);
-        delete process;
-    }
-    return true;
+    // Once, whichever of the end, the failure to start and the wait's end
+    // comes first.
+    auto pending = std::make_shared<DesktopAnswer>(std::move(answer));
+    QPointer<QObject> guard(context);
+    const bool hasContext = context != nullptr;
+    auto reply = [pending, guard, hasContext](bool taken) {
+        if (!*pending)
+            return;
+        DesktopAnswer answer = std::move(*pending);
+        *pending = nullptr;
+        if (!hasContext || guard)
+            answerLater(guard, std::move(answer), taken);
+    };
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, reply](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        reply(false);
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, reply](int exitCode, QProcess::ExitStatus status) {
+                         reply(status == QProcess::NormalExit && exitCode == 0);
+                         process->deleteLater();
+                     });
+    QTimer::singleShot(limitMs, process, [process, reply, lateAnswer] {
+        reply(lateAnswer);
+        if (!lateAnswer)
+            process->kill();
+    });
+    process->start(command.program, command.arguments);
 }
 
-bool openInFileManager(const QString& path)
+} // namespace
+
+void revealInFileManager(const QString& path, QObject* context, DesktopAnswer answer)
 {
-    return openWithDesktop(QUrl::fromLocalFile(path));
+    // Without a session bus there is no file manager to ask.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        answerLater(context, std::move(answer), false);
+        return;
+    }
+    // dbus-send gives up on its own after its reply timeout; the wait's end
+    // is for one that does not.
+    constexpr int RevealAnswerMs = 5000;
+    runForAnswer(revealCommand(path, QFileInfo(path).isDir()), RevealAnswerMs, false, context, std::move(answer));
+}
+
+void openWithDesktop(const QUrl& url, QObject* context, DesktopAnswer answer)
+{
+    // Qt hands the link to xdg-open where there is one and reports only that
+    // it started, also when it ends having opened nothing (3, "no method
+    // available", on a desktop without a program for the kind). Its answer
+    // may take seconds on a slow desktop; one still running after the wait
+    // went on into the program it opened (a generic desktop's opener runs it
+    // until it closes), and is left to it. In a sandbox Qt asks the desktop
+    // portal instead.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    const bool sandboxed = QFileInfo::exists(QStringLiteral("/.flatpak-info")) || qEnvironmentVariableIsSet("SNAP");
+    if (opener.isEmpty() || sandboxed) {
+        answerLater(context, std::move(answer), QDesktopServices::openUrl(url));
+        return;
+    }
+    runForAnswer(Command{opener, {url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)}},
+                 openerAnswerWait(), true, context, std::move(answer));
+}
+
+void openInFileManager(const QString& path, QObject* context, DesktopAnswer answer)
+{
+    openWithDesktop(QUrl::fromLocalFile(path), context, std::move(answer));
 }
 
 void attachConsole()

@@ -20,6 +20,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <io.h>
@@ -90,23 +91,23 @@ Command revealCommand(const QString& path, bool isFolder)
     return Command{QStringLiteral("explorer"), {QStringLiteral("/select,"), native}};
 }
 
-bool revealInFileManager(const QString& path)
+void revealInFileManager(const QString& path, QObject* context, DesktopAnswer answer)
 {
     const Command command = revealCommand(path, QFileInfo(path).isDir());
-    return QProcess::startDetached(command.program, command.arguments);
+    answerLater(context, std::move(answer), QProcess::startDetached(command.program, command.arguments));
 }
 
-bool openWithDesktop(const QUrl& url)
+void openWithDesktop(const QUrl& url, QObject* context, DesktopAnswer answer)
 {
     // The shell's own answer: whether it found a program for the link.
-    return QDesktopServices::openUrl(url);
+    answerLater(context, std::move(answer), QDesktopServices::openUrl(url));
 }
 
-bool openInFileManager(const QString& path)
+void openInFileManager(const QString& path, QObject* context, DesktopAnswer answer)
 {
     QString native = path;
     native.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    return QProcess::startDetached(QStringLiteral("explorer.exe"), {native});
+    answerLater(context, std::move(answer), QProcess::startDetached(QStringLiteral("explorer.exe"), {native}));
 }
 
 void attachConsole()

@@ -188,8 +188,6 @@ private slots:
     void initTestCase()
     {
         ThemeTesting::registerThemes();
-        // Without a session bus "show in folder" goes through the URL handler too.
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         // The recycle bin of the test's own data folder.
         QVERIFY(QDir().mkpath(trashFolder()));
         // No serial port of the machine takes part.
@@ -209,7 +207,7 @@ private slots:
     void cleanup()
     {
         AppHelper::setDialogResponder({});
-        AppHelper::setDesktopResponder({});
+        m_urls.install();
         AppTesting::answerSaveDialogs({});
         AppTesting::answerOpenFilesDialogs({});
         AppTesting::stopModel(m_dir, m_model);
@@ -1337,14 +1335,15 @@ private slots:
             QTest::mouseClick(button(*page, "exportButton"), Qt::LeftButton);
             QVERIFY(QFileInfo::exists(out + "/2024.01.02-10.11.12.csv"));
         }
-        AppHelper::setDesktopResponder({});
+        // The desktop's answer comes through the event loop, and the message with it.
+        QTRY_COMPARE(m_messages.titles, QStringList{title});
+        m_urls.install();
         const QString records = QDir::toNativeSeparators(QDir::cleanPath(folder()));
         const QString written = QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath());
         const auto placed = [&](QString texts) {
             return texts.replace("RECORDS", records).replace("OUT", written);
         };
         QCOMPARE(refused, QList<QUrl>{QUrl::fromLocalFile(QDir::fromNativeSeparators(placed(asked)))});
-        QCOMPARE(m_messages.titles, QStringList{title});
         QCOMPARE(m_messages.texts, QStringList{placed(text)});
         QVERIFY(m_urls.urls.isEmpty());
     }

@@ -385,12 +385,16 @@ VASOMER_SCENARIO_KIND(desktopAndRemovalLook, TestSupport::AppKind::Widgets)
         }
         return AppTesting::goAheadButton(box);
     });
+    // Each refusal is told once the desktop's answer has come through the
+    // event loop.
     AppHelper::setDesktopResponder([](const QUrl&) { return false; });
     page->findChild<QPushButton*>(QStringLiteral("explorerButton"))->click();
+    TestSupport::drainPostedEvents();
     auto* t = page->findChild<QTableView*>(QStringLiteral("recordsTable"));
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(0, 1)).center());
     AppTesting::chooseMenuEntry(2);
     AppTesting::rightClick(t->viewport(), t->visualRect(t->model()->index(0, 1)).center());
+    TestSupport::drainPostedEvents();
     const QString out = dir.filePath(QStringLiteral("out"));
     QDir().mkpath(out);
     AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
@@ -400,6 +404,7 @@ VASOMER_SCENARIO_KIND(desktopAndRemovalLook, TestSupport::AppKind::Widgets)
     for (const auto behavior : {VasomerSettings::OnExport_OpenFile, VasomerSettings::OnExport_OpenFolder}) {
         settings->setExportBehavior(behavior);
         page->findChild<QPushButton*>(QStringLiteral("exportButton"))->click();
+        TestSupport::drainPostedEvents();
     }
     AppHelper::setDesktopResponder({});
 

@@ -256,7 +256,8 @@ VASOMER_SCENARIO_KIND(runWithoutWriting, TestSupport::AppKind::Widgets)
 
 // A second start of the whole program while the test holds the data folder:
 // its exit code, whether it got as far as the model, and the messages shown.
-// With VASOMER_OTHER_USER, started by another user (the child drops to it).
+// With VASOMER_OTHER_USER, started by another user (the child drops to it);
+// VASOMER_ANSWER_MS, the time the start gives the running program to answer.
 // A question is answered by the button VASOMER_ANSWER names ("default": the
 // default button), else by Escape; each box is grabbed for a person to look
 // at (VASOMER_SNAPSHOT_DIR, named after VASOMER_LOOK).
@@ -279,6 +280,11 @@ VASOMER_SCENARIO_KIND(secondStart, TestSupport::AppKind::Widgets)
     std::optional<TestSupport::FileRightsLowered> lowered;
     if (qEnvironmentVariableIsSet("VASOMER_LOWERED"))
         lowered.emplace();
+    if (qEnvironmentVariableIsSet("VASOMER_ANSWER_MS")) {
+        SingleInstanceLimits limits;
+        limits.answerMs = qEnvironmentVariableIntValue("VASOMER_ANSWER_MS");
+        Startup::setInstanceLimits(limits);
+    }
     ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
     QStringList shown;
     AppHelper::setDialogResponder([&shown](QMessageBox& box) -> QAbstractButton* {
@@ -713,7 +719,10 @@ private slots:
         QVERIFY2(running.listen(), qPrintable(running.listenProblem()));
 
         // Waiting for the child without an event loop: this holder is hung.
-        const auto result = TestSupport::runScenario(QStringLiteral("secondStart"));
+        // Half a second for its answer, not the program's three: no answer
+        // comes either way.
+        const auto result =
+            TestSupport::runScenario(QStringLiteral("secondStart"), {{"VASOMER_ANSWER_MS", "500"}});
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         QCOMPARE(result.output, QStringLiteral("exit=1 model=0 shown=")
                                     + AppHelper::alreadyRunningText(QCoreApplication::applicationName()));

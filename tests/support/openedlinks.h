@@ -1,30 +1,34 @@
 #pragma once
 
-#include <QDesktopServices>
+#include "core/helpers/apphelper.h"
+
 #include <QList>
-#include <QObject>
 #include <QStringList>
 #include <QUrl>
 
-// Stands in for the desktop while it lives: every link the application asks
-// the desktop to open, for the schemes given, is kept here instead, so that
-// nothing is launched and the test reads what would have been.
-class OpenedLinks : public QObject
+// Stands in for the desktop while it lives (AppHelper::setDesktopResponder,
+// the program's one door to it): every link the application asks the desktop
+// to open, for the schemes given, is kept here and counts as opened, so that
+// nothing is launched and the test reads what would have been. A link of
+// another scheme is refused and kept nowhere. A test that sets a responder of
+// its own gives this one back with install().
+class OpenedLinks
 {
-    Q_OBJECT
 public:
-    explicit OpenedLinks(const QStringList& schemes) : m_schemes(schemes)
-    {
-        for (const QString& scheme : m_schemes)
-            QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~OpenedLinks() override
-    {
-        for (const QString& scheme : m_schemes)
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
+    explicit OpenedLinks(const QStringList& schemes) : m_schemes(schemes) { install(); }
+    ~OpenedLinks() { AppHelper::setDesktopResponder({}); }
     OpenedLinks(const OpenedLinks&) = delete;
     OpenedLinks& operator=(const OpenedLinks&) = delete;
+
+    void install()
+    {
+        AppHelper::setDesktopResponder([this](const QUrl& url) {
+            if (!m_schemes.contains(url.scheme()))
+                return false;
+            urls.append(url);
+            return true;
+        });
+    }
 
     QList<QUrl> urls;
 
@@ -36,9 +40,6 @@ public:
             all << url.toString();
         return all;
     }
-
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
 
 private:
     QStringList m_schemes;

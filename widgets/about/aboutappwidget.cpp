@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -218,7 +217,7 @@ AboutAppWidget::AboutAppWidget(QString organisation, QList<QString> links, QStri
             QCoreApplication::translate("Generic", "Open app manual"));
         manual->setObjectName(QStringLiteral("manualButton"));
         const QUrl url = manualFile.isEmpty() ? QUrl(manualLink) : QUrl::fromLocalFile(manualFile);
-        connect(manual, &QPushButton::clicked, this, [url] { QDesktopServices::openUrl(url); });
+        connect(manual, &QPushButton::clicked, this, [url] { AppHelper::openUrl(url); });
         buttons->addWidget(manual);
     }
     if (!apiLink.isEmpty()) {
@@ -228,7 +227,7 @@ AboutAppWidget::AboutAppWidget(QString organisation, QList<QString> links, QStri
                            " padding: 4px 8px; } QPushButton:hover { background: #b5c439; }"),
             QCoreApplication::translate("Generic", "Open API in browser") + QLatin1Char('\n') + apiLink);
         api->setObjectName(QStringLiteral("apiButton"));
-        connect(api, &QPushButton::clicked, this, [apiLink] { QDesktopServices::openUrl(QUrl(apiLink)); });
+        connect(api, &QPushButton::clicked, this, [apiLink] { AppHelper::openUrl(QUrl(apiLink)); });
         buttons->addWidget(api);
     }
     if (!AppHelper::translatedChangeLogPath().isEmpty()) {
@@ -287,11 +286,11 @@ AboutAppWidget::AboutAppWidget(QString organisation, QList<QString> links, QStri
                 button->setCursor(Qt::PointingHandCursor);
                 button->setContextMenuPolicy(Qt::CustomContextMenu);
                 const QUrl url(QStringLiteral("http://") + caption);
-                connect(button, &QPushButton::clicked, this, [url] { QDesktopServices::openUrl(url); });
+                connect(button, &QPushButton::clicked, this, [url] { AppHelper::openUrl(url); });
                 connect(button, &QWidget::customContextMenuRequested, this, [caption, url](const QPoint&) {
                     QMenu menu;
                     menu.addAction(QCoreApplication::translate("Generic", "Copy"), [caption] { QApplication::clipboard()->setText(caption); });
-                    menu.addAction(QCoreApplication::translate("Generic", "Open link"), [url] { QDesktopServices::openUrl(url); });
+                    menu.addAction(QCoreApplication::translate("Generic", "Open link"), [url] { AppHelper::openUrl(url); });
                     menu.exec(QCursor::pos());
                 });
                 column->addWidget(button);

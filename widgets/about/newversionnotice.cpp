@@ -5,7 +5,6 @@
 #include "core/web/versionchecker.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QUrl>
@@ -55,7 +54,7 @@ void NewVersionChecker::action()
     // The checker already refuses other links; a link that reaches the
     // notice by another road must not open a local file or a program either.
     if (!m_link.isEmpty() && isHttpsAddress(m_link))
-        QDesktopServices::openUrl(QUrl(m_link));
+        AppHelper::openUrl(QUrl(m_link));
 }
 
 QString NewVersionChecker::link() const

@@ -1,5 +1,7 @@
 #include "widgets/helpers/uihelper.h"
 
+#include "core/helpers/apphelper.h"
+
 #include "widgets/controls/zpushbutton.h"
 #include "widgets/helpers/cursorhelper.h"
 #include "widgets/helpers/mediahelper.h"
@@ -7,7 +9,6 @@
 #include "widgets/theme/stylehelper.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFrame>
 #include <QGridLayout>
@@ -246,7 +247,7 @@ QPushButton* UIHelper::GenerateLinkButton(QString link, QString text, QString to
         button->setObjectName(objectName);
     button->setToolTip(tooltip.isEmpty() ? link : tooltip);
     QObject::connect(button, &QPushButton::clicked, button,
-                     [link]() { QDesktopServices::openUrl(QUrl(link, QUrl::TolerantMode)); });
+                     [link]() { AppHelper::openUrl(QUrl(link, QUrl::TolerantMode)); });
     return button;
 }
 

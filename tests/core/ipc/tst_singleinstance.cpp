@@ -706,8 +706,10 @@ private slots:
         QCOMPARE(holder.start(), SingleInstance::Outcome::First);
         QVERIFY(holder.listen());
         holder.leave();
+        // Half a second of waiting for the folder: five rounds of asking,
+        // each as the last, before the refusal.
         QCOMPARE(runChild("newcomer",
-                          {{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", shared}, {"VASOMER_INSTANCE_LIMITS", "1000,1500"}}),
+                          {{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", shared}, {"VASOMER_INSTANCE_LIMITS", "1000,500"}}),
                  QStringLiteral("refused"));
         QCOMPARE(raised.size(), 0);
         QCOMPARE(chosenIncoming.size(), 0);
@@ -748,7 +750,7 @@ private slots:
         const auto removeForeign = qScopeGuard([&name] { QFile::remove(name); });
 
         // The newcomer waits for the folder, and is not fooled.
-        QCOMPARE(SingleInstance(folder()).start({1000, 1500}), SingleInstance::Outcome::Refused);
+        QCOMPARE(SingleInstance(folder()).start({1000, 500}), SingleInstance::Outcome::Refused);
         // The holder gone, the next takes the folder and the name.
         holder.reset();
         SingleInstance next(folder());

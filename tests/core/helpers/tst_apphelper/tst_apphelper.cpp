@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -171,16 +172,39 @@ QString programName()
 }
 
 // A file opened and shown in its folder through the desktop of this
-// environment: whether each was taken.
+// environment, both asked at once: whether each was taken, and whether the
+// event loop kept answering meanwhile (a timer firing every 20 ms, never
+// held up for a second). VASOMER_TEST_OPENER_WAIT shortens the wait for the
+// opener's answer.
 VASOMER_SCENARIO_KIND(openWithoutLauncher, TestSupport::AppKind::Gui)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("a.csv"));
     if (!QFile(file).open(QIODevice::WriteOnly))
         return QStringLiteral("no file");
-    return QStringLiteral("open %1, show %2")
-        .arg(int(AppHelper::openUrl(QUrl::fromLocalFile(file))))
-        .arg(int(AppHelper::showInFolder(file)));
+    Platform::setOpenerAnswerWait(qEnvironmentVariableIntValue("VASOMER_TEST_OPENER_WAIT"));
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastTick = 0;
+    qint64 longestPause = 0;
+    QTimer ticker;
+    ticker.setInterval(20);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestPause = std::max(longestPause, clock.elapsed() - lastTick);
+        lastTick = clock.elapsed();
+    });
+    ticker.start();
+    int opened = -1;
+    int shown = -1;
+    AppHelper::openUrl(QUrl::fromLocalFile(file), nullptr, [&opened](bool taken) { opened = int(taken); });
+    AppHelper::showInFolder(file, nullptr, [&shown](bool taken) { shown = int(taken); });
+    if (!QTest::qWaitFor([&] { return opened >= 0 && shown >= 0; }, 30000))
+        return QStringLiteral("no answer");
+    longestPause = std::max(longestPause, clock.elapsed() - lastTick);
+    return QStringLiteral("open %1, show %2, window %3")
+        .arg(opened)
+        .arg(shown)
+        .arg(longestPause < 1000 ? QStringLiteral("answered") : QStringLiteral("held %1 ms").arg(longestPause));
 }
 
 } // namespace
@@ -547,7 +571,8 @@ private slots:
 
     // Where neither the file manager nor the desktop takes the folder,
     // showInFolder says so; the desktop is asked for the file's folder, a
-    // folder for itself.
+    // folder for itself. The stand-in answers as the desktop does: through
+    // the event loop, and not to a caller whose context is gone.
     void showInFolderSaysWhetherAnythingOpened_data()
     {
         QTest::addColumn<bool>("desktopOpens");
@@ -557,8 +582,6 @@ private slots:
     void showInFolderSaysWhetherAnythingOpened()
     {
         QFETCH(bool, desktopOpens);
-        const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         QList<QUrl> asked;
         AppHelper::setDesktopResponder([&](const QUrl& url) {
             asked << url;
@@ -567,14 +590,21 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("a.csv"));
         QVERIFY(QFile(file).open(QIODevice::WriteOnly));
-        QCOMPARE(AppHelper::showInFolder(file), desktopOpens);
-        QCOMPARE(AppHelper::showInFolder(dir.path()), desktopOpens);
-        QCOMPARE(AppHelper::openUrl(QUrl::fromLocalFile(file)), desktopOpens);
+        QList<bool> answers;
+        const auto note = [&answers](bool opened) { answers << opened; };
+        AppHelper::showInFolder(file, nullptr, note);
+        AppHelper::showInFolder(dir.path(), nullptr, note);
+        AppHelper::openUrl(QUrl::fromLocalFile(file), nullptr, note);
+        auto* gone = new QObject;
+        AppHelper::openUrl(QUrl::fromLocalFile(file), gone, note);
+        delete gone;
+        QVERIFY(answers.isEmpty());
+        QTRY_COMPARE(answers, QList<bool>(3, desktopOpens));
+        TestSupport::drainPostedEvents();
+        QCOMPARE(answers.size(), 3);
         AppHelper::setDesktopResponder({});
-        if (!bus.isEmpty())
-            qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
         QCOMPARE(asked, (QList<QUrl>{QUrl::fromLocalFile(dir.path()), QUrl::fromLocalFile(dir.path()),
-                                     QUrl::fromLocalFile(file)}));
+                                     QUrl::fromLocalFile(file), QUrl::fromLocalFile(file)}));
     }
 
     // A machine without an application for the file, as the program meets
@@ -586,36 +616,61 @@ private slots:
                                                      {{QStringLiteral("PATH"), QStringLiteral("/nonexistent")},
                                                       {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString()}});
         QVERIFY2(result.finished, qPrintable(result.errors));
-        QCOMPARE(result.output, QStringLiteral("open 0, show 0"));
+        QCOMPARE(result.output, QStringLiteral("open 0, show 0, window answered"));
     }
 
 #ifdef Q_OS_UNIX
-    // A desktop whose opener is there: what it says decides. One that ends
-    // having opened nothing (3, "no method available", as on a minimal
-    // desktop) or failing is no opening; one that ends well, or still runs
-    // the program it opened, is.
+    // A desktop whose opener is there: what it says decides, also when it
+    // says it after seconds, and the window answers while it is asked. One
+    // that ends having opened nothing (3, "no method available", as on a
+    // minimal desktop) or failing is no opening; one that ends well, or still
+    // runs the program it opened when the wait ends, is. Where a file manager
+    // answers on the session bus, it shows the file and the opener is not
+    // asked.
     void desktopOpenerDecides_data()
     {
         QTest::addColumn<QByteArray>("opener");
+        QTest::addColumn<QByteArray>("fileManager"); // dbus-send; none: no session bus
+        QTest::addColumn<QString>("wait");           // the opener's, in ms; empty: the program's own
         QTest::addColumn<QString>("expected");
+        const QByteArray none;
         QTest::newRow("no method available")
-            << QByteArray("echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n")
-            << "open 0, show 0";
-        QTest::newRow("the action failed") << QByteArray("exit 4\n") << "open 0, show 0";
-        QTest::newRow("opened") << QByteArray("exit 0\n") << "open 1, show 1";
-        QTest::newRow("runs the program it opened") << QByteArray("exec /bin/sleep 30\n") << "open 1, show 1";
+            << QByteArray("echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n") << none << ""
+            << "open 0, show 0, window answered";
+        QTest::newRow("the action failed") << QByteArray("exit 4\n") << none << "" << "open 0, show 0, window answered";
+        QTest::newRow("fails after three seconds")
+            << QByteArray("sleep 3\nexit 3\n") << none << "" << "open 0, show 0, window answered";
+        QTest::newRow("opened") << QByteArray("exit 0\n") << none << "" << "open 1, show 1, window answered";
+        QTest::newRow("runs the program it opened")
+            << QByteArray("exec /bin/sleep 30\n") << none << "500" << "open 1, show 1, window answered";
+        QTest::newRow("the file manager shows it")
+            << QByteArray("exit 4\n") << QByteArray("case \"$*\" in *ShowItems*a.csv*) exit 0;; esac\nexit 1\n") << ""
+            << "open 0, show 1, window answered";
+        QTest::newRow("no file manager on the bus")
+            << QByteArray("exit 0\n") << QByteArray("exit 1\n") << "" << "open 1, show 1, window answered";
     }
     void desktopOpenerDecides()
     {
         QFETCH(QByteArray, opener);
+        QFETCH(QByteArray, fileManager);
+        QFETCH(QString, wait);
         QFETCH(QString, expected);
         QTemporaryDir bin;
-        const QString path = bin.filePath(QStringLiteral("xdg-open"));
-        QVERIFY(TestFiles::writeFile(path, "#!/bin/sh\n" + opener));
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const auto addProgram = [&bin](const QString& name, const QByteArray& body) {
+            const QString path = bin.filePath(name);
+            return TestFiles::writeFile(path, "#!/bin/sh\n" + body)
+                && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        QVERIFY(addProgram(QStringLiteral("xdg-open"), opener));
+        QString bus;
+        if (!fileManager.isEmpty()) {
+            QVERIFY(addProgram(QStringLiteral("dbus-send"), fileManager));
+            bus = QStringLiteral("unix:path=") + bin.filePath(QStringLiteral("bus"));
+        }
         const auto result = TestSupport::runScenario(QStringLiteral("openWithoutLauncher"),
-                                                     {{QStringLiteral("PATH"), bin.path()},
-                                                      {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString()}});
+                                                     {{QStringLiteral("PATH"), bin.path() + QStringLiteral(":/bin:/usr/bin")},
+                                                      {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus},
+                                                      {QStringLiteral("VASOMER_TEST_OPENER_WAIT"), wait}});
         QVERIFY2(result.finished, qPrintable(result.errors));
         QCOMPARE(result.output, expected);
     }
