@@ -25,6 +25,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,17 +42,6 @@
 #include <utility>
 
 namespace {
-
-// Two controls that take turns in one place: when the one with the focus
-// makes way, the focus goes to the one that takes its place instead of along
-// the Tab order, where the next key could start something else.
-void showInstead(QWidget* shown, QWidget* hidden)
-{
-    shown->show();
-    if (hidden->hasFocus() && shown->isVisible() && shown->isEnabled())
-        shown->setFocus(Qt::OtherFocusReason);
-    hidden->hide();
-}
 
 // The captions that follow the panel's width. Their sources are Russian; the
 // English forms come from the compiled-in translations. Translated once per
@@ -157,6 +147,14 @@ PropertyListControl* editorList(VasomerOnlineExperiment* record, const QString& 
             line->setPlaceholderText(header->text());
     }
     return list;
+}
+
+// The focus went elsewhere in the window, not to another window or a menu,
+// from which it comes back where it was.
+bool leftForGood(QEvent* event)
+{
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 // A plain widget is a filler to assistive technology, whose name a screen
@@ -318,6 +316,14 @@ void VasomerDeviceView::buildButtons()
     d->abort = actionButton(tr("Abort"), tr("Abort pressure pumping and stop recording"),
                             QStringLiteral(":/resources/images/stop_circle.svg"));
     d->save = actionButton(captions().save, saveTooltip(), QStringLiteral(":/resources/images/save.svg"));
+    // Whatever caption the panel's width leaves (a short one, or the icon
+    // alone), a screen reader hears the whole one; what the button does is
+    // its description (the tooltip).
+    const Captions& c = captions();
+    for (auto [button, name] : {std::pair{d->turnOn, &c.turnOnLong}, std::pair{d->turnOff, &c.turnOffLong},
+                                std::pair{d->measure, &c.measureLong}, std::pair{d->abort, &c.abortLong},
+                                std::pair{d->save, &c.save}})
+        button->setAccessibleName(*name);
     // On the green, a light caption or icon (the dark theme's) reads at
     // about 2:1; a dark one at 9.8:1 in both themes. Disabled, the button is
     // grey and the theme's colours hold.
@@ -352,6 +358,7 @@ void VasomerDeviceView::buildEditors()
             // The placeholder is the field's only visible label: as strong as
             // the other secondary texts, not the style sheet's faint half.
             StyleHelper::SetPlaceholderColor(line, QStringLiteral("--z-sub-text"));
+            line->installEventFilter(this);
         }
     }
     d->editable = {d->rodentList, d->commentList, d->save};
@@ -774,11 +781,6 @@ void VasomerDeviceView::updateCaptions()
     d->saveGap->changeSize(w <= 500 ? SaveGapNarrowWidth : SaveGapWidth, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     d->strip->invalidate();
 
-    // A button left with its icon alone is named by its tooltip; one with a
-    // caption by the caption.
-    for (QPushButton* button : {d->turnOn, d->turnOff, d->measure, d->abort, d->save})
-        button->setAccessibleName(button->text().isEmpty() ? button->toolTip() : QString());
-
     int editorWidth = std::clamp(int(std::floor(w * EditorWidthShare)), EditorMinimumWidth, EditorMaximumWidth);
     const QMargins around = d->editorsBox->parentWidget()->contentsMargins();
     const int room = w - around.left() - around.right();
@@ -932,9 +934,22 @@ bool VasomerDeviceView::saveLiveRecord()
         d->recordButton->setFlat(false);
         d->recordButton->setEnabled(true);
         d->recordButton->setObjectName(tooltip);
-        // The record's button takes Save's place, and its focus: Save
-        // disabled with the focus would pass it along the Tab order.
-        showInstead(d->recordButton, d->save);
+        // The record's button takes Save's place, and its focus: Save hidden
+        // or an editor disabled with the focus would pass it along the Tab
+        // order, through the editors being disabled, out of the panel. Where
+        // the panel has no room for the record's button, the focus goes to
+        // the action a person takes next (Measure the next rodent).
+        QWidget* focused = window()->focusWidget();
+        const bool focusHere = focused && (focused == d->save || d->rodentList->isAncestorOf(focused)
+                                           || d->commentList->isAncestorOf(focused));
+        d->recordButton->show();
+        if (focusHere) {
+            if (d->recordButton->isVisible())
+                d->recordButton->setFocus(Qt::OtherFocusReason);
+            else
+                keepActionFocus(d->measure);
+        }
+        d->save->hide();
         for (QWidget* widget : std::as_const(d->editable))
             widget->setEnabled(false);
         emit newRecordSaved();
@@ -953,6 +968,25 @@ void VasomerDeviceView::openSavedRecord()
     d->recordButton->hide();
 }
 
+// A line edit keeps its cursor, and the part of the text around it, where
+// the last key left it: at the end, with the start of a long name cut off and
+// nothing to show it. Once the focus has left, the editor shows the start,
+// which names the rodent, and the whole text in its tooltip; so does a text
+// the record's change put there (setText leaves the cursor at its end and the
+// editor not modified), checked before every paint.
+void VasomerDeviceView::showTextStart(QLineEdit* editor, bool focusLeft)
+{
+    const QString& placeholder = editor == d->rodentEditor ? d->rodentPlaceholder : d->commentPlaceholder;
+    const QString tooltip = editor->text().isEmpty() ? placeholder : placeholder + QStringLiteral(": ") + editor->text();
+    if (editor->toolTip() != tooltip)
+        editor->setToolTip(tooltip);
+    // The window's focus, not the application's: while another window is
+    // active, the keys typed on coming back still go where the cursor was.
+    const bool away = focusLeft || (editor->window()->focusWidget() != editor && !editor->isModified());
+    if (away && editor->cursorPosition() != 0)
+        editor->setCursorPosition(0);
+}
+
 // Save's icon is drawn dark on the green, in both themes; the disabled grey
 // button takes the theme's icon, as its caption takes the theme's colour.
 void VasomerDeviceView::showSaveIcon()
@@ -965,6 +999,9 @@ bool VasomerDeviceView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == d->save && event->type() == QEvent::EnabledChange)
         showSaveIcon();
+    if ((event->type() == QEvent::Paint || event->type() == QEvent::FocusOut)
+        && (watched == d->rodentEditor || watched == d->commentEditor))
+        showTextStart(static_cast<QLineEdit*>(watched), event->type() == QEvent::FocusOut && leftForGood(event));
     if (d->found && watched == d->found && event->type() == QEvent::ContextMenu)
         d->menuModifiers = static_cast<QContextMenuEvent*>(event)->modifiers();
     return QWidget::eventFilter(watched, event);

@@ -6,6 +6,7 @@
 #include <memory>
 
 class BaseVasomerDevice;
+class QLineEdit;
 class QPushButton;
 
 // The live panel of one measurement device: a header strip with the device's
@@ -86,8 +87,9 @@ protected slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    // Takes the keys held at a right click on the connection indicator, and
-    // Save's enabling, which changes its icon.
+    // Takes the keys held at a right click on the connection indicator,
+    // Save's enabling, which changes its icon, and the editors' paints and
+    // focus leaving, on which they are made to show their texts' starts.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -120,6 +122,7 @@ private:
     void measurementStopped();
     void openSavedRecord();
     void showSaveIcon();
+    void showTextStart(QLineEdit* editor, bool focusLeft);
     void showServiceMenu(Qt::KeyboardModifiers modifiers);
     void showServiceDialog();
 

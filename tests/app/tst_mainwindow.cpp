@@ -1313,7 +1313,9 @@ private slots:
     }
 
     // Every button a person can reach on any page is named for assistive
-    // technology; one that shows only its icon is named by its tooltip. Two
+    // technology; one that shows only its icon is named by its tooltip, but
+    // for a device panel's actions, which keep their whole captions as their
+    // names and say what they do in their descriptions (the tooltips). Two
     // devices at the smallest window size leave the panels' buttons without
     // captions and bring the buttons that act on all devices.
     void everyButtonIsNamed()
@@ -1342,16 +1344,19 @@ private slots:
                 if (name.trimmed().isEmpty())
                     nameless << what;
                 else if (button->text().isEmpty() && !button->toolTip().isEmpty()
-                         && !Qt::mightBeRichText(button->toolTip()) && name != button->toolTip())
+                         && !Qt::mightBeRichText(button->toolTip()) && name != button->toolTip()
+                         && accessible->text(QAccessible::Description) != button->toolTip())
                     nameless << what + QStringLiteral(" named ") + name;
                 else
                     checked << name;
             }
         }
         QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QLatin1String("; "))));
-        for (const char* name : {"Start the device and turn on data acquisition", "Import record", "Reload records",
-                                 "Open in explorer", "Recalculate", "Vasomer device found"})
+        for (const char* name : {"Import record", "Reload records", "Open in explorer", "Recalculate",
+                                 "Vasomer device found"})
             QVERIFY2(checked.contains(QString::fromUtf8(name)), name);
+        // A panel without captions: Turn on named by its whole caption.
+        QVERIFY(checked.contains(VasomerDeviceView::tr("Включить")));
     }
 
     // Qt's own texts follow the program's language: the file dialogs of the

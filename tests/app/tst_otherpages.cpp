@@ -79,7 +79,9 @@ QStringList markerFaults(const QImage& image, QWidget* page, PropertyListControl
         QPushButton* marker = info.editor ? info.editor->getDefaultButton() : nullptr;
         if (!marker || !marker->isVisible())
             continue;
-        const QString state = marker->isChecked() ? QStringLiteral(" checked") : QStringLiteral(" not checked");
+        const QString state = marker->property(BasePropertyView::DefaultMarkerDiffers).toBool()
+                                  ? QStringLiteral(" differing")
+                                  : QStringLiteral(" at the default");
         if (marker->width() < 24 || marker->height() < 24)
             faults << QStringLiteral("%1 marker %2 x %3").arg(info.name).arg(marker->width()).arg(marker->height());
         const QRect rect(marker->mapTo(page, QPoint()), marker->size());
@@ -96,7 +98,7 @@ QStringList markerFaults(const QImage& image, QWidget* page, PropertyListControl
             faults << QStringLiteral("%1 marker%2 at %3:1").arg(info.name, state).arg(mark, 0, 'f', 2);
         const QPoint centre = inPixels(rect).center();
         const bool filled = ThemeTesting::contrast(QColor(image.pixel(centre)), around) >= 3.0;
-        if (filled != marker->isChecked())
+        if (filled != marker->property(BasePropertyView::DefaultMarkerDiffers).toBool())
             faults << QStringLiteral("%1 marker%2 %3").arg(info.name, state, filled ? QStringLiteral("filled")
                                                                                  : QStringLiteral("empty"));
     }
@@ -330,10 +332,10 @@ private slots:
                 break;
         }
         QCOMPARE(QApplication::focusWidget(), exportMarker);
-        QVERIFY(exportMarker->isChecked());
+        QVERIFY(exportMarker->property(BasePropertyView::DefaultMarkerDiffers).toBool());
         QTest::keyClick(exportMarker, Qt::Key_Space);
         QCOMPARE(settings()->getExportBehavior(), VasomerSettings::OnExport_OpenFile);
-        QTRY_VERIFY(!exportMarker->isChecked());
+        QTRY_VERIFY(!exportMarker->property(BasePropertyView::DefaultMarkerDiffers).toBool());
         QVERIFY(readAll(settings()->getFilepath()).contains("<ExportBehavior>OnExport_OpenFile</ExportBehavior>"));
     }
 

@@ -2,6 +2,7 @@
 // automatic stop, the rodent typed in, Save, with a simulated device on a fake
 // clock and with the serial device played by the emulator (unplug included).
 
+#include "accessibletesting.h"
 #include "analysedpressure.h"
 #include "app/devicepanel/vasomerdeviceview.h"
 #include "app/model/vasomermodel.h"
@@ -17,6 +18,7 @@
 #include "devices/vasomeronlineexperiment.h"
 #include "devices/virtualvasomerdevice.h"
 #include "signal/edfreader.h"
+#include "tabwalk.h"
 #include "tests/devices/simulatedclock.h"
 #include "testsupport.h"
 #include "themetesting.h"
@@ -41,6 +43,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <cmath>
@@ -192,6 +195,18 @@ VASOMER_SCENARIO_KIND(russianPanel, TestSupport::AppKind::Widgets)
         texts << (button(&panel, name) ? button(&panel, name)->text() : QStringLiteral("?"));
     texts << heartRateText(&panel).section(QLatin1Char(' '), 1);
     texts << panel.findChild<QLineEdit*>(QStringLiteral("rodentEditor"))->placeholderText();
+    // Short captions and icons alone, and what a screen reader hears: in a
+    // host without a layout the panel takes any width, as in the page.
+    QWidget host;
+    host.resize(1200, 500);
+    panel.setParent(&host);
+    host.show();
+    for (int width : {650, 450}) {
+        panel.setGeometry(0, 0, width, 400);
+        for (const char* name : {"Выключить", "Прервать", "Сохранить"})
+            texts << button(&panel, name)->text() + QLatin1Char('/') + AccessibleTesting::name(button(&panel, name));
+    }
+    panel.setParent(nullptr);
     return texts.join(QLatin1Char('|'));
 }
 
@@ -407,6 +422,57 @@ private slots:
         press(save);
         QVERIFY(!save->isVisible());
         QCOMPARE(QApplication::focusWidget(), recordButton(panel.get()));
+    }
+
+    // Where the panel has no room for the saved record's button (a panel of
+    // 600 pixels or less: one device at 200 %, four in a small window), Save
+    // pressed by Space hands the focus to the next thing a person does,
+    // Measure, and not along the Tab order through the editors being
+    // disabled and out of the panel; the next Tab stays in the panel too.
+    // Where the button shows, it takes the focus, as it takes Save's place.
+    void saveKeepsTheFocusInThePanel_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("onRecord");
+        QTest::newRow("icons alone") << 450 << false;
+        QTest::newRow("short captions") << 560 << false;
+        QTest::newRow("whole captions") << 800 << true;
+    }
+    void saveKeepsTheFocusInThePanel()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, onRecord);
+        Simulation sim;
+        // A host without a layout: the panel keeps the width the page gives
+        // it, also when Save comes.
+        QWidget window;
+        window.resize(width + 100, 500);
+        auto* panel = new VasomerDeviceView(sim.device.get(), &window);
+        panel->setGeometry(0, 0, width, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(panel->width(), width);
+        QVERIFY(panel->turnOn());
+        sim.run(3000);
+        QVERIFY(panel->measure());
+        QVERIFY(sim.runUntilStopped());
+        QPushButton* save = button(panel, "Save");
+        QTRY_VERIFY(save->isVisible() && save->isEnabled());
+        save->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(save->hasFocus());
+        QCOMPARE(panel->width() > 600, onRecord);
+        QTest::keyClick(save, Qt::Key_Space);
+        QVERIFY(!save->isVisible());
+        QVERIFY(!panel->hasUnsavedRecord());
+        QWidget* focused = QApplication::focusWidget();
+        // Measure, where the device still streams; else Turn on.
+        QPushButton* expected = onRecord              ? recordButton(panel)
+                              : sim.device->isStarted() ? button(panel, "Measure")
+                                                        : button(panel, "Turn on");
+        QVERIFY2(focused == expected, qPrintable(TabWalk::describe(focused)));
+        QTest::keyClick(focused, Qt::Key_Tab);
+        QVERIFY2(panel->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(TabWalk::describe(QApplication::focusWidget())));
     }
 
     void stateTable()
@@ -870,6 +936,13 @@ private slots:
         QCOMPARE(button(panel, "Turn on")->text(), turnOn);
         QCOMPARE(button(panel, "Measure")->text(), measure);
         QCOMPARE(button(panel, "Save")->text(), save);
+        // A screen reader hears the whole caption whatever the width leaves
+        // of it, and what the button does as its description.
+        for (const char* name : {"Turn on", "Turn off", "Measure", "Abort", "Save"}) {
+            QCOMPARE(AccessibleTesting::name(button(panel, name)), QString::fromUtf8(name));
+            QCOMPARE(QAccessible::queryAccessibleInterface(button(panel, name))->text(QAccessible::Description),
+                     button(panel, name)->toolTip());
+        }
         QCOMPARE(panel->findChild<QWidget*>(QStringLiteral("recordHolder"))->isVisibleTo(panel), recordShown);
         // The editors stay in the strip beside the buttons where it has room
         // for them (always from 500 pixels on); else they go under it, share
@@ -892,6 +965,60 @@ private slots:
         QCOMPARE(button(panel, "Turn on")->minimumWidth(), button(panel, "Turn off")->minimumWidth());
         QCOMPARE(button(panel, "Measure")->minimumWidth(), button(panel, "Abort")->minimumWidth());
         QVERIFY(button(panel, "Turn on")->minimumWidth() >= button(panel, "Turn off")->sizeHint().width());
+    }
+
+    // A long rodent name typed into a narrow editor shows its start once the
+    // focus has left (the end stays in view while typing), and the whole name
+    // in the editor's tooltip; also a name the record sets while the editor
+    // is not focused.
+    void rodentShowsItsStart()
+    {
+        Simulation sim;
+        sim.device->open();
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* panel = new VasomerDeviceView(sim.device.get());
+        layout->addWidget(panel);
+        auto* after = new QPushButton(QStringLiteral("after"));
+        layout->addWidget(after);
+        window.resize(450, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* rodent = panel->findChild<QLineEdit*>(QStringLiteral("rodentEditor"));
+        QVERIFY(rodent);
+        const QString name = QStringLiteral("rat-A3-longname-of-the-second-cage");
+        QVERIFY2(rodent->fontMetrics().horizontalAdvance(name) > rodent->width(),
+                 qPrintable(QString::number(rodent->width())));
+        // The text's start in view: the cursor before its first character, at
+        // the editor's left (past the icon), not scrolled out to the left.
+        auto startShown = [rodent] {
+            rodent->repaint();
+            const QRect cursor = rodent->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            return rodent->cursorPosition() == 0 && cursor.left() >= 0 && cursor.left() < rodent->width() / 2;
+        };
+        auto where = [rodent] {
+            return QStringLiteral("cursor %1 at %2 of %3")
+                .arg(rodent->cursorPosition())
+                .arg(rodent->inputMethodQuery(Qt::ImCursorRectangle).toRect().left())
+                .arg(rodent->width());
+        };
+        rodent->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(rodent->hasFocus());
+        QTest::keyClicks(rodent, name);
+        QTRY_COMPARE(liveRecord(panel)->getRodent(), name);
+        QCOMPARE(rodent->cursorPosition(), name.size());
+        rodent->repaint();
+        // Typing: the cursor, at the end, stays where it is.
+        QCOMPARE(rodent->cursorPosition(), name.size());
+        QTest::keyClick(rodent, Qt::Key_Tab);
+        QVERIFY(!rodent->hasFocus());
+        QVERIFY2(startShown(), qPrintable(where()));
+        QCOMPARE(rodent->toolTip(), QStringLiteral("Rodent: ") + name);
+
+        liveRecord(panel)->setRodent(QStringLiteral("mouse-B1-") + name);
+        QTRY_COMPARE(rodent->text(), QStringLiteral("mouse-B1-") + name);
+        QVERIFY2(startShown(), qPrintable(where()));
+        QCOMPARE(rodent->toolTip(), QStringLiteral("Rodent: mouse-B1-") + name);
     }
 
     void heartRateTruncated_data()
@@ -1042,6 +1169,9 @@ private slots:
                                                QStringLiteral("Измерение"), QStringLiteral("Прервать"),
                                                QStringLiteral("Сохранить")}));
         QCOMPARE(texts.value(5), QStringLiteral("уд/мин"));
+        QCOMPARE(texts.mid(7), (QStringList{QStringLiteral("Выкл/Выключить"), QStringLiteral("Стоп/Прервать"),
+                                            QStringLiteral("/Сохранить"), QStringLiteral("/Выключить"),
+                                            QStringLiteral("/Прервать"), QStringLiteral("/Сохранить")}));
     }
 
     // --- the serial device, played by the emulator ---------------------------

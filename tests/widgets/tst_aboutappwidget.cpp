@@ -444,6 +444,23 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), changeLog);
         for (QPushButton* link : links)
             QVERIFY(link->isVisible());
+
+        // Escape closes it as it closes a dialog, from the text and from the
+        // close button alike, and ChangeLog has the focus again.
+        for (const bool fromClose : {false, true}) {
+            QTest::keyClick(changeLog, Qt::Key_Space);
+            QTRY_VERIFY(changeLog->hasFocus() == false);
+            QWidget* open = about->findChildren<QWidget*>(QStringLiteral("changeLogPanel")).constLast();
+            QVERIFY(open->isVisible());
+            QWidget* inside = fromClose ? static_cast<QWidget*>(open->findChild<QPushButton*>())
+                                        : open->findChild<QScrollArea*>(QStringLiteral("changeLogArea"));
+            inside->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(inside->hasFocus());
+            QTest::keyClick(inside, Qt::Key_Escape);
+            QVERIFY2(!open->isVisible(), fromClose ? "from Close" : "from the text");
+            QVERIFY(changeLog->isVisible());
+            QCOMPARE(QApplication::focusWidget(), changeLog);
+        }
     }
 
     // The panel's background is the theme's, and its close button stands out

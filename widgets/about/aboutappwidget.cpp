@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSysInfo>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -403,6 +404,11 @@ void AboutAppWidget::showChangeLog(QWidget* covered, QWidget* opener)
             back->setFocus(Qt::OtherFocusReason);
         panel->hide();
     });
+    // Escape closes it from wherever the focus is inside, as it closes a
+    // dialog: the close button lies several Tabs away from the text.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), panel);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, close, &QPushButton::click);
 
     auto* outer = static_cast<QGridLayout*>(this->layout());
     outer->addWidget(panel, 0, 0, 1, 1);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMetaEnum>
 #include <QPushButton>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -109,22 +110,18 @@ BasePropertyView::BasePropertyView(AbstractMetaDescription* description, QWidget
         // size a pointer needs (24 x 24 px), the focus ring around it.
         defaultButton->setObjectName(QStringLiteral("defaultMarker"));
         defaultButton->setFixedSize(24, 24);
-        defaultButton->setCheckable(true);
+        // A plain button, not a checkable one: checked, a screen reader would
+        // say "checked" while the default is not set. What it does is its
+        // name; whether the value differs is its description.
+        showDefaultState(false);
         // Reached by Tab and pressed by Space like any button.
         defaultButton->setFocusPolicy(Qt::StrongFocus);
         nameDefaultButton(translatedSuffixOrPrefix(description->prefix) + defaultDisplayText(description)
                           + translatedSuffixOrPrefix(description->suffix));
         editingLayout->addWidget(defaultButton, 100, Qt::AlignLeft);
         connect(defaultButton, &QPushButton::clicked, this, [this] {
-            if (!this->description)
-                return;
-            const QVariant before = this->description->getValue();
-            this->description->setDefault();
-            // A press toggles the marker. A default that was there already
-            // changes nothing, so no change comes back to set the marker
-            // right: it is put back here.
-            if (this->description->getValue() == before)
-                defaultButton->setChecked(false);
+            if (this->description)
+                this->description->setDefault();
         });
     }
 
@@ -211,8 +208,20 @@ void BasePropertyView::nameDefaultButton(const QString& shown)
 
 void BasePropertyView::setDefaultButtonChecked(bool isDefault)
 {
-    if (defaultButton)
-        defaultButton->setChecked(!isDefault);
+    if (defaultButton && defaultButton->property(DefaultMarkerDiffers).toBool() == isDefault)
+        showDefaultState(!isDefault);
+}
+
+void BasePropertyView::showDefaultState(bool differs)
+{
+    defaultButton->setProperty(DefaultMarkerDiffers, differs);
+    defaultButton->setAccessibleDescription(differs ? tr("The value differs from the default")
+                                                    : tr("The value is the default"));
+    // The style sheet fills the mark by the property: it is read again only
+    // when the button is polished anew.
+    defaultButton->style()->unpolish(defaultButton);
+    defaultButton->style()->polish(defaultButton);
+    defaultButton->update();
 }
 
 bool BasePropertyView::writeValue(const QVariant& value)

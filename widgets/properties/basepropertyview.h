@@ -34,8 +34,12 @@ public:
     virtual void down();
 
     void showDefaultButton(bool show);
-    // The set-default marker, or null when the property shows no default.
+    // The set-default marker, or null when the property shows no default: a
+    // push button named after the default, whose dynamic property
+    // DefaultMarkerDiffers (read by the theme, which fills the mark) and
+    // accessible description say whether the shown value differs from it.
     QPushButton* getDefaultButton() const;
+    static constexpr const char* DefaultMarkerDiffers = "differsFromDefault";
     QHBoxLayout* getEditingLayout() const;
     // Names the editor for assistive technology: `name` as its accessible
     // name and as the text of the label it is the buddy of (the labelled-by
@@ -52,7 +56,8 @@ protected slots:
     static QString translatedSuffixOrPrefix(QString value);
 
 protected:
-    // Checked exactly while the shown value differs from the default.
+    // Marks the set-default marker as differing exactly while the shown value
+    // differs from the default.
     void setDefaultButtonChecked(bool isDefault);
     // Names the set-default marker (its tooltip and what assistive
     // technology reads) after the default as the editor shows it, in the
@@ -85,6 +90,8 @@ protected:
     ConnectionHelper connections;
 
 private:
+    void showDefaultState(bool differs);
+
     QString partsName;
     QString partsDescription;
 };

@@ -18,6 +18,14 @@
         <source>Set default to</source>
         <translation>Set default to</translation>
     </message>
+    <message>
+        <source>The value differs from the default</source>
+        <translation>The value differs from the default</translation>
+    </message>
+    <message>
+        <source>The value is the default</source>
+        <translation>The value is the default</translation>
+    </message>
 </context>
 <context>
     <name>BaseVasomerDevice</name>

@@ -18,6 +18,14 @@
         <source>Set default to</source>
         <translation>Установить по умолчанию</translation>
     </message>
+    <message>
+        <source>The value differs from the default</source>
+        <translation>Значение отличается от значения по умолчанию</translation>
+    </message>
+    <message>
+        <source>The value is the default</source>
+        <translation>Установлено значение по умолчанию</translation>
+    </message>
 </context>
 <context>
     <name>BaseVasomerDevice</name>

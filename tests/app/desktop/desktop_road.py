@@ -18,6 +18,9 @@ real mouse and keyboard where a person would type.
                                                               them in one language (panels, tabs,
                                                               the advice's pictures, the question
                                                               when closing during a measurement)
+    desktop_road.py <executable> --only narrow:en_US          four devices at 1366 x 768: the panels'
+                                                              buttons heard by their whole captions,
+                                                              the focus kept in the panel after Save
     desktop_road.py <executable> --only recovery              a measurement left by a killed run
                                                               offered at the next start, centred
                                                               on the window made big after it came
@@ -319,6 +322,14 @@ def unprotected(desktop, executable, workdir):
 # The roles of the settings page's editors on the accessibility bus.
 EDITOR_ROLES = ("combo box", "check box", "spin button", "text", "slider")
 
+# A set-default marker, in each language: the start of its name, and its
+# description while the value differs from the default or is the default.
+MARKER_TEXTS = {
+    "en_US": ("Set default to '", "The value differs from the default", "The value is the default"),
+    "ru_RU": ("Установить по умолчанию '", "Значение отличается от значения по умолчанию",
+              "Установлено значение по умолчанию"),
+}
+
 
 def heard_name(ui, node):
     """What a screen reader says a control is: the names of the labels it is
@@ -344,11 +355,16 @@ def settings_heard(desktop, executable, workdir, language):
         ui.press(settings_button)
         ds.wait_for(lambda: ui.checked(settings_button), 10, "the settings page")
 
+        marker_start, differs, is_default = MARKER_TEXTS[language]
+
         def editors():
             found = []
             for node in ui.walk():
                 try:
-                    if node.get_role_name() in EDITOR_ROLES and ui.extents(node).y > 60:
+                    role = node.get_role_name()
+                    if (role in EDITOR_ROLES or (role == "push button" and
+                                                 (node.get_name() or "").startswith(marker_start))) \
+                            and ui.extents(node).y > 60:
                         found.append(node)
                 except Exception:
                     continue
@@ -359,6 +375,7 @@ def settings_heard(desktop, executable, workdir, language):
         roles = set()
         wrong = []
         markers = []
+        described = {}
         for editor in shown:
             box = ui.extents(editor)
             # A set-default marker (a 24 x 24 px target beside its editor) is
@@ -374,6 +391,16 @@ def settings_heard(desktop, executable, workdir, language):
                     wrong.append("a set-default marker without a name")
                 elif re.search(r"\btrue\b|\bfalse\b|_|::", quoted):
                     wrong.append("a set-default marker named with a raw value: %r" % name)
+                # A button that says what pressing does; whether the value
+                # differs is its description, never a "checked" that would
+                # read as the default being set.
+                states = editor.get_state_set()
+                if editor.get_role_name() != "push button" or states.contains(ui.Atspi.StateType.CHECKABLE) \
+                        or states.contains(ui.Atspi.StateType.CHECKED):
+                    wrong.append("the marker %r is heard as a %s%s" % (
+                        name, editor.get_role_name(), ", checked" if states.contains(ui.Atspi.StateType.CHECKED)
+                        else ""))
+                described[name] = editor.get_description()
                 markers.append(name)
                 continue
             middle = box.y + box.height / 2
@@ -395,6 +422,14 @@ def settings_heard(desktop, executable, workdir, language):
         # Start maximized, on by default.
         switch = {"en_US": "Set default to 'on'", "ru_RU": "Установить по умолчанию 'включено'"}[language]
         check(switch in markers, "%s settings: no marker reads %r: %s" % (language, switch, markers))
+        # Started not maximized, in the light theme: both differ from their
+        # defaults, and the markers say so; the others mostly hold theirs.
+        theme = {"en_US": "Set default to 'System'", "ru_RU": "Установить по умолчанию 'Системная'"}[language]
+        for marker in (switch, theme):
+            check(described.get(marker) == differs, "%s settings: %r is described as %r" % (
+                language, marker, described.get(marker)))
+        check(is_default in described.values() and set(described.values()) <= {differs, is_default},
+              "%s settings: the markers are described as %s" % (language, sorted(set(described.values()))))
         check({"combo box", "check box", "spin button"} <= roles, "%s settings: editors %s" % (language, roles))
         desktop.screenshot(os.path.join(workdir, "settings-%s.png" % language))
         code = run.close()
@@ -503,12 +538,12 @@ def keyboard_walk(desktop, executable, workdir, view, devices):
 
 # What the window says, in each language, where the part below listens.
 HEARD_TEXTS = {
-    "en_US": {"device": "Device %s", "turn on": ("Turn on", "On"), "measure": ("Measure", "Meas."),
-              "abort": ("Abort", "Stop"),
+    "en_US": {"device": "Device %s", "turn on": ("Turn on",), "measure": ("Measure",), "abort": ("Abort",),
+              "turn off": "Turn off",
               "tabs": "Shows devices in tabs", "advice": "Before conducting an experiment:", "picture": "Picture: ",
               "stop": "Stop and discard", "cancel": "Cancel", "discard": "Discard", "description": "ID: %s\nState: Connected"},
-    "ru_RU": {"device": "Устройство %s", "turn on": ("Включить", "Вкл"), "measure": ("Измерение", "Изм"),
-              "abort": ("Прервать", "Стоп"),
+    "ru_RU": {"device": "Устройство %s", "turn on": ("Включить",), "measure": ("Измерение",),
+              "abort": ("Прервать",), "turn off": "Выключить",
               "tabs": "Показывать устройства во вкладках", "advice": "Перед проведением эксперимента:",
               "picture": "Рисунок: ", "stop": "Остановить без сохранения", "cancel": "Отмена", "discard": "Не сохранять",
               "description": "ID: %s\nСостояние: Подключен"},
@@ -517,8 +552,7 @@ DEVICES = ("V1", "V2", "V3", "V4")
 
 
 def buttons_named(ui, names):
-    """The push buttons shown under any of the names (a panel's long or
-    short caption)."""
+    """The push buttons shown under any of the names."""
     return [node for node in ui.find_all("push button") if node.get_name() in names]
 
 
@@ -622,6 +656,93 @@ def heard(desktop, executable, workdir, language):
         desktop.close_window(run.window)
         ui.press(ui.find("push button", words["discard"]))
         code = run.process.wait(timeout=20)
+        check(code == 0, "exit code %s" % code)
+    finally:
+        run.kill()
+
+
+# The captions the panels shorten as they narrow, in each language: what a
+# screen reader must not hear instead of the whole ones.
+SHORT_CAPTIONS = {"en_US": ("On", "Off", "Meas.", "Stop"), "ru_RU": ("Вкл", "Выкл", "Изм", "Стоп")}
+SAVE_CAPTION = {"en_US": "Save", "ru_RU": "Сохранить"}
+
+
+def narrow_panels(desktop, executable, workdir, language):
+    """Four devices in a window of 1366 x 768, where the panels shorten their
+    captions and have no room for a saved record's button: a screen reader
+    hears every action button by its whole caption, and after Save pressed
+    by the keyboard the focus stays in the panel, on Measure (or Turn on),
+    and the next Tab too."""
+    words = HEARD_TEXTS[language]
+    run = Run(desktop, executable, os.path.join(workdir, "narrow-" + language),
+              settings_xml(language, virtual=len(DEVICES)))
+    try:
+        ui = run.ui
+        desktop.xdotool("windowsize", "--sync", run.window, 1366, 768)
+        groups = [words["device"] % device for device in DEVICES]
+
+        def whole(key):
+            found = sorted(group_of(ui, node) or "" for node in buttons_named(ui, words[key][:1]))
+            return found if found == groups else None
+
+        try:
+            ds.wait_for(lambda: whole("turn on") and whole("measure"), 30, "four panels heard whole")
+        except TimeoutError:
+            raise AssertionError("%s: the panels' buttons are heard as %s" % (
+                language, sorted(node.get_name() for node in ui.find_all("push button")
+                                 if group_of(ui, node) in groups)))
+        short = buttons_named(ui, SHORT_CAPTIONS[language])
+        check(not short, "%s: buttons heard by a shortened caption: %s" % (
+            language, [(node.get_name(), group_of(ui, node)) for node in short]))
+
+        # V2 measures; its panel's buttons are found in its group.
+        def in_panel(names, group=groups[1]):
+            return [node for node in buttons_named(ui, names) if group_of(ui, node) == group]
+
+        ui.press(in_panel(words["turn on"][:1])[0])
+        measure = ds.wait_for(lambda: next((node for node in in_panel(words["measure"][:1]) if ui.enabled(node)),
+                                           None), 30, "Measure on V2")
+        ui.press(measure)
+        ds.wait_for(lambda: in_panel(words["abort"][:1]), 20, "V2 to measure")
+        ds.wait_for(lambda: not in_panel(words["abort"][:1]), 90, "the automatic stop")
+        save = ds.wait_for(lambda: next((node for node in in_panel((SAVE_CAPTION[language],))
+                                         if ui.enabled(node)), None), 20, "Save on V2")
+        # Each panel's actions by their whole captions, V2's as well, which
+        # the simulated device turned off with the automatic stop or not.
+        actions = set(words["turn on"] + words["measure"] + words["abort"] + SHORT_CAPTIONS[language]
+                      + (words["turn off"],))
+        for group in groups:
+            heard_actions = sorted(node.get_name() for node in ui.find_all("push button")
+                                   if node.get_name() in actions and group_of(ui, node) == group)
+            check(heard_actions in (sorted([words["turn on"][0], words["measure"][0]]),
+                                    sorted([words["turn off"], words["measure"][0]])),
+                  "%s: %s's actions are heard as %s" % (language, group, heard_actions))
+
+        # Save reached by the keyboard from the action before it, and pressed
+        # by Space; the focus is to come back to that action, the next thing
+        # a person does (Measure while the device is on, else Turn on).
+        taken = focus_page_switch(desktop, run)
+        measure = next(node for node in in_panel(words["measure"][:1] + words["turn on"][:1]) if ui.enabled(node))
+        measure.get_component_iface().grab_focus()
+        ds.wait_for(lambda: ui.focused(measure), 10, "the focus on %s" % measure.get_name())
+        for _ in range(4):
+            if ui.focused(save):
+                break
+            press_and_follow(desktop, ui, taken, "Tab")
+        check(ui.focused(save), "%s: Tab did not reach Save: %s" % (language, [stop[:2] for stop in taken]))
+        desktop.xdotool("key", "space")
+        ds.wait_for(lambda: not in_panel((SAVE_CAPTION[language],)), 20, "the record to be saved")
+        try:
+            ds.wait_for(lambda: ui.focused(measure), 10, "the focus on V2's %s after Save" % measure.get_name())
+        except TimeoutError:
+            ui.pump()
+            raise AssertionError("%s: after Save the focus went to %s" % (
+                language, [(stop[0], stop[1], group_of(ui, stop[2])) for stop in taken[-3:]]))
+        desktop.screenshot(os.path.join(workdir, "narrow-saved-%s.png" % language))
+        after = press_and_follow(desktop, ui, taken, "Tab")
+        check(group_of(ui, after[2]) == groups[1], "%s: Tab after Save went to %r in %r" % (
+            language, after[:2], group_of(ui, after[2])))
+        code = run.close()
         check(code == 0, "exit code %s" % code)
     finally:
         run.kill()
@@ -808,7 +929,8 @@ def records_in_view(desktop, executable, workdir, language):
 
 
 ALL_PARTS = ("road", "unprotected", "settings:en_US", "settings:ru_RU", "keyboard:View_Grid", "keyboard:View_Tabs",
-             "changelog", "heard:en_US", "heard:ru_RU", "recovery", "records:en_US", "records:ru_RU")
+             "changelog", "heard:en_US", "heard:ru_RU", "recovery", "records:en_US", "records:ru_RU",
+             "narrow:en_US", "narrow:ru_RU")
 
 
 def main():
@@ -852,6 +974,10 @@ def main():
                     elif part.startswith("heard:"):
                         heard(desktop, executable, workdir, part.split(":", 1)[1])
                         print("four devices heard (%s)" % part.split(":", 1)[1])
+                    elif part.startswith("narrow:"):
+                        narrow_panels(desktop, executable, workdir, part.split(":", 1)[1])
+                        print("four narrow panels heard whole, the focus kept after Save (%s)"
+                              % part.split(":", 1)[1])
                     elif part.startswith("records:"):
                         language = part.split(":", 1)[1]
                         records_in_view(desktop, executable, workdir, language)
