@@ -55,12 +55,12 @@ QList<int> shareOut(int room, const QList<int>& wanted, const QList<int>& floors
 
 int keptTitleWidth(const QFontMetrics& metrics, const QString& title)
 {
-    constexpr int TimeLength = 8;
+    // The time's hours and minutes ("02.07."), given up after the date.
+    constexpr int HoursAndMinutes = 6;
     const qsizetype dash = title.indexOf(QLatin1Char('-'));
-    if (dash < 0 || title.size() <= dash + 1 + TimeLength)
+    if (dash < 0 || title.size() <= dash + 1 + HoursAndMinutes)
         return metrics.horizontalAdvance(title);
-    const QString ellipsis = QStringLiteral("\u2026");
-    return metrics.horizontalAdvance(ellipsis + title.mid(dash + 1, TimeLength) + ellipsis);
+    return metrics.horizontalAdvance(QStringLiteral("\u2026") + title.mid(dash + 1 + HoursAndMinutes));
 }
 
 } // namespace ColumnWidths
