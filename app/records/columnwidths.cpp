@@ -55,10 +55,13 @@ QList<int> shareOut(int room, const QList<int>& wanted, const QList<int>& floors
 
 int keptTitleWidth(const QFontMetrics& metrics, const QString& title)
 {
-    // The time's hours and minutes ("02.07."), given up after the date.
+    // The time's hours and minutes ("02.07."), given up after the date; a
+    // title that ends with its seconds ("2024.01.02-10.11.00") has no end
+    // that tells it apart without them.
     constexpr int HoursAndMinutes = 6;
+    constexpr int TimeLength = 8;
     const qsizetype dash = title.indexOf(QLatin1Char('-'));
-    if (dash < 0 || title.size() <= dash + 1 + HoursAndMinutes)
+    if (dash < 0 || title.size() <= dash + 1 + TimeLength)
         return metrics.horizontalAdvance(title);
     return metrics.horizontalAdvance(QStringLiteral("\u2026") + title.mid(dash + 1 + HoursAndMinutes));
 }

@@ -23,7 +23,7 @@ QList<int> shareOut(int room, const QList<int>& wanted, const QList<int>& floors
 // the seconds of the time after the date's "-" on, behind the ellipsis of
 // its cut start ("…02.303 (V1)" of "2026.12.15-02.07.02.303 (V1)"), so
 // that records of one moment on several devices stay told apart by their
-// devices; the whole title where it has no "-".
+// devices; the whole title where it has no "-" or ends with its seconds.
 int keptTitleWidth(const QFontMetrics& metrics, const QString& title);
 
 } // namespace ColumnWidths
