@@ -12,6 +12,7 @@
 #include "app/pages/pageexperimentmulti.h"
 #include "app/pages/suggestionswidget.h"
 #include "app/shell/mainwindow.h"
+#include "app/shell/startup.h"
 #include "app/viewer/experimentviewer.h"
 #include "app/viewer/signalviewer.h"
 #include "core/text/languagecontext.h"
@@ -230,6 +231,10 @@ QStringList panelScrollBars(PageExperimentMulti* page, const QList<VasomerDevice
 // (VASOMER_SNAPSHOT_DIR).
 VASOMER_SCENARIO_KIND(fourPanelsWhole, TestSupport::AppKind::Widgets)
 {
+    // With VASOMER_PROGRAM_FONTS, the program's own fonts, whose widths
+    // decide what fits in the real window, before its style sheet.
+    if (qEnvironmentVariableIsSet("VASOMER_PROGRAM_FONTS"))
+        Startup::loadFonts();
     const QString language = AppTesting::startWindowScenario();
     const QString theme = qEnvironmentVariable("VASOMER_THEME");
     QTemporaryDir dir;
@@ -446,6 +451,29 @@ private slots:
         QVERIFY2(result.output.startsWith(QStringLiteral("4 panels, cut: ; misplaced: ; scroll bars: ")),
                  qPrintable(result.output));
         QVERIFY2(!result.output.contains(QStringLiteral("horizontal")), qPrintable(result.output));
+    }
+
+    // At 1024 x 768 at 150 % in tabs, the panel in front keeps its width
+    // when a finished measurement brings its Save button: nothing scrolls
+    // sideways, and its results are in view, in both languages.
+    void tabsMeasuredAtOneAndAHalf_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("Russian") << "ru_RU";
+    }
+    void tabsMeasuredAtOneAndAHalf()
+    {
+        QFETCH(QString, language);
+        const auto result = TestSupport::runScenario(QStringLiteral("fourPanelsWhole"),
+                                                     {{"VASOMER_LANGUAGE", language},
+                                                      {"VASOMER_THEME", "light"},
+                                                      {"QT_SCALE_FACTOR", "1.5"},
+                                                      {"VASOMER_VIEW", "tabs"},
+                                                      {"VASOMER_MEASURED", "1"},
+                                                      {"VASOMER_PROGRAM_FONTS", "1"}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("4 panels, cut: ; misplaced: ; scroll bars: "));
     }
 
     // Where the panels need more height than the window has, they scroll:
