@@ -63,7 +63,12 @@ int keptTitleWidth(const QFontMetrics& metrics, const QString& title)
     const qsizetype dash = title.indexOf(QLatin1Char('-'));
     if (dash < 0 || title.size() <= dash + 1 + TimeLength)
         return metrics.horizontalAdvance(title);
-    return metrics.horizontalAdvance(QStringLiteral("\u2026") + title.mid(dash + 1 + HoursAndMinutes));
+    // No wider than its time between two ellipses ("…02.07.02.3…"): where a
+    // long serial number makes the end wider, the room goes to the values,
+    // and the title shows the end of its device.
+    const QString ellipsis = QStringLiteral("\u2026");
+    return std::min(metrics.horizontalAdvance(ellipsis + title.mid(dash + 1 + HoursAndMinutes)),
+                    metrics.horizontalAdvance(ellipsis + title.mid(dash + 1, TimeLength) + ellipsis));
 }
 
 } // namespace ColumnWidths

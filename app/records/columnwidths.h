@@ -23,7 +23,9 @@ QList<int> shareOut(int room, const QList<int>& wanted, const QList<int>& floors
 // the seconds of the time after the date's "-" on, behind the ellipsis of
 // its cut start ("…02.303 (V1)" of "2026.12.15-02.07.02.303 (V1)"), so
 // that records of one moment on several devices stay told apart by their
-// devices; the whole title where it has no "-" or ends with its seconds.
+// devices; no wider than its time between two ellipses ("…02.07.02.3…"),
+// where a long serial number then shows its end alone; the whole title
+// where it has no "-" or ends with its seconds.
 int keptTitleWidth(const QFontMetrics& metrics, const QString& title);
 
 } // namespace ColumnWidths
