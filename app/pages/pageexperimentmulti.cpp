@@ -331,6 +331,8 @@ void PageExperimentMulti::buildDeviceArea()
     auto* tabLayout = new QVBoxLayout(d->tabHolder);
     tabLayout->setContentsMargins(6, 6, 6, 6);
     d->tabs = new PageTabWidget(d->tabHolder);
+    // Heard when the bar takes the focus.
+    d->tabs->tabBar()->setAccessibleName(tr("Devices"));
     // The bar is a Tab stop of its own while it shows. Handing the focus on
     // to it, the tab widget took the focus into the bar also while it was
     // hidden (one panel), and Tab found no way out of it.

@@ -119,6 +119,11 @@ public:
 
     int childCount() const override { return bar()->count() + int(scrollButtons().size()); }
 
+    QAccessibleInterface* focusChild() const override
+    {
+        return bar()->hasFocus() ? child(bar()->currentIndex()) : nullptr;
+    }
+
     QAccessibleInterface* child(int index) const override
     {
         if (index < 0)
@@ -212,6 +217,16 @@ PageTabBar::PageTabBar(QWidget* parent) : QTabBar(parent)
 }
 
 PageTabBar::~PageTabBar() = default;
+
+void PageTabBar::focusInEvent(QFocusEvent* event)
+{
+    QTabBar::focusInEvent(event);
+    if (!QAccessible::isActive() || currentIndex() < 0)
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(currentIndex());
+    QAccessible::updateAccessibility(&focus);
+}
 
 void PageTabBar::setTabDescription(int index, const QString& description)
 {

@@ -25,6 +25,11 @@ public:
     // technology when it changes.
     void setTabDescription(int index, const QString& description);
 
+protected:
+    // The tab in front takes the focus with the bar, as a screen reader
+    // should hear it.
+    void focusInEvent(QFocusEvent* event) override;
+
 private:
     int m_shown = -1;
 };
