@@ -65,7 +65,7 @@ constexpr int MinimumSectionWidth = 70;
 // What a header cut short still shows of its text.
 constexpr int CutHeaderLetters = 3;
 // Beyond a title's text and the item's margins, what the view's text
-// layout takes, so that a title cut to its time shows all of it.
+// layout takes, so that a title cut to its end shows all of it.
 constexpr int TitleSlack = 4;
 // Reading a folder of a few thousand records goes unnoticed; one that takes
 // longer says so in the table.
@@ -272,7 +272,7 @@ struct PageDatabase::Private
     QList<int> floorWidths;
     // The least Rodent, Comment and Title give up to where even their headers
     // whole would push Pressure out of view: a header's first letters, and a
-    // title's time.
+    // title's end.
     QList<int> cutFloorWidths;
     bool fittingColumns = false;
     bool columnsPending = false;
@@ -292,7 +292,7 @@ struct PageDatabase::Private
     }
 
     // What each column wants and the least it may be cut to: its header
-    // whole; Pressure is never cut, and a title keeps its time.
+    // whole; Pressure is never cut, and a title keeps its end.
     void measureColumns()
     {
         QHeaderView* header = table->horizontalHeader();
@@ -336,7 +336,7 @@ struct PageDatabase::Private
             titleKept = std::max(titleKept, ColumnWidths::keptTitleWidth(metrics, model->index(row, TitleColumn).data().toString()));
         const int titleKeptCell = titleKept + 2 * margin + TitleSlack;
         floorWidths[TitleColumn] = std::clamp(titleKeptCell, floorWidths[TitleColumn], wantedWidths[TitleColumn]);
-        // Its header cut short, a title still keeps its time.
+        // Its header cut short, a title still keeps its end.
         cutFloorWidths[TitleColumn] =
             std::min(floorWidths[TitleColumn], std::max(titleKeptCell, cutFloorWidths[TitleColumn]));
     }
@@ -493,8 +493,8 @@ struct PageDatabase::Private
         header->setSectionResizeMode(QHeaderView::Fixed);
         header->setMinimumSectionSize(1);
         auto* delegate = new WholeTextTipDelegate(table);
-        // Titles of one day differ only at their time: cut, a title gives
-        // up its date first.
+        // Titles of one day differ only at their time and device: cut, a
+        // title gives up its date first, then its start, and keeps its end.
         delegate->setLeadDropped(TitleColumn, QLatin1Char('-'));
         table->setItemDelegate(delegate);
         table->setTextElideMode(Qt::ElideMiddle);

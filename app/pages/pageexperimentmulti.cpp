@@ -10,6 +10,7 @@
 #include "core/helpers/connectionhelper.h"
 #include "devices/basevasomerdevice.h"
 #include "widgets/controls/iconwidget.h"
+#include "widgets/controls/pagetabbar.h"
 #include "widgets/helpers/uihelper.h"
 #include "widgets/properties/basepropertyview.h"
 #include "widgets/properties/propertylistcontrol.h"
@@ -167,6 +168,17 @@ constexpr int ButtonGapNarrowWidth = 4;
 // Below this page width the suggestions switch shows its icon alone.
 constexpr int SuggestionsCaptionMinimumWidth = 1000;
 
+// What a device's tab says beside its name, in plain words (assistive
+// technology reads the tooltip as the tab's description): the device's
+// state, and a measurement that would be lost unless it is saved.
+QString tabDescription(const VasomerDeviceView* panel)
+{
+    QString text = panel->getPlainDescription();
+    if (panel->hasUnsavedRecord())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + PageExperimentMulti::tr("Result: not saved");
+    return text;
+}
+
 } // namespace
 
 struct PageExperimentMulti::Private
@@ -175,7 +187,7 @@ struct PageExperimentMulti::Private
     QList<QPointer<VasomerDeviceView>> panels;
     QGridLayout* deviceGrid = nullptr;
     QLabel* noDevicesLabel = nullptr;
-    QTabWidget* tabs = nullptr;
+    PageTabWidget* tabs = nullptr;
     QWidget* tabHolder = nullptr;
     QWidget* gridHolder = nullptr;
     DeviceArea* deviceArea = nullptr;
@@ -318,7 +330,9 @@ void PageExperimentMulti::buildDeviceArea()
     d->tabHolder->setContentsMargins(0, 0, 0, 0);
     auto* tabLayout = new QVBoxLayout(d->tabHolder);
     tabLayout->setContentsMargins(6, 6, 6, 6);
-    d->tabs = new QTabWidget(d->tabHolder);
+    d->tabs = new PageTabWidget(d->tabHolder);
+    // Heard when the bar takes the focus.
+    d->tabs->tabBar()->setAccessibleName(tr("Devices"));
     // The bar is a Tab stop of its own while it shows. Handing the focus on
     // to it, the tab widget took the focus into the bar also while it was
     // hidden (one panel), and Tab found no way out of it.
@@ -636,15 +650,15 @@ void PageExperimentMulti::relayout()
                 VasomerDeviceView* panel = shown[i];
                 d->tabs->addTab(panel, listed.key(panel));
                 panel->setIdVisible(n == 1);
-                d->tabs->setTabToolTip(i, panel->getPlainDescription());
-                QTabWidget* tabs = d->tabs;
-                d->layoutConnections << connect(panel, &VasomerDeviceView::tooltipUpdated, this,
-                                                [tabs, panel] {
-                                                    const int index = tabs->indexOf(panel);
-                                                    if (index >= 0)
-                                                        tabs->setTabToolTip(index,
-                                                                            panel->getPlainDescription());
-                                                });
+                d->tabs->pageTabBar()->setTabDescription(i, tabDescription(panel));
+                PageTabWidget* tabs = d->tabs;
+                const auto describe = [tabs, panel] {
+                    const int index = tabs->indexOf(panel);
+                    if (index >= 0)
+                        tabs->pageTabBar()->setTabDescription(index, tabDescription(panel));
+                };
+                d->layoutConnections << connect(panel, &VasomerDeviceView::tooltipUpdated, this, describe);
+                d->layoutConnections << connect(panel, &VasomerDeviceView::unsavedChanged, this, describe);
             }
             // The tab in front stays in front while its device is shown.
             if (d->frontPanel && shown.contains(d->frontPanel.data()))

@@ -19,10 +19,13 @@ namespace ColumnWidths {
 // room (the table then scrolls sideways).
 QList<int> shareOut(int room, const QList<int>& wanted, const QList<int>& floors, const QList<QList<int>>& cutOrder);
 
-// The least a record's title is cut to, in pixels of text: its time (the
-// eight characters after the date's "-", "2026.12.15-02.07.02.303") between
-// the ellipses of its cut start and end; the whole title where it has no
-// "-".
+// The least a record's title is cut to, in pixels of text: its end, from
+// the seconds of the time after the date's "-" on, behind the ellipsis of
+// its cut start ("…02.303 (V1)" of "2026.12.15-02.07.02.303 (V1)"), so
+// that records of one moment on several devices stay told apart by their
+// devices; no wider than its time between two ellipses ("…02.07.02.3…"),
+// where a long serial number then shows its end alone; the whole title
+// where it has no "-" or ends with its seconds.
 int keptTitleWidth(const QFontMetrics& metrics, const QString& title);
 
 } // namespace ColumnWidths

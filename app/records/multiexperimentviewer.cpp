@@ -88,8 +88,8 @@ MultiExperimentViewer::MultiExperimentViewer(QWidget* parent) : QWidget(parent)
     m_table->setTextElideMode(Qt::ElideMiddle);
     m_table->setWordWrap(false);
     auto* delegate = new WholeTextTipDelegate(m_table);
-    // Titles of one day differ only at their time: cut, a title gives up
-    // its date first.
+    // Titles of one day differ only at their time and device: cut, a title
+    // gives up its date first, then its start, and keeps its end.
     delegate->setLeadDropped(0, QLatin1Char('-'));
     m_table->setItemDelegate(delegate);
     m_table->viewport()->installEventFilter(this);
@@ -204,8 +204,8 @@ void MultiExperimentViewer::fitColumns()
                                                        metrics.averageCharWidth() * 8 + 2 * textMargin + 1));
         }
     }
-    // Titles of one day differ only at their time: cut where the values
-    // need the room, the title column keeps the titles' times.
+    // Titles of one day differ only at their time and device: cut where
+    // the values need the room, the title column keeps the titles' ends.
     // (Beyond the text and its margins, a few pixels the view's text layout
     // takes.)
     m_textFloors[0] = std::min(m_textWidths[0], std::max(header->sectionSizeHint(0), titleFloor(metrics) + 2 * textMargin + 4));

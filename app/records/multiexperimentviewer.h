@@ -60,7 +60,7 @@ private:
     // middle, with their whole text in a tooltip.
     void fitTextColumns();
     void fitColumns();
-    // The least width of the titles' texts: each from its time on.
+    // The least width of the titles' texts: each from its time's seconds on.
     int titleFloor(const QFontMetrics& metrics) const;
 
     QTableWidget* m_table = nullptr;

@@ -77,6 +77,10 @@ constexpr int LevelLabelHeight = 24;
 constexpr int LevelLabelGap = 2;
 // Between a level's label and the legends, when it moves left of them.
 constexpr int LevelLabelLegendGap = 6;
+// A level whose label gives way stands as a tag on the right value axis:
+// this far from the plot, with this much room around its value.
+constexpr int AxisTagGap = 2;
+constexpr int AxisTagPadding = 2;
 // The pointers at both ends of a vertical marker's line.
 constexpr int PointerHalfWidth = 5;
 constexpr int PointerLength = 8;
@@ -277,13 +281,20 @@ struct SignalViewer::Private
         QTextOption option;
         QString text; // empty: no label
         const SignalMarker* marker = nullptr;
+        // A level's value on the right axis, framed in the level's colour.
+        bool onAxis = false;
     };
+    // The tag of a level whose label gave way, on the right value axis at
+    // its row, over the axis's own labels there: a level's value (the heart
+    // rate) is read nowhere else. No text where the margin is too narrow.
+    static MarkerLabel axisTag(const QFontMetrics& metrics, const SignalFrame& frame, const DrawnMarker& level);
 
     // What the value axes of a plot `plotHeight` high write beside it.
     SignalSideTexts sideTexts(const QFontMetrics& metrics, int plotHeight) const;
     int widestValueLabel(const QFontMetrics& metrics, const SignalGraph& graph, const SignalValueScale& scale) const;
-    // The legend as it fits in the plot beside its sample line: cut short
-    // with an ellipsis in a plot narrower than it.
+    // The legend where it fits whole in the plot beside its sample line;
+    // empty (no entry) in a plot narrower than it: cut to its first letters
+    // ("Pres…") it would say nothing the curve's colour does not.
     static QString legendText(const QFontMetrics& metrics, const SignalGraph& graph, const SignalFrame& frame);
 
     // The steps of a painting, in their order; the painter's origin is the
@@ -938,7 +949,7 @@ QString SignalViewer::Private::legendText(const QFontMetrics& metrics, const Sig
                                           const SignalFrame& frame)
 {
     const int room = frame.plotWidth - LegendLineStart - LegendTextPadding;
-    return metrics.elidedText(graph.legend, Qt::ElideRight, std::max(0, room));
+    return metrics.horizontalAdvance(graph.legend) <= room ? graph.legend : QString();
 }
 
 // Where the legend entries go, one row each, for the graphs that are drawn
@@ -948,9 +959,10 @@ QList<QRect> SignalViewer::Private::legendRects(const QFontMetrics& metrics, con
     QList<QRect> rects;
     int row = LegendTop;
     for (const SignalGraph& graph : graphs) {
-        if (!SignalValueScale::compute(graph, frame.plotHeight).valid || graph.legend.isEmpty())
+        const QString text = legendText(metrics, graph, frame);
+        if (!SignalValueScale::compute(graph, frame.plotHeight).valid || text.isEmpty())
             continue;
-        const int textWidth = metrics.horizontalAdvance(legendText(metrics, graph, frame)) + LegendTextPadding;
+        const int textWidth = metrics.horizontalAdvance(text) + LegendTextPadding;
         const int x0 = frame.plotWidth - textWidth;
         rects << QRect(x0 - LegendLineStart, row + 2, textWidth + LegendLineStart, LegendRowHeight - 4);
         row += LegendRowHeight;
@@ -983,7 +995,8 @@ void SignalViewer::Private::drawLegends(QPainter& painter, const SignalFrame& fr
 {
     int legendRow = LegendTop;
     for (const SignalGraph& graph : graphs) {
-        if (!SignalValueScale::compute(graph, frame.plotHeight).valid || graph.legend.isEmpty())
+        if (!SignalValueScale::compute(graph, frame.plotHeight).valid
+            || legendText(painter.fontMetrics(), graph, frame).isEmpty())
             continue;
         drawLegendEntry(painter, frame, graph, plate, legendRow);
         legendRow += LegendRowHeight;
@@ -998,8 +1011,17 @@ void SignalViewer::Private::drawValueAxis(QPainter& painter, const SignalFrame& 
     const int plotWidth = frame.plotWidth;
     const int plotHeight = frame.plotHeight;
     painter.setPen(axisPen);
-    const QString axisTitle = painter.fontMetrics().horizontalAdvance(graph.title) > plotHeight ? graph.shortTitle
-                                                                                               : graph.title;
+    // The short title where the whole one is taller than the plot; none
+    // where even that would run past the widget's top or bottom edge, cut
+    // to its first letters ("[mmH"): the value labels and the legend still
+    // say what the axis shows.
+    const QFontMetrics metrics = painter.fontMetrics();
+    QString axisTitle = metrics.horizontalAdvance(graph.title) > plotHeight ? graph.shortTitle : graph.title;
+    // Centred on the plot, a title reaches as far above it as below it.
+    const int titleRoom = plotHeight
+        + 2 * std::min(AxisTitleOverhang, std::min(frame.top, frame.drawingHeight - frame.top - plotHeight) - SignalFrame::EdgeGap);
+    if (metrics.horizontalAdvance(axisTitle) > titleRoom)
+        axisTitle.clear();
     // Written upward on the left and downward on the right.
     // Each title in its band at the widget's edge, unless the widest value
     // label ("1000") reaches into that: then beside the labels, which the
@@ -1276,9 +1298,31 @@ SignalViewer::Private::placeMarkerLabels(QPainter& painter, const SignalFrame& f
         }
         if (label.box.isNull())
             label.text.clear();
+        if (!drawn.at(i).isVertical() && label.text.isEmpty() && !drawn.at(i).marker->text.isEmpty())
+            label = axisTag(metrics, frame, drawn.at(i));
         labels[i] = label;
     }
     return labels;
+}
+
+SignalViewer::Private::MarkerLabel SignalViewer::Private::axisTag(const QFontMetrics& metrics, const SignalFrame& frame,
+                                                                   const DrawnMarker& level)
+{
+    MarkerLabel tag;
+    tag.marker = level.marker;
+    const QString value = level.marker->shortText.isEmpty() ? level.marker->text : level.marker->shortText;
+    const int width = metrics.horizontalAdvance(value) + 2 * AxisTagPadding;
+    const int height = metrics.height();
+    if (width > frame.rightMargin - AxisTagGap - SignalFrame::EdgeGap)
+        return tag;
+    // Centred on its row, inside the drawing above and below the plot.
+    const int top = std::clamp(level.at - height / 2, -frame.top, frame.drawingHeight - frame.top - height);
+    tag.box = QRect(frame.plotWidth + AxisTagGap, top, width, height);
+    tag.rect = tag.box;
+    tag.option = centredOnOneLine();
+    tag.text = value;
+    tag.onAxis = true;
+    return tag;
 }
 
 // Each label on a plate of the background colour, so that no curve or grid
@@ -1293,6 +1337,10 @@ void SignalViewer::Private::drawMarkerLabels(QPainter& painter, const SignalFram
         if (label.text.isEmpty())
             continue;
         painter.fillRect(label.box.adjusted(0, 0, 1, 0), plate);
+        if (label.onAxis) {
+            painter.setPen(QPen(label.marker->color, 1));
+            painter.drawRect(label.box.adjusted(0, 0, 0, -1));
+        }
         painter.setPen(axisPen);
         painter.drawText(label.rect, label.text, label.option);
         labelRects << label.box.translated(frame.leftMargin, frame.top);

@@ -161,6 +161,9 @@ struct SignalValueScale
 // A plot too small for all its texts gives them up in the order of
 // MarkerLabelLayout::Giving (units, then legends, then the levels' labels)
 // until every marker label is readable; a larger one draws them as given.
+// A level whose label gave way shows its value as a tag on the right value
+// axis, at its row. A legend or an axis title that does not fit whole is
+// left out rather than cut to its first letters.
 //
 // The plot takes the focus (Tab or a click) and shows it with a frame. While
 // it has the focus, the arrow keys move the chosen vertical marker: Left and
@@ -220,7 +223,8 @@ public:
     QString chosenMarker() const;
 
     // Where the marker labels' texts were drawn by the last paint, in widget
-    // coordinates, in marker order.
+    // coordinates, in marker order; a level's tag on the axis counts as its
+    // label.
     QList<QRect> markerLabelRects() const;
 
     // Pure plot arithmetic, shared with the painting and open to tests.

@@ -1,7 +1,7 @@
 // The records page in the real main window at each size, in both languages:
 // the table's columns in view at 1366 x 768, the values in view and every
 // header whole or told in the smallest window at 100 %, 150 % and 200 %, and
-// titles of one day told apart by their time. The page's behaviour is tested in tst_pagedatabase, what it
+// titles of one moment told apart by their ends. The page's behaviour is tested in tst_pagedatabase, what it
 // says of its long work in tst_pagedatabasemessages.
 
 #include "app/model/vasomermodel.h"
@@ -134,19 +134,19 @@ VASOMER_SCENARIO_KIND(columnsInView, TestSupport::AppKind::Widgets)
     return report.join(QLatin1Char('|'));
 }
 
-// What a cell of a table view shows of its text: the text cut as the table
-// cuts it (a title, in the first column, first gives up its date, then its
-// end; the others as the view's elide mode) to the cell less the item's text
-// margins.
+// What a cell of a table view shows of its text: the text cut as the
+// table's delegate draws it in the cell.
 QString shownText(QTableView* t, const QModelIndex& index)
 {
-    const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
-    const int room = t->visualRect(index).width() - 2 * margin;
-    const QString text = index.data().toString();
-    if (index.column() == 0)
-        return t->fontMetrics().elidedText(WholeTextTipDelegate::withoutLead(text, QLatin1Char('-'), t->fontMetrics(), room),
-                                           Qt::ElideRight, room);
-    return t->fontMetrics().elidedText(text, t->textElideMode(), room);
+    auto* delegate = qobject_cast<WholeTextTipDelegate*>(t->itemDelegate());
+    QStyleOptionViewItem option;
+    option.initFrom(t->viewport());
+    option.widget = t;
+    option.font = t->font();
+    option.fontMetrics = t->fontMetrics();
+    option.textElideMode = t->textElideMode();
+    option.rect = t->visualRect(index);
+    return delegate ? delegate->shownText(option, index) : QStringLiteral("no delegate");
 }
 
 // The headers of a table that are cut: those whose section is narrower than
@@ -253,8 +253,8 @@ QString cutCellsTold(QTableView* t)
 // The real main window at its smallest (800 x 600) in the language of the
 // environment, over records of one day: the records table's headers cut,
 // then, with several records selected, the several-records table's headers
-// cut; then at 1366 x 768 whether the titles shown there still differ and
-// keep their time. Run at 150 % and 200 % too (QT_SCALE_FACTOR), where the
+// cut and whether the titles shown in both tables differ and keep their
+// ends (their devices); then the same at 1366 x 768. Run at 150 % and 200 % too (QT_SCALE_FACTOR), where the
 // window's smallest size is two thirds and half of the screen.
 VASOMER_SCENARIO_KIND(headersWhole, TestSupport::AppKind::Widgets)
 {
@@ -268,11 +268,17 @@ VASOMER_SCENARIO_KIND(headersWhole, TestSupport::AppKind::Widgets)
     // Light unless the environment asks for another theme, for the grabs.
     model.getSettings()->setColorTheme(AppTesting::colorThemeNamed(qEnvironmentVariable("VASOMER_THEME")));
     const QString folder = model.getRecordsFolder();
-    const int count = 6;
-    for (int i = 0; i < count; ++i) {
-        RecordFixtures::writeRecord(folder, QStringLiteral("2026.12.15-02.%1.02.303 (VS-1003)").arg(i * 7, 2, 10, QLatin1Char('0')),
+    // Four measured at one moment on four devices, which only their ends
+    // tell apart, and two more on the first device at other times.
+    QStringList written;
+    for (int i = 0; i < 4; ++i)
+        written << QStringLiteral("2026.12.15-03.12.07.91%1 (V%2)").arg(i).arg(i + 1);
+    for (int i = 0; i < 2; ++i)
+        written << QStringLiteral("2026.12.15-02.%1.%2.303 (V1)").arg(i * 7, 2, 10, QLatin1Char('0')).arg(i * 11 + 2, 2, 10, QLatin1Char('0'));
+    const int count = int(written.size());
+    for (int i = 0; i < count; ++i)
+        RecordFixtures::writeRecord(folder, written.at(i),
                                     {QStringLiteral("Rat %1").arg(i), QStringLiteral("Baseline"), 121.4 + i, 80.6, 400});
-    }
 
     MainWindow window;
     window.resize(800, 600);
@@ -302,20 +308,25 @@ VASOMER_SCENARIO_KIND(headersWhole, TestSupport::AppKind::Widgets)
     report << QStringLiteral("records headers ") + cutHeadersTold(t);
     ThemeTesting::keepSnapshot(&window, QStringLiteral("pagedatabase-headers-several-") + tag + QStringLiteral(".png"));
 
-    // The titles shown, how many of them differ and which lost their time.
+    // The titles shown in both tables, how many of them differ and which
+    // lost the end that tells them apart.
     const auto titles = [&] {
-        QStringList shown;
-        QStringList timeless;
-        for (int row = 0; row < count; ++row) {
-            const QModelIndex title = several->model()->index(row, 0);
-            const QString text = shownText(several, title);
-            shown << text;
-            // "2026.12.15-02.07.02.303 (VS-1003)": the time is "02.07.02".
-            if (!text.contains(title.data().toString().mid(11, 8)))
-                timeless << text;
+        QStringList report;
+        for (QTableView* table : {static_cast<QTableView*>(several), t}) {
+            QStringList shown;
+            QStringList endless;
+            for (int row = 0; row < count; ++row) {
+                const QModelIndex title = table->model()->index(row, 0);
+                const QString text = shownText(table, title);
+                shown << text;
+                // "2026.12.15-03.12.07.910 (V1)": the end is "07.910 (V1)".
+                if (!text.endsWith(title.data().toString().mid(17)))
+                    endless << text;
+            }
+            report << QStringLiteral("titles: %1 of %2 differ").arg(QSet<QString>(shown.cbegin(), shown.cend()).size()).arg(shown.size())
+                          + QStringLiteral(", without their ends: ") + endless.join(QLatin1Char(','));
         }
-        return QStringLiteral("titles: %1 of %2 differ").arg(QSet<QString>(shown.cbegin(), shown.cend()).size()).arg(shown.size())
-               + QStringLiteral(", without time: ") + timeless.join(QLatin1Char(','));
+        return report.join(QLatin1Char('|'));
     };
     report << titles();
     window.resize(1366, 768);
@@ -354,8 +365,9 @@ private slots:
 
     // Every header of the records table and of the several-records table
     // whole at the window's smallest size, at 100 %, 150 % and 200 %, in both
-    // languages; titles of one day told apart by their time there and at 1366 px,
-    // where the records table shows them whole.
+    // languages; titles of one moment on several devices told apart by their
+    // ends (seconds and device) in both tables there and at 1366 px, where
+    // the records table shows them whole.
     // The pressures in view in the records table, and the several records'
     // values in view in theirs, without scrolling sideways; a cut text whole
     // in its tooltip and for a screen reader. Beside the several records'
@@ -382,8 +394,10 @@ private slots:
                                                      {{"VASOMER_LANGUAGE", language}, {"QT_SCALE_FACTOR", scale}});
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         const QStringList expected = {"records: ", "pressure in view", "records cut told", "several: ", "values in view",
-                                      "pressure in view", "records headers told", "titles: 6 of 6 differ, without time: ",
-                                      "titles: 6 of 6 differ, without time: ", "records titles cut: 0"};
+                                      "pressure in view", "records headers told",
+                                      "titles: 6 of 6 differ, without their ends: ", "titles: 6 of 6 differ, without their ends: ",
+                                      "titles: 6 of 6 differ, without their ends: ", "titles: 6 of 6 differ, without their ends: ",
+                                      "records titles cut: 0"};
         QCOMPARE(result.output.split(QLatin1Char('|')), expected);
     }
 };

@@ -875,6 +875,46 @@ private slots:
         }
     }
 
+    // A plot of a panel in the smallest window, whose level's label gives way
+    // to SBP's and DBP's: the level's value stands as a tag on the right
+    // axis at its row, inside the widget, clear of the plot.
+    void levelOnTheAxisWhereItsLabelGivesWay()
+    {
+        SignalViewer viewer;
+        viewer.resize(180, 110);
+        const QColor axis(0x000002);
+        viewer.setAxisColor(axis);
+        viewer.setBackgroundColor(Qt::white);
+        const QList<SignalGraph> graphs{
+            SignalGraph(QStringLiteral("PPG [V]"), QString(), QStringLiteral("PPG"), -0.6, 0.6, 1.0, Qt::red, 1000.0,
+                        QList<double>(60000, 0.1)),
+            SignalGraph(QStringLiteral("Pulse [bpm]"), QStringLiteral("[bpm]"), QStringLiteral("Pulse"), 0, 1000, 1.0,
+                        Qt::green, 1000.0, QList<QPointF>{{0.5, 501.0}, {59.0, 501.0}})};
+        QList<SignalMarker> markers{
+            SignalMarker(QStringLiteral("bpm"), QStringLiteral("501 bpm"), 501.0, 0, 1000, axis, 4,
+                         SignalMarker::Horizontal),
+            SignalMarker(QStringLiteral("sbp"), QStringLiteral("SBP 115 mmHg"), 8.25, 0, 1000, axis, 2,
+                         SignalMarker::Vertical),
+            SignalMarker(QStringLiteral("dbp"), QStringLiteral("DBP 70 mmHg"), 10.5, 0, 1000, axis, 2,
+                         SignalMarker::Vertical)};
+        markers[0].shortText = QStringLiteral("501");
+        markers[1].shortText = QStringLiteral("SBP 115");
+        markers[2].shortText = QStringLiteral("DBP 70");
+        viewer.setData(graphs, markers);
+        grabOf(viewer);
+        const QList<QRect> labels = viewer.markerLabelRects();
+        QCOMPARE(labels.size(), 3);
+        const QRect plot = viewer.plotRect();
+        const QRect tag = labels.first();
+        const QString where = QStringLiteral("tag at %1,%2 %3x%4, plot %5..%6")
+                                  .arg(tag.x()).arg(tag.y()).arg(tag.width()).arg(tag.height())
+                                  .arg(plot.left()).arg(plot.right());
+        QVERIFY2(tag.left() > plot.right() && viewer.rect().contains(tag), qPrintable(where));
+        const int row = plot.top() + int(plot.height() - 501.0 * plot.height() / 1000.0);
+        QVERIFY2(tag.top() <= row && tag.bottom() >= row, qPrintable(where + QStringLiteral(", row %1").arg(row)));
+        QVERIFY2(QFontMetrics(viewer.font()).horizontalAdvance(QStringLiteral("501")) <= tag.width(), qPrintable(where));
+    }
+
     // A focused plot moves its chosen marker with the arrow keys as a drag
     // moves it: started when the key goes down, one update per step, stopped
     // when it comes up. Steps count in samples (1 ms here) from the sample

@@ -36,7 +36,14 @@ void WholeTextTipDelegate::initStyleOption(QStyleOptionViewItem* option, const Q
     if (separator == m_leadSeparators.cend() || option->text.isEmpty() || !option->rect.isValid())
         return;
     option->text = withoutLead(option->text, *separator, option->fontMetrics, textRoom(*option));
-    option->textElideMode = Qt::ElideRight;
+    option->textElideMode = Qt::ElideLeft;
+}
+
+QString WholeTextTipDelegate::shownText(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    return item.fontMetrics.elidedText(item.text, item.textElideMode, std::max(0, textRoom(item)));
 }
 
 QSize WholeTextTipDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -22,17 +22,21 @@ public:
     // The size of the whole text, however narrow the cell is now.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    // The text the cell shows in `option`'s rectangle, cut as it is drawn.
+    QString shownText(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     // Whether the view shows the cell's text cut short in `option`'s
     // rectangle.
     bool isCut(const QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     // Where a text of the column does not fit its cell, it first gives up
     // its start up to the first `separator` (an ellipsis shows where), and
-    // is then cut at its end: a record's title ("2026.12.15-02.07.02.303
-    // (VS-1003)") gives up its date before its time ("…02.07.02.3…").
+    // then more of its start, so that its end stays in view: a record's
+    // title ("2026.12.15-02.07.02.303 (V1)") gives up its date, then its
+    // hours ("…07.02.303 (V1)"), and keeps the device and the time that
+    // tell the records of one moment apart.
     void setLeadDropped(int column, QChar separator);
     // The text a cell of `width` pixels shows as the first step of cutting
-    // `text` so (before the view cuts its end): the text itself where it
+    // `text` so (before the view cuts its start): the text itself where it
     // fits or has no separator.
     static QString withoutLead(const QString& text, QChar separator, const QFontMetrics& metrics, int width);
 

@@ -1047,6 +1047,14 @@ but its folder could not be shown: no file manager could be started.</translatio
         <translation>Shows devices in grid</translation>
     </message>
     <message>
+        <source>Devices</source>
+        <translation>Devices</translation>
+    </message>
+    <message>
+        <source>Result: not saved</source>
+        <translation>Result: not saved</translation>
+    </message>
+    <message>
         <source>Shows devices in tabs</source>
         <translation>Shows devices in tabs</translation>
     </message>

@@ -1065,6 +1065,14 @@ but its folder could not be shown: no file manager could be started.</source>
         <translation>Показывать устройства сеткой</translation>
     </message>
     <message>
+        <source>Devices</source>
+        <translation>Устройства</translation>
+    </message>
+    <message>
+        <source>Result: not saved</source>
+        <translation>Результат: не сохранён</translation>
+    </message>
+    <message>
         <source>Shows devices in tabs</source>
         <translation>Показывать устройства во вкладках</translation>
     </message>

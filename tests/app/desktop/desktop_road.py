@@ -541,12 +541,13 @@ HEARD_TEXTS = {
     "en_US": {"device": "Device %s", "turn on": ("Turn on",), "measure": ("Measure",), "abort": ("Abort",),
               "turn off": "Turn off",
               "tabs": "Shows devices in tabs", "advice": "Before conducting an experiment:", "picture": "Picture: ",
-              "stop": "Stop and discard", "cancel": "Cancel", "discard": "Discard", "description": "ID: %s\nState: Connected"},
+              "stop": "Stop and discard", "cancel": "Cancel", "discard": "Discard", "description": "ID: %s\nState: Connected",
+              "unsaved": "Result: not saved"},
     "ru_RU": {"device": "Устройство %s", "turn on": ("Включить",), "measure": ("Измерение",),
               "abort": ("Прервать",), "turn off": "Выключить",
               "tabs": "Показывать устройства во вкладках", "advice": "Перед проведением эксперимента:",
               "picture": "Рисунок: ", "stop": "Остановить без сохранения", "cancel": "Отмена", "discard": "Не сохранять",
-              "description": "ID: %s\nСостояние: Подключен"},
+              "description": "ID: %s\nСостояние: Подключен", "unsaved": "Результат: не сохранён"},
 }
 DEVICES = ("V1", "V2", "V3", "V4")
 
@@ -573,8 +574,10 @@ def group_of(ui, node):
 def heard(desktop, executable, workdir, language):
     """Four devices as a screen reader meets them: each panel a group named
     after its device, in the grid and in the tabs; the tabs described in
-    plain words; the advice's pictures described; and closing while a device
-    measures asks a question whose Enter keeps the measurement."""
+    plain words, the one holding a result not saved saying so; the tab shown
+    selected, before and after switching, and none focused while the focus
+    is elsewhere; the advice's pictures described; and closing while a
+    device measures asks a question whose Enter keeps the measurement."""
     words = HEARD_TEXTS[language]
     run = Run(desktop, executable, os.path.join(workdir, "heard-" + language),
               settings_xml(language, virtual=len(DEVICES)))
@@ -642,13 +645,34 @@ def heard(desktop, executable, workdir, language):
 
         tabs = ds.wait_for(device_tabs, 20, "the device tabs")
         for tab in tabs:
+            # V2 holds the measurement that ended on its own, not saved.
             expected = words["description"] % tab.get_name()
+            if tab.get_name() == "V2":
+                expected += "\n" + words["unsaved"]
             check(tab.get_description() == expected, "%s: tab %s is described as %r, not %r" % (
                 language, tab.get_name(), tab.get_description(), expected))
+
+        def tab_states():
+            return {tab.get_name(): (tab.get_state_set().contains(ui.Atspi.StateType.SELECTED),
+                                     ui.focused(tab)) for tab in tabs}
+
+        def shown_alone(device):
+            states = tab_states()
+            return all(selected == (name == device) and not focused for name, (selected, focused) in states.items())
+
+        in_front = next(group_of(ui, node) for node in buttons_named(ui, words["turn on"]))
+        front = next(device for device in DEVICES if words["device"] % device == in_front)
+        check(shown_alone(front), "%s: %s is shown, the tabs report (selected, focused) %s" % (
+            language, front, tab_states()))
         for device in ("V3", "V1"):
             ui.press(next(tab for tab in tabs if tab.get_name() == device))
             ds.wait_for(lambda: sorted(group_of(ui, node) for node in buttons_named(ui, words["turn on"]))
                         == [words["device"] % device], 10, "the panel of %s in front" % device)
+            try:
+                ds.wait_for(lambda: shown_alone(device), 10, "%s alone selected" % device)
+            except TimeoutError:
+                raise AssertionError("%s: %s is shown, the tabs report (selected, focused) %s" % (
+                    language, device, tab_states()))
         desktop.screenshot(os.path.join(workdir, "heard-%s.png" % language))
 
         # The measurement ends on its own meanwhile; closing then asks

@@ -12,7 +12,9 @@
 #include "app/pages/pageexperimentmulti.h"
 #include "app/pages/suggestionswidget.h"
 #include "app/shell/mainwindow.h"
+#include "app/shell/startup.h"
 #include "app/viewer/experimentviewer.h"
+#include "app/viewer/signalviewer.h"
 #include "core/text/languagecontext.h"
 #include "devices/comvasomerdiscovery.h"
 #include "pagetesting.h"
@@ -177,6 +179,33 @@ QStringList misplacedInTopPanel(QWidget* window)
     return found;
 }
 
+// The results of a finished measurement that `panel` does not show in the
+// part of the panels' area in view: its plots draw a label for the heart
+// rate, the SBP and the DBP (three), each whole inside its plot and inside
+// the area's viewport.
+QStringList resultsOutOfView(VasomerDeviceView* panel)
+{
+    const QString id = panel->getDevice()->getId() + QLatin1Char(' ');
+    QWidget* viewport = nullptr;
+    for (QWidget* up = panel->parentWidget(); up && !viewport; up = up->parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(up))
+            viewport = area->viewport();
+    int shown = 0;
+    QStringList found;
+    for (SignalViewer* plot : panel->findChildren<SignalViewer*>()) {
+        for (const QRect& label : plot->markerLabelRects()) {
+            const QRect inViewport(plot->mapTo(viewport, label.topLeft()), label.size());
+            if (!plot->isVisible() || !plot->rect().contains(label) || !viewport->rect().contains(inViewport))
+                found << id + QStringLiteral("result at %1,%2 out of view").arg(inViewport.x()).arg(inViewport.y());
+            else
+                ++shown;
+        }
+    }
+    if (shown != 3)
+        found << id + QStringLiteral("%1 of 3 results shown").arg(shown);
+    return found;
+}
+
 // The scroll bars of what holds the panels, where they show.
 QStringList panelScrollBars(PageExperimentMulti* page, const QList<VasomerDeviceView*>& panels)
 {
@@ -202,6 +231,10 @@ QStringList panelScrollBars(PageExperimentMulti* page, const QList<VasomerDevice
 // (VASOMER_SNAPSHOT_DIR).
 VASOMER_SCENARIO_KIND(fourPanelsWhole, TestSupport::AppKind::Widgets)
 {
+    // With VASOMER_PROGRAM_FONTS, the program's own fonts, whose widths
+    // decide what fits in the real window, before its style sheet.
+    if (qEnvironmentVariableIsSet("VASOMER_PROGRAM_FONTS"))
+        Startup::loadFonts();
     const QString language = AppTesting::startWindowScenario();
     const QString theme = qEnvironmentVariable("VASOMER_THEME");
     QTemporaryDir dir;
@@ -288,6 +321,13 @@ VASOMER_SCENARIO_KIND(fourPanelsWhole, TestSupport::AppKind::Widgets)
     QStringList misplacedControls = misplacedInTopPanel(&window);
     for (VasomerDeviceView* panel : panels)
         misplacedControls << misplacedInPanel(panel);
+    // The heart rate, SBP and DBP of each finished measurement in view (the
+    // panel in front in tabs), where no warning under the strips takes the
+    // room.
+    if (qEnvironmentVariableIsSet("VASOMER_MEASURED") && !unprotected)
+        for (VasomerDeviceView* panel : panels)
+            if (panel->isVisible())
+                misplacedControls << resultsOutOfView(panel);
     const QStringList scrollBars = panelScrollBars(page, panels);
     // A window made small and then large again shows the panels as one
     // made large at once: none stays as wide as the small window needed.
@@ -411,6 +451,29 @@ private slots:
         QVERIFY2(result.output.startsWith(QStringLiteral("4 panels, cut: ; misplaced: ; scroll bars: ")),
                  qPrintable(result.output));
         QVERIFY2(!result.output.contains(QStringLiteral("horizontal")), qPrintable(result.output));
+    }
+
+    // At 1024 x 768 at 150 % in tabs, the panel in front keeps its width
+    // when a finished measurement brings its Save button: nothing scrolls
+    // sideways, and its results are in view, in both languages.
+    void tabsMeasuredAtOneAndAHalf_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("Russian") << "ru_RU";
+    }
+    void tabsMeasuredAtOneAndAHalf()
+    {
+        QFETCH(QString, language);
+        const auto result = TestSupport::runScenario(QStringLiteral("fourPanelsWhole"),
+                                                     {{"VASOMER_LANGUAGE", language},
+                                                      {"VASOMER_THEME", "light"},
+                                                      {"QT_SCALE_FACTOR", "1.5"},
+                                                      {"VASOMER_VIEW", "tabs"},
+                                                      {"VASOMER_MEASURED", "1"},
+                                                      {"VASOMER_PROGRAM_FONTS", "1"}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("4 panels, cut: ; misplaced: ; scroll bars: "));
     }
 
     // Where the panels need more height than the window has, they scroll:
