@@ -41,16 +41,22 @@ function(vasomer_add_library target)
     if(ARG_PRIVATE_DEPENDS)
         target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_DEPENDS})
     endif()
-    vasomer_unity_build(${target})
-    vasomer_precompile_headers(${target} ${target})
+    # Batches read Qt's headers once for several files already; a precompiled
+    # header of over 100 MB loaded by each of them costs page faults, which
+    # most virtual machines make dear (README, Commands).
+    vasomer_unity_build(${target} batched)
+    if(NOT batched)
+        vasomer_precompile_headers(${target} ${target})
+    endif()
 endfunction()
 
-# vasomer_unity_build(<target>)
+# vasomer_unity_build(<target> <variable>)
 #
 # Compiles the library's files in batches of VASOMER_UNITY_BATCH_SIZE, each
 # batch one file that includes them, so that the Qt headers they share are
-# read and their templates compiled once a batch instead of once a file; the
-# test programs, one file each, go as they are. CMake's own switch decides:
+# read and their templates compiled once a batch instead of once a file, and
+# sets <variable> to whether it does; the test programs, one file each, go as
+# they are. CMake's own switch decides:
 # -DCMAKE_UNITY_BUILD=OFF compiles every file alone (which shows a file that
 # forgets an include), =ON every target in batches.
 #
@@ -62,13 +68,14 @@ endfunction()
 # _win.cpp go alone: they define what the Windows headers need before any
 # include.
 set(VASOMER_UNITY_BATCH_SIZE 8 CACHE STRING "Files per batch of a library's unity build")
-function(vasomer_unity_build target)
+function(vasomer_unity_build target variable)
     if(DEFINED CMAKE_UNITY_BUILD)
         get_target_property(unity ${target} UNITY_BUILD)
     else()
         set(unity ON)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
     endif()
+    set(${variable} ${unity} PARENT_SCOPE)
     if(NOT unity)
         return()
     endif()
