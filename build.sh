@@ -239,11 +239,12 @@ cmake -S . -B "$build_dir" "${generator[@]}" \
     -DCMAKE_COMPILE_WARNING_AS_ERROR="$warnings_as_errors"
 
 # run builds the application and what it links, not the tests, fuzz replays
-# and benchmarks. Its first build is long enough to deserve a word: about 7
-# minutes of one core, shared among the jobs (user plus system time of that
-# build in a new folder without ccache, Qt's headers precompiled: 6.3 and 7.2
-# with 8 jobs on an 8-core machine beside other builds; README.md, Commands).
-run_core_minutes=7
+# and benchmarks. Its first build is long enough to deserve a word: about
+# 13 minutes of one core, shared among the jobs (user plus system time of
+# that build in a new folder without ccache, the libraries compiled in
+# batches: 13.2 with 3 jobs on an 8-core virtual machine loaded by six
+# other builds, against 24.8 for every file alone; README.md, Commands).
+run_core_minutes=13
 if [ "$command" = run ]; then
     if [ ! -x "$build_dir/app/Vasomer" ]; then
         cores=$(nproc 2>/dev/null || echo 1)

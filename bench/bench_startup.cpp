@@ -13,8 +13,11 @@
 //    Widgets alone (so that it loads none of our libraries): the application
 //    object, the program's own style sheet as the theme service builds it
 //    (the light theme, about 12 KB, written to a file beforehand) set on the
-//    application, a main window of the program's minimum size with one label,
-//    shown maximised as the program shows itself by default.
+//    application, and a main window of the same kind as the program's (a menu
+//    bar, a column of page buttons, a row of controls, a table of 30 records
+//    with its header, a status bar; FirstFrame::buildFloorWindow) of the
+//    program's minimum size, shown maximised as the program shows itself by
+//    default.
 //  - The program is startup_program (bench/startup_program.cpp), which links
 //    what the program links and no more: "program" runs the font
 //    configuration read aside and the application object as app/main.cpp
@@ -34,7 +37,7 @@
 //    with the window, the others when first chosen), cold: what each page
 //    costs when it is the first to be built.
 //  - "prepared" makes the same start up to the model and then shows
-//    the floor's bare window instead of the program's: what the program's
+//    the floor's window instead of the program's: what the program's
 //    own start-up steps cost before any of its window, and so how much of
 //    the goal is left for the window itself.
 // The benchmark's X server has no window manager, which would give a window
@@ -42,11 +45,20 @@
 // (FirstFrame::maximiseAsAWindowManagerWould), so that the windows measured
 // are as large as the ones a person sees (1600 x 1000 here), not the
 // program's least size.
-// Samples are taken in rounds, one of each kind per round in a rotating
-// order, so that a busy machine slows each kind alike; one round is run and
-// dropped first (it fills the file cache). The benchmarks then report the
-// rounds' figures, one repetition per round, and the goals are set on the
-// medians.
+// Beside the wall time each child reports its main thread's CPU time from
+// the exec to the first frame and, where the machine counts them (not in most
+// virtual machines), the main thread's instructions in user space: a counter
+// this benchmark opens between the fork and the exec and hands the child.
+// They vary far less than the wall time on a busy machine.
+// Samples are taken in paired rounds, one start of each kind per round in a
+// random order, so that a busy spell of the machine falls on a program's start
+// and the floor's of the same round alike; one round is run and dropped first
+// (it fills the file cache). Each goal is judged on the median of the
+// per-round ratios (the program's start over the floor's of the same round),
+// shown with the interval in which that median lies at 95 % (from the order
+// statistics of the ratios); the same for the main thread's CPU time (and
+// instructions) is printed beside it. The benchmarks then report the rounds'
+// figures, one repetition per round.
 //
 // Both are measured twice: as on a desktop without assistive technology (a
 // session bus whose accessibility is off), and with accessibility on
@@ -56,8 +68,8 @@
 // Xvfb it uses the display it was given, without dbus-daemon and the AT-SPI
 // launcher it measures without accessibility only.
 //
-// Goal: exec to the first frame at most 1.5 times the floor, for a first
-// start and for a later one.
+// Goal: exec to the first frame at most 1.5 times the floor (the median of
+// the per-round ratios), for a first start and for a later one.
 
 #include "benchreport.h"
 #include "firstframe.h"
@@ -72,23 +84,54 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
+#include <linux/perf_event.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
 
-constexpr int Rounds = 15;
+constexpr int Rounds = 40;
 constexpr int ChildTimeoutMs = 30000;
 
 // ---- The parent --------------------------------------------------------------
 
 enum Kind { Floor, Program, LaterProgram, Pages, Prepared, KindCount };
 
-// One child's stamps in milliseconds after its start.
+// One child's stamps in milliseconds after its start, and its measures
+// (MeasurePrefix and their name) in their own unit.
 using Stamps = QMap<QString, double>;
+const QString MeasurePrefix = QStringLiteral("#");
+
+// Between the fork and the exec of a child: a counter of the instructions its
+// main thread (not the threads it starts) runs in user space, counting from
+// the exec, left open where the child looks for it. Where the machine has no
+// such counter, nothing.
+void handInstructionCounter()
+{
+    perf_event_attr attributes;
+    std::memset(&attributes, 0, sizeof attributes);
+    attributes.size = sizeof attributes;
+    attributes.type = PERF_TYPE_HARDWARE;
+    attributes.config = PERF_COUNT_HW_INSTRUCTIONS;
+    attributes.disabled = 1;
+    attributes.enable_on_exec = 1;
+    attributes.exclude_kernel = 1;
+    attributes.exclude_hv = 1;
+    const int fd = int(syscall(SYS_perf_event_open, &attributes, 0, -1, -1, 0));
+    if (fd < 0 || fd == FirstFrame::InstructionCounterFd)
+        return;
+    dup2(fd, FirstFrame::InstructionCounterFd);
+    close(fd);
+}
 
 struct Environment
 {
@@ -202,6 +245,7 @@ struct Environment
         QProcess child;
         child.setProcessEnvironment(childEnvironment(later ? laterHome.path() : home.path(), accessibility));
         child.setStandardErrorFile(QProcess::nullDevice());
+        child.setChildProcessModifier(handInstructionCounter);
         const long long started = FirstFrame::now();
         child.start(program, arguments);
         if (!child.waitForFinished(ChildTimeoutMs) || child.exitStatus() != QProcess::NormalExit
@@ -213,8 +257,12 @@ struct Environment
         Stamps stamps;
         for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
             const QList<QByteArray> parts = line.split(' ');
-            if (parts.size() == 3 && parts.at(0) == "STAMP")
+            if (parts.size() != 3)
+                continue;
+            if (parts.at(0) == "STAMP")
                 stamps.insert(QString::fromLatin1(parts.at(1)), double(parts.at(2).toLongLong() - started) * 1e-6);
+            else if (parts.at(0) == "MEASURE")
+                stamps.insert(MeasurePrefix + QString::fromLatin1(parts.at(1)), double(parts.at(2).toLongLong()));
         }
         return stamps;
     }
@@ -249,30 +297,124 @@ struct Environment
 
 Environment* g_environment = nullptr;
 
-// The rounds of one accessibility setting, taken at its first use.
-const std::vector<Stamps>& rounds(Kind kind, bool accessibility)
+// The rounds of each accessibility setting: samples[a][kind][round], the
+// starts of one round at the same index.
+std::vector<Stamps> g_samples[2][KindCount];
+
+// Takes the rounds of one accessibility setting, the kinds of each round in
+// a new random order.
+void takeRounds(bool accessibility, std::mt19937& random)
 {
-    static std::vector<Stamps> samples[2][KindCount];
-    static bool taken[2] = {false, false};
-    if (!taken[accessibility]) {
-        taken[accessibility] = true;
-        for (int round = -1; round < Rounds; ++round) {
-            for (int i = 0; i < KindCount; ++i) {
-                const Kind next = Kind((i + qMax(round, 0)) % KindCount);
-                Stamps stamps = g_environment->runKind(next, accessibility);
-                if (round >= 0)
-                    samples[accessibility][next].push_back(std::move(stamps));
-            }
+    std::vector<int> order(KindCount);
+    std::iota(order.begin(), order.end(), 0);
+    for (int round = -1; round < Rounds; ++round) {
+        std::shuffle(order.begin(), order.end(), random);
+        for (const int kind : order) {
+            Stamps stamps = g_environment->runKind(Kind(kind), accessibility);
+            if (round >= 0)
+                g_samples[accessibility][kind].push_back(std::move(stamps));
         }
     }
-    return samples[accessibility][kind];
+}
+
+const std::vector<Stamps>& rounds(Kind kind, bool accessibility)
+{
+    return g_samples[accessibility][kind];
+}
+
+// A figure of one start: exec to the first frame in milliseconds, or a
+// measure ("main-thread-cpu" in milliseconds, "main-thread-instructions" in
+// millions); negative when the start did not report it.
+double figureOf(const Stamps& stamps, const char* measure)
+{
+    if (!measure)
+        return stamps.value(QStringLiteral("frame"), -1.0);
+    const QString key = MeasurePrefix + QLatin1String(measure);
+    if (!stamps.contains(key))
+        return -1.0;
+    return stamps.value(key) * 1e-6;
+}
+
+// The value at quantile q (0..1) of sorted values, interpolated.
+double quantile(const std::vector<double>& sorted, double q)
+{
+    if (sorted.empty())
+        return 0.0;
+    const double place = q * double(sorted.size() - 1);
+    const size_t below = size_t(place);
+    const size_t above = std::min(below + 1, sorted.size() - 1);
+    return sorted[below] + (sorted[above] - sorted[below]) * (place - double(below));
+}
+
+// The per-round ratios of a kind's starts to the floor's of the same round,
+// with the medians of both.
+struct Paired
+{
+    std::vector<double> ratios; // sorted
+    double figure = 0.0;        // median
+    double floor = 0.0;         // median
+    double median = 0.0;
+    double low = 0.0;           // the median's 95 % interval
+    double high = 0.0;
+    double lowerQuartile = 0.0;
+    double upperQuartile = 0.0;
+};
+
+Paired paired(Kind kind, bool accessibility, const char* measure)
+{
+    const std::vector<Stamps>& floors = rounds(Floor, accessibility);
+    const std::vector<Stamps>& starts = rounds(kind, accessibility);
+    Paired result;
+    std::vector<double> figures;
+    std::vector<double> floorFigures;
+    for (size_t round = 0; round < std::min(floors.size(), starts.size()); ++round) {
+        const double figure = figureOf(starts[round], measure);
+        const double floor = figureOf(floors[round], measure);
+        if (figure <= 0 || floor <= 0)
+            continue;
+        figures.push_back(figure);
+        floorFigures.push_back(floor);
+        result.ratios.push_back(figure / floor);
+    }
+    const size_t n = result.ratios.size();
+    if (n == 0)
+        return result;
+    std::sort(result.ratios.begin(), result.ratios.end());
+    std::sort(figures.begin(), figures.end());
+    std::sort(floorFigures.begin(), floorFigures.end());
+    result.figure = quantile(figures, 0.5);
+    result.floor = quantile(floorFigures, 0.5);
+    result.median = quantile(result.ratios, 0.5);
+    result.lowerQuartile = quantile(result.ratios, 0.25);
+    result.upperQuartile = quantile(result.ratios, 0.75);
+    // The order statistics that hold the median between them at 95 %: the
+    // ranks n/2 -+ 1.96 sqrt(n)/2 (14th and 27th of 40).
+    const double reach = 0.98 * std::sqrt(double(n));
+    const long lowRank = std::max(0L, std::lround(double(n) / 2.0 - reach) - 1);
+    const long highRank = std::min(long(n) - 1, std::lround(double(n) / 2.0 + 1.0 + reach) - 1);
+    result.low = result.ratios[size_t(lowRank)];
+    result.high = result.ratios[size_t(highRank)];
+    return result;
+}
+
+// One line of the paired rounds' summary.
+void printPaired(const char* what, const Paired& paired, const char* unit)
+{
+    if (paired.ratios.empty()) {
+        std::printf("  %-40s not measured\n", what);
+        return;
+    }
+    std::printf("  %-40s %8.1f %s / floor %8.1f %s: ratio %.3f, its 95 %% interval %.3f-%.3f, "
+                "quartiles %.3f-%.3f (%zu rounds)\n",
+                what, paired.figure, unit, paired.floor, unit, paired.median, paired.low, paired.high,
+                paired.lowerQuartile, paired.upperQuartile, paired.ratios.size());
 }
 
 // A stretch between two stamps of a child ("" is the child's start).
 struct Stretch
 {
     Kind kind;
-    const char* from;
+    const char* from; // null: `to` names a measure of the child (figureOf)
     const char* to;
 };
 
@@ -282,6 +424,16 @@ void reportStretch(benchmark::State& state, Stretch stretch, bool accessibility,
     const std::vector<Stamps>& samples = rounds(stretch.kind, accessibility);
     for (auto _ : state) {
         const Stamps& stamps = samples.at(size_t(next++) % samples.size());
+        if (!stretch.from) {
+            // A measure of the child's, not a stretch between its stamps.
+            const double value = figureOf(stamps, stretch.to);
+            if (value < 0) {
+                state.SkipWithError("the child did not report it");
+                break;
+            }
+            state.SetIterationTime(value * 1e-3);
+            continue;
+        }
         const bool fromStart = std::strlen(stretch.from) == 0;
         if (stamps.isEmpty() || !stamps.contains(QLatin1String(stretch.to))
             || (!fromStart && !stamps.contains(QLatin1String(stretch.from)))) {
@@ -291,11 +443,6 @@ void reportStretch(benchmark::State& state, Stretch stretch, bool accessibility,
         const double from = fromStart ? 0.0 : stamps.value(QLatin1String(stretch.from));
         state.SetIterationTime((stamps.value(QLatin1String(stretch.to)) - from) * 1e-3);
     }
-}
-
-std::string runName(const std::string& name)
-{
-    return name + "/iterations:1/repeats:" + std::to_string(Rounds) + "/manual_time";
 }
 
 } // namespace
@@ -318,7 +465,11 @@ int main(int argc, char** argv)
         {"exec-to-frame/floor", {Floor, "", "frame"}},
         {"exec-to-frame/program", {Program, "", "frame"}},
         {"exec-to-frame/program-later-start", {LaterProgram, "", "frame"}},
-        {"exec-to-frame/program-steps-bare-window", {Prepared, "", "frame"}},
+        {"exec-to-frame/program-steps-floor-window", {Prepared, "", "frame"}},
+        {"main-thread-cpu/floor", {Floor, nullptr, "main-thread-cpu"}},
+        {"main-thread-cpu/program", {Program, nullptr, "main-thread-cpu"}},
+        {"main-thread-cpu/program-later-start", {LaterProgram, nullptr, "main-thread-cpu"}},
+        {"main-thread-cpu/program-steps-floor-window", {Prepared, nullptr, "main-thread-cpu"}},
         {"application-to-frame/floor", {Floor, "application", "frame"}},
         {"application-to-frame/program", {Program, "application", "frame"}},
         {"step/exec-to-main/floor", {Floor, "", "main"}},
@@ -344,10 +495,32 @@ int main(int argc, char** argv)
         {"page/settings", {Pages, "page-records", "page-settings"}},
         {"page/about", {Pages, "page-settings", "page-about"}},
     };
+    std::random_device seedSource;
+    const unsigned seed = seedSource();
+    std::mt19937 random(seed);
     std::vector<Bench::Goal> goals;
     for (const bool accessibility : {false, true}) {
         if (accessibility && !environment.accessibilityBus)
             continue;
+        takeRounds(accessibility, random);
+        std::printf("\n%d paired rounds, accessibility %s (order seed %u); medians of the starts, "
+                    "and of the ratios of each round's start to its floor:\n",
+                    Rounds, accessibility ? "on" : "off", seed);
+        const std::pair<const char*, Kind> starts[] = {{"first start", Program},
+                                                       {"later start", LaterProgram},
+                                                       {"program's steps, floor's window", Prepared}};
+        for (const auto& [name, kind] : starts) {
+            const std::string start(name);
+            printPaired((start + ", exec to first frame").c_str(), paired(kind, accessibility, nullptr), "ms");
+            printPaired((start + ", main thread's CPU time").c_str(), paired(kind, accessibility, "main-thread-cpu"),
+                        "ms");
+            const Paired instructions = paired(kind, accessibility, "main-thread-instructions");
+            if (instructions.ratios.empty())
+                std::printf("  %-40s not counted on this machine\n", (start + ", main thread's instructions").c_str());
+            else
+                printPaired((start + ", main thread's instructions").c_str(), instructions, "M");
+        }
+        std::fflush(stdout);
         const std::string suffix = accessibility ? "/a11y:1" : "/a11y:0";
         for (const auto& [name, stretch] : stretches) {
             benchmark::RegisterBenchmark((name + suffix).c_str(),
@@ -362,12 +535,13 @@ int main(int argc, char** argv)
                 ->ReportAggregatesOnly(true);
         }
         const std::string with = accessibility ? ", accessibility on" : "";
-        goals.push_back(Bench::Goal::ratio("start-up, exec to first frame / bare window" + with,
-                                           runName("exec-to-frame/program" + suffix),
-                                           runName("exec-to-frame/floor" + suffix), 1.5));
-        goals.push_back(Bench::Goal::ratio("later start-up, exec to first frame / bare window" + with,
-                                           runName("exec-to-frame/program-later-start" + suffix),
-                                           runName("exec-to-frame/floor" + suffix), 1.5));
+        const Paired first = paired(Program, accessibility, nullptr);
+        const Paired later = paired(LaterProgram, accessibility, nullptr);
+        goals.push_back(Bench::Goal::pairedRatio("start-up, exec to first frame / floor window" + with, first.figure,
+                                                 first.floor, "ms", first.median, first.low, first.high, 1.5));
+        goals.push_back(Bench::Goal::pairedRatio("later start-up, exec to first frame / floor window" + with,
+                                                 later.figure, later.floor, "ms", later.median, later.low, later.high,
+                                                 1.5));
     }
     return Bench::runBenchmarks(argc, argv, "bench_startup", goals);
 }

@@ -13,7 +13,8 @@
 // absolute figure has the baseline "-" and the ratio repeats the figure,
 // unless it is shown beside a reference run: then the baseline is that run's
 // figure and the ratio theirs ("-" when the reference is 0), while the goal
-// stays the absolute limit.
+// stays the absolute limit. A paired ratio's ratio carries the interval of
+// its median: "1.12x [1.08-1.15]".
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +32,7 @@ struct Goal
     enum Kind {
         Ratio,    // figure / baseline <= limit
         Absolute, // figure <= limit, in the figure's own unit
+        Paired,   // a ratio the program worked out itself (pairedRatio) <= limit
     };
     enum Clock {
         RealTime,
@@ -48,6 +50,15 @@ struct Goal
     std::string counter;
     double scale = 1.0;
     std::string unit;
+    // A paired goal's figures, worked out by the program.
+    struct
+    {
+        double figure = 0.0;
+        double baseline = 0.0;
+        double ratio = 0.0;
+        double low = 0.0;
+        double high = 0.0;
+    } paired;
 
     static Goal ratio(std::string label, std::string figure, std::string baseline, double limit,
                       Clock clock = RealTime)
@@ -84,6 +95,21 @@ struct Goal
         goal.counter = std::move(counter);
         goal.scale = scale;
         goal.unit = std::move(unit);
+        return goal;
+    }
+    // A ratio of paired samples that the program took itself: the median of
+    // the per-pair ratios, at most `limit`, shown with the interval
+    // [low, high] that says how sure that median is, beside the medians of
+    // the figure and its floor in `unit`.
+    static Goal pairedRatio(std::string label, double figure, double baseline, std::string unit, double ratio,
+                            double low, double high, double limit)
+    {
+        Goal goal;
+        goal.label = std::move(label);
+        goal.kind = Paired;
+        goal.limit = limit;
+        goal.unit = std::move(unit);
+        goal.paired = {figure, baseline, ratio, low, high};
         return goal;
     }
     // The same absolute goal, shown beside another run's measure (for
@@ -211,6 +237,18 @@ private:
 
     void report(const Goal& goal)
     {
+        if (goal.kind == Goal::Paired) {
+            char ratio[64];
+            char limit[32];
+            std::snprintf(ratio, sizeof ratio, "%.2fx [%.2f-%.2f]", goal.paired.ratio, goal.paired.low,
+                          goal.paired.high);
+            std::snprintf(limit, sizeof limit, "%.2fx", goal.limit);
+            const bool taken = goal.paired.ratio > 0;
+            print(goal, taken ? format(goal.paired.figure, goal.unit) : "not run",
+                  taken ? format(goal.paired.baseline, goal.unit) : "-", taken ? ratio : "-", limit,
+                  taken && goal.paired.ratio <= goal.limit);
+            return;
+        }
         const Figures* figure = find(goal.figure);
         const Figures* baseline = goal.baseline.empty() ? nullptr : find(goal.baseline);
         if (!figure || (!goal.baseline.empty() && !baseline)) {

@@ -1,6 +1,7 @@
 // The floor of bench_startup: a bare Qt Widgets program, linked to Qt Widgets
 // alone, that sets a style sheet (the file named by its first argument) on
-// the application and shows a main window with one label, maximised when its
+// the application and shows a main window of the same kind as the program's
+// (a menu, controls, a table: FirstFrame::buildFloorWindow), maximised when its
 // second argument is "maximized", as the program does by default (and given
 // the screen's area, as a window manager would). It reports
 // the same time stamps as the program measured beside it.
@@ -24,7 +25,7 @@ int main(int argc, char* argv[])
     }
 
     QMainWindow window;
-    FirstFrame::buildBareWindow(window);
+    FirstFrame::buildFloorWindow(window);
     new FirstFrame::Watch(&window);
     if (argc > 2 && qstrcmp(argv[2], "maximized") == 0) {
         window.showMaximized();

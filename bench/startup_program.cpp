@@ -10,7 +10,7 @@
 //   startup_program pages      the same start up to the model, then each
 //                              page alone, cold
 //   startup_program prepared   the same start up to the model, then the
-//                              floor's bare window
+//                              floor's window
 //   startup_program sheet FILE the application style sheet of the light
 //                              theme, written to FILE for the floor
 
@@ -107,7 +107,7 @@ int childPrepared(QApplication& app)
     if (!session)
         return 1;
     QMainWindow window;
-    FirstFrame::buildBareWindow(window);
+    FirstFrame::buildFloorWindow(window);
     window.showMaximized();
     FirstFrame::maximiseAsAWindowManagerWould(&window);
     new FirstFrame::Watch(&window);

@@ -41,7 +41,54 @@ function(vasomer_add_library target)
     if(ARG_PRIVATE_DEPENDS)
         target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_DEPENDS})
     endif()
-    vasomer_precompile_headers(${target} ${target})
+    # Batches read Qt's headers once for several files already; a precompiled
+    # header of over 100 MB loaded by each of them costs page faults, which
+    # most virtual machines make dear (README, Commands).
+    vasomer_unity_build(${target} batched)
+    if(NOT batched)
+        vasomer_precompile_headers(${target} ${target})
+    endif()
+endfunction()
+
+# vasomer_unity_build(<target> <variable>)
+#
+# Compiles the library's files in batches of VASOMER_UNITY_BATCH_SIZE, each
+# batch one file that includes them, so that the Qt headers they share are
+# read and their templates compiled once a batch instead of once a file, and
+# sets <variable> to whether it does; the test programs, one file each, go as
+# they are. CMake's own switch decides:
+# -DCMAKE_UNITY_BUILD=OFF compiles every file alone (which shows a file that
+# forgets an include), =ON every target in batches.
+#
+# A file in a batch is an included file to the compiler, and GCC then warns
+# of each class of ours with a member of a type from the file's anonymous
+# namespace (a Private with a helper of its file), as it would in a header.
+# That warning is kept for the headers, which the test programs and the plain
+# build compile file by file, and left out of the batches. Files ending in
+# _win.cpp go alone: they define what the Windows headers need before any
+# include.
+set(VASOMER_UNITY_BATCH_SIZE 8 CACHE STRING "Files per batch of a library's unity build")
+function(vasomer_unity_build target variable)
+    if(DEFINED CMAKE_UNITY_BUILD)
+        get_target_property(unity ${target} UNITY_BUILD)
+    else()
+        set(unity ON)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+    endif()
+    set(${variable} ${unity} PARENT_SCOPE)
+    if(NOT unity)
+        return()
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${VASOMER_UNITY_BATCH_SIZE})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "_win\\.cpp$")
+    if(sources)
+        set_source_files_properties(${sources} TARGET_DIRECTORY ${target}
+                                    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
 endfunction()
 
 # vasomer_include_root(<variable> <folder>)

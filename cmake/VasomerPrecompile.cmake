@@ -2,11 +2,13 @@
 #
 # Most of a first build's compiler time went into reading the same Qt headers
 # again for every file (a widget's file reads QtWidgets, QtGui and QtCore
-# first). Each library precompiles, once, the Qt headers that at least about a
-# third of its files include (directly or through our headers), counted from
-# a build's dependency files; the test programs and the benchmarks of one
-# folder share one precompiled set for each combination of libraries they
-# link.
+# first). The test programs and the benchmarks of one folder share one
+# precompiled set for each combination of libraries they link. The libraries
+# read them once a batch of files instead (cmake/VasomerLibrary.cmake), without
+# the page faults of loading a precompiled header in each; only a library
+# built file by file (-DCMAKE_UNITY_BUILD=OFF) precompiles, once, the Qt
+# headers that at least about a third of its files include (directly or
+# through our headers), counted from a build's dependency files.
 #
 # The compiler includes the set ahead of each file's own lines. Qt's headers
 # have include guards and their include folders stay system folders, so no

@@ -40,6 +40,9 @@ public:
     void Process(QList<float>* data, int count);
 
 protected:
+    // The filters turn frequencies into angles with it.
+    static constexpr double TwoPi = 6.283185307179586;
+
     // Filters one sample, updates the state and returns the output sample.
     virtual float InternalProcess(float x) = 0;
 

@@ -7,7 +7,6 @@
 #include <cmath>
 
 namespace {
-constexpr double TwoPi = 6.283185307179586;
 // Keeps the window allocation sane when a corner frequency near zero is given.
 constexpr double MaximumWindow = 1048576.0;
 }

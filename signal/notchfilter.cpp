@@ -4,10 +4,6 @@
 
 #include <cmath>
 
-namespace {
-constexpr double TwoPi = 6.283185307179586;
-}
-
 NotchFilter::NotchFilter(float fs, float f0, float bandwidth, QObject* parent)
     : AbstractFilter(IIR, QStringLiteral("NotchFilter"), parent)
 {

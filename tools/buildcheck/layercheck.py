@@ -287,13 +287,31 @@ DROPPED_WITH_VALUE = ("-o", "-MF", "-MT", "-MQ")
 DROPPED = ("-c", "-MD", "-MMD")
 
 
+UNITY_FILE = re.compile(r"[/\\]Unity[/\\]unity_\d+_cxx\.cxx$")
+
+
+def unity_sources(path):
+    """The files a unity batch of CMake's includes (none for any other file)."""
+    if not UNITY_FILE.search(path) or not os.path.isfile(path):
+        return []
+    with open(path, encoding="utf-8") as handle:
+        return [os.path.realpath(name) for name in re.findall(r'^#include "([^"]+)"', handle.read(), re.M)]
+
+
 def compile_commands(build_dir):
     with open(os.path.join(build_dir, "compile_commands.json"), encoding="utf-8") as handle:
         entries = json.load(handle)
     commands = {}
     for entry in entries:
         arguments = entry.get("arguments") or shlex.split(entry["command"])
-        commands[os.path.realpath(os.path.join(entry["directory"], entry["file"]))] = (entry["directory"], arguments)
+        file = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+        commands[file] = (entry["directory"], arguments)
+        # A unity build compiles a library's files in batches: each file
+        # borrows its batch's command, with its own name in the batch's place.
+        for source in unity_sources(file):
+            own = [source if os.path.realpath(os.path.join(entry["directory"], argument)) == file else argument
+                   for argument in arguments]
+            commands[source] = (entry["directory"], own)
     return commands
 
 

@@ -51,6 +51,17 @@ DIAGNOSTIC = re.compile(r"^(?P<file>[^:\n]+):(?P<line>\d+):(?:\d+:)? (?P<kind>er
 SKIPPED_DIRS = {".git", "build", "build-sanitize", "node_modules"}
 
 
+UNITY_FILE = re.compile(r"[/\\]Unity[/\\]unity_\d+_cxx\.cxx$")
+
+
+def unity_sources(path):
+    """The files a unity batch of CMake's includes (none for any other file)."""
+    if not UNITY_FILE.search(path) or not os.path.isfile(path):
+        return []
+    with open(path, encoding="utf-8") as handle:
+        return [os.path.realpath(name) for name in re.findall(r'^#include "([^"]+)"', handle.read(), re.M)]
+
+
 def run(args, **kwargs):
     return subprocess.run(args, capture_output=True, text=True, **kwargs)
 
@@ -88,6 +99,12 @@ class Checker:
             args = entry.get("arguments") or shlex.split(entry["command"])
             file = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
             commands[file] = (entry["directory"], args, entry["file"])
+            # A unity build compiles a library's files in batches: each file
+            # borrows its batch's command, with its own name in the batch's place.
+            for source in unity_sources(file):
+                own = [source if os.path.realpath(os.path.join(entry["directory"], arg)) == file else arg
+                       for arg in args]
+                commands[source] = (entry["directory"], own, source)
         return commands
 
     def _third_party_shim(self):
