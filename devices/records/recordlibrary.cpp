@@ -667,13 +667,26 @@ namespace {
 // Copies a record's ".edf" and its ".exp" (none when `expSource` is empty) to
 // `target` + ".edf" and ".exp", both or neither, as every pair is written
 // (RecordPairWriter). False, with the file and the reason, when something
-// failed; nothing of the copy is left then.
+// failed or the ".exp" holds no record's properties; nothing of the copy is
+// left then.
 bool importPair(const QString& edfSource, const QString& expSource, const QString& target,
                 RecordLibrary::ImportFailure* failure)
 {
     RecordPairWriter writer(target, RecordPairWriter::Placing::New);
-    if (writer.copyEdf(edfSource) && (expSource.isEmpty() || writer.copyExp(expSource)) && writer.place())
-        return true;
+    if (writer.copyEdf(edfSource) && (expSource.isEmpty() || writer.copyExp(expSource))) {
+        // Judged once it was read whole, so that a file that cannot be read
+        // at all is told with the system's reason.
+        const auto kind = expSource.isEmpty() ? RecordFolder::PropertiesKind::Record
+                                              : RecordFolder::propertiesKind(expSource);
+        if (kind != RecordFolder::PropertiesKind::Record) {
+            failure->file = QFileInfo(expSource).fileName();
+            failure->failure.reading = true;
+            failure->properties = kind;
+            return false;
+        }
+        if (writer.place())
+            return true;
+    }
     failure->file = QFileInfo(writer.failedPath()).fileName();
     failure->failure = writer.failure();
     return false;
