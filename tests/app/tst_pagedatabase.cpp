@@ -896,6 +896,7 @@ private slots:
             dialogFolder = dialog.directory().absolutePath();
             if (auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
                 openEnabled = buttons->button(QDialogButtonBox::Open)->isEnabled();
+            ThemeTesting::keepSnapshot(&dialog, QStringLiteral("import-dialog-%1.png").arg(QTest::currentDataTag()));
             dialog.reject();
             return QStringList();
         });
