@@ -112,6 +112,11 @@ QList<BaseVasomerDevice*> VasomerModel::getDevices() const
     return d->devices;
 }
 
+QString VasomerModel::getDataFolder() const
+{
+    return d->dataFolder;
+}
+
 QString VasomerModel::getRecordsFolder() const
 {
     return d->recordsFolder;

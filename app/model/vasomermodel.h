@@ -47,6 +47,8 @@ public:
     // built alone in a test).
     static VasomerSettings* currentSettings();
     QList<BaseVasomerDevice*> getDevices() const;
+    // The data folder given at construction, with a trailing "/".
+    QString getDataFolder() const;
     QString getRecordsFolder() const;
     // Where finished measurements that were not saved are kept until they
     // are saved or discarded, so that no end of the program loses them:

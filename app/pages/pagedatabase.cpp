@@ -907,6 +907,15 @@ namespace {
 // Why a file of an import did not come, as a clause of the report's line.
 QString importReason(const RecordLibrary::ImportFailure& failure)
 {
+    // Read, but no record's properties: in the recovery offer's words.
+    switch (failure.properties) {
+    case RecordFolder::PropertiesKind::Unreadable:
+        return PageDatabase::tr("its properties file \"%1\" cannot be read").arg(failure.file);
+    case RecordFolder::PropertiesKind::OtherDocument:
+        return PageDatabase::tr("its properties file \"%1\" holds no measurement").arg(failure.file);
+    case RecordFolder::PropertiesKind::Record:
+        break;
+    }
     const Platform::FileFailure& why = failure.failure;
     // The chosen file itself, or the ".exp" beside it.
     if (why.reading && failure.file == failure.chosen) {
@@ -1090,9 +1099,11 @@ void PageDatabase::importRecords()
     if (d->busy)
         return;
     VasomerSettings* s = VasomerModel::currentSettings();
-    QString start = s ? s->getLastImportFolder() : QString();
-    if (start.isEmpty())
-        start = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    // Only a folder that is there: the dialog would propose the name of one
+    // that is not as a file to open.
+    const QString start = FileDialogs::existingFolder(
+        {s ? s->getLastImportFolder() : QString(), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
+         VasomerModel::Instance() ? VasomerModel::Instance()->getDataFolder() : QString()});
     // Both cases of the suffix: file dialogs on case-sensitive systems would
     // hide "X.EDF" copied from a Windows machine.
     const QStringList chosen = FileDialogs::getOpenFileNames(this, tr("Import records"), start,
@@ -1121,10 +1132,18 @@ void PageDatabase::importRecords()
     if (s)
         s->setLastImportFolder(result.lastFolder);
     // A short summary; the names, however many, wait behind the details.
+    const int unreadable = int(std::count_if(result.failed.cbegin(), result.failed.cend(), [](const auto& failure) {
+        return failure.properties != RecordFolder::PropertiesKind::Record;
+    }));
+    const int failed = int(result.failed.size()) - unreadable;
     QStringList summary;
     if (!result.failed.isEmpty())
-        summary << tr("%n records were imported", nullptr, result.imported)
-                << tr("%n records could not be imported", nullptr, int(result.failed.size()));
+        summary << tr("%n records were imported", nullptr, result.imported);
+    if (failed > 0)
+        summary << tr("%n records could not be imported", nullptr, failed);
+    // Left out by the rule by which the recovery folder sets such a pair aside.
+    if (unreadable > 0)
+        summary << tr("%n records were not imported: their properties files cannot be read", nullptr, unreadable);
     if (!result.renamed.isEmpty())
         summary << tr("%n records were imported under new names", nullptr, int(result.renamed.size()));
     if (!summary.isEmpty())
@@ -1189,7 +1208,8 @@ void PageDatabase::exportRecords(bool single)
     bool written = false;
     QString error;
     const bool essential = RecordExport::isEssential(filter);
-    const bool csv = RecordExport::isCsv(filter);
+    // The suffix typed decides the format, the filter only the content.
+    const bool csv = RecordExport::isCsvFile(fileName, filter);
     d->runTask(this, task, tr("Export"), exportProgressText(task),
                [&] { written = RecordExport::write(records, summary, essential, fileName, csv, &task, &error); });
     if (task.isCancelled()) {

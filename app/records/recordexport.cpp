@@ -20,10 +20,19 @@ const QString& essentialText()
     return text;
 }
 
+bool hasCsvSuffix(const QString& fileName)
+{
+    return fileName.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
+}
+
+bool hasXlsxSuffix(const QString& fileName)
+{
+    return fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
+}
+
 bool hasExportSuffix(const QString& fileName)
 {
-    return fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)
-           || fileName.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
+    return hasXlsxSuffix(fileName) || hasCsvSuffix(fileName);
 }
 
 } // namespace
@@ -47,6 +56,15 @@ bool isEssential(const QString& filter)
 bool isCsv(const QString& filter)
 {
     return filter.contains(QLatin1String("*.csv"));
+}
+
+bool isCsvFile(const QString& fileName, const QString& filter)
+{
+    if (hasCsvSuffix(fileName))
+        return true;
+    if (hasXlsxSuffix(fileName))
+        return false;
+    return isCsv(filter);
 }
 
 QString withFilterSuffix(const QString& fileName, const QString& filter)

@@ -13,10 +13,10 @@ class VasomerExperiment;
 // the essential values of each record or with all its samples, and a
 // "Summary" sheet first when several records go out together.
 //
-// The chosen save-dialog filter alone decides content and format; the file
-// name's own suffix plays no part (a CSV filter with "a.xlsx" writes CSV text
-// into "a.xlsx"). Texts reach the files through the landed writers, which
-// never let a cell become a formula or a link.
+// The chosen save-dialog filter decides the content; the format is the one
+// the name typed ends in (".csv" or ".xlsx", in any case), and the filter's
+// only for a name with neither (isCsvFile). Texts reach the files through the
+// landed writers, which never let a cell become a formula or a link.
 namespace RecordExport {
 
 // The four save-dialog filters, translated once per run, in this order:
@@ -26,6 +26,12 @@ const QStringList& filters();
 bool isEssential(const QString& filter);
 // CSV when the filter holds "*.csv" (case-sensitive), else XLSX.
 bool isCsv(const QString& filter);
+
+// Whether the file `fileName` is written as CSV: when it ends in ".csv", in
+// any case; not when it ends in ".xlsx"; else when the filter is a CSV one. A
+// person who types "study.csv" with the workbook filter chosen means a CSV
+// file: a workbook under that name opens as garbage.
+bool isCsvFile(const QString& fileName, const QString& filter);
 
 // The file name with the filter's suffix added when it ends in neither
 // ".xlsx" nor ".csv" (in any case), as a native save dialog would have done.

@@ -74,8 +74,9 @@ RecordSummary::RecordSummary(const QList<VasomerExperiment*>& records)
             continue;
         float statistics[StatisticCount] = {0, 0, 0};
         m_d_cko(columns[c], &statistics[Mean], &statistics[Variance], &statistics[Deviation]);
+        // As the floats they are: a variance of 0.9166667, not 0.9166666865348816.
         for (int s = 0; s < StatisticCount; ++s)
-            m_statistics[s][c] = {double(statistics[s]), true};
+            m_statistics[s][c] = {shortestDouble(statistics[s]), true};
     }
 }
 

@@ -1,5 +1,7 @@
 #include "core/files/filedialogs.h"
 
+#include <QFileInfo>
+
 namespace FileDialogs {
 
 namespace {
@@ -20,6 +22,15 @@ QString first(const QStringList& paths)
 void setHook(Hook newHook)
 {
     hook() = std::move(newHook);
+}
+
+QString existingFolder(const QStringList& candidates)
+{
+    for (const QString& candidate : candidates) {
+        if (!candidate.isEmpty() && QFileInfo(candidate).isDir())
+            return candidate;
+    }
+    return QString();
 }
 
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& start, const QString& filter)

@@ -35,6 +35,12 @@ using Hook = std::function<QStringList(const Request& request)>;
 // An empty hook restores the real dialogs.
 void setHook(Hook hook);
 
+// The first of `candidates` that is a folder now (a link to one counts), as
+// given; empty when none is. A dialog started at a path that is no folder
+// proposes its last part as the name of a file to open: a "Downloads" that
+// does not exist, with Open disabled.
+QString existingFolder(const QStringList& candidates);
+
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& start, const QString& filter);
 QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QString& start, const QString& filter);
 QString getSaveFileName(QWidget* parent, const QString& caption, const QString& start, const QString& filter,

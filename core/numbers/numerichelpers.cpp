@@ -1,6 +1,7 @@
 #include "core/numbers/numerichelpers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 
@@ -268,6 +269,17 @@ double cropToMinMax(double value, double minimum, double maximum) { return clamp
 
 float roundTo(float value, int decimals) { return float(roundDown(double(value), decimals)); }
 double roundTo(double value, int decimals) { return roundDown(value, decimals); }
+
+double shortestDouble(float value)
+{
+    if (!std::isfinite(value))
+        return double(value);
+    char buffer[32];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    double result = double(value);
+    std::from_chars(buffer, end, result);
+    return result;
+}
 
 double powerInt(double base, unsigned int exponent)
 {

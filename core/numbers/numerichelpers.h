@@ -71,6 +71,12 @@ double cropToMinMax(double value, double minimum, double maximum);
 float roundTo(float value, int decimals);
 double roundTo(double value, int decimals);
 
+// The float as the double of its own shortest decimal form: 0.9166667f gives
+// 0.9166667, not 0.9166666865348816, so that a result computed in single
+// precision, written where doubles go (a sheet's cell, a CSV field), shows no
+// digits the float never had. Not-finite values come back as they are.
+double shortestDouble(float value);
+
 // base multiplied by itself; an exponent of 0 or 1 gives the base.
 double powerInt(double base, unsigned int exponent);
 

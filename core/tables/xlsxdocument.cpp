@@ -2,6 +2,7 @@
 
 #include "core/files/claimedtemporarydir.h"
 #include "core/files/fileutilities.h"
+#include "core/numbers/numerichelpers.h"
 #include "core/platform/platformlocale.h"
 #include "core/threads/longtask.h"
 
@@ -92,15 +93,6 @@ struct Sheet
         lastColumn = std::max(lastColumn, column);
     }
 };
-
-// A float's own shortest decimal form, read as a double: 0.1f is stored as
-// 0.1 rather than as 0.10000000149011612.
-double floatAsDouble(float value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QByteArray(buffer, int(result.ptr - buffer)).toDouble();
-}
 
 // Display width of a text in character cells: East Asian wide characters take
 // two, the widest line counts.
@@ -532,7 +524,8 @@ CellValue cellValueOf(const QVariant& value)
     const bool isNumber = XLSXDocument::isNumberType(value.typeId());
     double number = 0.0;
     if (isNumber) {
-        number = value.typeId() == QMetaType::Float ? floatAsDouble(value.toFloat()) : value.toDouble();
+        // 0.1f is stored as 0.1 rather than as 0.10000000149011612.
+        number = value.typeId() == QMetaType::Float ? shortestDouble(value.toFloat()) : value.toDouble();
         if (std::isfinite(number)) {
             cell.kind = Kind::Number;
             cell.number = number;

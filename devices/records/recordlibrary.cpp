@@ -678,14 +678,28 @@ namespace {
 // Copies a record's ".edf" and its ".exp" (none when `expSource` is empty) to
 // `target` + ".edf" and ".exp", both or neither, as every pair is written
 // (RecordPairWriter). False, with the file and the reason, when something
-// failed; nothing of the copy is left then.
+// failed or the ".exp" holds no record's properties; nothing of the copy is
+// left then.
 bool importPair(const QString& edfSource, const QString& expSource, const QString& target,
                 RecordLibrary::ImportFailure* failure, const RecordPairWriter::Cut& cut, bool* wasCut)
 {
     RecordPairWriter writer(target, RecordPairWriter::Placing::New);
     writer.setCut(cut);
-    const bool placed =
-        writer.copyEdf(edfSource) && (expSource.isEmpty() || writer.copyExp(expSource)) && writer.place();
+    bool placed = false;
+    if (writer.copyEdf(edfSource) && (expSource.isEmpty() || writer.copyExp(expSource))) {
+        // Judged once it was read whole, so that a file that cannot be read
+        // at all is told with the system's reason.
+        const auto kind = expSource.isEmpty() ? RecordFolder::PropertiesKind::Record
+                                              : RecordFolder::propertiesKind(expSource);
+        if (kind != RecordFolder::PropertiesKind::Record) {
+            *wasCut = writer.wasCut();
+            failure->file = QFileInfo(expSource).fileName();
+            failure->failure.reading = true;
+            failure->properties = kind;
+            return false;
+        }
+        placed = writer.place();
+    }
     *wasCut = writer.wasCut();
     if (placed)
         return true;

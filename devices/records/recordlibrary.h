@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/platform.h"
+#include "devices/records/recordfolder.h"
 #include "devices/records/recordpairwriter.h"
 
 #include <QList>
@@ -236,6 +237,11 @@ public:
         // ".exp" beside it when reading failed, else its name in the folder.
         QString file;
         Platform::FileFailure failure;
+        // Not Record when the ".exp" beside it (`file`) was read but holds no
+        // record's properties (RecordFolder::propertiesKind: cut off, empty,
+        // garbage, another document), by which the recovery folder sets a
+        // pair aside too; `failure` then says nothing.
+        RecordFolder::PropertiesKind properties = RecordFolder::PropertiesKind::Record;
     };
     struct ImportResult
     {
@@ -258,7 +264,11 @@ public:
     //
     // A pair comes as it was chosen: an ".edf" chosen with an ".exp" beside
     // it is imported only with that ".exp" (one gone by its turn fails as
-    // missing in reading, naming it); one chosen without comes alone.
+    // missing in reading, naming it); one chosen without comes alone. An
+    // ".exp" that holds no record's properties keeps its pair out (a
+    // failure with `properties` telling what it holds): listed, the record
+    // would show properties made up, and they would replace the ".exp" at
+    // the record's first change. The chosen files are only read.
     //
     // Files only: may run on any thread. With a task its total is the number
     // of chosen files and it advances with each; a cancelled task copies no

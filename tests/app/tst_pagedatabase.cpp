@@ -11,6 +11,7 @@
 #include "app/model/vasomersettings.h"
 #include "app/pages/pagedatabase.h"
 #include "app/records/multiexperimentviewer.h"
+#include "app/records/recordexport.h"
 #include "app/shell/mainwindow.h"
 #include "app/viewer/experimentviewer.h"
 #include "app/viewer/signalviewer.h"
@@ -35,6 +36,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -807,8 +809,8 @@ private slots:
         });
         auto page = shownPage();
         QTest::mouseClick(button(*page, "importButton"), Qt::LeftButton);
-        QCOMPARE(asked, (QStringList{"Import records", QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
-                                     "Vasomer records (*.edf *.EDF)"}));
+        // No downloads folder in the test's home: the data folder.
+        QCOMPARE(asked, (QStringList{"Import records", m_model->getDataFolder(), "Vasomer records (*.edf *.EDF)"}));
         QCOMPARE(m_messages.titles, QStringList{"Import warning"});
         QCOMPARE(m_messages.texts.first(), QStringLiteral("2 records were imported under new names"));
         QCOMPARE(m_messages.details.first(),
@@ -840,6 +842,105 @@ private slots:
         QTest::mouseClick(button(*page, "importButton"), Qt::LeftButton);
         QVERIFY(m_messages.texts.isEmpty());
         QCOMPARE(rowCount(table(*page)), 5);
+    }
+
+    // The import's dialog, built as QFileDialog::getOpenFileNames builds
+    // it, opens in a folder that is there and proposes no name: one started
+    // at a missing "Downloads" offered "Downloads" as the file to open.
+    void importStartsAtAFolderThatIsThere_data()
+    {
+        QTest::addColumn<QString>("last"); // the last import's folder: "", "there" or "gone"
+        QTest::addColumn<bool>("downloads"); // whether the downloads folder is there
+        QTest::addColumn<QString>("expected"); // "last", "downloads" or "data"
+        QTest::newRow("no downloads folder") << "" << false << "data";
+        QTest::newRow("downloads folder") << "" << true << "downloads";
+        QTest::newRow("last folder there") << "there" << true << "last";
+        QTest::newRow("last folder gone") << "gone" << true << "downloads";
+        QTest::newRow("last folder gone, no downloads folder") << "gone" << false << "data";
+    }
+    void importStartsAtAFolderThatIsThere()
+    {
+        QFETCH(QString, last);
+        QFETCH(bool, downloads);
+        QFETCH(QString, expected);
+        const QString downloadsFolder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        QVERIFY(!downloadsFolder.isEmpty());
+        QVERIFY(downloadsFolder.startsWith(QDir::homePath() + '/')); // the test's own home
+        QVERIFY(QDir(downloadsFolder).removeRecursively());
+        auto removeDownloads = qScopeGuard([&] { QDir(downloadsFolder).removeRecursively(); });
+        if (downloads)
+            QVERIFY(QDir().mkpath(downloadsFolder));
+        const QString lastFolder = m_dir->filePath("usb");
+        if (!last.isEmpty())
+            settings()->setLastImportFolder(lastFolder);
+        if (last == QLatin1String("there"))
+            QVERIFY(QDir().mkpath(lastFolder));
+        const QString folderExpected = expected == QLatin1String("last")        ? lastFolder
+                                       : expected == QLatin1String("downloads") ? downloadsFolder
+                                                                                : m_model->getDataFolder();
+        QString started;
+        QString nameShown = QStringLiteral("not shown");
+        QString dialogFolder;
+        bool openEnabled = true;
+        AppTesting::answerOpenFilesDialogs([&](QWidget* parent, const QString& caption, const QString& start,
+                                              const QString& filter) {
+            started = start;
+            QFileDialog dialog(parent, caption, start, filter);
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            dialog.setFileMode(QFileDialog::ExistingFiles);
+            dialog.show();
+            if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                nameShown = edit->text();
+            dialogFolder = dialog.directory().absolutePath();
+            if (auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+                openEnabled = buttons->button(QDialogButtonBox::Open)->isEnabled();
+            ThemeTesting::keepSnapshot(&dialog, QStringLiteral("import-dialog-%1.png").arg(QTest::currentDataTag()));
+            dialog.reject();
+            return QStringList();
+        });
+        auto page = shownPage();
+        QTest::mouseClick(button(*page, "importButton"), Qt::LeftButton);
+        QCOMPARE(started, folderExpected);
+        QCOMPARE(nameShown, QString());
+        QCOMPARE(dialogFolder, QDir(folderExpected).absolutePath());
+        // Nothing chosen yet: nothing to open.
+        QVERIFY(!openEnabled);
+        QVERIFY(m_messages.texts.isEmpty());
+    }
+
+    // A chosen ".edf" whose ".exp" holds no record's properties (cut off,
+    // another document) is left out, as the recovery folder sets such a
+    // pair aside, and told in the report beside the name clash; the source
+    // folder stays as it was.
+    void importLeavesOutUnreadableProperties()
+    {
+        const QString source = m_dir->filePath("usb");
+        QVERIFY(RecordFixtures::writeRecord(source, "broken", {"Broken", "", 120, 80, 400}));
+        QVERIFY(RecordFixtures::writeRecord(source, "page", {"Page", "", 121, 81, 401}));
+        QVERIFY(RecordFixtures::writeRecord(source, "ratB", {"B", "", 122, 82, 402}));
+        QVERIFY(RecordFixtures::writeRecord(source, "ratC", {"C", "", 123, 83, 403}));
+        const QByteArray whole = RecordFixtures::readAll(source + "/broken.exp");
+        QVERIFY(TestFiles::writeFile(source + "/broken.exp", whole.left(whole.size() / 2)));
+        QVERIFY(TestFiles::writeFile(source + "/page.exp", "<html><body>Not a record</body></html>"));
+        QVERIFY(RecordFixtures::writeRecord(folder(), "ratB", {"Here", "", 1, 1, 1}));
+        const QMap<QString, QByteArray> sourceBefore = folderContents(source);
+        AppTesting::answerOpenFilesDialogs([&](QWidget*, const QString&, const QString&, const QString&) {
+            return QStringList{source + "/broken.edf", source + "/ratB.edf", source + "/page.edf", source + "/ratC.edf"};
+        });
+        auto page = shownPage();
+        QTest::mouseClick(button(*page, "importButton"), Qt::LeftButton);
+        QCOMPARE(m_messages.titles, QStringList{"Import warning"});
+        QCOMPARE(m_messages.texts.first(),
+                 QStringLiteral("2 records were imported\n2 records were not imported: their properties files cannot "
+                                "be read\n1 records were imported under new names"));
+        QCOMPARE(m_messages.details.first(),
+                 QStringLiteral("File \"broken.edf\"\nwas not imported: its properties file \"broken.exp\" cannot be read.\n\n"
+                                "File \"page.edf\"\nwas not imported: its properties file \"page.exp\" holds no measurement.\n\n"
+                                "File \"ratB.edf\" \nwas imported as \"ratB (2).edf\""));
+        QCOMPARE(filesIn(folder()), (QStringList{"ratB (2).edf", "ratB (2).exp", "ratB.edf", "ratB.exp", "ratC.edf",
+                                                 "ratC.exp"}));
+        QCOMPARE(column(table(*page), 0), (QStringList{"ratC", "ratB (2)", "ratB"}));
+        QCOMPARE(folderContents(source), sourceBefore);
     }
 
     // Every chosen file that did not come is told with its reason (one gone
@@ -1043,6 +1144,66 @@ private slots:
         QVERIFY(book.selectSheet("2024.01.03-09.00.00"));
         QCOMPARE(book.cellValue(7, 1), QVariant(QStringLiteral("Sampling rate")));
         QCOMPARE(book.lastRow(), 19); // full content: ten samples
+    }
+
+    // The name typed decides the format, whichever type the list shows:
+    // "B_multi.csv" with the workbook chosen is CSV text, "A2_typed.xlsx"
+    // with CSV chosen a workbook; the list decides only for a name without
+    // either, and the content always.
+    void exportFormatFollowsTheTypedName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("written"); // the file's name, then "csv" or "xlsx"
+        QTest::addColumn<int>("rows"); // of the first record's sheet
+        QTest::newRow("csv typed, workbook chosen") << "B_multi.csv" << 0 << "B_multi.csv csv" << 5;
+        QTest::newRow("xlsx typed, csv chosen") << "A2_typed.xlsx" << 1 << "A2_typed.xlsx xlsx" << 5;
+        QTest::newRow("CSV typed, full workbook chosen") << "B.CSV" << 2 << "B.CSV csv" << 19;
+        QTest::newRow("xlsx typed, full csv chosen") << "A.xlsx" << 3 << "A.xlsx xlsx" << 19;
+        QTest::newRow("nothing typed, csv chosen") << "C" << 1 << "C.csv csv" << 5;
+        QTest::newRow("other typed, workbook chosen") << "C.txt" << 0 << "C.txt.xlsx xlsx" << 5;
+    }
+    void exportFormatFollowsTheTypedName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, filter);
+        QFETCH(QString, written);
+        QFETCH(int, rows);
+        fourRecords();
+        const QString out = m_dir->filePath("out");
+        QVERIFY(QDir().mkpath(out));
+        AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
+            *selected = RecordExport::filters().at(filter);
+            return out + '/' + typed;
+        });
+        auto page = shownPage();
+        QTableView* t = table(*page);
+        clickCell(t, 0, 0);
+        clickCell(t, 1, 0, Qt::ShiftModifier);
+        QTest::mouseClick(button(*page, "exportSeveralButton"), Qt::LeftButton);
+        QVERIFY(m_messages.texts.isEmpty());
+        const QStringList files = filesIn(out);
+        QCOMPARE(files.size(), 1);
+        const QByteArray bytes = RecordFixtures::readAll(out + '/' + files.first());
+        const bool csv = bytes.startsWith("\xEF\xBB\xBFSummary\r\n");
+        QVERIFY(csv || bytes.startsWith("PK"));
+        QCOMPARE(files.first() + (csv ? " csv" : " xlsx"), written);
+        int sheetRows = 0;
+        if (csv) {
+            const QList<QByteArray> sheets = bytes.split('\n');
+            // The record's sheet after the summary: its name line, its rows, two blank lines.
+            const qsizetype first = sheets.indexOf("2024.02.01-08.00.00\r");
+            QVERIFY(first > 0);
+            while (sheets.at(first + 1 + sheetRows) != "\r" || sheets.at(first + 2 + sheetRows) != "\r")
+                ++sheetRows;
+        } else {
+            XLSXDocument book;
+            QVERIFY(book.load(out + '/' + files.first()));
+            QVERIFY(book.selectSheet("2024.02.01-08.00.00"));
+            sheetRows = book.lastRow();
+        }
+        QCOMPARE(sheetRows, rows);
+        QCOMPARE(settings()->getLastExportFilter(), RecordExport::filters().at(filter));
     }
 
     // Listing, choosing one record and then another, choosing several, a

@@ -11,6 +11,7 @@
 #include "apptesting.h"
 #include "core/helpers/apphelper.h"
 #include "core/text/languagecontext.h"
+#include "core/tables/xlsxdocument.h"
 #include "core/threads/longtask.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/records/recordlibrary.h"
@@ -336,6 +337,132 @@ VASOMER_SCENARIO_KIND(failureReportLook, TestSupport::AppKind::Widgets)
 #endif
 
 // The records page at 800 x 600 in the language and theme of the
+// environment: an import of VASOMER_COUNT pairs whose ".exp" was cut off, one
+// whose ".exp" is a web page and one whose name is taken. The report's text,
+// its first detail, the web page's and whether its box fits 800 x 600, closed
+// and with its details open; the box is grabbed for a person to look at
+// (VASOMER_SNAPSHOT_DIR).
+VASOMER_SCENARIO_KIND(unreadablePropertiesLook, TestSupport::AppKind::Widgets)
+{
+    const QString language = AppTesting::startWindowScenario();
+    const QString theme = qEnvironmentVariable("VASOMER_THEME");
+    const int count = qEnvironmentVariableIntValue("VASOMER_COUNT");
+    const QString tag = QStringLiteral("%1-%2-%3").arg(language, theme).arg(count);
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    VasomerSettings* settings = model.getSettings();
+    settings->setColorTheme(AppTesting::colorThemeNamed(theme));
+    StyleHelper::InterlinkTheme(settings, QStringLiteral("ColorTheme"));
+    const QString source = dir.filePath(QStringLiteral("usb"));
+    const Values values{QStringLiteral("Rat"), QString(), 120, 80, 400};
+    QStringList chosen;
+    for (int i = 0; i < count; ++i) {
+        const QString base = QStringLiteral("broken%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        const QString exp = source + QLatin1Char('/') + base + QStringLiteral(".exp");
+        if (!RecordFixtures::writeRecord(source, base, values)
+            || !TestFiles::writeFile(exp, TestFiles::readAll(exp).left(100)))
+            return QStringLiteral("no fixtures");
+        chosen << source + QLatin1Char('/') + base + QStringLiteral(".edf");
+    }
+    if (!RecordFixtures::writeRecord(source, QStringLiteral("page"), values)
+        || !TestFiles::writeFile(source + QStringLiteral("/page.exp"), "<html><body>Not a record</body></html>")
+        || !RecordFixtures::writeRecord(source, QStringLiteral("ratD"), values)
+        || !RecordFixtures::writeRecord(model.getRecordsFolder(), QStringLiteral("ratD"), values))
+        return QStringLiteral("no fixtures");
+    chosen << source + QStringLiteral("/page.edf") << source + QStringLiteral("/ratD.edf");
+
+    QMainWindow window;
+    auto* page = new PageDatabase;
+    window.setCentralWidget(page);
+    window.resize(800, 600);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QStringLiteral("not exposed");
+    QStringList report;
+    AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
+        const QStringList details = box.detailedText().split(QStringLiteral("\n\n"));
+        report << box.text() << details.value(0) << details.value(count);
+        const ReportLook look = lookAtReport(box, QStringLiteral("unreadable-properties-report"), tag);
+        if (!look.detailsShown)
+            report << QStringLiteral("details never shown");
+        if (!look.detailsWhole)
+            report << QStringLiteral("details cut");
+        report << look.fit;
+        return AppTesting::goAheadButton(box);
+    });
+    AppTesting::answerOpenFilesDialogs([&](QWidget*, const QString&, const QString&, const QString&) { return chosen; });
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("importButton")), Qt::LeftButton);
+    AppHelper::setDialogResponder({});
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("records-after-unreadable-import-%1.png").arg(tag));
+    report << TestFiles::filesIn(model.getRecordsFolder()).join(QLatin1Char(','));
+    return report.join(QLatin1Char('|'));
+}
+
+// Two records exported from the records page in the language of the
+// environment, as a person types the names: "study.csv" with the workbook
+// filter chosen, then "study.xlsx" with the CSV filter. The CSV's summary
+// sheet as written, then the workbook's kind and its summary's statistics
+// read back (each cell's type and value).
+VASOMER_SCENARIO_KIND(exportFilesInLanguage, TestSupport::AppKind::Widgets)
+{
+    AppTesting::startWindowScenario();
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    VasomerSettings* settings = model.getSettings();
+    settings->setExportBehavior(VasomerSettings::OnExport_DoNothing);
+    const QString folder = model.getRecordsFolder();
+    if (!RecordFixtures::writeRecord(folder, QStringLiteral("2024.01.02-10.11.12"),
+                                     {QStringLiteral("R1"), QString(), 123.7, 80.2, 412.9})
+        || !RecordFixtures::writeRecord(folder, QStringLiteral("2024.01.02-10.20.00"),
+                                        {QStringLiteral("R2"), QString(), 131.2, 85.9, 400.0}))
+        return QStringLiteral("no fixtures");
+    QMainWindow window;
+    auto* page = new PageDatabase;
+    window.setCentralWidget(page);
+    window.resize(800, 600);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QStringLiteral("not exposed");
+    // Both at once: a record shown alone would have its heart rate found
+    // again from the fixture's samples.
+    auto* t = page->findChild<QTableView*>(QStringLiteral("recordsTable"));
+    t->setFocus();
+    QTest::keyClick(t, Qt::Key_A, Qt::ControlModifier);
+    QStringList report;
+    AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
+        report << QStringLiteral("message: ") + box.text();
+        return AppTesting::goAheadButton(box);
+    });
+    const auto exportAs = [&](const QString& name, int filter) {
+        AppTesting::answerSaveDialogs([&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
+            *selected = RecordExport::filters().at(filter);
+            return dir.filePath(name);
+        });
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("exportSeveralButton")), Qt::LeftButton);
+        return dir.filePath(name);
+    };
+    const QByteArray csv = TestFiles::readAll(exportAs(QStringLiteral("study.csv"), 0));
+    report << QString::fromUtf8(csv).section(QStringLiteral("\r\n\r\n\r\n"), 0, 0);
+    const QString xlsx = exportAs(QStringLiteral("study.xlsx"), 1);
+    report << (TestFiles::readAll(xlsx).startsWith("PK") ? QStringLiteral("workbook") : QStringLiteral("no workbook"));
+    XLSXDocument book;
+    QString error;
+    if (!book.load(xlsx, &error) || !book.selectSheet(book.sheetNames().value(0)))
+        return report.join(QLatin1Char('|')) + QStringLiteral("|not read: ") + error;
+    report << book.sheetNames().join(QLatin1Char(','));
+    for (int row = 4; row <= 6; ++row) {
+        QStringList cells;
+        for (int column = 3; column <= 6; ++column) {
+            const QVariant value = book.cellValue(row, column);
+            cells << QStringLiteral("%1 %2").arg(QString::fromLatin1(value.typeName()), value.toString());
+        }
+        report << cells.join(QLatin1Char(';'));
+    }
+    AppHelper::setDialogResponder({});
+    return report.join(QLatin1Char('|'));
+}
+
+// The records page at 800 x 600 in the language and theme of the
 // environment, on a desktop that opens nothing: the folder button, "Show in
 // folder", and an export that opens its file and one that shows its folder;
 // then a removal whose journal cannot be written (its name taken by a
@@ -597,6 +724,93 @@ private slots:
 #else
         QSKIP("a file size limit stands in for a full disk on Linux only");
 #endif
+    }
+
+    // An import whose chosen pairs' ".exp" files hold no record's
+    // properties: they are left out and counted in one text that follows the
+    // number, each named with why behind the details, beside the name clash;
+    // the box within 800 x 600, in both languages and themes (grabbed for a
+    // person to look at).
+    void unreadablePropertiesReportLooks_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("expected");
+        const QString records = "ratD (2).edf,ratD (2).exp,ratD.edf,ratD.exp";
+        const auto en = [&](const QString& counted, const QString& first, const QString& pageDetail) {
+            return "1 record was imported\n" + counted + "\n1 record was imported under a new name|" + first + "|"
+                   + pageDetail + "|fits|" + records;
+        };
+        const QString pageEn = "File \"page.edf\"\nwas not imported: its properties file \"page.exp\" holds no "
+                               "measurement.";
+        const QString brokenEn = "File \"broken01.edf\"\nwas not imported: its properties file \"broken01.exp\" "
+                                 "cannot be read.";
+        const auto ru = [&](const QString& counted, const QString& first, const QString& pageDetail) {
+            return "Импортирована 1 запись\n" + counted + "\n1 запись импортирована под новым именем|" + first + "|"
+                   + pageDetail + "|fits|" + records;
+        };
+        const QString pageRu = "Файл \"page.edf\"\nне импортирован: его файл свойств \"page.exp\" не содержит "
+                               "измерения.";
+        const QString brokenRu = "Файл \"broken01.edf\"\nне импортирован: его файл свойств \"broken01.exp\" не "
+                                 "читается.";
+        QTest::newRow("en light, 1") << "en_US" << "light" << 0
+                                     << en("1 record was not imported: its properties file cannot be read", pageEn, pageEn);
+        QTest::newRow("en dark, 2") << "en_US" << "dark" << 1
+                                    << en("2 records were not imported: their properties files cannot be read", brokenEn,
+                                          pageEn);
+        QTest::newRow("ru light, 1") << "ru_RU" << "light" << 0
+                                     << ru("Не импортирована 1 запись с нечитаемым файлом свойств", pageRu, pageRu);
+        QTest::newRow("ru dark, 2") << "ru_RU" << "dark" << 1
+                                    << ru("Не импортированы 2 записи с нечитаемыми файлами свойств", brokenRu, pageRu);
+        QTest::newRow("ru light, 5") << "ru_RU" << "light" << 4
+                                     << ru("Не импортировано 5 записей с нечитаемыми файлами свойств", brokenRu, pageRu);
+        QTest::newRow("ru dark, 21") << "ru_RU" << "dark" << 20
+                                     << ru("Не импортирована 21 запись с нечитаемым файлом свойств", brokenRu, pageRu);
+    }
+    void unreadablePropertiesReportLooks()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        QFETCH(int, count);
+        QFETCH(QString, expected);
+        const auto result = TestSupport::runScenario(
+            QStringLiteral("unreadablePropertiesLook"),
+            {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}, {"VASOMER_COUNT", QString::number(count)}}, 120000);
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, expected);
+    }
+
+    // The export's files in each language: the format the name typed ends
+    // in, the filter's content; the summary's statistics as the floats they
+    // are, numbers in the workbook.
+    void exportFilesInEachLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("en") << "en_US"
+                            << "Summary\r\nTitle;Rodent;Comment;SBP, mmHg;DBP, mmHg;Pulse, bpm;\r\n"
+                               "2024.01.02-10.20.00;R2;;131;85;400;\r\n2024.01.02-10.11.12;R1;;123;80;412;\r\n"
+                               ";;M;127;82.5;406;\r\n;;D;32;12.5;72;\r\n;;σ;5.656854;3.535534;8.485281;|workbook|"
+                               "Summary,2024.01.02-10.20.00,2024.01.02-10.11.12|"
+                               "QString M;double 127;double 82.5;double 406|QString D;double 32;double 12.5;double 72|"
+                               "QString σ;double 5.656854;double 3.535534;double 8.485281";
+        QTest::newRow("ru") << "ru_RU"
+                            << "Сводка\r\nНазвание;Грызун;Комментарий;САД, мм.рт.ст.;ДАД, мм.рт.ст.;Пульс, уд/мин;\r\n"
+                               "2024.01.02-10.20.00;R2;;131;85;400;\r\n2024.01.02-10.11.12;R1;;123;80;412;\r\n"
+                               ";;М;127;82.5;406;\r\n;;Д;32;12.5;72;\r\n;;СКО;5.656854;3.535534;8.485281;|workbook|"
+                               "Сводка,2024.01.02-10.20.00,2024.01.02-10.11.12|"
+                               "QString М;double 127;double 82.5;double 406|QString Д;double 32;double 12.5;double 72|"
+                               "QString СКО;double 5.656854;double 3.535534;double 8.485281";
+    }
+    void exportFilesInEachLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, expected);
+        const auto result = TestSupport::runScenario(QStringLiteral("exportFilesInLanguage"),
+                                                     {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", "light"}}, 120000);
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, expected);
     }
 
     // What the records page says where the desktop opens nothing, where a

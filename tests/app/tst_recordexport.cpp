@@ -186,6 +186,41 @@ private slots:
         QCOMPARE(RecordExport::withFilterSuffix(name, RecordExport::filters().at(filter)), expected);
     }
 
+    // The suffix typed decides the format; the chosen filter only where the
+    // name has neither.
+    void formatFollowsTheTypedName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("formats"); // per filter, in the filters' order
+        const QStringList csv{"csv", "csv", "csv", "csv"};
+        const QStringList xlsx{"xlsx", "xlsx", "xlsx", "xlsx"};
+        const QStringList byFilter{"xlsx", "csv", "xlsx", "csv"};
+        QTest::newRow("typed .csv") << "/d/B_multi.csv" << csv;
+        QTest::newRow("typed .xlsx") << "/d/A2_typed.xlsx" << xlsx;
+        QTest::newRow("typed .CSV") << "/d/B.CSV" << csv;
+        QTest::newRow("typed .XlSx") << "/d/B.XlSx" << xlsx;
+        QTest::newRow("time stamp, none") << "/d/2024.01.02-10.11.12.345" << byFilter;
+        QTest::newRow("none") << "/d/study" << byFilter;
+        QTest::newRow("other") << "/d/study.txt" << byFilter;
+        QTest::newRow("csv inside the name") << "/d/study.csv.txt" << byFilter;
+        QTest::newRow("xlsx in a folder's name") << "/d.xlsx/study" << byFilter;
+    }
+    void formatFollowsTheTypedName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, formats);
+        const QStringList& filters = RecordExport::filters();
+        QStringList written;
+        for (const QString& filter : filters) {
+            // The name the page writes: the filter's suffix added to one
+            // without its own.
+            const QString fileName = RecordExport::withFilterSuffix(name, filter);
+            written << (RecordExport::isCsvFile(fileName, filter) ? "csv" : "xlsx");
+            QCOMPARE(RecordExport::isCsvFile(name, filter), written.last() == QLatin1String("csv"));
+        }
+        QCOMPARE(written, formats);
+    }
+
     void proposedName()
     {
         const QList<VasomerExperiment*> records = threeRecords();
@@ -226,7 +261,7 @@ private slots:
         } else {
             records = records.mid(0, 1);
         }
-        const QString target = m_dir->filePath(QStringLiteral("out.xlsx")); // the filter decides, not the name
+        const QString target = m_dir->filePath(QStringLiteral("out.csv"));
         QVERIFY(writeRecords(records, table.getSummaryData(), essential, target, true, aside));
         VASOMER_COMPARE_GOLDEN(RecordFixtures::readAll(target), golden(file));
     }
@@ -261,7 +296,7 @@ private slots:
         const QList<VasomerExperiment*> records = threeRecords();
         MultiExperimentViewer table;
         table.setExperiments(records);
-        const QString target = m_dir->filePath(QStringLiteral("study.csv")); // the filter decides, not the name
+        const QString target = m_dir->filePath(QStringLiteral("study.xlsx"));
         QVERIFY(writeRecords(records, table.getSummaryData(), false, target, false, aside));
 
         XLSXDocument book;
@@ -311,6 +346,66 @@ private slots:
         QCOMPARE(book.cellValue(3, 1), QVariant(QStringLiteral("Pulse")));
         QCOMPARE(book.cellValue(3, 2), QVariant());
         QCOMPARE(book.cellValue(3, 3), QVariant(QStringLiteral("bpm")));
+    }
+
+    // The numbers of the files are those of the records and of the
+    // statistics as the floats they were computed in: a deviation of
+    // 5.656854, not 5.656854152679443; in a workbook they stay numbers.
+    void numbersWithoutSinglePrecisionNoise_data()
+    {
+        QTest::addColumn<bool>("several");
+        QTest::addColumn<bool>("csv");
+        QTest::newRow("one record, csv") << false << true;
+        QTest::newRow("one record, xlsx") << false << false;
+        QTest::newRow("three records, csv") << true << true;
+        QTest::newRow("three records, xlsx") << true << false;
+    }
+    void numbersWithoutSinglePrecisionNoise()
+    {
+        QFETCH(bool, several);
+        QFETCH(bool, csv);
+        QList<VasomerExperiment*> records = threeRecords();
+        if (!several)
+            records = records.mid(0, 1);
+        MultiExperimentViewer table;
+        table.setExperiments(records);
+        const QString target = m_dir->filePath(csv ? QStringLiteral("study.csv") : QStringLiteral("study.xlsx"));
+        QVERIFY(RecordExport::write(records, table.getSummaryData(), true, target, csv));
+        // SBP, DBP and heart rate: 123, 80, 412 and 131, 85, 400.
+        const QList<QVariant> record{123, 80, 412};
+        const QList<QList<QVariant>> statistics{{127.0, 82.5, 406.0}, {32.0, 12.5, 72.0}, {5.656854, 3.535534, 8.485281}};
+        const QStringList labels{"M", "D", "CKO"};
+        if (csv) {
+            const QString text = QString::fromUtf8(TestFiles::readAll(target));
+            QVERIFY(text.contains(QStringLiteral("\r\nSBP;123;mmHg;\r\nDBP;80;mmHg;\r\nPulse;412;bpm;\r\n")));
+            QCOMPARE(text.contains(QStringLiteral("\r\n;;CKO;5.656854;3.535534;8.485281;\r\n")), several);
+            for (int s = 0; s < statistics.size(); ++s) {
+                QStringList line{QString(), QString(), labels.at(s)};
+                for (const QVariant& value : statistics.at(s))
+                    line << value.toString();
+                QCOMPARE(text.contains(QStringLiteral("\r\n") + line.join(QLatin1Char(';')) + QStringLiteral(";\r\n")),
+                         several);
+            }
+            return;
+        }
+        XLSXDocument book;
+        QString error;
+        QVERIFY2(book.load(target, &error), qPrintable(error));
+        QVERIFY(book.selectSheet(QStringLiteral("2024.01.02-10.11.12")));
+        for (int row = 1; row <= 3; ++row)
+            QCOMPARE(book.cellValue(row, 2), QVariant(record.at(row - 1).toDouble()));
+        QCOMPARE(book.sheetNames().contains(QStringLiteral("Summary")), several);
+        if (!several)
+            return;
+        QVERIFY(book.selectSheet(QStringLiteral("Summary")));
+        for (int s = 0; s < statistics.size(); ++s) {
+            QCOMPARE(book.cellValue(5 + s, 3), QVariant(labels.at(s)));
+            for (int c = 0; c < 3; ++c) {
+                const QVariant cell = book.cellValue(5 + s, 4 + c);
+                QCOMPARE(cell.typeId(), int(QMetaType::Double));
+                QCOMPARE(cell, statistics.at(s).at(c));
+            }
+        }
     }
 
     // Names a workbook cannot hold are made acceptable there; CSV keeps them.

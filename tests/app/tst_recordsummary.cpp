@@ -126,6 +126,24 @@ private slots:
         QCOMPARE(sheet.at(3 + n).mid(0, 3), (QList<QVariant>{QString(), QString(), "CKO"}));
     }
 
+    // The statistics, computed in single precision, are the doubles of the
+    // floats' shortest forms: a sheet cell of 0.9166667, not of
+    // 0.9166666865348816.
+    void statisticsAreTheFloatsTheyWere()
+    {
+        const RecordSummary summary(
+            makeRecords({{{}, {}, 120, 80, 400}, {{}, {}, 121, 81, 401}, {{}, {}, 122, 82, 402}, {{}, {}, 122.9, 82, 402}}));
+        const float variance = float(summary.statistic(RecordSummary::Variance, RecordSummary::SBP).value);
+        QCOMPARE(variance, 2.75f / 3);
+        const XLSXHelper::Rows sheet = summary.sheetRows();
+        QCOMPARE(sheet.size(), 1 + 4 + 3);
+        QStringList written;
+        for (int s = 0; s < RecordSummary::StatisticCount; ++s)
+            written << sheet.at(5 + s).at(3).toString();
+        QCOMPARE(written, (QStringList{"121.25", "0.9166667", "0.95742714"}));
+        QCOMPARE(summary.statistic(RecordSummary::Variance, RecordSummary::SBP).value, 0.9166667);
+    }
+
     // One record (or none) has nothing to compare.
     void fewerThanTwoRecords()
     {

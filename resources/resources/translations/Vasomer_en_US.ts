@@ -1035,6 +1035,21 @@ but its folder could not be shown: no file manager could be started.</translatio
         <source>Record &quot;%1&quot; had been split when the program ended: its properties file was in the recycle bin, its data file in the records folder. Both files are in the recycle bin now.</source>
         <translation>Record &quot;%1&quot; had been split when the program ended: its properties file was in the recycle bin, its data file in the records folder. Both files are in the recycle bin now.</translation>
     </message>
+    <message>
+        <source>its properties file &quot;%1&quot; cannot be read</source>
+        <translation>its properties file &quot;%1&quot; cannot be read</translation>
+    </message>
+    <message>
+        <source>its properties file &quot;%1&quot; holds no measurement</source>
+        <translation>its properties file &quot;%1&quot; holds no measurement</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n records were not imported: their properties files cannot be read</source>
+        <translation>
+            <numerusform>%n record was not imported: its properties file cannot be read</numerusform>
+            <numerusform>%n records were not imported: their properties files cannot be read</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PageExperimentMulti</name>

@@ -1053,6 +1053,22 @@ but its folder could not be shown: no file manager could be started.</source>
         <source>Record &quot;%1&quot; had been split when the program ended: its properties file was in the recycle bin, its data file in the records folder. Both files are in the recycle bin now.</source>
         <translation>Запись &quot;%1&quot; оказалась разделена при завершении программы: её файл свойств был уже в корзине, а файл данных — в папке записей. Теперь оба файла в корзине.</translation>
     </message>
+    <message>
+        <source>its properties file &quot;%1&quot; cannot be read</source>
+        <translation>его файл свойств &quot;%1&quot; не читается</translation>
+    </message>
+    <message>
+        <source>its properties file &quot;%1&quot; holds no measurement</source>
+        <translation>его файл свойств &quot;%1&quot; не содержит измерения</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n records were not imported: their properties files cannot be read</source>
+        <translation>
+            <numerusform>Не импортирована %n запись с нечитаемым файлом свойств</numerusform>
+            <numerusform>Не импортированы %n записи с нечитаемыми файлами свойств</numerusform>
+            <numerusform>Не импортировано %n записей с нечитаемыми файлами свойств</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PageExperimentMulti</name>

@@ -71,6 +71,29 @@ private slots:
                  qPrintable(QStringLiteral("%1 != %2").arg(value, 0, 'g', 17).arg(expected, 0, 'g', 17)));
     }
 
+    // A single-precision result as a double with only the float's digits.
+    void shortestDoubleOfAFloat_data()
+    {
+        QTest::addColumn<float>("value");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("variance of 1, 2, 3, 3.5") << 0.9166667f << "0.9166667";
+        QTest::newRow("deviation") << std::sqrt(32.0f) << "5.656854";
+        QTest::newRow("tenth") << 0.1f << "0.1";
+        QTest::newRow("whole") << 406.0f << "406";
+        QTest::newRow("negative") << -121.3f << "-121.3";
+        QTest::newRow("large") << 3.4e38f << "3.4e+38";
+        QTest::newRow("zero") << 0.0f << "0";
+        QTest::newRow("infinity") << std::numeric_limits<float>::infinity() << "inf";
+    }
+    void shortestDoubleOfAFloat()
+    {
+        QFETCH(float, value);
+        QFETCH(QString, written);
+        const double shortest = shortestDouble(value);
+        QCOMPARE(QString::number(shortest, 'g', QLocale::FloatingPointShortest), written);
+        QCOMPARE(float(shortest), value); // the same float
+    }
+
     void medianKeepsTheCallersOrder()
     {
         QList<double> list{3, 1, 2};

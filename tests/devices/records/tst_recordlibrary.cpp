@@ -4,6 +4,7 @@
 
 #include "devices/records/recordlibrary.h"
 #include "devices/records/recordpairwriter.h"
+#include "devices/records/recoveryfolder.h"
 #include "devices/vasomerexperiment.h"
 #include "testfiles.h"
 #include "tests/app/recordfixtures.h"
@@ -476,6 +477,69 @@ private slots:
         QCOMPARE(outcome(result),
                  QStringLiteral("imported 2 | 2024.01.02-10.11.12.345.edf: 2024.01.02-10.11.12.345.exp missing reading"));
         QCOMPARE(filesIn(folder()), (QStringList{"2024.05.05-05.05.05.edf", "UPPER.edf", "UPPER.exp"}));
+    }
+
+    // A chosen pair whose ".exp" holds no record's properties stays out,
+    // told with what its ".exp" holds, by the rule by which the recovery
+    // folder sets the same pair aside; the chosen files stay as they were.
+    void importLeavesOutWhatTheRecoveryFolderSetsAside_data()
+    {
+        QTest::addColumn<QByteArray>("properties"); // empty: as written
+        QTest::addColumn<bool>("imported");
+        QTest::addColumn<int>("kind"); // RecordFolder::PropertiesKind of the one left out
+        const auto kind = [](RecordFolder::PropertiesKind k) { return int(k); };
+        QTest::newRow("whole") << QByteArray() << true << kind(RecordFolder::PropertiesKind::Record);
+        QTest::newRow("a stored record's") << QByteArray("<?xml version=\"1.0\"?>\n<VasomerExperiment>\n    <Rodent>B</Rodent>\n"
+                                                       "</VasomerExperiment>\n")
+                                           << true << kind(RecordFolder::PropertiesKind::Record);
+        QTest::newRow("cut off") << QByteArray("cut") << false << kind(RecordFolder::PropertiesKind::Unreadable);
+        QTest::newRow("empty") << QByteArray("empty") << false << kind(RecordFolder::PropertiesKind::Unreadable);
+        QTest::newRow("garbage") << QByteArray("\x01\x02 not xml <<") << false << kind(RecordFolder::PropertiesKind::Unreadable);
+        QTest::newRow("a web page") << QByteArray("<html><body><Rodent>B</Rodent></body></html>") << false
+                                    << kind(RecordFolder::PropertiesKind::OtherDocument);
+    }
+    void importLeavesOutWhatTheRecoveryFolderSetsAside()
+    {
+        QFETCH(QByteArray, properties);
+        QFETCH(bool, imported);
+        QFETCH(int, kind);
+        // The same pair chosen in an import and found in a recovery folder.
+        const QString source = m_dir->filePath("usb");
+        const QString recovery = m_dir->filePath("Recovery");
+        for (const QString& where : {source, recovery}) {
+            QVERIFY(RecordFixtures::writeRecord(where, "broken", {"B", "", 120, 80, 400}));
+            QVERIFY(RecordFixtures::writeRecord(where, "ratC", {"C", "", 121, 81, 401}));
+            const QString exp = where + "/broken.exp";
+            if (properties == "cut")
+                QVERIFY(TestFiles::writeFile(exp, TestFiles::readAll(exp).left(60)));
+            else if (properties == "empty")
+                QVERIFY(TestFiles::writeFile(exp, QByteArray()));
+            else if (!properties.isEmpty())
+                QVERIFY(TestFiles::writeFile(exp, properties));
+        }
+        const QByteArray sourceExp = TestFiles::readAll(source + "/broken.exp");
+        const QByteArray sourceEdf = TestFiles::readAll(source + "/broken.edf");
+
+        const RecordLibrary::ImportResult result =
+            RecordLibrary::importFiles(folder(), {source + "/broken.edf", source + "/ratC.edf"});
+        const RecoveryFolder::Contents recovered = RecoveryFolder::read(recovery);
+        QCOMPARE(recovered.setAside.size(), imported ? 0 : 1);
+        QCOMPARE(recovered.entries.size(), imported ? 2 : 1);
+        if (imported) {
+            QCOMPARE(outcome(result), QStringLiteral("imported 2"));
+            QCOMPARE(filesIn(folder()), (QStringList{"broken.edf", "broken.exp", "ratC.edf", "ratC.exp"}));
+            QCOMPARE(TestFiles::readAll(folder() + "broken.exp"), sourceExp);
+        } else {
+            QCOMPARE(outcome(result), QStringLiteral("imported 1 | broken.edf: broken.exp other reading"));
+            QCOMPARE(int(result.failed.first().properties), kind);
+            QCOMPARE(filesIn(folder()), (QStringList{"ratC.edf", "ratC.exp"}));
+            QCOMPARE(int(recovered.setAside.first().damage),
+                     int(kind == int(RecordFolder::PropertiesKind::Unreadable) ? RecoveryFolder::Damage::UnreadableProperties
+                                                                               : RecoveryFolder::Damage::ForeignProperties));
+        }
+        QCOMPARE(filesIn(source), (QStringList{"broken.edf", "broken.exp", "ratC.edf", "ratC.exp"}));
+        QCOMPARE(TestFiles::readAll(source + "/broken.exp"), sourceExp);
+        QCOMPARE(TestFiles::readAll(source + "/broken.edf"), sourceEdf);
     }
 
     // A records folder that takes no new file (as root too: the rights that
