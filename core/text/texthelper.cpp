@@ -278,6 +278,18 @@ QString toJsonString(QJsonObject object, QJsonDocument::JsonFormat format)
     return QString::fromUtf8(QJsonDocument(object).toJson(format));
 }
 
+QString withoutMnemonic(const QString& caption)
+{
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        text.append(caption.at(i));
+    }
+    return text;
+}
+
 QString pathsBreakingAtSeparators(const QString& text, QStringList paths)
 {
     static constexpr QChar WordJoiner(0x2060);

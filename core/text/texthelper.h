@@ -56,6 +56,8 @@ QString toJsonString(QJsonObject object, QJsonDocument::JsonFormat format = QJso
 // person reads or types whole. A word joiner (U+2060, which is not drawn and
 // which screen readers pass over) stands at each other break of a path.
 QString pathsBreakingAtSeparators(const QString& text, QStringList paths);
+// A caption without its mnemonic marks: "&Records" is "Records", "&&" is "&".
+QString withoutMnemonic(const QString& caption);
 
 QString FileName(QString path);
 QString FileExtension(QString path);

@@ -1,5 +1,7 @@
 #include "widgets/controls/pagetabbar.h"
 
+#include "core/text/texthelper.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHash>
@@ -9,25 +11,12 @@
 
 namespace {
 
-// A caption without its mnemonic marks: "&Records" is "Records", "&&" is "&".
-QString withoutMnemonic(const QString& caption)
-{
-    QString text;
-    text.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
-            ++i;
-        text.append(caption.at(i));
-    }
-    return text;
-}
-
 // One tab of a PageTabBar, by its place in the bar: it has no object of its
 // own, as a tab is no widget.
-class PageTabAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+class BarTabAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
-    PageTabAccessible(QTabBar* bar, int index) : m_bar(bar), m_index(index) {}
+    BarTabAccessible(QTabBar* bar, int index) : m_bar(bar), m_index(index) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
@@ -80,7 +69,7 @@ public:
         switch (which) {
         case QAccessible::Name: {
             const QString name = m_bar->accessibleTabName(m_index);
-            return name.isEmpty() ? withoutMnemonic(m_bar->tabText(m_index)) : name;
+            return name.isEmpty() ? TextHelper::withoutMnemonic(m_bar->tabText(m_index)) : name;
         }
         case QAccessible::Description:
             return m_bar->tabToolTip(m_index);
@@ -131,7 +120,7 @@ public:
         if (index < bar()->count()) {
             if (const auto found = m_tabs.constFind(index); found != m_tabs.cend())
                 return QAccessible::accessibleInterface(*found);
-            auto* tab = new PageTabAccessible(bar(), index);
+            auto* tab = new BarTabAccessible(bar(), index);
             m_tabs.insert(index, QAccessible::registerAccessibleInterface(tab));
             return tab;
         }

@@ -1,22 +1,11 @@
 #include "widgets/controls/pagetabbutton.h"
 
+#include "core/text/texthelper.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 
 namespace {
-
-// A caption without its mnemonic marks: "&Records" is "Records", "&&" is "&".
-QString withoutMnemonic(const QString& caption)
-{
-    QString text;
-    text.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
-            ++i;
-        text.append(caption.at(i));
-    }
-    return text;
-}
 
 class PageTabAccessible : public QAccessibleWidget
 {
@@ -44,7 +33,7 @@ public:
     {
         QString text = QAccessibleWidget::text(which);
         if (which == QAccessible::Name && text.isEmpty()) {
-            text = withoutMnemonic(button()->text());
+            text = TextHelper::withoutMnemonic(button()->text());
             if (text.isEmpty())
                 text = button()->toolTip();
         }
