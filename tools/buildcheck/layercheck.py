@@ -59,6 +59,10 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from unitybatches import unity_sources  # noqa: E402
+
 USES = {
     "core": ("core",),
     "signal": ("core", "signal"),
@@ -285,17 +289,6 @@ COMPILER_PLANTS = (
 )
 DROPPED_WITH_VALUE = ("-o", "-MF", "-MT", "-MQ")
 DROPPED = ("-c", "-MD", "-MMD")
-
-
-UNITY_FILE = re.compile(r"[/\\]Unity[/\\]unity_\d+_cxx\.cxx$")
-
-
-def unity_sources(path):
-    """The files a unity batch of CMake's includes (none for any other file)."""
-    if not UNITY_FILE.search(path) or not os.path.isfile(path):
-        return []
-    with open(path, encoding="utf-8") as handle:
-        return [os.path.realpath(name) for name in re.findall(r'^#include "([^"]+)"', handle.read(), re.M)]
 
 
 def compile_commands(build_dir):

@@ -37,6 +37,10 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from unitybatches import unity_sources  # noqa: E402
+
 SKIP = 77
 CROSS_PREFIX = "x86_64-w64-mingw32-"
 PLATFORM_BRANCH = re.compile(
@@ -49,17 +53,6 @@ THIRD_PARTY = ("edflib.h", "xlsxwriter.h", "xlsxwriter", "zlib.h", "zconf.h", "m
 WINDOWS_DEFINES = ("-DUNICODE", "-D_UNICODE", "-DWIN32", "-DWIN64", "-DMINGW_HAS_SECURE_API=1")
 DIAGNOSTIC = re.compile(r"^(?P<file>[^:\n]+):(?P<line>\d+):(?:\d+:)? (?P<kind>error|fatal error): (?P<text>.*)$", re.M)
 SKIPPED_DIRS = {".git", "build", "build-sanitize", "node_modules"}
-
-
-UNITY_FILE = re.compile(r"[/\\]Unity[/\\]unity_\d+_cxx\.cxx$")
-
-
-def unity_sources(path):
-    """The files a unity batch of CMake's includes (none for any other file)."""
-    if not UNITY_FILE.search(path) or not os.path.isfile(path):
-        return []
-    with open(path, encoding="utf-8") as handle:
-        return [os.path.realpath(name) for name in re.findall(r'^#include "([^"]+)"', handle.read(), re.M)]
 
 
 def run(args, **kwargs):
