@@ -6,8 +6,13 @@
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QPointer>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
 #include <QToolButton>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -239,4 +244,25 @@ PageTabWidget::PageTabWidget(QWidget* parent) : QTabWidget(parent)
 PageTabBar* PageTabWidget::pageTabBar() const
 {
     return static_cast<PageTabBar*>(tabBar());
+}
+
+QSize PageTabWidget::minimumSizeHint() const
+{
+    QSize hint = QTabWidget::minimumSizeHint();
+    // The pages lie in the style's contents rectangle, as Qt lays them out;
+    // what the widget needs beside them is the rest of its width.
+    QStyleOptionTabWidgetFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this);
+    if (!contents.isValid() || (tabPosition() != North && tabPosition() != South))
+        return hint;
+    // The stack of pages, Qt's own child, whose least size Qt starts from.
+    const auto* pages = findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!pages)
+        return hint;
+    int needed = pages->minimumSizeHint().width() + option.rect.width() - contents.width();
+    if (!tabBar()->isHidden())
+        needed = std::max(needed, tabBar()->minimumSizeHint().width());
+    hint.setWidth(std::min(hint.width(), needed));
+    return hint;
 }

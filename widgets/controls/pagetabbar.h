@@ -34,7 +34,11 @@ private:
     int m_shown = -1;
 };
 
-// A tab widget over a PageTabBar.
+// A tab widget over a PageTabBar, whose least width is what its pages need
+// in the room it really gives them. Qt adds the width of a frame around the
+// pages also where the style sheet takes the frame away: a page whose least
+// width follows the width it was given (a device panel) then grew by that
+// much at every layout, until its area scrolled sideways.
 class PageTabWidget : public QTabWidget
 {
     Q_OBJECT
@@ -43,4 +47,6 @@ public:
     explicit PageTabWidget(QWidget* parent = nullptr);
 
     PageTabBar* pageTabBar() const;
+
+    QSize minimumSizeHint() const override;
 };

@@ -453,27 +453,53 @@ private slots:
         QVERIFY2(!result.output.contains(QStringLiteral("horizontal")), qPrintable(result.output));
     }
 
-    // At 1024 x 768 at 150 % in tabs, the panel in front keeps its width
+    // On a 1024 x 768 screen at 150 % (the window at its least size there,
+    // 681 x 510 logical pixels) and in a window of 1024 x 768 logical pixels
+    // at 150 %, in tabs, the panel in front keeps the width it is shown in
     // when a finished measurement brings its Save button: nothing scrolls
-    // sideways, and its results are in view, in both languages.
+    // sideways, and its results are in view, in both languages. (The tab
+    // widget once asked for a frame's width more than it gave its page, and
+    // the panel, whose least width follows the width it is given, grew by it
+    // at every layout.)
     void tabsMeasuredAtOneAndAHalf_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::newRow("English") << "en_US";
-        QTest::newRow("Russian") << "ru_RU";
+        QTest::addColumn<QString>("screen"); // physical pixels
+        QTest::addColumn<QString>("window"); // logical pixels
+        for (const char* language : {"en_US", "ru_RU"}) {
+            QTest::addRow("%s, small screen", language) << language << "1024x768" << "681x510";
+            QTest::addRow("%s, large window", language) << language << "1600x1200" << "1024x768";
+        }
     }
     void tabsMeasuredAtOneAndAHalf()
     {
         QFETCH(QString, language);
+        QFETCH(QString, screen);
+        QFETCH(QString, window);
+        QTemporaryDir dir;
+        const QString config = dir.filePath(QStringLiteral("screen.json"));
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, "
+                                  "\"width\": %1, \"height\": %2, "
+                                  "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                       .arg(screen.section(QLatin1Char('x'), 0, 0), screen.section(QLatin1Char('x'), 1, 1))
+                       .toUtf8());
+        file.close();
         const auto result = TestSupport::runScenario(QStringLiteral("fourPanelsWhole"),
-                                                     {{"VASOMER_LANGUAGE", language},
+                                                     {{"QT_QPA_PLATFORM", "offscreen:configfile=" + config},
+                                                      {"VASOMER_LANGUAGE", language},
                                                       {"VASOMER_THEME", "light"},
                                                       {"QT_SCALE_FACTOR", "1.5"},
+                                                      {"VASOMER_SIZE", window},
                                                       {"VASOMER_VIEW", "tabs"},
                                                       {"VASOMER_MEASURED", "1"},
                                                       {"VASOMER_PROGRAM_FONTS", "1"}});
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
-        QCOMPARE(result.output, QStringLiteral("4 panels, cut: ; misplaced: ; scroll bars: "));
+        // A window narrower than 1024 is made 1024 x 768 afterwards.
+        QCOMPARE(result.output, QStringLiteral("4 panels, cut: ; misplaced: ; scroll bars: ")
+                                    + (window == QLatin1String("1024x768") ? QString()
+                                                                            : QStringLiteral("; at 1024 x 768 then: ")));
     }
 
     // Where the panels need more height than the window has, they scroll:
