@@ -10,8 +10,8 @@
 #include "core/ipc/networkmodule.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/records/recordpairwriter.h"
-#include "recordfixtures.h"
 #include "testfiles.h"
+#include "tests/app/recordfixtures.h"
 #include "tests/support/themetesting.h"
 #include "testsupport.h"
 

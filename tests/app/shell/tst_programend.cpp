@@ -12,7 +12,6 @@
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
 #include "app/viewer/experimentviewer.h"
-#include "apptesting.h"
 #include "core/helpers/apphelper.h"
 #include "core/ipc/networkmodule.h"
 #include "devices/comvasomerdevice.h"
@@ -22,6 +21,7 @@
 #include "devices/vasomeronlineexperiment.h"
 #include "devices/virtualvasomerdevice.h"
 #include "testfiles.h"
+#include "tests/app/apptesting.h"
 #include "testsupport.h"
 #include "tools/deviceemulator/vasomeremulator.h"
 

@@ -4,7 +4,7 @@
 #include "app/records/recordstablemodel.h"
 #include "devices/records/recordlibrary.h"
 #include "devices/vasomerexperiment.h"
-#include "recordfixtures.h"
+#include "tests/app/recordfixtures.h"
 #include "testsupport.h"
 
 #include <QAbstractItemModelTester>

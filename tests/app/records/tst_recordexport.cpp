@@ -7,8 +7,8 @@
 #include "core/tables/xlsxdocument.h"
 #include "core/threads/longtask.h"
 #include "devices/vasomerexperiment.h"
-#include "recordfixtures.h"
 #include "testfiles.h"
+#include "tests/app/recordfixtures.h"
 #include "testsupport.h"
 
 #include <QCryptographicHash>

@@ -3,7 +3,7 @@
 
 #include "app/shell/startup.h"
 #include "app/viewer/signalviewer.h"
-#include "apptesting.h"
+#include "tests/app/apptesting.h"
 #include "testsupport.h"
 #include "themetesting.h"
 

@@ -11,7 +11,7 @@
 #include "core/text/languagecontext.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/vasomerexperiment.h"
-#include "recordfixtures.h"
+#include "tests/app/recordfixtures.h"
 #include "testsupport.h"
 #include "themetesting.h"
 

@@ -1,7 +1,7 @@
 #include "app/model/vasomersettings.h"
-#include "apptesting.h"
 #include "core/settings/metadescription.h"
 #include "core/text/languagecontext.h"
+#include "tests/app/apptesting.h"
 #include "testsupport.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 
 #include "app/records/recordsummary.h"
 #include "devices/vasomerexperiment.h"
-#include "recordfixtures.h"
+#include "tests/app/recordfixtures.h"
 #include "testsupport.h"
 
 #include <QTemporaryDir>

@@ -5,7 +5,6 @@
 #include "app/model/vasomersettings.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
-#include "apptesting.h"
 #include "core/files/claimedtemporarydir.h"
 #include "core/helpers/apphelper.h"
 #include "core/ipc/singleinstance.h"
@@ -15,8 +14,9 @@
 #include "devices/comvasomerdiscovery.h"
 #include "devices/records/recordlibrary.h"
 #include "otheruser.h"
-#include "recordfixtures.h"
 #include "testfiles.h"
+#include "tests/app/apptesting.h"
+#include "tests/app/recordfixtures.h"
 #include "testsupport.h"
 #include "themetesting.h"
 
