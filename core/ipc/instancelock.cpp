@@ -1,7 +1,7 @@
 #include "core/ipc/instancelock.h"
 
 #include "core/logcategories.h"
-#include "core/platform/platformlockfile.h"
+#include "core/ipc/lockfile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

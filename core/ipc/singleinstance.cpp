@@ -2,8 +2,9 @@
 
 #include "core/ipc/instancechannel.h"
 #include "core/ipc/instancelock.h"
+#include "core/ipc/instancesocket.h"
+#include "core/ipc/lockfile.h"
 #include "core/logcategories.h"
-#include "core/platform/platform.h"
 #include "core/ipc/networkmodule.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 // when no running copy holds it: made by the tests of the lock and of the
 // program's start alike.
 
-#include "core/platform/platformlockfile.h"
+#include "core/ipc/lockfile.h"
 #include "testfiles.h"
 
 #include <QByteArray>

@@ -6,7 +6,7 @@
 
 #include "core/ipc/instancelock.h"
 #include "core/ipc/singleinstance.h"
-#include "core/platform/platformlockfile.h"
+#include "core/ipc/lockfile.h"
 #include "lockleftovers.h"
 #include "testfiles.h"
 #include "testsupport.h"

@@ -6,6 +6,7 @@
 
 #include "core/helpers/apphelper.h"
 #include "core/ipc/instancechannel.h"
+#include "core/ipc/instancesocket.h"
 #include "core/ipc/singleinstance.h"
 #include "core/platform/platform.h"
 #include "core/ipc/networkmodule.h"

@@ -1,4 +1,4 @@
-#include "core/platform/platformlockfile.h"
+#include "core/ipc/lockfile.h"
 
 #include "core/platform/platform.h"
 
@@ -331,6 +331,41 @@ QString LockFile::errorString() const
 bool LockFile::permissionDenied() const
 {
     return d->permissionDenied;
+}
+
+qintptr holdFolder(const QString& path, const QString& key, bool* busy, QString* error)
+{
+    Q_UNUSED(key)
+    *busy = false;
+    // Reading is all it takes: a folder without the right to write is held
+    // as well.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = QStringLiteral("Cannot open the folder %1: %2").arg(path, qt_error_string(errno));
+        return -1;
+    }
+    int code = 0;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        code = errno;
+        if (code != EINTR)
+            break;
+        code = 0;
+    }
+    if (code == 0)
+        return fd;
+    ::close(fd);
+    if (code == EWOULDBLOCK)
+        *busy = true;
+    else if (error)
+        *error = QStringLiteral("Cannot lock the folder %1: %2").arg(path, qt_error_string(code));
+    return -1;
+}
+
+void releaseFolder(qintptr hold)
+{
+    if (hold >= 0)
+        ::close(int(hold));
 }
 
 } // namespace Platform

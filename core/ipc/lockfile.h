@@ -8,8 +8,8 @@
 
 // A lock file in QLockFile's manner, and what stands at its name, seen and
 // handled without ever waiting: the rules that decide what to do with it are
-// InstanceLock's (core/ipc). platformlockfile_unix.cpp serves every system
-// but Windows, platformlockfile_win.cpp Windows.
+// InstanceLock's. lockfile_unix.cpp serves every system but Windows,
+// lockfile_win.cpp Windows.
 namespace Platform {
 
 // What stands at a lock file's name, seen without opening anything but a
@@ -127,5 +127,15 @@ private:
     struct Private;
     std::unique_ptr<Private> const d;
 };
+
+// A hold on the folder `path` for as long as this process runs or until
+// releaseFolder(), taken without writing there (the folder may refuse
+// files): one process of this user holds it at a time, and a process that
+// dies lets go of it by itself. On Unix a lock of the folder itself
+// (flock), on Windows a named object of this session named after `key`.
+// Returns the hold, or -1: with `busy` set where another process holds it,
+// else with the system's reason in `error`.
+qintptr holdFolder(const QString& path, const QString& key, bool* busy, QString* error = nullptr);
+void releaseFolder(qintptr hold);
 
 } // namespace Platform

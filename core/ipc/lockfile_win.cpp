@@ -4,7 +4,7 @@
 #define NOMINMAX
 #endif
 
-#include "core/platform/platformlockfile.h"
+#include "core/ipc/lockfile.h"
 
 #include "core/platform/platform.h"
 
@@ -140,6 +140,34 @@ QString LockFile::errorString() const
 bool LockFile::permissionDenied() const
 {
     return d->lock.error() == QLockFile::PermissionError;
+}
+
+qintptr holdFolder(const QString& path, const QString& key, bool* busy, QString* error)
+{
+    Q_UNUSED(path)
+    *busy = false;
+    // A named object of this session: it goes with the last process that
+    // holds a handle to it.
+    const QString name = QStringLiteral("Local\\") + key;
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, reinterpret_cast<const wchar_t*>(name.utf16()));
+    const DWORD code = ::GetLastError();
+    if (!mutex) {
+        if (error)
+            *error = QStringLiteral("Cannot hold %1: %2").arg(name, qt_error_string(int(code)));
+        return -1;
+    }
+    if (code == ERROR_ALREADY_EXISTS) {
+        ::CloseHandle(mutex);
+        *busy = true;
+        return -1;
+    }
+    return reinterpret_cast<qintptr>(mutex);
+}
+
+void releaseFolder(qintptr hold)
+{
+    if (hold != -1)
+        ::CloseHandle(reinterpret_cast<HANDLE>(hold));
 }
 
 } // namespace Platform

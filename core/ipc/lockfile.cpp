@@ -1,4 +1,4 @@
-#include "core/platform/platformlockfile.h"
+#include "core/ipc/lockfile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
