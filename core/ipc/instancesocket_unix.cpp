@@ -11,30 +11,22 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-namespace Platform {
+namespace InstanceSocket {
 
 namespace {
 
-// Whether the folder a descriptor or path names is only this user's: its
-// owner, with every right, and nobody else any.
-bool privateStatus(const struct stat& status)
-{
-    return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 07777) == S_IRWXU;
-}
-
-// The system's per-user runtime folder as logind makes it: what
-// XDG_RUNTIME_DIR names in every session that has one.
+// The system's per-user runtime folder as logind makes it (what
+// XDG_RUNTIME_DIR names in every session that has one), and the program's
+// folder in the shared temporary folder: fixed, not TMPDIR, so that every
+// start finds the same.
 QString runtimeFolder()
 {
     return QStringLiteral("/run/user/%1").arg(::geteuid());
 }
 
-// The program's own folder in the shared temporary folder. Fixed, not
-// TMPDIR: a start whose environment names another temporary folder must
-// still find the same one.
-QString sharedTemporaryFolder(const QString& program)
+QString sharedTemporaryFolder()
 {
-    return QStringLiteral("/tmp/%1-%2").arg(program).arg(::geteuid());
+    return QStringLiteral("/tmp/vasomer-%1").arg(::geteuid());
 }
 
 QString folderError(const QString& path, const QString& what, int code)
@@ -103,7 +95,8 @@ bool moveAside(const QByteArray& path, QString* error)
 bool isPrivateFolder(const QString& path)
 {
     struct stat status;
-    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &status) == 0 && privateStatus(status);
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &status) == 0
+        && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 07777) == S_IRWXU;
 }
 
 bool makePrivateFolder(const QString& path, QString* error)
@@ -142,39 +135,34 @@ bool makePrivateFolder(const QString& path, QString* error)
     return false;
 }
 
-QString localServerName(const QString& program, const QString& key, QString* error)
+QString serverName(const QString& key, QString* error)
 {
-    const QString runtime = runtimeFolder();
-    if (isPrivateFolder(runtime))
-        return runtime + QLatin1Char('/') + key;
-    const QString folder = sharedTemporaryFolder(program);
-    if (!makePrivateFolder(folder, error))
-        return QString();
-    return folder + QLatin1Char('/') + key;
+    if (isPrivateFolder(runtimeFolder()))
+        return runtimeFolder() + QLatin1Char('/') + key;
+    const QString folder = sharedTemporaryFolder();
+    return makePrivateFolder(folder, error) ? folder + QLatin1Char('/') + key : QString();
 }
 
-QStringList localServerNamesToAsk(const QString& program, const QString& key)
+QStringList namesToAsk(const QString& key)
 {
     QStringList names;
-    for (const QString& folder : {runtimeFolder(), sharedTemporaryFolder(program)}) {
+    for (const QString& folder : {runtimeFolder(), sharedTemporaryFolder()}) {
         if (isPrivateFolder(folder))
             names << folder + QLatin1Char('/') + key;
     }
     return names;
 }
 
-bool clearLocalServerName(const QString& name, QString* error)
+bool clearName(const QString& name, QString* error)
 {
     const QByteArray path = QFile::encodeName(name);
     struct stat status;
-    if (::lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
-        return true;
-    return moveAside(path, error);
+    return ::lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || moveAside(path, error);
 }
 
-void allowWindowActivation(qint64 pid)
+void allowHolderToComeForward(const QString& lockPath)
 {
-    Q_UNUSED(pid)
+    Q_UNUSED(lockPath)
 }
 
-} // namespace Platform
+} // namespace InstanceSocket

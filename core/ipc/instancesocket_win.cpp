@@ -6,27 +6,29 @@
 
 #include "core/ipc/instancesocket.h"
 
+#include "core/ipc/lockfile.h"
+#include "core/platform/platform.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <windows.h>
 
-namespace Platform {
+namespace InstanceSocket {
 
-QString localServerName(const QString& program, const QString& key, QString* error)
+QString serverName(const QString& key, QString* error)
 {
-    Q_UNUSED(program)
     Q_UNUSED(error)
     return key;
 }
 
-QStringList localServerNamesToAsk(const QString& program, const QString& key)
+QStringList namesToAsk(const QString& key)
 {
-    Q_UNUSED(program)
     return {key};
 }
 
-bool clearLocalServerName(const QString& name, QString* error)
+bool clearName(const QString& name, QString* error)
 {
     Q_UNUSED(name)
     Q_UNUSED(error)
@@ -47,9 +49,12 @@ bool makePrivateFolder(const QString& path, QString* error)
     return false;
 }
 
-void allowWindowActivation(qint64 pid)
+void allowHolderToComeForward(const QString& lockPath)
 {
-    ::AllowSetForegroundWindow(DWORD(pid));
+    QFile file(lockPath);
+    LockFile::Holder holder;
+    if (Platform::openRegularFile(file, nullptr, Platform::Links::NotFollowed) && LockFile::read(file.read(4096), &holder))
+        ::AllowSetForegroundWindow(DWORD(holder.pid));
 }
 
-} // namespace Platform
+} // namespace InstanceSocket

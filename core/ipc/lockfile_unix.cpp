@@ -14,12 +14,12 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-namespace Platform {
+namespace LockFile {
 
 namespace {
 
-// The file's time with the number of its entry: a file made anew in place of
-// a removed one may be given the same number at once.
+// The entry's number with its time: a file made anew in place of a removed
+// one may be given the same number at once.
 QByteArray identityOf(const struct stat& status)
 {
     return QByteArray::number(qulonglong(status.st_dev)) + ':' + QByteArray::number(qulonglong(status.st_ino))
@@ -27,88 +27,75 @@ QByteArray identityOf(const struct stat& status)
         + QByteArray::number(qlonglong(status.st_mtim.tv_nsec));
 }
 
-LockFileEntry::Kind kindOf(mode_t mode)
+Entry::Kind kindOf(mode_t mode)
 {
-    if (S_ISREG(mode))
-        return LockFileEntry::Kind::File;
-    if (S_ISDIR(mode))
-        return LockFileEntry::Kind::Folder;
-    if (S_ISLNK(mode))
-        return LockFileEntry::Kind::Link;
-    if (S_ISFIFO(mode))
-        return LockFileEntry::Kind::Pipe;
-    if (S_ISSOCK(mode))
-        return LockFileEntry::Kind::Socket;
-    return LockFileEntry::Kind::Device;
+    return S_ISREG(mode) ? Entry::Kind::File
+        : S_ISDIR(mode)  ? Entry::Kind::Folder
+        : S_ISLNK(mode)  ? Entry::Kind::Link
+        : S_ISFIFO(mode) ? Entry::Kind::Pipe
+        : S_ISSOCK(mode) ? Entry::Kind::Socket
+                         : Entry::Kind::Device;
 }
 
-// Whether a process holds the native lock of the open file `fd`: flock(),
-// which QLockFile and LockFile take first, and a lock of fcntl(), which they
-// take for network shares. The test takes flock() for a moment: a holder
-// being made at that moment finds it taken and goes on (QLockFile only warns).
-LockFileEntry::NativeLock nativeLockOf(int fd)
+struct flock wholeFileLock()
 {
     struct flock range = {};
     range.l_type = F_WRLCK;
     range.l_whence = SEEK_SET;
+    return range;
+}
+
+// Whether a process holds the open file's native lock: flock(), which
+// QLockFile and Own take first, or fcntl()'s, which they take on network
+// shares. The test takes flock() for a moment: a holder being made then
+// finds it taken and goes on (QLockFile only warns).
+Entry::NativeLock nativeLockOf(int fd)
+{
+    struct flock range = wholeFileLock();
     if (::fcntl(fd, F_GETLK, &range) == 0 && range.l_type != F_UNLCK)
-        return LockFileEntry::NativeLock::Held;
+        return Entry::NativeLock::Held;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         ::flock(fd, LOCK_UN);
-        return LockFileEntry::NativeLock::Free;
+        return Entry::NativeLock::Free;
     }
-    return errno == EWOULDBLOCK ? LockFileEntry::NativeLock::Held : LockFileEntry::NativeLock::Unknown;
+    return errno == EWOULDBLOCK ? Entry::NativeLock::Held : Entry::NativeLock::Unknown;
 }
 
-#ifdef Q_OS_LINUX
-// Whether a process holds a lock of the file numbered `inode`, from the
-// system's list of locks: for a file this user may not open, whose native
-// lock cannot be tried. A lock of any file of that number counts, whatever
-// its device (the list numbers devices as the file system does, which a
-// file's status need not).
-LockFileEntry::NativeLock listedLockOf(ino_t inode)
+// For a file this user may not open: whether the system's list of locks
+// ("<n>: <kind> <mode> <access> <pid> <major>:<minor>:<inode> <start> <end>")
+// has a lock of its number, whatever the device (the list numbers devices
+// as the file system does, which a file's status need not).
+Entry::NativeLock listedLockOf(ino_t inode)
 {
+#ifdef Q_OS_LINUX
     QFile list(QStringLiteral("/proc/locks"));
     if (!list.open(QIODevice::ReadOnly))
-        return LockFileEntry::NativeLock::Unknown;
-    // "<n>: <kind> <mode> <access> <pid> <major>:<minor>:<inode> <start> <end>"
+        return Entry::NativeLock::Unknown;
     const QByteArray number = ':' + QByteArray::number(qulonglong(inode));
-    const QList<QByteArray> lines = list.readAll().split('\n');
-    for (const QByteArray& line : lines) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        for (const QByteArray& field : fields) {
+    for (const QByteArray& line : list.readAll().split('\n')) {
+        for (const QByteArray& field : line.simplified().split(' ')) {
             if (field.count(':') == 2 && field.endsWith(number))
-                return LockFileEntry::NativeLock::Held;
+                return Entry::NativeLock::Held;
         }
     }
-    return LockFileEntry::NativeLock::Free;
-}
+    return Entry::NativeLock::Free;
+#else
+    Q_UNUSED(inode)
+    return Entry::NativeLock::Unknown;
 #endif
-
-// The native locks of QLockFile, which an earlier version's QLockFile looks
-// for before it removes a lock it takes for stale.
-bool takeNativeLocks(int fd)
-{
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return false;
-    struct flock range = {};
-    range.l_type = F_WRLCK;
-    range.l_whence = SEEK_SET;
-    range.l_pid = ::getpid();
-    return ::fcntl(fd, F_SETLK, &range) == 0;
 }
 
-bool setError(QString* error, const QString& text)
+bool fail(QString* error, const QString& text)
 {
     if (error)
         *error = text;
     return false;
 }
 
-bool sameEntry(const QByteArray& name, const QByteArray& identity)
+bool sameEntry(const QString& path, const QByteArray& identity)
 {
     struct stat status;
-    return ::lstat(name.constData(), &status) == 0 && identityOf(status) == identity;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && identityOf(status) == identity;
 }
 
 QString noLongerSeen()
@@ -116,186 +103,161 @@ QString noLongerSeen()
     return QStringLiteral("it is no longer the entry that was looked at");
 }
 
-// The lock file `seen` at `path`, opened into `file` (never through a link)
-// and its native lock taken, while it is still the file at `path`: from then
-// on no holder that keeps the rules moves or removes it. False otherwise.
-bool holdSeenFile(const QString& path, QFile& file, const LockFileEntry& seen, QString* error)
+// The lock file `seen`, opened into `file` (never through a link) and its
+// native lock taken while it is still the file at `path`: from then on no
+// holder that keeps the rules moves or removes it.
+bool holdSeenFile(const QString& path, QFile& file, const Entry& seen, QString* error)
 {
     file.setFileName(path);
     QString reason;
-    if (!openRegularFile(file, &reason, Links::NotFollowed))
-        return setError(error, reason.isEmpty() ? noLongerSeen() : reason);
+    if (!Platform::openRegularFile(file, &reason, Platform::Links::NotFollowed))
+        return fail(error, reason.isEmpty() ? noLongerSeen() : reason);
     struct stat status;
     if (::fstat(file.handle(), &status) != 0 || identityOf(status) != seen.identity)
-        return setError(error, noLongerSeen());
+        return fail(error, noLongerSeen());
     if (::flock(file.handle(), LOCK_EX | LOCK_NB) != 0)
-        return setError(error, errno == EWOULDBLOCK ? QStringLiteral("a process holds it") : qt_error_string(errno));
-    if (!sameEntry(QFile::encodeName(path), seen.identity))
-        return setError(error, noLongerSeen());
-    return true;
+        return fail(error, errno == EWOULDBLOCK ? QStringLiteral("a process holds it") : qt_error_string(errno));
+    return sameEntry(path, seen.identity) || fail(error, noLongerSeen());
 }
 
 } // namespace
 
-LockFileEntry lookAtLockFile(const QString& path)
+Entry lookAt(const QString& path)
 {
-    LockFileEntry entry;
+    Entry entry;
     struct stat status;
-    const QByteArray name = QFile::encodeName(path);
-    if (::lstat(name.constData(), &status) != 0) {
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
         if (errno != ENOENT) {
-            entry.kind = LockFileEntry::Kind::Unknown;
+            entry.kind = Entry::Kind::Unknown;
             entry.error = qt_error_string(errno);
         }
         return entry;
     }
     entry.kind = kindOf(status.st_mode);
     entry.identity = identityOf(status);
-    if (entry.kind != LockFileEntry::Kind::File)
+    if (entry.kind != Entry::Kind::File)
         return entry;
-
     QFile file(path);
-    QString error;
-    if (!openRegularFile(file, &error, Links::NotFollowed)) {
-        // Replaced since the look at its name: looked at again next time.
-        if (error.isEmpty()) {
-            entry.kind = LockFileEntry::Kind::Unknown;
+    if (!Platform::openRegularFile(file, &entry.error, Platform::Links::NotFollowed)) {
+        // Empty error: replaced since the look at its name.
+        if (entry.error.isEmpty()) {
+            entry.kind = Entry::Kind::Unknown;
             entry.error = noLongerSeen();
         } else {
-            entry.error = error;
-#ifdef Q_OS_LINUX
             entry.nativeLock = listedLockOf(status.st_ino);
-#endif
         }
         return entry;
     }
     if (::fstat(file.handle(), &status) == 0)
         entry.identity = identityOf(status);
     entry.nativeLock = nativeLockOf(file.handle());
-    readLockFileInto(file, &entry);
+    readInto(file, &entry);
     return entry;
 }
 
-bool moveLockFileAside(const QString& path, const LockFileEntry& seen, const QString& aside, QString* error)
+bool moveAside(const QString& path, const Entry& seen, const QString& aside, QString* error)
 {
-    const QByteArray name = QFile::encodeName(path);
-    FileFailure failure;
-    if (seen.kind == LockFileEntry::Kind::File) {
+    Platform::FileFailure failure;
+    if (seen.kind == Entry::Kind::File) {
         QFile file;
         QString reason;
-        if (holdSeenFile(path, file, seen, &reason)) {
-            if (!renameNew(path, aside, &failure))
-                return setError(error, failure.systemText);
-            return true;
-        }
-        // A file that this user may not open, and whose lock nobody holds
-        // (lookAtLockFile), is moved unread: a rename needs no reading.
-        if (file.isOpen() || seen.readable || seen.nativeLock != LockFileEntry::NativeLock::Free)
-            return setError(error, reason);
+        if (holdSeenFile(path, file, seen, &reason))
+            return Platform::renameNew(path, aside, &failure) || fail(error, failure.systemText);
+        // A file this user may not open, whose lock nobody holds, is moved
+        // unread: a rename needs no reading.
+        if (file.isOpen() || seen.readable || seen.nativeLock != Entry::NativeLock::Free)
+            return fail(error, reason);
     }
     // Nothing else is opened: the entry is checked by its name before and
-    // after the move, and put back should another have taken its place in
-    // between.
-    if (!sameEntry(name, seen.identity))
-        return setError(error, noLongerSeen());
-    if (!renameNew(path, aside, &failure))
-        return setError(error, failure.systemText);
-    if (!sameEntry(QFile::encodeName(aside), seen.identity)) {
-        renameNew(aside, path);
-        return setError(error, noLongerSeen());
+    // after the move, and put back should another have taken its place.
+    if (!sameEntry(path, seen.identity))
+        return fail(error, noLongerSeen());
+    if (!Platform::renameNew(path, aside, &failure))
+        return fail(error, failure.systemText);
+    if (!sameEntry(aside, seen.identity)) {
+        Platform::renameNew(aside, path);
+        return fail(error, noLongerSeen());
     }
     return true;
 }
 
-bool removeLockFile(const QString& path, const LockFileEntry& seen, QString* error)
+bool remove(const QString& path, const Entry& seen, QString* error)
 {
-    if (seen.kind != LockFileEntry::Kind::File)
-        return setError(error, QStringLiteral("it is no lock file"));
+    if (seen.kind != Entry::Kind::File)
+        return fail(error, QStringLiteral("it is no lock file"));
     QFile file;
-    if (!holdSeenFile(path, file, seen, error))
-        return false;
-    if (::unlink(QFile::encodeName(path).constData()) != 0)
-        return setError(error, qt_error_string(errno));
-    return true;
+    return holdSeenFile(path, file, seen, error)
+        && (::unlink(QFile::encodeName(path).constData()) == 0 || fail(error, qt_error_string(errno)));
 }
 
-bool isLockHolderRunning(qint64 pid, const QString& program)
+bool holderRuns(qint64 pid, const QString& program)
 {
-    if (pid <= 0 || pid_t(pid) != pid)
-        return false;
-    if (::kill(pid_t(pid), 0) == -1 && errno == ESRCH)
+    if (pid <= 0 || pid_t(pid) != pid || (::kill(pid_t(pid), 0) == -1 && errno == ESRCH))
         return false;
 #ifdef Q_OS_LINUX
-    // A process whose program cannot be seen runs as another user: no
-    // holder of this user's lock (QLockFile judges so as well).
+    // A process whose program cannot be seen runs as another user: no holder
+    // of this user's lock (QLockFile judges so as well).
     QString running = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
-    if (running.isEmpty())
-        return false;
     const QString deleted = QStringLiteral(" (deleted)");
     if (running.endsWith(deleted))
         running.chop(deleted.size());
-    return QFileInfo(running).fileName() == QFileInfo(program).fileName();
+    return !running.isEmpty() && QFileInfo(running).fileName() == QFileInfo(program).fileName();
 #else
     Q_UNUSED(program)
     return true;
 #endif
 }
 
-struct LockFile::Private
+struct Own::Private
 {
     QString path;
     int fd = -1;
     QByteArray identity;
-    QString error;
-    bool permissionDenied = false;
 };
 
-LockFile::LockFile(const QString& path)
+Own::Own(const QString& path)
     : d(std::make_unique<Private>())
 {
     d->path = path;
 }
 
-LockFile::~LockFile()
+Own::~Own()
 {
     unlock();
 }
 
-LockFile::Result LockFile::tryLock()
+Own::Result Own::tryLock(QString* error, bool* refused)
 {
     if (d->fd >= 0)
         return Result::Locked;
-    d->error.clear();
-    d->permissionDenied = false;
     const QByteArray name = QFile::encodeName(d->path);
-    // O_EXCL makes the file anew or fails: it opens nothing that stands at
-    // the name, not even through a link.
+    // O_EXCL makes the file anew or fails: nothing at the name is opened,
+    // not even through a link.
     const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int code = errno;
         if (code == EEXIST)
-            return Result::Taken;
-        d->permissionDenied = code == EACCES || code == EPERM || code == EROFS;
-        d->error = qt_error_string(code);
+            return Result::Occupied;
+        *refused = code == EACCES || code == EPERM || code == EROFS;
+        *error = qt_error_string(code);
         return Result::Failed;
     }
-    // A file system without native locks (some network shares) still takes
-    // the file; QLockFile goes on there as well.
-    takeNativeLocks(fd);
-    const QByteArray content = lockFileContent(thisProcessAsHolder());
-    qint64 written = 0;
-    while (written < content.size()) {
-        const ssize_t part = ::write(fd, content.constData() + written, size_t(content.size() - written));
-        if (part < 0 && errno == EINTR)
-            continue;
-        if (part <= 0) {
-            // A full disk: no lock that names nobody is left behind.
-            d->error = qt_error_string(part < 0 ? errno : ENOSPC);
-            ::unlink(name.constData());
-            ::close(fd);
-            return Result::Failed;
-        }
-        written += part;
+    // QLockFile's native locks, which an earlier version's QLockFile looks
+    // for before it removes a lock it takes for stale. A file system
+    // without them (some network shares) still takes the file.
+    struct flock range = wholeFileLock();
+    range.l_pid = ::getpid();
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        ::fcntl(fd, F_SETLK, &range);
+    const QByteArray content = contentOf(thisProcess());
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) || file.write(content) != content.size()
+        || !file.flush()) {
+        // A full disk: no lock that names nobody is left behind.
+        *error = file.errorString();
+        ::unlink(name.constData());
+        ::close(fd);
+        return Result::Failed;
     }
     ::fdatasync(fd);
     struct stat status;
@@ -305,60 +267,43 @@ LockFile::Result LockFile::tryLock()
     return Result::Locked;
 }
 
-void LockFile::unlock()
+void Own::unlock()
 {
     if (d->fd < 0)
         return;
     // Removed while its native lock is still held, so that nobody takes the
     // file for stale in between; and only while it is still ours.
-    const QByteArray name = QFile::encodeName(d->path);
-    if (sameEntry(name, d->identity))
-        ::unlink(name.constData());
+    if (sameEntry(d->path, d->identity))
+        ::unlink(QFile::encodeName(d->path).constData());
     ::close(d->fd);
     d->fd = -1;
 }
 
-bool LockFile::isLocked() const
+bool Own::isLocked() const
 {
     return d->fd >= 0;
-}
-
-QString LockFile::errorString() const
-{
-    return d->error;
-}
-
-bool LockFile::permissionDenied() const
-{
-    return d->permissionDenied;
 }
 
 qintptr holdFolder(const QString& path, const QString& key, bool* busy, QString* error)
 {
     Q_UNUSED(key)
     *busy = false;
-    // Reading is all it takes: a folder without the right to write is held
-    // as well.
+    // Reading is all it takes: a folder without the right to write is held.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        if (error)
-            *error = QStringLiteral("Cannot open the folder %1: %2").arg(path, qt_error_string(errno));
+        fail(error, QStringLiteral("Cannot open the folder %1: %2").arg(path, qt_error_string(errno)));
         return -1;
     }
     int code = 0;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        code = errno;
-        if (code != EINTR)
-            break;
-        code = 0;
-    }
+    do
+        code = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    while (code == EINTR);
     if (code == 0)
         return fd;
     ::close(fd);
-    if (code == EWOULDBLOCK)
-        *busy = true;
-    else if (error)
-        *error = QStringLiteral("Cannot lock the folder %1: %2").arg(path, qt_error_string(code));
+    *busy = code == EWOULDBLOCK;
+    if (!*busy)
+        fail(error, QStringLiteral("Cannot lock the folder %1: %2").arg(path, qt_error_string(code)));
     return -1;
 }
 
@@ -368,4 +313,4 @@ void releaseFolder(qintptr hold)
         ::close(int(hold));
 }
 
-} // namespace Platform
+} // namespace LockFile

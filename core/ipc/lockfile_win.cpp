@@ -14,11 +14,11 @@
 
 #include <windows.h>
 
-namespace Platform {
+namespace LockFile {
 
 namespace {
 
-bool setError(QString* error, const QString& text)
+bool fail(QString* error, const QString& text)
 {
     if (error)
         *error = text;
@@ -28,51 +28,41 @@ bool setError(QString* error, const QString& text)
 } // namespace
 
 // Named pipes and devices live outside the folders of the file system here.
-// A holder keeps its lock file open without leave to delete or rename it,
-// so that whatever is moved or removed below is held by nobody; whether it
-// is held cannot be told otherwise (NativeLock::Unknown).
-LockFileEntry lookAtLockFile(const QString& path)
+// A holder keeps its lock file open without leave to delete or rename it, so
+// that whatever is moved or removed below is held by nobody; whether it is
+// held cannot be told otherwise (NativeLock::Unknown).
+Entry lookAt(const QString& path)
 {
-    LockFileEntry entry;
+    Entry entry;
     const QFileInfo info(path);
-    if (info.isSymLink() || info.isJunction()) {
-        entry.kind = LockFileEntry::Kind::Link;
-        return entry;
-    }
-    if (!info.exists())
-        return entry;
-    if (info.isDir()) {
-        entry.kind = LockFileEntry::Kind::Folder;
-        return entry;
-    }
-    entry.kind = LockFileEntry::Kind::File;
+    if (info.isSymLink() || info.isJunction())
+        entry.kind = Entry::Kind::Link;
+    else if (info.isDir())
+        entry.kind = Entry::Kind::Folder;
+    else if (info.exists())
+        entry.kind = Entry::Kind::File;
     QFile file(path);
-    if (!openRegularFile(file, &entry.error, Links::NotFollowed))
-        return entry;
-    readLockFileInto(file, &entry);
+    if (entry.kind == Entry::Kind::File && Platform::openRegularFile(file, &entry.error, Platform::Links::NotFollowed))
+        readInto(file, &entry);
     return entry;
 }
 
-bool moveLockFileAside(const QString& path, const LockFileEntry& seen, const QString& aside, QString* error)
+bool moveAside(const QString& path, const Entry& seen, const QString& aside, QString* error)
 {
     Q_UNUSED(seen)
-    FileFailure failure;
-    if (!renameNew(path, aside, &failure))
-        return setError(error, failure.systemText);
-    return true;
+    Platform::FileFailure failure;
+    return Platform::renameNew(path, aside, &failure) || fail(error, failure.systemText);
 }
 
-bool removeLockFile(const QString& path, const LockFileEntry& seen, QString* error)
+bool remove(const QString& path, const Entry& seen, QString* error)
 {
-    if (seen.kind != LockFileEntry::Kind::File)
-        return setError(error, QStringLiteral("it is no lock file"));
+    if (seen.kind != Entry::Kind::File)
+        return fail(error, QStringLiteral("it is no lock file"));
     QFile file(path);
-    if (!file.remove())
-        return setError(error, file.errorString());
-    return true;
+    return file.remove() || fail(error, file.errorString());
 }
 
-bool isLockHolderRunning(qint64 pid, const QString& program)
+bool holderRuns(qint64 pid, const QString& program)
 {
     if (pid <= 0)
         return false;
@@ -91,7 +81,7 @@ bool isLockHolderRunning(qint64 pid, const QString& program)
     return running;
 }
 
-struct LockFile::Private
+struct Own::Private
 {
     explicit Private(const QString& path)
         : lock(path)
@@ -102,66 +92,56 @@ struct LockFile::Private
     QLockFile lock;
 };
 
-LockFile::LockFile(const QString& path)
+Own::Own(const QString& path)
     : d(std::make_unique<Private>(path))
 {
 }
 
-LockFile::~LockFile()
+Own::~Own()
 {
     unlock();
 }
 
-LockFile::Result LockFile::tryLock()
+Own::Result Own::tryLock(QString* error, bool* refused)
 {
     if (d->lock.tryLock(0))
         return Result::Locked;
-    return d->lock.error() == QLockFile::LockFailedError ? Result::Taken : Result::Failed;
+    if (d->lock.error() == QLockFile::LockFailedError)
+        return Result::Occupied;
+    // QLockFile keeps only a rough kind of error: its caller asks the folder
+    // for the system's words.
+    error->clear();
+    *refused = d->lock.error() == QLockFile::PermissionError;
+    return Result::Failed;
 }
 
-void LockFile::unlock()
+void Own::unlock()
 {
     if (d->lock.isLocked())
         d->lock.unlock();
 }
 
-bool LockFile::isLocked() const
+bool Own::isLocked() const
 {
     return d->lock.isLocked();
-}
-
-QString LockFile::errorString() const
-{
-    // QLockFile keeps only a rough kind of error; its caller asks the
-    // folder for the system's words.
-    return QString();
-}
-
-bool LockFile::permissionDenied() const
-{
-    return d->lock.error() == QLockFile::PermissionError;
 }
 
 qintptr holdFolder(const QString& path, const QString& key, bool* busy, QString* error)
 {
     Q_UNUSED(path)
-    *busy = false;
     // A named object of this session: it goes with the last process that
     // holds a handle to it.
     const QString name = QStringLiteral("Local\\") + key;
     HANDLE mutex = ::CreateMutexW(nullptr, FALSE, reinterpret_cast<const wchar_t*>(name.utf16()));
     const DWORD code = ::GetLastError();
-    if (!mutex) {
-        if (error)
-            *error = QStringLiteral("Cannot hold %1: %2").arg(name, qt_error_string(int(code)));
-        return -1;
-    }
-    if (code == ERROR_ALREADY_EXISTS) {
+    *busy = mutex && code == ERROR_ALREADY_EXISTS;
+    if (mutex && !*busy)
+        return reinterpret_cast<qintptr>(mutex);
+    if (mutex)
         ::CloseHandle(mutex);
-        *busy = true;
-        return -1;
-    }
-    return reinterpret_cast<qintptr>(mutex);
+    else
+        fail(error, QStringLiteral("Cannot hold %1: %2").arg(name, qt_error_string(int(code))));
+    return -1;
 }
 
 void releaseFolder(qintptr hold)
@@ -170,4 +150,4 @@ void releaseFolder(qintptr hold)
         ::CloseHandle(reinterpret_cast<HANDLE>(hold));
 }
 
-} // namespace Platform
+} // namespace LockFile

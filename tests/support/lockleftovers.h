@@ -41,9 +41,9 @@ inline QByteArray otherComputersLock()
 // with a program that this process is not.
 inline QByteArray endedHoldersLock()
 {
-    Platform::LockHolder holder = Platform::thisProcessAsHolder();
+    LockFile::Holder holder = LockFile::thisProcess();
     holder.program = QStringLiteral("vasomer-that-ended");
-    return Platform::lockFileContent(holder);
+    return LockFile::contentOf(holder);
 }
 
 // The file's time set `minutes` back.
