@@ -1,6 +1,5 @@
 #include "core/ipc/instancelock.h"
 
-#include "core/ipc/lockfile.h"
 #include "core/logcategories.h"
 
 #include <QCoreApplication>
@@ -144,12 +143,7 @@ InstanceLock::Result InstanceLock::tryLock()
 {
     d->error.clear();
     d->refused = false;
-    switch (d->own.tryLock(&d->error, &d->refused)) {
-    case LockFile::Own::Result::Locked: return Result::Locked;
-    case LockFile::Own::Result::Occupied: return Result::Occupied;
-    case LockFile::Own::Result::Failed: break;
-    }
-    return Result::Failed;
+    return d->own.tryLock(&d->error, &d->refused);
 }
 
 InstanceLock::Clearing InstanceLock::clearLeftover()

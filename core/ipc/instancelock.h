@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ipc/lockfile.h"
+
 #include <QString>
 
 #include <memory>
@@ -30,11 +32,10 @@
 class InstanceLock
 {
 public:
-    enum class Result {
-        Locked,   // made and held by this process
-        Occupied, // something stands at the name (clearLeftover decides)
-        Failed,   // the file cannot be made (errorString())
-    };
+    // Locked: made and held by this process; Occupied: something stands at
+    // the name (clearLeftover decides); Failed: it cannot be made
+    // (errorString()).
+    using Result = LockFile::Own::Result;
     enum class Clearing {
         Cleared,    // a leftover was there; the name is free: try again
         HolderRuns, // a holder runs, or may run: wait for it

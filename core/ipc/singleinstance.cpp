@@ -73,7 +73,12 @@ struct SingleInstance::Private
         First,      // holds the folder
         Left,       // held it, and listens no more
     };
-    enum class Take { Ours, Occupied, FolderHeld, Impossible };
+    enum class Take {
+        Ours,       // by the lock file and the hold, or by the hold alone
+        Occupied,   // something stands at the lock's name
+        FolderHeld, // another process holds the folder
+        Impossible, // neither the lock file nor the hold can be had
+    };
 
     SingleInstance* q;
     State state = State::Newcomer;
