@@ -29,14 +29,14 @@ using InstanceChannel::Answer;
 constexpr int PollMs = 100;
 
 // The token the window system gave this start for taking the focus: the
-// Wayland one, else the X11 startup notification's; as read early, once it
-// was (readActivationToken).
+// Wayland one, else the X11 startup notification's.
 QByteArray tokenInTheEnvironment()
 {
     const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
     return token.isEmpty() ? qgetenv("DESKTOP_STARTUP_ID") : token;
 }
 
+// The token as readActivationToken read it, once it did.
 std::optional<QByteArray>& tokenReadEarly()
 {
     static std::optional<QByteArray> token;
