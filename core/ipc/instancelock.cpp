@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
-using LockFile::Entry;
+using FolderLock::Entry;
 
 namespace {
 
@@ -49,7 +49,7 @@ QString asideWord(const Entry& entry)
 
 // QLockFile's test of a holder on this computer: the machine's identity
 // where both know one, else the host's name (none counts as this one).
-bool ofThisComputer(const LockFile::Holder& holder)
+bool ofThisComputer(const FolderLock::Holder& holder)
 {
     const QByteArray machine = QSysInfo::machineUniqueId();
     if (!holder.machine.isEmpty() && !machine.isEmpty())
@@ -59,11 +59,11 @@ bool ofThisComputer(const LockFile::Holder& holder)
 
 // Another boot, this very process (whose lock it would hold), or no process
 // of its program under its number.
-bool hasEnded(const LockFile::Holder& holder)
+bool hasEnded(const FolderLock::Holder& holder)
 {
     const QByteArray boot = QSysInfo::bootUniqueId();
     return (!holder.boot.isEmpty() && !boot.isEmpty() && holder.boot != boot)
-        || holder.pid == QCoreApplication::applicationPid() || !LockFile::holderRuns(holder.pid, holder.program);
+        || holder.pid == QCoreApplication::applicationPid() || !FolderLock::holderRuns(holder.pid, holder.program);
 }
 
 QString native(const QString& path)
@@ -82,7 +82,7 @@ struct InstanceLock::Private
     }
 
     QString path;
-    LockFile::Own own;
+    FolderLock::Own own;
     QString error;
     bool refused = false;
     Entry otherHostEntry;
@@ -94,7 +94,7 @@ struct InstanceLock::Private
     QByteArray toldOf;
 
     // Gone or replaced since `entry` was looked at.
-    bool changed(const Entry& entry) const { return LockFile::lookAt(path).identity != entry.identity; }
+    bool changed(const Entry& entry) const { return FolderLock::lookAt(path).identity != entry.identity; }
 
     Clearing moveAside(const Entry& entry)
     {
@@ -106,7 +106,7 @@ struct InstanceLock::Private
             const QFileInfo there(aside);
             if (there.exists() || there.isSymLink())
                 continue;
-            if (!LockFile::moveAside(path, entry, aside, &reason))
+            if (!FolderLock::moveAside(path, entry, aside, &reason))
                 break;
             qCWarning(lcCore).noquote() << "Found" << describe(entry) << "at" << native(path)
                                         << "instead of a lock of a running copy: moved it aside to" << native(aside);
@@ -148,7 +148,7 @@ InstanceLock::Result InstanceLock::tryLock()
 
 InstanceLock::Clearing InstanceLock::clearLeftover()
 {
-    const Entry entry = LockFile::lookAt(d->path);
+    const Entry entry = FolderLock::lookAt(d->path);
     if (entry.kind == Entry::Kind::Nothing)
         return Clearing::Cleared;
     if (entry.kind == Entry::Kind::Unknown) {
@@ -159,8 +159,8 @@ InstanceLock::Clearing InstanceLock::clearLeftover()
         return d->moveAside(entry);
     if (entry.nativeLock == Entry::NativeLock::Held)
         return Clearing::HolderRuns;
-    LockFile::Holder holder;
-    if (!entry.readable || !LockFile::read(entry.content, &holder)) {
+    FolderLock::Holder holder;
+    if (!entry.readable || !FolderLock::read(entry.content, &holder)) {
         // Moved only once it has stayed the same for a while.
         const bool same = d->unnamedSince.isValid() && entry.identity == d->unnamed.identity
             && entry.content == d->unnamed.content && entry.readable == d->unnamed.readable;
@@ -182,7 +182,7 @@ InstanceLock::Clearing InstanceLock::clearLeftover()
     if (!hasEnded(holder))
         return Clearing::HolderRuns;
     QString reason;
-    if (LockFile::remove(d->path, entry, &reason)) {
+    if (FolderLock::remove(d->path, entry, &reason)) {
         qCInfo(lcCore).noquote() << "Took over the lock" << native(d->path) << "of process" << holder.pid << "("
                                  << holder.program << "), which has ended";
         return Clearing::Cleared;
@@ -203,7 +203,7 @@ QString InstanceLock::otherHost() const
 bool InstanceLock::takeOverFromOtherHost()
 {
     QString reason;
-    if (!LockFile::remove(d->path, d->otherHostEntry, &reason)) {
+    if (!FolderLock::remove(d->path, d->otherHostEntry, &reason)) {
         qCWarning(lcCore).noquote() << "Cannot take over the lock" << native(d->path) << "of" << d->otherHost << ":"
                                     << reason;
         d->error = reason;

@@ -35,7 +35,7 @@ public:
     // Locked: made and held by this process; Occupied: something stands at
     // the name (clearLeftover decides); Failed: it cannot be made
     // (errorString()).
-    using Result = LockFile::Own::Result;
+    using Result = FolderLock::Own::Result;
     enum class Clearing {
         Cleared,    // a leftover was there; the name is free: try again
         HolderRuns, // a holder runs, or may run: wait for it

@@ -52,8 +52,8 @@ bool makePrivateFolder(const QString& path, QString* error)
 void allowHolderToComeForward(const QString& lockPath)
 {
     QFile file(lockPath);
-    LockFile::Holder holder;
-    if (Platform::openRegularFile(file, nullptr, Platform::Links::NotFollowed) && LockFile::read(file.read(4096), &holder))
+    FolderLock::Holder holder;
+    if (Platform::openRegularFile(file, nullptr, Platform::Links::NotFollowed) && FolderLock::read(file.read(4096), &holder))
         ::AllowSetForegroundWindow(DWORD(holder.pid));
 }
 

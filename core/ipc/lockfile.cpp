@@ -6,7 +6,7 @@
 #include <QList>
 #include <QSysInfo>
 
-namespace LockFile {
+namespace FolderLock {
 
 void readInto(QFile& file, Entry* entry)
 {
@@ -46,4 +46,4 @@ bool read(const QByteArray& content, Holder* holder)
     return true;
 }
 
-} // namespace LockFile
+} // namespace FolderLock

@@ -12,7 +12,7 @@ class QFile;
 // do with what stands at the lock file's name is InstanceLock's to decide.
 // lockfile_unix.cpp serves every system but Windows, lockfile_win.cpp
 // Windows.
-namespace LockFile {
+namespace FolderLock {
 
 // What stands at a lock file's name, seen without opening anything but a
 // regular file, never through a symbolic link.
@@ -102,4 +102,4 @@ private:
 qintptr holdFolder(const QString& path, const QString& key, bool* busy, QString* error = nullptr);
 void releaseFolder(qintptr hold);
 
-} // namespace LockFile
+} // namespace FolderLock

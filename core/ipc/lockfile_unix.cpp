@@ -14,7 +14,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-namespace LockFile {
+namespace FolderLock {
 
 namespace {
 
@@ -313,4 +313,4 @@ void releaseFolder(qintptr hold)
         ::close(int(hold));
 }
 
-} // namespace LockFile
+} // namespace FolderLock

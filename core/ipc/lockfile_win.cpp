@@ -14,7 +14,7 @@
 
 #include <windows.h>
 
-namespace LockFile {
+namespace FolderLock {
 
 namespace {
 
@@ -150,4 +150,4 @@ void releaseFolder(qintptr hold)
         ::CloseHandle(reinterpret_cast<HANDLE>(hold));
 }
 
-} // namespace LockFile
+} // namespace FolderLock

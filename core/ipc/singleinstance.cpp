@@ -118,7 +118,7 @@ struct SingleInstance::Private
     {
     }
 
-    ~Private() { LockFile::releaseFolder(hold); }
+    ~Private() { FolderLock::releaseFolder(hold); }
 
     Take take()
     {
@@ -136,7 +136,7 @@ struct SingleInstance::Private
         }
         bool busy = false;
         QString error;
-        hold = LockFile::holdFolder(folder, key, &busy, &error);
+        hold = FolderLock::holdFolder(folder, key, &busy, &error);
         if (hold != -1)
             return Take::Ours;
         if (!busy)
@@ -147,7 +147,7 @@ struct SingleInstance::Private
     Take holdBesideLock()
     {
         bool busy = false;
-        hold = LockFile::holdFolder(folder, key, &busy);
+        hold = FolderLock::holdFolder(folder, key, &busy);
         if (busy)
             lock.unlock();
         return busy ? Take::FolderHeld : Take::Ours;

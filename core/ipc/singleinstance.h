@@ -29,7 +29,7 @@ struct SingleInstanceLimits
 // Where no lock file can be made (a folder that refuses writing, a full disk,
 // an entry at its name that cannot be cleared), the folder is held by the
 // kernel's lock of the folder itself, which needs no writing (see
-// LockFile::holdFolder), and of several starts at once exactly one goes on.
+// FolderLock::holdFolder), and of several starts at once exactly one goes on.
 //
 // The copy holding the folder listens, once listen() is called (after the
 // first frame), on a local socket in a folder only this user may enter

@@ -41,9 +41,9 @@ inline QByteArray otherComputersLock()
 // with a program that this process is not.
 inline QByteArray endedHoldersLock()
 {
-    LockFile::Holder holder = LockFile::thisProcess();
+    FolderLock::Holder holder = FolderLock::thisProcess();
     holder.program = QStringLiteral("vasomer-that-ended");
-    return LockFile::contentOf(holder);
+    return FolderLock::contentOf(holder);
 }
 
 // The file's time set `minutes` back.

@@ -54,8 +54,8 @@ bool findsAHolderThroughout(InstanceLock& newcomer)
 // The process the lock file at `path` names; 0 where it names none.
 qint64 pidNamedAt(const QString& path)
 {
-    LockFile::Holder holder;
-    return LockFile::read(TestFiles::readAll(path), &holder) ? holder.pid : 0;
+    FolderLock::Holder holder;
+    return FolderLock::read(TestFiles::readAll(path), &holder) ? holder.pid : 0;
 }
 
 } // namespace
@@ -227,7 +227,7 @@ private slots:
     void lockNamingThisProcess()
     {
         QFETCH(bool, held);
-        const QByteArray content = LockFile::contentOf(LockFile::thisProcess());
+        const QByteArray content = FolderLock::contentOf(FolderLock::thisProcess());
         QVERIFY(TestFiles::writeFile(lockPath(), content));
         InstanceLock newcomer(lockPath());
         QCOMPARE(newcomer.tryLock(), InstanceLock::Result::Occupied);
@@ -263,7 +263,7 @@ private slots:
     {
         QFETCH(bool, held);
         QFETCH(QString, outcome);
-        const QByteArray content = LockFile::contentOf(LockFile::thisProcess());
+        const QByteArray content = FolderLock::contentOf(FolderLock::thisProcess());
         QVERIFY(TestFiles::writeFile(lockPath(), content));
         NativeLockHeld holder(held ? lockPath() : QString());
         QCOMPARE(holder.held(), held);
