@@ -15,6 +15,7 @@ QString& pathSet()
 }
 
 std::atomic<bool> s_loaded{false};
+std::atomic<bool> s_tried{false};
 
 struct Module
 {
@@ -29,6 +30,7 @@ struct Module
 const Module& module()
 {
     static const Module loaded = [] {
+        s_tried = true;
         Module result;
         const QString file = result.file = NetworkModule::path();
         result.library = new QLibrary(file);
@@ -72,6 +74,10 @@ QString path()
 
 void setPath(const QString& path)
 {
+    // A path set once the module is loaded would not be used.
+    if (s_tried)
+        qWarning("NetworkModule::setPath(%s) after the module was first loaded", qPrintable(path));
+    Q_ASSERT(!s_tried);
     pathSet() = path;
 }
 

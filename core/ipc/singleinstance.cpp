@@ -2,9 +2,10 @@
 
 #include "core/ipc/instancechannel.h"
 #include "core/ipc/instancelock.h"
-#include "core/logcategories.h"
-#include "core/platform/platform.h"
+#include "core/ipc/instancesocket.h"
+#include "core/ipc/lockfile.h"
 #include "core/ipc/networkmodule.h"
+#include "core/logcategories.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -25,17 +27,29 @@ using InstanceChannel::Answer;
 
 // How often a waiting newcomer looks at the lock and asks again.
 constexpr int PollMs = 100;
-// Names the program's folder for its sockets where the system keeps no
-// runtime folder for the user.
-const char* const Program = "vasomer";
 
-// Waits without blocking the thread's events, so that a holder in this
-// process can still answer.
-void waitFor(int ms)
+// The token the window system gave this start for taking the focus: the
+// Wayland one, else the X11 startup notification's.
+QByteArray tokenInTheEnvironment()
 {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    return token.isEmpty() ? qgetenv("DESKTOP_STARTUP_ID") : token;
+}
+
+// The token as readActivationToken read it, once it did.
+std::optional<QByteArray>& tokenReadEarly()
+{
+    static std::optional<QByteArray> token;
+    return token;
+}
+
+// The folder's path with every symbolic link resolved, so that a start
+// through a link is a start over the same folder; as given where it cannot be
+// resolved.
+QString canonicalFolder(const QString& dataFolder)
+{
+    const QString canonical = QFileInfo(dataFolder).canonicalFilePath();
+    return canonical.isEmpty() ? QDir(dataFolder).absolutePath() : canonical;
 }
 
 QString keyOf(const QString& folder)
@@ -44,225 +58,111 @@ QString keyOf(const QString& folder)
     return QStringLiteral("vasomer-") + QString::fromLatin1(hash);
 }
 
-// The folder's path with every symbolic link resolved; as given where it
-// cannot be resolved (a folder that is not there).
-QString canonicalFolder(const QString& absolute)
+bool onGuiThread()
 {
-    const QString canonical = QFileInfo(absolute).canonicalFilePath();
-    return canonical.isEmpty() ? absolute : canonical;
-}
-
-// The token the window system gave this start for taking the focus: the
-// Wayland one, else the X11 startup notification's.
-QByteArray tokenInTheEnvironment()
-{
-    QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
-    if (token.isEmpty())
-        token = qgetenv("DESKTOP_STARTUP_ID");
-    return token;
-}
-
-// The token as SingleInstance::readActivationToken read it, once it did.
-std::optional<QByteArray>& tokenReadEarly()
-{
-    static std::optional<QByteArray> token;
-    return token;
-}
-
-QByteArray activationToken()
-{
-    return tokenReadEarly().value_or(tokenInTheEnvironment());
+    return !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 } // namespace
 
 struct SingleInstance::Private
 {
-    SingleInstance* q = nullptr;
-    // As given, and as the file system has it.
-    QString absolute;
+    enum class State {
+        Newcomer,   // has not taken the folder
+        EntryStuck, // has not, and the entry at the lock's name cannot be cleared: only the hold is tried
+        First,      // holds the folder
+        Left,       // held it, and listens no more
+    };
+    enum class Take {
+        Ours,       // by the lock file and the hold, or by the hold alone
+        Occupied,   // something stands at the lock's name
+        FolderHeld, // another process holds the folder
+        Impossible, // neither the lock file nor the hold can be had
+    };
+
+    SingleInstance* q;
+    State state = State::Newcomer;
     QString folder;
     QString key;
     QString lockPath;
+    // Two locks, and the lock file decides: unlike the folder's hold it is
+    // seen by earlier versions (QLockFile), by other computers over a shared
+    // disk and, on Windows, by other sessions, and it names its holder. The
+    // hold stands in where no lock file can be made, and is taken beside the
+    // lock file so that a copy holding the folder without one is seen.
     InstanceLock lock;
-    QString serverName;
+    qintptr hold = -1;
+    QString lockProblem;
+    bool lockInTheWay = false;
     // Why serverName is null.
     QString serverProblem;
+    QString serverName;
     // Where a running instance may listen, in the order to ask.
     QStringList askNames;
     QPointer<QObject> server;
-    // What was said in the log once: names of another user's, which were
-    // not asked, and why the module could not be used.
-    QStringList saidOnce;
-    bool first = false;
-    bool locked = false;
-    QString lockProblem;
-    // The hold on the folder that stands in for the lock file.
-    qintptr hold = -1;
-    bool lockFailureSaid = false;
-    // Whether the last take() found the lock file's name taken (not the
-    // folder's hold): only then may what stands there be cleared.
-    bool lockTaken = false;
-    // What stands at the lock's name names no running copy and cannot be
-    // moved aside: the folder is held without the lock file.
-    bool lockStuck = false;
-    // ... in a folder that takes files all the same.
-    bool lockInTheWay = false;
-    QString refusal;
     QString listenProblem;
-    bool left = false;
+    QString refusal;
+    // What was said in the log once: names of another user's, and why the
+    // network module could not be used.
+    QStringList saidOnce;
     int requestMs = SingleInstanceLimits().requestMs;
 
     Private(SingleInstance* owner, const QString& dataFolder)
         : q(owner)
-        , absolute(QDir(dataFolder).absolutePath())
-        , folder(canonicalFolder(absolute))
+        , folder(canonicalFolder(dataFolder))
         , key(keyOf(folder))
         , lockPath(QDir(folder).filePath(QStringLiteral("instance.lock")))
         , lock(lockPath)
+        , serverName(InstanceSocket::serverName(key, &serverProblem))
+        , askNames(InstanceSocket::namesToAsk(key))
     {
-        serverName = Platform::localServerName(QString::fromLatin1(Program), key, &serverProblem);
-        askNames = Platform::localServerNamesToAsk(QString::fromLatin1(Program), key);
     }
 
-    ~Private() { Platform::releaseFolder(hold); }
+    ~Private() { FolderLock::releaseFolder(hold); }
 
-    enum class Take { Taken, Busy, Impossible };
-
-    // The folder taken by its lock file, else, where no lock file can be
-    // made there, by a hold that needs no writing.
     Take take()
     {
-        lockTaken = false;
-        if (!lockStuck) {
+        if (state != State::EntryStuck) {
             switch (lock.tryLock()) {
-            case InstanceLock::Result::Locked:
-                return holdBesideLock();
-            case InstanceLock::Result::Taken:
-                lockTaken = true;
-                return Take::Busy;
-            case InstanceLock::Result::Failed:
-                break;
+            case InstanceLock::Result::Locked: return holdBesideLock();
+            case InstanceLock::Result::Occupied: return Take::Occupied;
+            case InstanceLock::Result::Failed: break;
             }
         }
-        if (!lockFailureSaid) {
-            lockFailureSaid = true;
+        if (lockProblem.isEmpty()) {
             lockProblem = describeLockFailure();
             qCWarning(lcCore).noquote() << "Cannot make the lock file" << lockPath << ":" << lockProblem
                                         << "; holding the folder without it";
         }
         bool busy = false;
         QString error;
-        hold = Platform::holdFolder(folder, key, &busy, &error);
+        hold = FolderLock::holdFolder(folder, key, &busy, &error);
         if (hold != -1)
-            return Take::Taken;
-        if (busy)
-            return Take::Busy;
-        qCWarning(lcCore).noquote() << "Cannot hold" << folder << "either:" << error;
-        return Take::Impossible;
+            return Take::Ours;
+        if (!busy)
+            qCWarning(lcCore).noquote() << "Cannot hold" << folder << "either:" << error;
+        return busy ? Take::FolderHeld : Take::Impossible;
     }
 
-    // The lock just taken, and the hold taken beside it: a copy that took
-    // the folder while it refused the lock file holds it still.
     Take holdBesideLock()
     {
         bool busy = false;
-        hold = Platform::holdFolder(folder, key, &busy);
-        if (busy) {
+        hold = FolderLock::holdFolder(folder, key, &busy);
+        if (busy)
             lock.unlock();
-            return Take::Busy;
-        }
-        locked = true;
-        return Take::Taken;
-    }
-
-    void serve(const QByteArray& token)
-    {
-        // Read by the window system's plugin when the window asks for the
-        // focus (on Wayland an activation without a token is refused); an
-        // earlier request's is no token for this one, and programs that this
-        // one starts later must not inherit it.
-        qputenv("XDG_ACTIVATION_TOKEN", token);
-        emit q->raiseRequested();
-        qunsetenv("XDG_ACTIVATION_TOKEN");
-    }
-
-    bool listen()
-    {
-        if (server || left)
-            return !server.isNull();
-        if (serverName.isEmpty()) {
-            listenProblem = serverProblem;
-        } else if (Platform::clearLocalServerName(serverName, &listenProblem)) {
-            const auto start = NetworkModule::entry<InstanceChannel::Listen>(InstanceChannel::ListenSymbol,
-                                                                               &listenProblem);
-            // Holding the folder, nothing at the name is a running
-            // instance over it: a socket there is one that a killed
-            // instance left, or an entry of someone else's.
-            if (start)
-                server = start(serverName, requestMs, [this](const QByteArray& token) { serve(token); }, q,
-                               &listenProblem);
-        }
-        if (server) {
-            listenProblem.clear();
-            return true;
-        }
-        qCWarning(lcCore).noquote() << "Cannot listen for other instances:" << listenProblem;
-        return false;
-    }
-
-    Answer askAll(int answerMs)
-    {
-        for (const QString& name : std::as_const(askNames)) {
-            const Answer answer = askToRaise(name, answerMs);
-            if (answer != Answer::Gone && answer != Answer::Foreign)
-                return answer;
-        }
-        return Answer::Gone;
-    }
-
-    Answer askToRaise(const QString& name, int answerMs)
-    {
-        // The holder may bring its window forward only with leave from the
-        // process the user has just started.
-        const qint64 pid = lock.holderPid();
-        if (pid > 0)
-            Platform::allowWindowActivation(pid);
-
-        QString error;
-        const auto ask = NetworkModule::entry<InstanceChannel::Ask>(InstanceChannel::AskSymbol, &error);
-        if (!ask) {
-            // Said once: a newcomer waiting for the folder asks again and
-            // again.
-            if (!saidOnce.contains(error)) {
-                saidOnce << error;
-                qCWarning(lcCore).noquote() << "Cannot ask a running instance:" << error;
-            }
-            return Answer::Gone;
-        }
-        InstanceChannel::Asked asked;
-        ask(name, activationToken(), answerMs, &asked);
-        // Another user's socket at the name is no instance of ours, and was
-        // told nothing. Said once.
-        if (asked.answer == Answer::Foreign && !saidOnce.contains(name)) {
-            saidOnce << name;
-            qCWarning(lcCore).noquote() << "Not asking" << name << ":" << asked.reason;
-        }
-        return asked.answer;
+        return busy ? Take::FolderHeld : Take::Ours;
     }
 
     // Why no file can be made in the folder, in the system's words, where
-    // the lock gave none. A probe made as the lock is made, and removed at
-    // once.
+    // the lock gave none: a probe made as the lock is, and removed at once.
     QString describeLockFailure()
     {
-        QFile probe(QDir(folder).filePath(
-            QStringLiteral(".instance-probe-%1").arg(QCoreApplication::applicationPid())));
         const QString lockReason = lock.errorString();
-        // An entry that cannot be moved aside may stand in a folder that
-        // takes files all the same: then only the entry is in the way.
-        if (!lockReason.isEmpty() && !lockStuck)
+        // An entry that cannot be cleared may stand in a folder that takes
+        // files all the same: then only the entry is in the way.
+        if (!lockReason.isEmpty() && state != State::EntryStuck)
             return lockReason;
+        QFile probe(QDir(folder).filePath(QStringLiteral(".instance-probe-%1").arg(QCoreApplication::applicationPid())));
         QString reason;
         if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             reason = probe.errorString();
@@ -273,34 +173,83 @@ struct SingleInstance::Private
             probe.close();
             probe.remove();
         }
-        if (reason.isEmpty() && lockStuck) {
-            lockInTheWay = true;
+        lockInTheWay = reason.isEmpty() && state == State::EntryStuck;
+        if (lockInTheWay)
             reason = lockReason;
-        }
-        if (reason.isEmpty()) {
-            reason = lock.permissionDenied()
-                ? QStringLiteral("Permission denied")
-                : QStringLiteral("The lock file %1 cannot be made").arg(QDir::toNativeSeparators(lockPath));
-        }
+        if (reason.isEmpty() && lock.permissionDenied())
+            reason = QStringLiteral("Permission denied");
+        else if (reason.isEmpty())
+            reason = QStringLiteral("The lock file %1 cannot be made").arg(QDir::toNativeSeparators(lockPath));
         return reason;
     }
 
-    // Neither the lock file nor a hold: a running instance is asked, and
-    // without an answer this one runs all the same.
-    Outcome startUnguarded(const SingleInstanceLimits& limits)
+    Answer askAll(int answerMs)
     {
-        switch (askAll(limits.answerMs)) {
-        case Answer::Raised:
-            return Outcome::Raised;
-        case Answer::Silent:
-            qCWarning(lcCore).noquote() << "The instance over" << folder << "does not answer";
-            return Outcome::Refused;
-        case Answer::Gone:
-        case Answer::Foreign:
-            break;
+        if (askNames.isEmpty())
+            return Answer::Gone;
+        QString error;
+        const auto ask = NetworkModule::entry<InstanceChannel::Ask>(InstanceChannel::AskSymbol, &error);
+        if (!ask) {
+            sayOnce(error, QStringLiteral("Cannot ask a running instance: ") + error);
+            return Answer::Gone;
         }
-        first = true;
-        return Outcome::First;
+        // The holder may bring its window forward only with leave from the
+        // process the user has just started (Windows).
+        InstanceSocket::allowHolderToComeForward(lockPath);
+        const QByteArray token = tokenReadEarly().value_or(tokenInTheEnvironment());
+        for (const QString& name : std::as_const(askNames)) {
+            InstanceChannel::Asked asked;
+            ask(name, token, answerMs, &asked);
+            // Another user's socket at the name is no instance of ours, and
+            // was told nothing.
+            if (asked.answer == Answer::Foreign)
+                sayOnce(name, QStringLiteral("Not asking %1 : %2").arg(name, asked.reason));
+            else if (asked.answer != Answer::Gone)
+                return asked.answer;
+        }
+        return Answer::Gone;
+    }
+
+    // A newcomer waiting for the folder asks again and again.
+    void sayOnce(const QString& what, const QString& message)
+    {
+        if (saidOnce.contains(what))
+            return;
+        saidOnce << what;
+        qCWarning(lcCore).noquote() << message;
+    }
+
+    void serve(const QByteArray& token)
+    {
+        // Read by the window system's plugin when the window asks for the
+        // focus (on Wayland an activation without a token is refused); an
+        // earlier request's is no token for this one, and programs this one
+        // starts later must not inherit it.
+        qputenv("XDG_ACTIVATION_TOKEN", token);
+        emit q->raiseRequested();
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+    }
+
+    bool listen()
+    {
+        if (server)
+            return true;
+        if (serverName.isEmpty()) {
+            listenProblem = serverProblem;
+        } else if (InstanceSocket::clearName(serverName, &listenProblem)) {
+            // Holding the folder, nothing at the name is a running instance
+            // over it: a socket there is one a killed instance left.
+            const auto start =
+                NetworkModule::entry<InstanceChannel::Listen>(InstanceChannel::ListenSymbol, &listenProblem);
+            if (start)
+                server = start(serverName, requestMs, [this](const QByteArray& token) { serve(token); }, q,
+                               &listenProblem);
+        }
+        if (server)
+            listenProblem.clear();
+        else
+            qCWarning(lcCore).noquote() << "Cannot listen for other instances:" << listenProblem;
+        return server;
     }
 };
 
@@ -308,9 +257,10 @@ SingleInstance::SingleInstance(const QString& folder, QObject* parent)
     : QObject(parent)
     , d(std::make_unique<Private>(this, folder))
 {
+    Q_ASSERT_X(onGuiThread(), "SingleInstance", "GUI thread only");
     // A restart starts the new instance and then ends this one's event loop:
-    // from then on nobody here would answer the newcomer's question, so it
-    // finds no listener and waits for the folder instead.
+    // from then on nobody here would answer, so the newcomer finds no
+    // listener and waits for the folder instead.
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &SingleInstance::leave);
 }
@@ -318,27 +268,25 @@ SingleInstance::SingleInstance(const QString& folder, QObject* parent)
 SingleInstance::~SingleInstance()
 {
     leave();
-    if (d->lock.isLocked())
-        d->lock.unlock();
+    d->lock.unlock();
 }
 
 SingleInstance::Outcome SingleInstance::start(const SingleInstanceLimits& limits)
 {
-    if (d->first)
+    Q_ASSERT_X(onGuiThread(), "SingleInstance::start", "GUI thread only");
+    using State = Private::State;
+    using Take = Private::Take;
+    if (d->state == State::First || d->state == State::Left)
         return Outcome::First;
     d->requestMs = limits.requestMs;
     d->refusal.clear();
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        switch (d->take()) {
-        case Private::Take::Taken:
-            d->first = true;
+        const Take take = d->take();
+        if (take == Take::Ours) {
+            d->state = State::First;
             return Outcome::First;
-        case Private::Take::Impossible:
-            return d->startUnguarded(limits);
-        case Private::Take::Busy:
-            break;
         }
         switch (d->askAll(limits.answerMs)) {
         case Answer::Raised:
@@ -350,21 +298,25 @@ SingleInstance::Outcome SingleInstance::start(const SingleInstanceLimits& limits
         case Answer::Foreign:
             break;
         }
+        // Neither the lock file nor the hold, and nobody answered: this one
+        // runs all the same.
+        if (take == Take::Impossible) {
+            d->state = State::First;
+            return Outcome::First;
+        }
         const qint64 left = limits.handOverMs - clock.elapsed();
-        // Nobody answered: what stands at the lock's name may be no running
-        // copy.
-        if (d->lockTaken) {
+        if (take == Take::Occupied) {
             switch (d->lock.clearLeftover()) {
-            case InstanceLock::Leftover::Cleared:
+            case InstanceLock::Clearing::Cleared:
                 if (left > 0)
                     continue;
                 break;
-            case InstanceLock::Leftover::OtherHost:
+            case InstanceLock::Clearing::OtherHost:
                 return Outcome::OtherHost;
-            case InstanceLock::Leftover::Stuck:
-                d->lockStuck = true;
+            case InstanceLock::Clearing::Stuck:
+                d->state = State::EntryStuck;
                 continue;
-            case InstanceLock::Leftover::Holder:
+            case InstanceLock::Clearing::HolderRuns:
                 break;
             }
         }
@@ -372,15 +324,18 @@ SingleInstance::Outcome SingleInstance::start(const SingleInstanceLimits& limits
         // the holder cannot listen either: no answer is coming.
         if (d->serverName.isEmpty()) {
             d->refusal = d->serverProblem;
-            qCWarning(lcCore).noquote() << "The instance holding" << d->folder
-                                        << "cannot be asked:" << d->refusal;
+            qCWarning(lcCore).noquote() << "The instance holding" << d->folder << "cannot be asked:" << d->refusal;
             return Outcome::Refused;
         }
         if (left <= 0) {
             qCWarning(lcCore).noquote() << "The instance holding" << d->folder << "did not give it up";
             return Outcome::Refused;
         }
-        waitFor(int(std::min<qint64>(left, PollMs)));
+        // Waits without blocking the thread's events, so that a holder in
+        // this process can still answer.
+        QEventLoop loop;
+        QTimer::singleShot(int(std::min<qint64>(left, PollMs)), &loop, &QEventLoop::quit);
+        loop.exec();
     }
 }
 
@@ -391,22 +346,17 @@ QString SingleInstance::otherHost() const
 
 SingleInstance::Outcome SingleInstance::takeOver()
 {
-    if (d->first)
+    if (d->state == Private::State::First || d->state == Private::State::Left)
         return Outcome::First;
-    if (!d->lock.takeOverFromOtherHost() || d->holdBesideLock() != Private::Take::Taken)
+    if (!d->lock.takeOverFromOtherHost() || d->holdBesideLock() != Private::Take::Ours)
         return Outcome::Refused;
-    d->first = true;
+    d->state = Private::State::First;
     return Outcome::First;
-}
-
-bool SingleInstance::isFirst() const
-{
-    return d->first;
 }
 
 bool SingleInstance::holdsLock() const
 {
-    return d->locked;
+    return d->lock.isLocked();
 }
 
 QString SingleInstance::lockProblem() const
@@ -421,6 +371,8 @@ bool SingleInstance::lockFileInTheWay() const
 
 void SingleInstance::readActivationToken()
 {
+    Q_ASSERT_X(!QCoreApplication::instance(), "SingleInstance::readActivationToken",
+               "before the application object is made");
     tokenReadEarly() = tokenInTheEnvironment();
 }
 
@@ -431,9 +383,7 @@ QString SingleInstance::refusal() const
 
 bool SingleInstance::listen()
 {
-    if (!d->first)
-        return false;
-    return d->listen();
+    return d->state == Private::State::First && d->listen();
 }
 
 QString SingleInstance::listenProblem() const
@@ -443,7 +393,8 @@ QString SingleInstance::listenProblem() const
 
 void SingleInstance::leave()
 {
-    d->left = true;
+    if (d->state == Private::State::First)
+        d->state = Private::State::Left;
     // Its socket goes with it.
     delete d->server;
 }

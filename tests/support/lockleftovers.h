@@ -4,7 +4,7 @@
 // when no running copy holds it: made by the tests of the lock and of the
 // program's start alike.
 
-#include "core/platform/platformlockfile.h"
+#include "core/ipc/lockfile.h"
 #include "testfiles.h"
 
 #include <QByteArray>
@@ -41,9 +41,9 @@ inline QByteArray otherComputersLock()
 // with a program that this process is not.
 inline QByteArray endedHoldersLock()
 {
-    Platform::LockHolder holder = Platform::thisProcessAsHolder();
+    FolderLock::Holder holder = FolderLock::thisProcess();
     holder.program = QStringLiteral("vasomer-that-ended");
-    return Platform::lockFileContent(holder);
+    return FolderLock::contentOf(holder);
 }
 
 // The file's time set `minutes` back.

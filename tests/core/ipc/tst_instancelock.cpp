@@ -6,7 +6,7 @@
 
 #include "core/ipc/instancelock.h"
 #include "core/ipc/singleinstance.h"
-#include "core/platform/platformlockfile.h"
+#include "core/ipc/lockfile.h"
 #include "lockleftovers.h"
 #include "testfiles.h"
 #include "testsupport.h"
@@ -40,15 +40,22 @@ namespace {
 // for longer than a file that names none must stay so before it is moved.
 bool findsAHolderThroughout(InstanceLock& newcomer)
 {
-    if (newcomer.tryLock() != InstanceLock::Result::Taken)
+    if (newcomer.tryLock() != InstanceLock::Result::Occupied)
         return false;
     QElapsedTimer clock;
     clock.start();
     while (!clock.hasExpired(3 * InstanceLock::SettleMs)) {
-        if (newcomer.clearLeftover() != InstanceLock::Leftover::Holder)
+        if (newcomer.clearLeftover() != InstanceLock::Clearing::HolderRuns)
             return false;
     }
     return true;
+}
+
+// The process the lock file at `path` names; 0 where it names none.
+qint64 pidNamedAt(const QString& path)
+{
+    FolderLock::Holder holder;
+    return FolderLock::read(TestFiles::readAll(path), &holder) ? holder.pid : 0;
 }
 
 } // namespace
@@ -199,7 +206,7 @@ private slots:
 
         InstanceLock newcomer(lockPath());
         QVERIFY(findsAHolderThroughout(newcomer));
-        QCOMPARE(newcomer.holderPid(), QCoreApplication::applicationPid());
+        QCOMPARE(pidNamedAt(lockPath()), QCoreApplication::applicationPid());
         QCOMPARE(TestFiles::readAll(lockPath()), content);
         QCOMPARE(setAside(folder()), QStringList());
     }
@@ -220,10 +227,10 @@ private slots:
     void lockNamingThisProcess()
     {
         QFETCH(bool, held);
-        const QByteArray content = Platform::lockFileContent(Platform::thisProcessAsHolder());
+        const QByteArray content = FolderLock::contentOf(FolderLock::thisProcess());
         QVERIFY(TestFiles::writeFile(lockPath(), content));
         InstanceLock newcomer(lockPath());
-        QCOMPARE(newcomer.tryLock(), InstanceLock::Result::Taken);
+        QCOMPARE(newcomer.tryLock(), InstanceLock::Result::Occupied);
 #ifdef Q_OS_UNIX
         NativeLockHeld holder(held ? lockPath() : QString());
         QCOMPARE(holder.held(), held);
@@ -233,7 +240,7 @@ private slots:
             QCOMPARE(TestFiles::readAll(lockPath()), content);
             return;
         }
-        QCOMPARE(newcomer.clearLeftover(), InstanceLock::Leftover::Cleared);
+        QCOMPARE(newcomer.clearLeftover(), InstanceLock::Clearing::Cleared);
         QVERIFY(!QFileInfo::exists(lockPath()));
         QCOMPARE(setAside(folder()), QStringList());
         QCOMPARE(newcomer.tryLock(), InstanceLock::Result::Locked);
@@ -256,7 +263,7 @@ private slots:
     {
         QFETCH(bool, held);
         QFETCH(QString, outcome);
-        const QByteArray content = Platform::lockFileContent(Platform::thisProcessAsHolder());
+        const QByteArray content = FolderLock::contentOf(FolderLock::thisProcess());
         QVERIFY(TestFiles::writeFile(lockPath(), content));
         NativeLockHeld holder(held ? lockPath() : QString());
         QCOMPARE(holder.held(), held);
@@ -322,8 +329,8 @@ private slots:
         // Unheld from now on, but only just seen so.
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(newcomer.clearLeftover(), InstanceLock::Leftover::Holder);
-        QTRY_COMPARE_WITH_TIMEOUT(newcomer.clearLeftover(), InstanceLock::Leftover::Cleared, 5000);
+        QCOMPARE(newcomer.clearLeftover(), InstanceLock::Clearing::HolderRuns);
+        QTRY_COMPARE_WITH_TIMEOUT(newcomer.clearLeftover(), InstanceLock::Clearing::Cleared, 5000);
         QVERIFY(clock.elapsed() >= InstanceLock::SettleMs);
         QCOMPARE(setAside(folder()).size(), 1);
         QCOMPARE(newcomer.tryLock(), InstanceLock::Result::Locked);
@@ -334,12 +341,12 @@ private slots:
     {
         QVERIFY(TestFiles::writeFile(lockPath(), QByteArray()));
         InstanceLock newcomer(lockPath());
-        QCOMPARE(newcomer.clearLeftover(), InstanceLock::Leftover::Holder);
+        QCOMPARE(newcomer.clearLeftover(), InstanceLock::Clearing::HolderRuns);
         QElapsedTimer clock;
         clock.start();
         QTRY_VERIFY(clock.hasExpired(InstanceLock::SettleMs));
         QVERIFY(TestFiles::writeFile(lockPath(), "1"));
-        QCOMPARE(newcomer.clearLeftover(), InstanceLock::Leftover::Holder);
+        QCOMPARE(newcomer.clearLeftover(), InstanceLock::Clearing::HolderRuns);
         QCOMPARE(setAside(folder()), QStringList());
     }
 #endif
@@ -351,14 +358,14 @@ private slots:
     {
         QVERIFY(TestFiles::writeFile(lockPath(), otherComputersLock()));
         InstanceLock newcomer(lockPath());
-        QCOMPARE(newcomer.tryLock(), InstanceLock::Result::Taken);
-        QCOMPARE(newcomer.clearLeftover(), InstanceLock::Leftover::OtherHost);
+        QCOMPARE(newcomer.tryLock(), InstanceLock::Result::Occupied);
+        QCOMPARE(newcomer.clearLeftover(), InstanceLock::Clearing::OtherHost);
         QCOMPARE(newcomer.otherHost(), OtherComputer);
         QCOMPARE(TestFiles::readAll(lockPath()), otherComputersLock());
 
         QVERIFY(newcomer.takeOverFromOtherHost());
         QVERIFY(newcomer.isLocked());
-        QCOMPARE(newcomer.holderPid(), QCoreApplication::applicationPid());
+        QCOMPARE(pidNamedAt(lockPath()), QCoreApplication::applicationPid());
         QCOMPARE(setAside(folder()), QStringList());
 
         // Made anew over there in between (the file's time differs from
@@ -366,7 +373,7 @@ private slots:
         newcomer.unlock();
         QVERIFY(TestFiles::writeFile(lockPath(), otherComputersLock()));
         InstanceLock late(lockPath());
-        QCOMPARE(late.clearLeftover(), InstanceLock::Leftover::OtherHost);
+        QCOMPARE(late.clearLeftover(), InstanceLock::Clearing::OtherHost);
         QVERIFY(QFile::remove(lockPath()));
         QVERIFY(TestFiles::writeFile(lockPath(), otherComputersLock()));
         QVERIFY(setAge(lockPath(), 1));
@@ -383,7 +390,7 @@ private slots:
         QVERIFY(TestFiles::writeFile(lockPath(), otherComputersLock()));
         const NativeLockHeld holder(lockPath());
         QVERIFY(holder.held());
-        QCOMPARE(InstanceLock(lockPath()).clearLeftover(), InstanceLock::Leftover::Holder);
+        QCOMPARE(InstanceLock(lockPath()).clearLeftover(), InstanceLock::Clearing::HolderRuns);
     }
 
     // A folder that takes no new entry keeps what stands at the name where
@@ -396,8 +403,8 @@ private slots:
         {
             TestSupport::FileRightsLowered rights;
             InstanceLock newcomer(lockPath());
-            QCOMPARE(newcomer.tryLock(), InstanceLock::Result::Taken);
-            QCOMPARE(newcomer.clearLeftover(), InstanceLock::Leftover::Stuck);
+            QCOMPARE(newcomer.tryLock(), InstanceLock::Result::Occupied);
+            QCOMPARE(newcomer.clearLeftover(), InstanceLock::Clearing::Stuck);
             QCOMPARE(newcomer.errorString(), qt_error_string(EACCES));
         }
         QVERIFY(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));

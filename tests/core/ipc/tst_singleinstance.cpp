@@ -6,6 +6,7 @@
 
 #include "core/helpers/apphelper.h"
 #include "core/ipc/instancechannel.h"
+#include "core/ipc/instancesocket.h"
 #include "core/ipc/singleinstance.h"
 #include "core/platform/platform.h"
 #include "core/ipc/networkmodule.h"
@@ -139,8 +140,9 @@ VASOMER_SCENARIO(answeringHolder)
     std::optional<TestSupport::FileRightsLowered> lowered;
     lowerRightsIfAsked(lowered);
     SingleInstance instance(childFolder());
-    QByteArray outcome = outcomeOf(instance, instance.start());
-    if (instance.isFirst() && !instance.listen())
+    const SingleInstance::Outcome started = instance.start();
+    QByteArray outcome = outcomeOf(instance, started);
+    if (started == SingleInstance::Outcome::First && !instance.listen())
         outcome += ", not listening: " + instance.listenProblem().toUtf8();
     tell(outcome.constData());
     QObject::connect(&instance, &SingleInstance::raiseRequested, [] {
@@ -218,7 +220,7 @@ VASOMER_SCENARIO(makePrivateFolderAsOtherUser)
 {
     OtherUser::become();
     QString error;
-    const bool made = Platform::makePrivateFolder(childFolder() + QStringLiteral("/private"), &error);
+    const bool made = InstanceSocket::makePrivateFolder(childFolder() + QStringLiteral("/private"), &error);
     return made ? QStringLiteral("made") : QStringLiteral("refused: ") + error;
 }
 #endif
@@ -452,7 +454,6 @@ private slots:
         SingleInstance running(folder());
         QSignalSpy raised(&running, &SingleInstance::raiseRequested);
         QCOMPARE(running.start(), SingleInstance::Outcome::First);
-        QVERIFY(running.isFirst());
         QVERIFY2(running.listen(), qPrintable(running.listenProblem()));
         QVERIFY(QFileInfo::exists(running.lockFilePath()));
         QCOMPARE(QFileInfo(running.lockFilePath()).absolutePath(), QFileInfo(folder()).absoluteFilePath());
@@ -466,7 +467,7 @@ private slots:
         SingleInstance second(folder());
         QCOMPARE(second.serverName(), running.serverName());
         QCOMPARE(second.start(), SingleInstance::Outcome::Raised);
-        QVERIFY(!second.isFirst());
+        QVERIFY(!second.listen());
         QCOMPARE(raised.size(), 1);
         // Asking again is not taking the folder.
         QCOMPARE(running.start(), SingleInstance::Outcome::First);
@@ -619,7 +620,7 @@ private slots:
         QVERIFY(holder.listen());
         const QFileInfo socket(holder.serverName());
         QVERIFY(socket.exists());
-        QVERIFY(Platform::isPrivateFolder(socket.path()));
+        QVERIFY(InstanceSocket::isPrivateFolder(socket.path()));
         QVERIFY(!holder.serverName().startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
 #ifdef Q_OS_UNIX
         struct stat status;
@@ -801,19 +802,19 @@ private slots:
                      }),
                      0);
         } else if (inTheWay == QLatin1String("link to ours")) {
-            QVERIFY(Platform::makePrivateFolder(QFile::decodeName(ours)));
-            QVERIFY(Platform::isPrivateFolder(QFile::decodeName(ours)));
+            QVERIFY(InstanceSocket::makePrivateFolder(QFile::decodeName(ours)));
+            QVERIFY(InstanceSocket::isPrivateFolder(QFile::decodeName(ours)));
             QVERIFY(::symlink(ours.constData(), path.constData()) == 0);
         } else if (inTheWay == QLatin1String("their file")) {
             QCOMPARE(OtherUser::run([&] { return ::close(::open(path.constData(), O_CREAT | O_WRONLY, 0666)); }), 0);
         } else {
             QVERIFY(::mkdir(path.constData(), 0700) == 0 && ::chmod(path.constData(), 0777) == 0);
         }
-        QVERIFY(!Platform::isPrivateFolder(QFile::decodeName(path)));
+        QVERIFY(!InstanceSocket::isPrivateFolder(QFile::decodeName(path)));
 
         QString error;
-        QVERIFY2(Platform::makePrivateFolder(QFile::decodeName(path), &error), qPrintable(error));
-        QVERIFY(Platform::isPrivateFolder(QFile::decodeName(path)));
+        QVERIFY2(InstanceSocket::makePrivateFolder(QFile::decodeName(path), &error), qPrintable(error));
+        QVERIFY(InstanceSocket::isPrivateFolder(QFile::decodeName(path)));
         struct stat status;
         QCOMPARE(::lstat(path.constData(), &status), 0);
         QVERIFY(S_ISDIR(status.st_mode));
@@ -828,7 +829,7 @@ private slots:
         }
         // Where the links led is left as it was.
         if (inTheWay == QLatin1String("link to ours"))
-            QVERIFY(Platform::isPrivateFolder(QFile::decodeName(ours)));
+            QVERIFY(InstanceSocket::isPrivateFolder(QFile::decodeName(ours)));
         if (inTheWay == QLatin1String("link to their folder"))
             QVERIFY(QFileInfo(QFile::decodeName(theirs)).isDir());
 
@@ -836,12 +837,12 @@ private slots:
         // away, in the shared folder whose sticky bit guards what is each
         // user's own.
         const QByteArray mine = QFile::encodeName(shared + QStringLiteral("/private"));
-        QVERIFY(Platform::makePrivateFolder(QFile::decodeName(mine)));
+        QVERIFY(InstanceSocket::makePrivateFolder(QFile::decodeName(mine)));
         const auto result = TestSupport::runScenario(QStringLiteral("makePrivateFolderAsOtherUser"),
                                                      {{QString::fromLatin1(FolderVariable), shared}});
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         QVERIFY2(result.output.startsWith(QStringLiteral("refused: ")), qPrintable(result.output));
-        QVERIFY(Platform::isPrivateFolder(QFile::decodeName(mine)));
+        QVERIFY(InstanceSocket::isPrivateFolder(QFile::decodeName(mine)));
     }
 #endif
 
@@ -915,7 +916,7 @@ private slots:
         QCOMPARE(second.start({500, 20000}), SingleInstance::Outcome::Refused);
         QVERIFY(clock.elapsed() >= 500);
         QVERIFY(clock.elapsed() < 10000);
-        QVERIFY(!second.isFirst());
+        QVERIFY(!second.listen());
     }
 
     // A newcomer hands the running copy the activation token it was started

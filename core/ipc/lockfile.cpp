@@ -1,30 +1,25 @@
-#include "core/platform/platformlockfile.h"
+#include "core/ipc/lockfile.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QSysInfo>
 
-namespace Platform {
+namespace FolderLock {
 
-namespace {
-
-// The most of a lock file that is read: a holder is named in about 120 bytes.
-constexpr qint64 MostRead = 4096;
-
-} // namespace
-
-void readLockFileInto(QFile& file, LockFileEntry* entry)
+void readInto(QFile& file, Entry* entry)
 {
-    entry->content = file.read(MostRead);
+    // A holder is named in about 120 bytes.
+    entry->content = file.read(4096);
     entry->readable = file.error() == QFileDevice::NoError;
     if (!entry->readable)
         entry->error = file.errorString();
 }
 
-LockHolder thisProcessAsHolder()
+Holder thisProcess()
 {
-    LockHolder holder;
+    Holder holder;
     holder.pid = QCoreApplication::applicationPid();
     if (QCoreApplication::instance())
         holder.program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
@@ -34,28 +29,21 @@ LockHolder thisProcessAsHolder()
     return holder;
 }
 
-QByteArray lockFileContent(const LockHolder& holder)
+QByteArray contentOf(const Holder& holder)
 {
     return QByteArray::number(holder.pid) + '\n' + holder.program.toUtf8() + '\n' + holder.host.toUtf8() + '\n'
         + holder.machine + '\n' + holder.boot + '\n';
 }
 
-bool readLockFileContent(const QByteArray& content, LockHolder* holder)
+bool read(const QByteArray& content, Holder* holder)
 {
     const QList<QByteArray> lines = content.split('\n');
-    // QLockFile's own reader needs the number's line end as well.
-    if (lines.size() < 2)
-        return false;
     bool number = false;
     const qint64 pid = lines.at(0).toLongLong(&number);
-    if (!number || pid <= 0)
+    if (lines.size() < 2 || !number || pid <= 0)
         return false;
-    holder->pid = pid;
-    holder->program = QString::fromUtf8(lines.value(1));
-    holder->host = QString::fromUtf8(lines.value(2));
-    holder->machine = lines.value(3);
-    holder->boot = lines.value(4);
+    *holder = {pid, QString::fromUtf8(lines.at(1)), QString::fromUtf8(lines.value(2)), lines.value(3), lines.value(4)};
     return true;
 }
 
-} // namespace Platform
+} // namespace FolderLock

@@ -1,0 +1,316 @@
+#include "core/ipc/lockfile.h"
+
+#include "core/platform/platform.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace FolderLock {
+
+namespace {
+
+// The entry's number with its time: a file made anew in place of a removed
+// one may be given the same number at once.
+QByteArray identityOf(const struct stat& status)
+{
+    return QByteArray::number(qulonglong(status.st_dev)) + ':' + QByteArray::number(qulonglong(status.st_ino))
+        + ':' + QByteArray::number(qlonglong(status.st_mtim.tv_sec)) + '.'
+        + QByteArray::number(qlonglong(status.st_mtim.tv_nsec));
+}
+
+Entry::Kind kindOf(mode_t mode)
+{
+    return S_ISREG(mode) ? Entry::Kind::File
+        : S_ISDIR(mode)  ? Entry::Kind::Folder
+        : S_ISLNK(mode)  ? Entry::Kind::Link
+        : S_ISFIFO(mode) ? Entry::Kind::Pipe
+        : S_ISSOCK(mode) ? Entry::Kind::Socket
+                         : Entry::Kind::Device;
+}
+
+struct flock wholeFileLock()
+{
+    struct flock range = {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    return range;
+}
+
+// Whether a process holds the open file's native lock: flock(), which
+// QLockFile and Own take first, or fcntl()'s, which they take on network
+// shares. The test takes flock() for a moment: a holder being made then
+// finds it taken and goes on (QLockFile only warns).
+Entry::NativeLock nativeLockOf(int fd)
+{
+    struct flock range = wholeFileLock();
+    if (::fcntl(fd, F_GETLK, &range) == 0 && range.l_type != F_UNLCK)
+        return Entry::NativeLock::Held;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        ::flock(fd, LOCK_UN);
+        return Entry::NativeLock::Free;
+    }
+    return errno == EWOULDBLOCK ? Entry::NativeLock::Held : Entry::NativeLock::Unknown;
+}
+
+// For a file this user may not open: whether the system's list of locks
+// ("<n>: <kind> <mode> <access> <pid> <major>:<minor>:<inode> <start> <end>")
+// has a lock of its number, whatever the device (the list numbers devices
+// as the file system does, which a file's status need not).
+Entry::NativeLock listedLockOf(ino_t inode)
+{
+#ifdef Q_OS_LINUX
+    QFile list(QStringLiteral("/proc/locks"));
+    if (!list.open(QIODevice::ReadOnly))
+        return Entry::NativeLock::Unknown;
+    const QByteArray number = ':' + QByteArray::number(qulonglong(inode));
+    for (const QByteArray& line : list.readAll().split('\n')) {
+        for (const QByteArray& field : line.simplified().split(' ')) {
+            if (field.count(':') == 2 && field.endsWith(number))
+                return Entry::NativeLock::Held;
+        }
+    }
+    return Entry::NativeLock::Free;
+#else
+    Q_UNUSED(inode)
+    return Entry::NativeLock::Unknown;
+#endif
+}
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool sameEntry(const QString& path, const QByteArray& identity)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && identityOf(status) == identity;
+}
+
+QString noLongerSeen()
+{
+    return QStringLiteral("it is no longer the entry that was looked at");
+}
+
+// The lock file `seen`, opened into `file` (never through a link) and its
+// native lock taken while it is still the file at `path`: from then on no
+// holder that keeps the rules moves or removes it.
+bool holdSeenFile(const QString& path, QFile& file, const Entry& seen, QString* error)
+{
+    file.setFileName(path);
+    QString reason;
+    if (!Platform::openRegularFile(file, &reason, Platform::Links::NotFollowed))
+        return fail(error, reason.isEmpty() ? noLongerSeen() : reason);
+    struct stat status;
+    if (::fstat(file.handle(), &status) != 0 || identityOf(status) != seen.identity)
+        return fail(error, noLongerSeen());
+    if (::flock(file.handle(), LOCK_EX | LOCK_NB) != 0)
+        return fail(error, errno == EWOULDBLOCK ? QStringLiteral("a process holds it") : qt_error_string(errno));
+    return sameEntry(path, seen.identity) || fail(error, noLongerSeen());
+}
+
+} // namespace
+
+Entry lookAt(const QString& path)
+{
+    Entry entry;
+    struct stat status;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
+        if (errno != ENOENT) {
+            entry.kind = Entry::Kind::Unknown;
+            entry.error = qt_error_string(errno);
+        }
+        return entry;
+    }
+    entry.kind = kindOf(status.st_mode);
+    entry.identity = identityOf(status);
+    if (entry.kind != Entry::Kind::File)
+        return entry;
+    QFile file(path);
+    if (!Platform::openRegularFile(file, &entry.error, Platform::Links::NotFollowed)) {
+        // Empty error: replaced since the look at its name.
+        if (entry.error.isEmpty()) {
+            entry.kind = Entry::Kind::Unknown;
+            entry.error = noLongerSeen();
+        } else {
+            entry.nativeLock = listedLockOf(status.st_ino);
+        }
+        return entry;
+    }
+    if (::fstat(file.handle(), &status) == 0)
+        entry.identity = identityOf(status);
+    entry.nativeLock = nativeLockOf(file.handle());
+    readInto(file, &entry);
+    return entry;
+}
+
+bool moveAside(const QString& path, const Entry& seen, const QString& aside, QString* error)
+{
+    Platform::FileFailure failure;
+    if (seen.kind == Entry::Kind::File) {
+        QFile file;
+        QString reason;
+        if (holdSeenFile(path, file, seen, &reason))
+            return Platform::renameNew(path, aside, &failure) || fail(error, failure.systemText);
+        // A file this user may not open, whose lock nobody holds, is moved
+        // unread: a rename needs no reading.
+        if (file.isOpen() || seen.readable || seen.nativeLock != Entry::NativeLock::Free)
+            return fail(error, reason);
+    }
+    // Nothing else is opened: the entry is checked by its name before and
+    // after the move, and put back should another have taken its place.
+    if (!sameEntry(path, seen.identity))
+        return fail(error, noLongerSeen());
+    if (!Platform::renameNew(path, aside, &failure))
+        return fail(error, failure.systemText);
+    if (!sameEntry(aside, seen.identity)) {
+        Platform::renameNew(aside, path);
+        return fail(error, noLongerSeen());
+    }
+    return true;
+}
+
+bool remove(const QString& path, const Entry& seen, QString* error)
+{
+    if (seen.kind != Entry::Kind::File)
+        return fail(error, QStringLiteral("it is no lock file"));
+    QFile file;
+    return holdSeenFile(path, file, seen, error)
+        && (::unlink(QFile::encodeName(path).constData()) == 0 || fail(error, qt_error_string(errno)));
+}
+
+bool holderRuns(qint64 pid, const QString& program)
+{
+    if (pid <= 0 || pid_t(pid) != pid || (::kill(pid_t(pid), 0) == -1 && errno == ESRCH))
+        return false;
+#ifdef Q_OS_LINUX
+    // A process whose program cannot be seen runs as another user: no holder
+    // of this user's lock (QLockFile judges so as well).
+    QString running = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    const QString deleted = QStringLiteral(" (deleted)");
+    if (running.endsWith(deleted))
+        running.chop(deleted.size());
+    return !running.isEmpty() && QFileInfo(running).fileName() == QFileInfo(program).fileName();
+#else
+    Q_UNUSED(program)
+    return true;
+#endif
+}
+
+struct Own::Private
+{
+    QString path;
+    int fd = -1;
+    QByteArray identity;
+};
+
+Own::Own(const QString& path)
+    : d(std::make_unique<Private>())
+{
+    d->path = path;
+}
+
+Own::~Own()
+{
+    unlock();
+}
+
+Own::Result Own::tryLock(QString* error, bool* refused)
+{
+    if (d->fd >= 0)
+        return Result::Locked;
+    const QByteArray name = QFile::encodeName(d->path);
+    // O_EXCL makes the file anew or fails: nothing at the name is opened,
+    // not even through a link.
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int code = errno;
+        if (code == EEXIST)
+            return Result::Occupied;
+        *refused = code == EACCES || code == EPERM || code == EROFS;
+        *error = qt_error_string(code);
+        return Result::Failed;
+    }
+    // QLockFile's native locks, which an earlier version's QLockFile looks
+    // for before it removes a lock it takes for stale. A file system
+    // without them (some network shares) still takes the file.
+    struct flock range = wholeFileLock();
+    range.l_pid = ::getpid();
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        ::fcntl(fd, F_SETLK, &range);
+    const QByteArray content = contentOf(thisProcess());
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) || file.write(content) != content.size()
+        || !file.flush()) {
+        // A full disk: no lock that names nobody is left behind.
+        *error = file.errorString();
+        ::unlink(name.constData());
+        ::close(fd);
+        return Result::Failed;
+    }
+    ::fdatasync(fd);
+    struct stat status;
+    if (::fstat(fd, &status) == 0)
+        d->identity = identityOf(status);
+    d->fd = fd;
+    return Result::Locked;
+}
+
+void Own::unlock()
+{
+    if (d->fd < 0)
+        return;
+    // Removed while its native lock is still held, so that nobody takes the
+    // file for stale in between; and only while it is still ours.
+    if (sameEntry(d->path, d->identity))
+        ::unlink(QFile::encodeName(d->path).constData());
+    ::close(d->fd);
+    d->fd = -1;
+}
+
+bool Own::isLocked() const
+{
+    return d->fd >= 0;
+}
+
+qintptr holdFolder(const QString& path, const QString& key, bool* busy, QString* error)
+{
+    Q_UNUSED(key)
+    *busy = false;
+    // Reading is all it takes: a folder without the right to write is held.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        fail(error, QStringLiteral("Cannot open the folder %1: %2").arg(path, qt_error_string(errno)));
+        return -1;
+    }
+    int code = 0;
+    do
+        code = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    while (code == EINTR);
+    if (code == 0)
+        return fd;
+    ::close(fd);
+    *busy = code == EWOULDBLOCK;
+    if (!*busy)
+        fail(error, QStringLiteral("Cannot lock the folder %1: %2").arg(path, qt_error_string(code)));
+    return -1;
+}
+
+void releaseFolder(qintptr hold)
+{
+    if (hold >= 0)
+        ::close(int(hold));
+}
+
+} // namespace FolderLock

@@ -1,0 +1,153 @@
+// min/max macros of the system headers would break Qt's and the standard
+// library's templates.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+
+#include "core/ipc/lockfile.h"
+
+#include "core/platform/platform.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+
+#include <windows.h>
+
+namespace FolderLock {
+
+namespace {
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+} // namespace
+
+// Named pipes and devices live outside the folders of the file system here.
+// A holder keeps its lock file open without leave to delete or rename it, so
+// that whatever is moved or removed below is held by nobody; whether it is
+// held cannot be told otherwise (NativeLock::Unknown).
+Entry lookAt(const QString& path)
+{
+    Entry entry;
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isJunction())
+        entry.kind = Entry::Kind::Link;
+    else if (info.isDir())
+        entry.kind = Entry::Kind::Folder;
+    else if (info.exists())
+        entry.kind = Entry::Kind::File;
+    QFile file(path);
+    if (entry.kind == Entry::Kind::File && Platform::openRegularFile(file, &entry.error, Platform::Links::NotFollowed))
+        readInto(file, &entry);
+    return entry;
+}
+
+bool moveAside(const QString& path, const Entry& seen, const QString& aside, QString* error)
+{
+    Q_UNUSED(seen)
+    Platform::FileFailure failure;
+    return Platform::renameNew(path, aside, &failure) || fail(error, failure.systemText);
+}
+
+bool remove(const QString& path, const Entry& seen, QString* error)
+{
+    if (seen.kind != Entry::Kind::File)
+        return fail(error, QStringLiteral("it is no lock file"));
+    QFile file(path);
+    return file.remove() || fail(error, file.errorString());
+}
+
+bool holderRuns(qint64 pid, const QString& program)
+{
+    if (pid <= 0)
+        return false;
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!process)
+        return ::GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD exitCode = 0;
+    bool running = ::GetExitCodeProcess(process, &exitCode) && exitCode == STILL_ACTIVE;
+    wchar_t image[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (running && ::QueryFullProcessImageNameW(process, 0, image, &size)) {
+        const QString name = QFileInfo(QString::fromWCharArray(image, int(size))).fileName();
+        running = name.compare(QFileInfo(program).fileName(), Qt::CaseInsensitive) == 0;
+    }
+    ::CloseHandle(process);
+    return running;
+}
+
+struct Own::Private
+{
+    explicit Private(const QString& path)
+        : lock(path)
+    {
+        // Only a holder that is gone makes the lock stale, never its age.
+        lock.setStaleLockTime(0);
+    }
+    QLockFile lock;
+};
+
+Own::Own(const QString& path)
+    : d(std::make_unique<Private>(path))
+{
+}
+
+Own::~Own()
+{
+    unlock();
+}
+
+Own::Result Own::tryLock(QString* error, bool* refused)
+{
+    if (d->lock.tryLock(0))
+        return Result::Locked;
+    if (d->lock.error() == QLockFile::LockFailedError)
+        return Result::Occupied;
+    // QLockFile keeps only a rough kind of error: its caller asks the folder
+    // for the system's words.
+    error->clear();
+    *refused = d->lock.error() == QLockFile::PermissionError;
+    return Result::Failed;
+}
+
+void Own::unlock()
+{
+    if (d->lock.isLocked())
+        d->lock.unlock();
+}
+
+bool Own::isLocked() const
+{
+    return d->lock.isLocked();
+}
+
+qintptr holdFolder(const QString& path, const QString& key, bool* busy, QString* error)
+{
+    Q_UNUSED(path)
+    // A named object of this session: it goes with the last process that
+    // holds a handle to it.
+    const QString name = QStringLiteral("Local\\") + key;
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, reinterpret_cast<const wchar_t*>(name.utf16()));
+    const DWORD code = ::GetLastError();
+    *busy = mutex && code == ERROR_ALREADY_EXISTS;
+    if (mutex && !*busy)
+        return reinterpret_cast<qintptr>(mutex);
+    if (mutex)
+        ::CloseHandle(mutex);
+    else
+        fail(error, QStringLiteral("Cannot hold %1: %2").arg(name, qt_error_string(int(code))));
+    return -1;
+}
+
+void releaseFolder(qintptr hold)
+{
+    if (hold != -1)
+        ::CloseHandle(reinterpret_cast<HANDLE>(hold));
+}
+
+} // namespace FolderLock
