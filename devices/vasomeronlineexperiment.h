@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/records/recordpairwriter.h"
+#include "devices/recordfiles/recordpairwriter.h"
 #include "devices/vasomerexperiment.h"
 
 #include <QDateTime>

@@ -16,7 +16,7 @@
 #include "core/helpers/connectionhelper.h"
 #include "core/threads/longtask.h"
 #include "devices/records/recordlibrary.h"
-#include "devices/records/recordpairwriter.h"
+#include "devices/recordfiles/recordpairwriter.h"
 #include "devices/vasomerexperiment.h"
 #include "widgets/dialogs/taskprogressdialog.h"
 #include "widgets/properties/propertylistcontrol.h"

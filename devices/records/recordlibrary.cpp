@@ -3,8 +3,8 @@
 #include "core/files/fileutilities.h"
 #include "core/threads/longtask.h"
 #include "devices/logcategories.h"
-#include "devices/records/recordfolder.h"
-#include "devices/records/recordpairwriter.h"
+#include "devices/recordfiles/recordfolder.h"
+#include "devices/recordfiles/recordpairwriter.h"
 #include "devices/vasomerexperiment.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/platform/platform.h"
-#include "devices/records/recordfolder.h"
-#include "devices/records/recordpairwriter.h"
+#include "devices/recordfiles/recordfolder.h"
+#include "devices/recordfiles/recordpairwriter.h"
 
 #include <QList>
 #include <QObject>

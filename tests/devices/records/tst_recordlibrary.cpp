@@ -3,7 +3,7 @@
 // names that clash with nothing, removal to the recycle bin, recalculation.
 
 #include "devices/records/recordlibrary.h"
-#include "devices/records/recordpairwriter.h"
+#include "devices/recordfiles/recordpairwriter.h"
 #include "devices/records/recoveryfolder.h"
 #include "devices/vasomerexperiment.h"
 #include "testfiles.h"

@@ -1,4 +1,4 @@
-#include "devices/records/recordfolder.h"
+#include "devices/recordfiles/recordfolder.h"
 
 #include "core/files/fileutilities.h"
 #include "core/platform/platform.h"

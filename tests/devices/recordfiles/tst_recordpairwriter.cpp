@@ -2,7 +2,7 @@
 // short at every step, and the tidy that reads exactly what it leaves: what
 // the writer made is completed or removed, and nothing else is touched.
 
-#include "devices/records/recordpairwriter.h"
+#include "devices/recordfiles/recordpairwriter.h"
 #include "signal/edfwriter.h"
 #include "testfiles.h"
 #include "tests/signal/edfbytes.h"

@@ -1,12 +1,12 @@
-#include "devices/records/recordpairwriter.h"
+#include "devices/recordfiles/recordpairwriter.h"
 
 #include "core/files/fileutilities.h"
-#include "devices/logcategories.h"
-#include "devices/records/recordfolder.h"
+#include "devices/recordfiles/recordfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -15,6 +15,10 @@
 #include <memory>
 
 namespace {
+
+// The room of a record's files lies below the devices' own, and their log
+// category with them.
+Q_LOGGING_CATEGORY(lcRecordFiles, "vasomer.devices.recordfiles")
 
 const QLatin1String PartMark(".vasomer-part-");
 constexpr int TagLength = 8;
@@ -205,7 +209,7 @@ struct RecordPairWriter::Private
     {
         if (!edfSource.isEmpty() && !removeSourceAfter) {
             if (!Platform::renameNew(edfPath, edfSource))
-                qCWarning(lcDevices).noquote() << "Record" << edfPath << "could not go back to" << edfSource;
+                qCWarning(lcRecordFiles).noquote() << "Record" << edfPath << "could not go back to" << edfSource;
         } else if (placing == Placing::New || !existed) {
             QFile::remove(edfPath);
         }
@@ -302,7 +306,7 @@ bool RecordPairWriter::place()
     }
     if (!d->expPart.isEmpty()) {
         if (!d->rename(d->expPart, d->expPath, false)) {
-            qCDebug(lcDevices).noquote() << "Record" << d->expPath << "not moved into place:" << d->failure.systemText;
+            qCDebug(lcRecordFiles).noquote() << "Record" << d->expPath << "not moved into place:" << d->failure.systemText;
             if (withEdf)
                 d->takeBackEdf(edfExisted);
             return d->discard();
