@@ -34,6 +34,11 @@ PropertiesKind propertiesKind(const QString& expPath)
     return record ? PropertiesKind::Record : PropertiesKind::OtherDocument;
 }
 
+bool isRegularFile(const QFileInfo& info)
+{
+    return info.isFile() && !info.isSymLink();
+}
+
 bool sameContents(const QString& first, const QString& second)
 {
     QFile a(first);
