@@ -90,6 +90,7 @@ struct RecordLibrary::Private
     QList<Entry> entries;
     // The first record of each path, for look-ups among thousands.
     QHash<QString, int> byPath;
+    bool tidied = false;
 
     bool valid(int i) const { return i >= 0 && i < entries.size(); }
 
@@ -123,7 +124,16 @@ void RecordLibrary::release()
 
 void RecordLibrary::reload(const QString& folder)
 {
+    tidyBeforeFirstListing(folder);
     adopt(list(folder));
+}
+
+void RecordLibrary::tidyBeforeFirstListing(const QString& folder)
+{
+    if (d->tidied)
+        return;
+    d->tidied = true;
+    RecordPairWriter::tidy(folder);
 }
 
 RecordLibrary::Listing RecordLibrary::list(const QString& folder, LongTask* task, QStringList* notFiles)
