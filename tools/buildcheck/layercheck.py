@@ -35,10 +35,10 @@ and the analysis, and the folders of records above them:
     recordfiles < devices/ itself < records
 
 A folder of app/, core/ or devices/ that is on no floor is reported too, so
-that a new one is placed deliberately. Rooms on one floor may include each
-other, but no rooms may include each other in a circle (a includes b, b
-includes a, directly or through others): such rooms are one concern, or one
-of them belongs a floor up. An include is looked for beside the including file first,
+that a new one is placed deliberately. Rooms on one floor may include one
+another, but never in a circle (a includes b and b, directly or through
+others, a): such rooms are one concern, or one of them belongs a floor up.
+An include is looked for beside the including file first,
 then below the source root; one that is found in neither place (a system or
 generated header) is judged only when its path starts with a library folder.
 
