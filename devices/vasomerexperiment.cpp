@@ -2,7 +2,7 @@
 
 #include "core/files/fileutilities.h"
 #include "devices/peakfinder.h"
-#include "devices/records/recordfolder.h"
+#include "devices/recordfiles/recordfolder.h"
 #include "devices/sampletime.h"
 #include "signal/edfreader.h"
 

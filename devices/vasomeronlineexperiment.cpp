@@ -360,23 +360,30 @@ bool VasomerOnlineExperiment::saveCopy(const QString& folder, QString* error)
     return false;
 }
 
-RecordPairWriter::Fill VasomerOnlineExperiment::propertiesWriter()
+bool VasomerOnlineExperiment::propertiesFile(QByteArray* bytes, Platform::FileFailure* failure)
 {
-    return [this](const QString& part, Platform::FileFailure* failure) {
-        QString why;
-        if (saveAs(part, &why))
-            return true;
+    bool ok = false;
+    QString why;
+    *bytes = metaDescriptor()->saveAsXmlString(&ok, &why).toUtf8();
+    if (!ok) {
         failure->reason = Platform::failureReasonOf(why);
         failure->systemText = why;
-        return false;
-    };
+    }
+    return ok;
 }
 
 bool VasomerOnlineExperiment::saveCopyProperties(const QString& folder, QString* error)
 {
+    QByteArray properties;
+    Platform::FileFailure why;
+    if (!propertiesFile(&properties, &why)) {
+        if (error)
+            *error = RecordPairWriter::failureText(why);
+        return false;
+    }
     RecordPairWriter writer(FileUtilities::FolderSlash(folder) + getRecordName(), RecordPairWriter::Placing::Replace);
     writer.setCut(m_saveCut);
-    if (writer.writeExp(propertiesWriter()) && writer.place())
+    if (writer.writeExp(properties) && writer.place())
         return true;
     if (error && !writer.wasCut())
         *error = RecordPairWriter::failureText(writer.failure());
@@ -439,7 +446,12 @@ bool VasomerOnlineExperiment::writePair(const QString& folder, QString* error, Q
     // The properties as the finished ".exp" will hold them (the root element
     // names this class); a value XML cannot carry fails here, before any
     // sample is written.
-    if (!writer.writeExp(propertiesWriter()))
+    QByteArray properties;
+    if (Platform::FileFailure why; !propertiesFile(&properties, &why)) {
+        tell(why.systemText);
+        return cannotOpen(expPath);
+    }
+    if (!writer.writeExp(properties))
         return failed(expPath, true);
 
     bool withRaw = m_raw.size() == RawChannelCount;

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "devices/records/recordpairwriter.h"
+#include "devices/recordfiles/recordpairwriter.h"
 #include "devices/vasomerexperiment.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -115,8 +116,9 @@ private:
     // name until complete; the ".exp" path written when asked for. On failure
     // `systemError` gets the system's words for it, where the system gave any.
     bool writePair(const QString& folder, QString* error, QString* writtenExpPath, QString* systemError = nullptr);
-    // Writes the record's ".exp" into a part file (saveAs).
-    RecordPairWriter::Fill propertiesWriter();
+    // The record's ".exp" as a save writes it: the properties' XML document.
+    // False when a value cannot be written as XML, `failure` then saying why.
+    bool propertiesFile(QByteArray* bytes, Platform::FileFailure* failure);
 
     QDateTime m_start;
     // The samples as the device gave them, while the record is finished.

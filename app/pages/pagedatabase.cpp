@@ -16,7 +16,6 @@
 #include "core/helpers/connectionhelper.h"
 #include "core/threads/longtask.h"
 #include "devices/records/recordlibrary.h"
-#include "devices/records/recordpairwriter.h"
 #include "devices/vasomerexperiment.h"
 #include "widgets/dialogs/taskprogressdialog.h"
 #include "widgets/properties/propertylistcontrol.h"
@@ -783,11 +782,7 @@ void PageDatabase::reload()
     d->multiViewer->setExperiments({});
     VasomerSettings* s = VasomerModel::currentSettings();
     const QString folder = recordsFolder();
-    // Once, before the folder is first listed: a save cut short by a crash
-    // or a power cut leaves files that are no records, or a record's ".exp"
-    // still under its temporary name.
-    if (d->firstReload)
-        RecordPairWriter::tidy(folder);
+    d->library.tidyBeforeFirstListing(folder);
     d->library.adopt(d->listFolder(folder));
     tellNotFiles();
 

@@ -2,7 +2,7 @@
 
 #include "core/helpers/apphelper.h"
 #include "core/text/texthelper.h"
-#include "devices/records/recordpairwriter.h"
+#include "devices/recordfiles/recordpairwriter.h"
 
 #include <QDir>
 #include <QEvent>

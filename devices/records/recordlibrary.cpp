@@ -3,8 +3,8 @@
 #include "core/files/fileutilities.h"
 #include "core/threads/longtask.h"
 #include "devices/logcategories.h"
-#include "devices/records/recordfolder.h"
-#include "devices/records/recordpairwriter.h"
+#include "devices/recordfiles/recordfolder.h"
+#include "devices/recordfiles/recordpairwriter.h"
 #include "devices/vasomerexperiment.h"
 
 #include <QDateTime>
@@ -90,6 +90,7 @@ struct RecordLibrary::Private
     QList<Entry> entries;
     // The first record of each path, for look-ups among thousands.
     QHash<QString, int> byPath;
+    bool tidied = false;
 
     bool valid(int i) const { return i >= 0 && i < entries.size(); }
 
@@ -123,7 +124,16 @@ void RecordLibrary::release()
 
 void RecordLibrary::reload(const QString& folder)
 {
+    tidyBeforeFirstListing(folder);
     adopt(list(folder));
+}
+
+void RecordLibrary::tidyBeforeFirstListing(const QString& folder)
+{
+    if (d->tidied)
+        return;
+    d->tidied = true;
+    RecordPairWriter::tidy(folder);
 }
 
 RecordLibrary::Listing RecordLibrary::list(const QString& folder, LongTask* task, QStringList* notFiles)

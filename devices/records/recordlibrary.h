@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/platform/platform.h"
-#include "devices/records/recordfolder.h"
-#include "devices/records/recordpairwriter.h"
+#include "devices/recordfiles/recordfolder.h"
+#include "devices/recordfiles/recordpairwriter.h"
 
 #include <QList>
 #include <QObject>
@@ -64,8 +64,17 @@ public:
 
     // Lists `folder` again: one record per ".edf" (hidden files aside), in
     // the order of a folder listing by name. The records made before are
-    // released first (release()). The same as adopt(list(folder)).
+    // released first (release()). The same as tidyBeforeFirstListing(folder)
+    // then adopt(list(folder)).
     void reload(const QString& folder);
+    // To be called before each listing of `folder`: before the library's
+    // first, what writes cut short left there (a save, an import or the
+    // recovery offer's save ended by a crash or a power cut) is tidied
+    // (RecordPairWriter::tidy), so that no part file is taken for a record
+    // and a record's ".exp" still under its part name takes its name. Later
+    // calls leave the folder alone: the part files there then are of writes
+    // still under way. Files only.
+    void tidyBeforeFirstListing(const QString& folder);
     // The reading half of reload(): only reads files, so it may run on any
     // thread. With a task its total is the number of records and it advances
     // as each is read; a cancelled task gives an empty listing.

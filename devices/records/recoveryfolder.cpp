@@ -3,15 +3,14 @@
 #include "core/files/fileutilities.h"
 #include "core/platform/platform.h"
 #include "devices/logcategories.h"
-#include "devices/records/recordfolder.h"
-#include "devices/records/recordpairwriter.h"
+#include "devices/recordfiles/recordfolder.h"
+#include "devices/recordfiles/recordpairwriter.h"
 #include "devices/vasomerexperiment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QSaveFile>
 #include <QSet>
 
 #include <cerrno>
@@ -46,7 +45,8 @@ public:
     bool holdsPair(const QString& name, const QString& edf, const QString& exp)
     {
         const QString base = FileUtilities::FolderSlash(m_folder) + name;
-        return isRegular(base + QStringLiteral(".edf")) && isRegular(base + QStringLiteral(".exp"))
+        return RecordFolder::isRegularFile(QFileInfo(base + QStringLiteral(".edf")))
+               && RecordFolder::isRegularFile(QFileInfo(base + QStringLiteral(".exp")))
                && RecordFolder::sameContents(base + QStringLiteral(".exp"), exp)
                && RecordFolder::sameContents(base + QStringLiteral(".edf"), edf);
     }
@@ -63,7 +63,8 @@ public:
             const QString base = candidate.chopped(4);
             if (!RecordFolder::isFreeNameOf(base, name))
                 continue;
-            if (isRegular(folder + base + QStringLiteral(".edf")) && RecordFolder::sameContents(folder + candidate, exp))
+            if (RecordFolder::isRegularFile(QFileInfo(folder + base + QStringLiteral(".edf")))
+                && RecordFolder::sameContents(folder + candidate, exp))
                 return true;
         }
         return false;
@@ -79,12 +80,6 @@ public:
     }
 
 private:
-    static bool isRegular(const QString& path)
-    {
-        const QFileInfo info(path);
-        return info.isFile() && !info.isSymLink();
-    }
-
     const QString m_folder;
     QStringList m_names;
     bool m_tidied = false;

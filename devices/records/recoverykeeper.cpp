@@ -2,7 +2,7 @@
 
 #include "core/files/fileutilities.h"
 #include "devices/logcategories.h"
-#include "devices/records/recordfolder.h"
+#include "devices/recordfiles/recordfolder.h"
 #include "devices/vasomeronlineexperiment.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "devices/records/recordpairwriter.h"
+#include "devices/recordfiles/recordpairwriter.h"
 #include "devices/vasomeronlineexperiment.h"
 #include "devices/vasomerprotocol.h"
 #include "syntheticcuff.h"
@@ -35,6 +35,23 @@ QList<double> pulseOf(qsizetype n)
 QString namesIn(const QString& folder, const QString& recordName)
 {
     return filesIn(folder, Entries::FilesAndFolders).join(QLatin1Char(',')).replace(recordName, QStringLiteral("R"));
+}
+
+// The name of a part file for `name`, its random tag shown as "?".
+QString partOf(const QString& name)
+{
+    return RecordPairWriter::partName(name, QStringLiteral("?"));
+}
+
+// namesIn() with each part's random tag shown as "?".
+QString namesWithPartsIn(const QString& folder, const QString& recordName)
+{
+    QStringList names = filesIn(folder, Entries::FilesAndFolders);
+    for (QString& name : names) {
+        if (RecordPairWriter::isPartName(name))
+            name = partOf(RecordPairWriter::placedName(name));
+    }
+    return names.join(QLatin1Char(',')).replace(recordName, QStringLiteral("R"));
 }
 
 } // namespace
@@ -282,13 +299,13 @@ private slots:
         QTest::addColumn<int>("step");
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("tidied");
-        QTest::newRow("exp temporary created") << int(Step::ExpTemporaryCreated) << "R.exp.vasomer-part-?" << "";
-        QTest::newRow("exp temporary written") << int(Step::ExpTemporaryWritten) << "R.exp.vasomer-part-?" << "";
-        QTest::newRow("edf temporary created")
-            << int(Step::EdfTemporaryCreated) << "R.edf.vasomer-part-?,R.exp.vasomer-part-?" << "";
-        QTest::newRow("edf temporary written")
-            << int(Step::EdfTemporaryWritten) << "R.edf.vasomer-part-?,R.exp.vasomer-part-?" << "";
-        QTest::newRow("edf in place") << int(Step::EdfInPlace) << "R.edf,R.exp.vasomer-part-?" << "R.edf,R.exp";
+        const QString expPart = partOf(QStringLiteral("R.exp"));
+        const QString bothParts = partOf(QStringLiteral("R.edf")) + QLatin1Char(',') + expPart;
+        QTest::newRow("exp temporary created") << int(Step::ExpTemporaryCreated) << expPart << "";
+        QTest::newRow("exp temporary written") << int(Step::ExpTemporaryWritten) << expPart << "";
+        QTest::newRow("edf temporary created") << int(Step::EdfTemporaryCreated) << bothParts << "";
+        QTest::newRow("edf temporary written") << int(Step::EdfTemporaryWritten) << bothParts << "";
+        QTest::newRow("edf in place") << int(Step::EdfInPlace) << "R.edf," + expPart << "R.edf,R.exp";
         QTest::newRow("exp in place") << int(Step::ExpInPlace) << "R.edf,R.exp" << "R.edf,R.exp";
         QTest::newRow("not cut") << -1 << "R.edf,R.exp" << "R.edf,R.exp";
     }
@@ -309,11 +326,7 @@ private slots:
         QCOMPARE(saved, step < 0);
         QCOMPARE(steps.size(), step < 0 ? 6 : step + 1);
         const QString name = record->getRecordName();
-        // The temporaries' random letters shown as "?".
-        QString names = namesIn(folder(), name);
-        names.replace(QRegularExpression(QStringLiteral("\\.vasomer-part-[a-z0-9]{8}")),
-                      QStringLiteral(".vasomer-part-?"));
-        QCOMPARE(names, left);
+        QCOMPARE(namesWithPartsIn(folder(), name), left);
 
         RecordPairWriter::tidy(folder());
         QCOMPARE(namesIn(folder(), name), tidied);

@@ -28,8 +28,17 @@ itself holds the log categories):
     < settings, web
     < images
 
-A folder of app/ or core/ that is on no floor is reported too, so that a new
-one is placed deliberately. An include is looked for beside the including file first,
+devices/ is a house of the same kind: the files of a record below the
+experiments, which devices/ itself holds with the devices, their protocol
+and the analysis, and the folders of records above them:
+
+    recordfiles < devices/ itself < records
+
+A folder of app/, core/ or devices/ that is on no floor is reported too, so
+that a new one is placed deliberately. Rooms on one floor may include one
+another, but never in a circle (a includes b and b, directly or through
+others, a): such rooms are one concern, or one of them belongs a floor up.
+An include is looked for beside the including file first,
 then below the source root; one that is found in neither place (a system or
 generated header) is judged only when its path starts with a library folder.
 
@@ -82,6 +91,13 @@ CORE_FLOORS = (
     ("settings", "web"),
     ("images",),
 )
+# The rooms of devices/ on each floor, lowest first; "" is devices/ itself.
+DEVICES_FLOORS = (
+    ("recordfiles",),
+    ("",),
+    ("records",),
+)
+HOUSES = {"core": CORE_FLOORS, "devices": DEVICES_FLOORS}
 SOURCE_SUFFIXES = (".h", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 LIBRARY_CALL = re.compile(r"vasomer_add_library\s*\(\s*([\w-]+)")
@@ -107,18 +123,23 @@ def floor_of(path):
     return APP_FLOORS.index(parts[1]) if parts[1] in APP_FLOORS else None
 
 
-def core_floor_of(path):
-    """The floor index of a file of core/, or None for a room on no floor."""
+def room_of(path):
+    """The room of a library's file: its folder below the library's, "" for the library's own folder."""
     parts = path.split("/")
-    room = "" if len(parts) == 2 else parts[1]
-    for index, rooms in enumerate(CORE_FLOORS):
+    return "" if len(parts) == 2 else parts[1]
+
+
+def house_floor_of(path):
+    """The floor index of a file of a library built of rooms (HOUSES), or None for a room on no floor."""
+    room = room_of(path)
+    for index, rooms in enumerate(HOUSES[library_of(path)]):
         if room in rooms:
             return index
     return None
 
 
-def core_house():
-    return " < ".join(", ".join(room or "core/" for room in rooms) for rooms in CORE_FLOORS)
+def house(library):
+    return " < ".join(", ".join(room or f"{library}/" for room in rooms) for rooms in HOUSES[library])
 
 
 def resolve(source_dir, including, quoted, name):
@@ -146,12 +167,12 @@ def judge(src, dst):
             return f"{os.path.dirname(dst)} is on no floor of app/ ({' < '.join(APP_FLOORS)})"
         if src_floor is not None and dst_floor > src_floor:
             return f"{os.path.dirname(src)} is below {os.path.dirname(dst)} ({' < '.join(APP_FLOORS)})"
-    if src_library == dst_library == "core":
-        src_floor, dst_floor = core_floor_of(src), core_floor_of(dst)
+    if src_library == dst_library and src_library in HOUSES:
+        src_floor, dst_floor = house_floor_of(src), house_floor_of(dst)
         if dst_floor is None:
-            return f"{os.path.dirname(dst)} is on no floor of core/ ({core_house()})"
+            return f"{os.path.dirname(dst)} is on no floor of {src_library}/ ({house(src_library)})"
         if src_floor is not None and dst_floor > src_floor:
-            return f"{os.path.dirname(src)} is below {os.path.dirname(dst)} ({core_house()})"
+            return f"{os.path.dirname(src)} is below {os.path.dirname(dst)} ({house(src_library)})"
     return None
 
 
@@ -166,14 +187,16 @@ def library_files(source_dir):
 
 def include_faults(source_dir):
     faults = []
+    # (library, room) -> (library, room) on its floor -> the includes that lead there
+    rooms = {}
     for path in library_files(source_dir):
         if library_of(path) == "app" and floor_of(path) is None:
             faults.append(Fault(path, 0, f"{os.path.dirname(path)} is on no floor of app/ "
                                          f"({' < '.join(APP_FLOORS)}); place it in app/CMakeLists.txt "
                                          f"and in {os.path.basename(__file__)}"))
-        if library_of(path) == "core" and core_floor_of(path) is None:
-            faults.append(Fault(path, 0, f"{os.path.dirname(path)} is on no floor of core/ "
-                                         f"({core_house()}); place it on a floor in "
+        if library_of(path) in HOUSES and house_floor_of(path) is None:
+            faults.append(Fault(path, 0, f"{os.path.dirname(path)} is on no floor of {library_of(path)}/ "
+                                         f"({house(library_of(path))}); place it on a floor in "
                                          f"{os.path.basename(__file__)}"))
         with open(os.path.join(source_dir, path), encoding="utf-8", errors="replace") as handle:
             for number, line in enumerate(handle, 1):
@@ -185,9 +208,42 @@ def include_faults(source_dir):
                 if target is None:
                     continue
                 why = judge(path, target)
+                included = f'"{name}"' if quote == '"' else f"<{name}>"
                 if why:
-                    included = f'"{name}"' if quote == '"' else f"<{name}>"
                     faults.append(Fault(path, number, f"includes {included}: {why}"))
+                # A circle through rooms on several floors goes up somewhere,
+                # which is reported above: only a floor's rooms are looked at.
+                src, dst = (library_of(path), room_of(path)), (library_of(target), room_of(target))
+                if (src[0] == dst[0] and src[0] in HOUSES and src != dst
+                        and house_floor_of(path) is not None and house_floor_of(path) == house_floor_of(target)):
+                    rooms.setdefault(src, {}).setdefault(dst, []).append((path, number, included))
+    return faults + circle_faults(rooms)
+
+
+def room_name(room):
+    library, name = room
+    return f"{library}/{name}" if name else f"{library}/ itself"
+
+
+def circle_faults(rooms):
+    """Each include between two rooms of a floor that lie on one circle of includes."""
+    # Rooms reachable from each room, then the pairs that reach each other.
+    reach = {}
+    for start in rooms:
+        seen, todo = set(), [start]
+        while todo:
+            for nxt in rooms.get(todo.pop(), {}):
+                if nxt not in seen:
+                    seen.add(nxt)
+                    todo.append(nxt)
+        reach[start] = seen
+    faults = []
+    for src in sorted(rooms):
+        for dst in sorted(rooms[src]):
+            if src in reach.get(dst, ()):
+                for path, number, included in rooms[src][dst]:
+                    faults.append(Fault(path, number, f"includes {included}: {room_name(src)} and "
+                                                      f"{room_name(dst)} include each other, a circle"))
     return faults
 
 
@@ -229,7 +285,7 @@ PLANTS = (
     ("the device layer including a widget header", "devices/plantedlayering.cpp",
      '#include "widgets/theme/stylehelper.h"\n', '"widgets/theme/stylehelper.h"'),
     ("the core including the device layer", "core/plantedlayering.h",
-     '#include "devices/records/recordfolder.h"\n', '"devices/records/recordfolder.h"'),
+     '#include "devices/recordfiles/recordfolder.h"\n', '"devices/recordfiles/recordfolder.h"'),
     ("the widget toolkit including the signal layer", "widgets/controls/plantedlayering.cpp",
      "#include <signal/iirfilter.h>\n", "<signal/iirfilter.h>"),
     ("the signal layer including upwards by a relative path", "signal/plantedlayering.cpp",
@@ -246,6 +302,14 @@ PLANTS = (
      '#include "core/settings/zrsettings.h"\n', '"core/settings/zrsettings.h"'),
     ("a folder of core/ on no floor", "core/plantedroom/plantedlayering.cpp",
      '#include "core/logcategories.h"\n', "on no floor of core/"),
+    ("a record's files including an experiment, a floor above", "devices/recordfiles/plantedlayering.cpp",
+     '#include "devices/vasomeronlineexperiment.h"\n', '"devices/vasomeronlineexperiment.h"'),
+    ("a folder of devices/ on no floor", "devices/plantedroom/plantedlayering.cpp",
+     '#include "devices/logcategories.h"\n', "on no floor of devices/"),
+    ("two of core's rooms on one floor in a circle, one half", "core/threads/plantedcircle.cpp",
+     '#include "core/numbers/plantedcircle.h"\n', "a circle"),
+    ("two of core's rooms on one floor in a circle, the other half", "core/numbers/plantedcircle.h",
+     '#include "core/threads/plantedcircle.h"\n', "a circle"),
     ("the device layer linking the widget toolkit", "devices/CMakeLists.txt",
      "target_link_libraries(VasomerDevices PRIVATE VasomerWidgets)\n", "links VasomerWidgets"),
 )
@@ -279,12 +343,12 @@ def self_test(source_dir):
 
 # (the library source whose compile command is borrowed, an include, whether it may compile)
 COMPILER_PLANTS = (
-    ("devices/records/recordfolder.cpp", "widgets/theme/stylehelper.h", False),
-    ("devices/records/recordfolder.cpp", "app/model/vasomersettings.h", False),
+    ("devices/recordfiles/recordfolder.cpp", "widgets/theme/stylehelper.h", False),
+    ("devices/recordfiles/recordfolder.cpp", "app/model/vasomersettings.h", False),
     ("widgets/controls/zlistbox.cpp", "signal/iirfilter.h", False),
     ("signal/edfreader.cpp", "devices/sampletime.h", False),
     ("core/tables/csvwriter.cpp", "signal/montage.h", False),
-    ("devices/records/recordfolder.cpp", "signal/montage.h", True),
+    ("devices/recordfiles/recordfolder.cpp", "signal/montage.h", True),
     ("widgets/controls/zlistbox.cpp", "core/observable/zlist.h", True),
 )
 DROPPED_WITH_VALUE = ("-o", "-MF", "-MT", "-MQ")

@@ -9,7 +9,7 @@
 #include "core/helpers/apphelper.h"
 #include "core/ipc/networkmodule.h"
 #include "devices/comvasomerdiscovery.h"
-#include "devices/records/recordpairwriter.h"
+#include "devices/recordfiles/recordpairwriter.h"
 #include "testfiles.h"
 #include "tests/app/recordfixtures.h"
 #include "tests/support/themetesting.h"

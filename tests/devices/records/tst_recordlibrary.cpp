@@ -3,7 +3,7 @@
 // names that clash with nothing, removal to the recycle bin, recalculation.
 
 #include "devices/records/recordlibrary.h"
-#include "devices/records/recordpairwriter.h"
+#include "devices/recordfiles/recordpairwriter.h"
 #include "devices/records/recoveryfolder.h"
 #include "devices/vasomerexperiment.h"
 #include "testfiles.h"
@@ -222,6 +222,30 @@ private slots:
 
         library.reload(QString()); // no folder: nothing listed, not the current one
         QCOMPARE(library.count(), 0);
+    }
+
+    // What a save cut short by a crash left is tidied before the library's
+    // first listing: the record whose ".exp" was still under its part name
+    // is listed with its properties, and a part of an ".edf" goes. Part
+    // files found by a later listing are of writes under way and stay.
+    void firstListingTidiesWhatWritesLeft()
+    {
+        QVERIFY(RecordFixtures::writeEdf(folder() + "cut.edf", {1, 2}, {0, 0}, 10));
+        QVERIFY(RecordFixtures::writeExp(folder() + RecordPairWriter::partName("cut.exp", "k3j9x2qa"),
+                                         {"Cut short", "", 120, 80, 400}));
+        const QString edfPart = RecordPairWriter::partName("gone.edf", "k3j9x2qa");
+        QVERIFY(TestFiles::writeFile(folder() + edfPart, "signals"));
+
+        RecordLibrary library;
+        library.reload(folder());
+        QCOMPARE(titles(library), QStringList{"cut"});
+        QCOMPARE(library.rodent(0), QStringLiteral("Cut short"));
+        QCOMPARE(filesIn(folder()), (QStringList{"cut.edf", "cut.exp"}));
+
+        QVERIFY(TestFiles::writeFile(folder() + edfPart, "signals"));
+        library.tidyBeforeFirstListing(folder());
+        library.reload(folder());
+        QCOMPARE(filesIn(folder()), (QStringList{"cut.edf", "cut.exp", edfPart}));
     }
 
     // Something that is no regular file at a record's ".exp" name (a named

@@ -4,7 +4,7 @@
 // pairs saved into the records folder without overwriting anything.
 
 #include "devices/records/recordlibrary.h"
-#include "devices/records/recordpairwriter.h"
+#include "devices/recordfiles/recordpairwriter.h"
 #include "devices/records/recoveryfolder.h"
 #include "devices/records/recoverykeeper.h"
 #include "devices/vasomeronlineexperiment.h"

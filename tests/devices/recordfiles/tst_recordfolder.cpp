@@ -1,4 +1,4 @@
-#include "devices/records/recordfolder.h"
+#include "devices/recordfiles/recordfolder.h"
 #include "testfiles.h"
 #include "testsupport.h"
 

@@ -14,8 +14,10 @@
 // left behind (tidy(), which reads exactly what the writer makes).
 //
 // Each file is written whole under a part name of the program's own
-// ("<file>.vasomer-part-<eight letters or digits>", see partName()), then the
-// ".edf" takes its name first and the ".exp" last: a listing goes by ".edf"
+// ("<file>.vasomer-part-<eight letters or digits>", see partName()), the
+// only temporary a writer makes: written into directly and flushed to the
+// disk before it takes its name. Then the ".edf" takes its name first and
+// the ".exp" last: a listing goes by ".edf"
 // files, so a writer cut short (a kill, a power cut) leaves part files only,
 // or the placed ".edf" with its complete ".exp" still under its part name,
 // which tidy() puts in place. A pair whose ".exp" cannot take its name
@@ -67,8 +69,6 @@ public:
 
     // Fills a part file that was made empty for it: true when it is whole.
     using Fill = std::function<bool(const QString& partPath, Platform::FileFailure* failure)>;
-    // The ".exp" written by `fill` into its part file.
-    bool writeExp(const Fill& fill);
     // The ".exp" as these bytes.
     bool writeExp(const QByteArray& bytes);
     // The ".exp" copied from `source`.
@@ -101,10 +101,12 @@ public:
     static QString failureText(const Platform::FileFailure& failure);
 
     // The part name a writer gives `path`'s file, with `tag` for the random
-    // part; a name a person does not type. isPartName() tells such names,
-    // with QSaveFile's own temporary of one (a further ".<six letters>",
-    // where the system gives that temporary a name).
+    // part; a name a person does not type.
     static QString partName(const QString& path, const QString& tag);
+    // The file name a part takes when it is placed ("r.exp" for
+    // "r.exp.vasomer-part-k3j9x2qa"); empty for a name that is no part
+    // name a writer gives, which isPartName() tells.
+    static QString placedName(const QString& partFileName);
     static bool isPartName(const QString& fileName);
 
     // Tidies what writers cut short left in `folder`; meant for when the
@@ -113,8 +115,7 @@ public:
     // What is provably a writer's, and so the only thing the tidy touches: a
     // regular file (no link, no named pipe, socket or device, nothing in
     // subfolders) whose name is one partName() gives, "<file>.edf" or
-    // "<file>.exp" then ".vasomer-part-" and eight small letters or digits,
-    // or QSaveFile's temporary of such a file (a further ".<six letters>").
+    // "<file>.exp" then ".vasomer-part-" and eight small letters or digits.
     // The mark is one no person types and no other program gives. Nothing
     // else is a writer's, whatever its name or age looks like: no earlier
     // version named its part files otherwise, so a person's
@@ -125,10 +126,10 @@ public:
     //  - an ".edf"'s part file: removed;
     //  - an ".exp"'s part file: put in place as "<base>.exp" beside a regular
     //    "<base>.edf" (any case of its suffix) when it holds a record's
-    //    properties (RecordFolder::propertiesKind()) and there is no
+    //    properties (RecordFolder::propertiesKind(), which a part cut off
+    //    while it was written does not hold) and there is no
     //    "<base>.exp", or the one there is older (the pair was written
-    //    again and cut between its two renames); removed otherwise;
-    //  - QSaveFile's temporary of a part file: removed.
+    //    again and cut between its two renames); removed otherwise.
     // Returns the names removed or put in place.
     static QStringList tidy(const QString& folder);
 

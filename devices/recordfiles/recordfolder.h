@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFileInfo;
+
 // The rules of a folder of record pairs: what an ".exp" holds, which files
 // pair, and the names a record that comes into the folder takes. (How a pair
 // is written into it, and what a write cut short leaves: RecordPairWriter.)
@@ -23,6 +25,12 @@ enum class PropertiesKind {
 };
 // Reads only a regular file, and never waits on what stands at the name.
 PropertiesKind propertiesKind(const QString& expPath);
+
+// Whether `info` names a regular file itself: no link (the program writes
+// a record's files as plain files, so a link is a person's), nor a named
+// pipe, a socket, a device or a folder, which a read would wait on or a
+// rename would pass on to a record's name.
+bool isRegularFile(const QFileInfo& info);
 
 // Whether the two files hold the same bytes. Both must be regular files that
 // can be read; false otherwise.

@@ -1,21 +1,26 @@
-#include "devices/records/recordpairwriter.h"
+#include "devices/recordfiles/recordpairwriter.h"
 
 #include "core/files/fileutilities.h"
-#include "devices/logcategories.h"
-#include "devices/records/recordfolder.h"
+#include "devices/recordfiles/recordfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <memory>
 
 namespace {
 
+// The room of a record's files lies below the devices' own, and their log
+// category with them.
+Q_LOGGING_CATEGORY(lcRecordFiles, "vasomer.devices.recordfiles")
+
+// A part's name: the name of the file it is for, the mark, and a tag of
+// TagLength small letters or digits.
 const QLatin1String PartMark(".vasomer-part-");
 constexpr int TagLength = 8;
 
@@ -28,6 +33,15 @@ QString randomTag()
     return tag;
 }
 
+// A name partName() gives for an ".edf" or an ".exp" (the only files
+// written through parts), the name of that file captured.
+const QRegularExpression& partPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^(.+\\.(?:edf|exp))%1[a-z0-9]{%2}$")
+                                                .arg(QRegularExpression::escape(PartMark), QString::number(TagLength)));
+    return pattern;
+}
+
 Platform::FileFailure failureOf(const QString& systemText, bool reading = false)
 {
     Platform::FileFailure failure;
@@ -37,19 +51,14 @@ Platform::FileFailure failureOf(const QString& systemText, bool reading = false)
     return failure;
 }
 
-bool isRegular(const QFileInfo& info)
-{
-    return info.isFile() && !info.isSymLink();
-}
-
 // An ".exp" part file beside its placed ".edf" that should take the record's
 // name: whole, and newer than the ".exp" there (when there is one).
 bool completesPair(const QString& part, const QFileInfo& edf, const QFileInfo& placed)
 {
-    if (!isRegular(edf))
+    if (!RecordFolder::isRegularFile(edf))
         return false;
     if (placed.exists() || placed.isSymLink()) {
-        if (!isRegular(placed) || QFileInfo(part).lastModified() <= placed.lastModified())
+        if (!RecordFolder::isRegularFile(placed) || QFileInfo(part).lastModified() <= placed.lastModified())
             return false;
     }
     return RecordFolder::propertiesKind(part) == RecordFolder::PropertiesKind::Record;
@@ -88,17 +97,18 @@ struct RecordPairWriter::Private
         return false;
     }
 
-    // An empty part file for `path`, made here, never over another file.
-    QString createPart(const QString& path)
+    // An empty part file for `path`, made here, never over another file,
+    // and left open in `file` for writing, unbuffered.
+    QString createPart(const QString& path, QFile* file)
     {
         // Another draw where a name is taken (another writer's at that moment).
         for (int attempt = 0; attempt < 8; ++attempt) {
             const QString candidate = partName(path, randomTag());
-            QFile file(candidate);
-            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            file->setFileName(candidate);
+            if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
                 return candidate;
-            if (!file.exists()) {
-                fail(path, failureOf(file.errorString()));
+            if (!file->exists()) {
+                fail(path, failureOf(file->errorString()));
                 return QString();
             }
         }
@@ -125,9 +135,11 @@ struct RecordPairWriter::Private
 
     bool write(const QString& path, const Fill& fill, QString* part, Step created, Step written)
     {
-        *part = createPart(path);
+        QFile file;
+        *part = createPart(path, &file);
         if (part->isEmpty())
             return false;
+        file.close();
         if (stop(created))
             return false;
         Platform::FileFailure why;
@@ -135,6 +147,34 @@ struct RecordPairWriter::Private
             QFile::remove(*part);
             part->clear();
             return fail(path, why);
+        }
+        return !stop(written);
+    }
+
+    // `bytes` written into the part file itself, which is on the disk before
+    // it takes its name.
+    bool write(const QString& path, const QByteArray& bytes, QString* part, Step created, Step written)
+    {
+        QFile file;
+        *part = createPart(path, &file);
+        if (part->isEmpty())
+            return false;
+        // A cut leaves the part file as a kill leaves it: empty.
+        if (stop(created))
+            return false;
+        const bool whole = FileUtilities::writeAll(file, bytes.constData(), bytes.size());
+        QString error = file.errorString();
+        if (whole) {
+            Platform::syncFile(file.handle());
+            // A file system may tell of a failed write only when the file closes.
+            file.close();
+            error = file.errorString();
+        }
+        if (!whole || file.error() != QFileDevice::NoError) {
+            file.close();
+            QFile::remove(*part);
+            part->clear();
+            return fail(path, failureOf(error));
         }
         return !stop(written);
     }
@@ -205,7 +245,7 @@ struct RecordPairWriter::Private
     {
         if (!edfSource.isEmpty() && !removeSourceAfter) {
             if (!Platform::renameNew(edfPath, edfSource))
-                qCWarning(lcDevices).noquote() << "Record" << edfPath << "could not go back to" << edfSource;
+                qCWarning(lcRecordFiles).noquote() << "Record" << edfPath << "could not go back to" << edfSource;
         } else if (placing == Placing::New || !existed) {
             QFile::remove(edfPath);
         }
@@ -251,22 +291,9 @@ bool RecordPairWriter::wasCut() const
     return d->wasCut;
 }
 
-bool RecordPairWriter::writeExp(const Fill& fill)
-{
-    return d->write(d->expPath, fill, &d->expPart, Step::ExpTemporaryCreated, Step::ExpTemporaryWritten);
-}
-
 bool RecordPairWriter::writeExp(const QByteArray& bytes)
 {
-    return writeExp([&bytes](const QString& part, Platform::FileFailure* failure) {
-        QSaveFile file(part);
-        QString error;
-        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
-            && FileUtilities::commitSaveFile(file, &error))
-            return true;
-        *failure = failureOf(error.isEmpty() ? file.errorString() : error);
-        return false;
-    });
+    return d->write(d->expPath, bytes, &d->expPart, Step::ExpTemporaryCreated, Step::ExpTemporaryWritten);
 }
 
 bool RecordPairWriter::copyExp(const QString& source)
@@ -302,7 +329,7 @@ bool RecordPairWriter::place()
     }
     if (!d->expPart.isEmpty()) {
         if (!d->rename(d->expPart, d->expPath, false)) {
-            qCDebug(lcDevices).noquote() << "Record" << d->expPath << "not moved into place:" << d->failure.systemText;
+            qCDebug(lcRecordFiles).noquote() << "Record" << d->expPath << "not moved into place:" << d->failure.systemText;
             if (withEdf)
                 d->takeBackEdf(edfExisted);
             return d->discard();
@@ -336,17 +363,19 @@ QString RecordPairWriter::partName(const QString& path, const QString& tag)
     return path + PartMark + tag;
 }
 
+QString RecordPairWriter::placedName(const QString& partFileName)
+{
+    const QRegularExpressionMatch match = partPattern().match(partFileName);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
 bool RecordPairWriter::isPartName(const QString& fileName)
 {
-    static const QRegularExpression part(QStringLiteral("^.+\\.(?:edf|exp)\\.vasomer-part-[a-z0-9]{8}(?:\\.[A-Za-z]{6})?$"));
-    return part.match(fileName).hasMatch();
+    return !placedName(fileName).isEmpty();
 }
 
 QStringList RecordPairWriter::tidy(const QString& folder)
 {
-    static const QRegularExpression part(
-        QStringLiteral("^(.+)\\.(edf|exp)\\.vasomer-part-[a-z0-9]{8}(\\.[A-Za-z]{6})?$"));
-
     QStringList handled;
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
@@ -357,14 +386,14 @@ QStringList RecordPairWriter::tidy(const QString& folder)
         // A link of such a name is not a writer's: writers make plain files.
         // Nor is a named pipe, a socket or a device, which a rename would
         // pass on to a record's name.
-        if (!isRegular(info))
+        if (!RecordFolder::isRegularFile(info))
             continue;
-        const QRegularExpressionMatch match = part.match(name);
-        if (!match.hasMatch())
+        const QString target = placedName(name);
+        if (target.isEmpty())
             continue;
         // The ".exp" part beside its placed ".edf" takes the record's name.
-        if (match.captured(2) == QLatin1String("exp") && !match.hasCaptured(3)) {
-            const QString exp = dir.filePath(match.captured(1) + QStringLiteral(".exp"));
+        if (target.endsWith(QLatin1String(".exp"))) {
+            const QString exp = dir.filePath(target);
             const QFileInfo edf(RecordFolder::companionFile(exp, QStringLiteral("edf")));
             const QFileInfo placed(RecordFolder::companionFile(exp, QStringLiteral("exp")));
             if (completesPair(info.filePath(), edf, placed)

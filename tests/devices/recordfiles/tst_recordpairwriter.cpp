@@ -2,7 +2,7 @@
 // short at every step, and the tidy that reads exactly what it leaves: what
 // the writer made is completed or removed, and nothing else is touched.
 
-#include "devices/records/recordpairwriter.h"
+#include "devices/recordfiles/recordpairwriter.h"
 #include "signal/edfwriter.h"
 #include "testfiles.h"
 #include "tests/signal/edfbytes.h"
@@ -10,7 +10,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using TestFiles::Entries;
@@ -45,12 +44,15 @@ QString part(const QString& name, const char* tag = "k3j9x2qa")
     return RecordPairWriter::partName(name, QLatin1String(tag));
 }
 
-// The folder's names with the parts' random tags shown as "?".
+// The folder's names, a part shown as the name it is for and ".~".
 QString namesIn(const QString& folder)
 {
-    QString names = filesIn(folder, Entries::FilesAndFolders).join(QLatin1Char(','));
-    names.replace(QRegularExpression(QStringLiteral("\\.vasomer-part-[a-z0-9]{8}")), QStringLiteral(".~"));
-    return names;
+    QStringList names = filesIn(folder, Entries::FilesAndFolders);
+    for (QString& name : names) {
+        if (RecordPairWriter::isPartName(name))
+            name = RecordPairWriter::placedName(name) + QStringLiteral(".~");
+    }
+    return names.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -85,9 +87,14 @@ private slots:
         QCOMPARE(filesIn(dir.path()), QStringList{QFileInfo(edf).fileName()});
 
         for (const char* name : {"r.exp.AbCdEf", "r.exp.AbCdEf.part", "r.edf.part", "Report.csv.Backup",
-                                 "r.exp.vasomer-part-K3J9X2QA", "r.exp.vasomer-part-k3j9x2q", "r.txt.vasomer-part-k3j9x2qa"})
+                                 "r.exp.vasomer-part-K3J9X2QA", "r.exp.vasomer-part-k3j9x2q", "r.txt.vasomer-part-k3j9x2qa",
+                                 "r.exp.vasomer-part-k3j9x2qa.AbCdEf"}) {
             QVERIFY2(!RecordPairWriter::isPartName(QLatin1String(name)), name);
-        QVERIFY(RecordPairWriter::isPartName(QStringLiteral("r.exp.vasomer-part-k3j9x2qa.AbCdEf")));
+            QVERIFY2(RecordPairWriter::placedName(QLatin1String(name)).isEmpty(), name);
+        }
+        QCOMPARE(RecordPairWriter::placedName(QStringLiteral("r (2).exp.vasomer-part-k3j9x2qa")),
+                 QStringLiteral("r (2).exp"));
+        QCOMPARE(RecordPairWriter::placedName(QFileInfo(written).fileName()), QFileInfo(edf).fileName());
 
         // Where no file can be made the failure says why, with the file's path.
         RecordPairWriter nowhere(dir.filePath(QStringLiteral("missing/r")), RecordPairWriter::Placing::New);
@@ -141,7 +148,7 @@ private slots:
     // What writers cut short left: parts of ".edf" files go; the ".exp"'s
     // part beside its placed ".edf" completes the pair when it holds a
     // record's properties and is newer than an ".exp" there; otherwise it
-    // goes, as does QSaveFile's temporary of a part.
+    // goes.
     void leftoversCompleteOrGo()
     {
         QTemporaryDir dir;
@@ -153,7 +160,6 @@ private slots:
         const QMap<QString, QByteArray> parts{
             {part("gone.edf"), "x"},                        // an ".edf" never placed
             {part("new.exp"), propertiesOf("New")},           // no ".edf" beside it
-            {part("new.exp") + QStringLiteral(".AbCdEf"), "x"}, // QSaveFile's temporary of a part
             {part("cut.exp"), propertiesOf("Cut")},           // cut between the two renames
             {part("UP.exp"), propertiesOf("Up")},             // the same, suffix in upper case
             {part("again.exp"), propertiesOf("Again")},       // saved again, newer
@@ -188,7 +194,8 @@ private slots:
             const char* beside = withExp ? "beside its .exp" : "without an .exp";
             for (const char* name : {"R2.exp.Backup.part", "R2.exp.AbCdEf.part", "R2.exp.part", "R2.exp.Backup",
                                      "R2.exp.vasomer-part-K3J9X2QA", "R2.exp.vasomer-part-k3j9x2q",
-                                     "R2.EXP.vasomer-part-k3j9x2qa", "R2.exp.vasomer-part-k3j9x2qa.part"})
+                                     "R2.EXP.vasomer-part-k3j9x2qa", "R2.exp.vasomer-part-k3j9x2qa.part",
+                                     "R2.exp.vasomer-part-k3j9x2qa.AbCdEf"})
                 QTest::addRow("%s, %s", name, beside) << QString::fromLatin1(name) << withExp;
         }
     }

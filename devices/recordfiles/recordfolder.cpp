@@ -1,4 +1,4 @@
-#include "devices/records/recordfolder.h"
+#include "devices/recordfiles/recordfolder.h"
 
 #include "core/files/fileutilities.h"
 #include "core/platform/platform.h"
@@ -32,6 +32,11 @@ PropertiesKind propertiesKind(const QString& expPath)
     if (!rooted || reader.hasError())
         return PropertiesKind::Unreadable;
     return record ? PropertiesKind::Record : PropertiesKind::OtherDocument;
+}
+
+bool isRegularFile(const QFileInfo& info)
+{
+    return info.isFile() && !info.isSymLink();
 }
 
 bool sameContents(const QString& first, const QString& second)
