@@ -12,6 +12,7 @@
 #include "devices/records/recoverykeeper.h"
 #include "devices/vasomeronlineexperiment.h"
 #include "widgets/controls/alertlabel.h"
+#include "widgets/helpers/accessiblefactory.h"
 #include "widgets/helpers/mediahelper.h"
 #include "widgets/properties/basepropertyview.h"
 #include "widgets/properties/propertylistcontrol.h"
@@ -159,17 +160,9 @@ bool leftForGood(QEvent* event)
 
 // A plain widget is a filler to assistive technology, whose name a screen
 // reader passes over; a group's it says on entering it.
-void exposeAsGroup()
+QAccessibleInterface* groupAccessible(QWidget* widget)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory([](const QString& className, QObject* object) -> QAccessibleInterface* {
-            if (className == QLatin1String("VasomerDeviceView") && object && object->isWidgetType())
-                return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
-            return nullptr;
-        });
-        return true;
-    }();
-    Q_UNUSED(installed);
+    return new QAccessibleWidget(widget, QAccessible::Grouping);
 }
 
 } // namespace
@@ -238,7 +231,7 @@ VasomerDeviceView::VasomerDeviceView(BaseVasomerDevice* device, QWidget* parent)
     d->device = device;
     if (!device)
         return;
-    exposeAsGroup();
+    AccessibleFactory::install<VasomerDeviceView>(groupAccessible);
 
     setContentsMargins(0, 0, 0, 0);
     StyleHelper::Instance()->setStyledBackground(this, QStringLiteral("--z-bg"), Qt::transparent);

@@ -332,7 +332,7 @@ struct PageDatabase::Private
         int titleKept = 0;
         // A folder of thousands: the first rows stand for them.
         for (int row = 0; row < std::min(model->rowCount(), 200); ++row)
-            titleKept = std::max(titleKept, ColumnWidths::keptTitleWidth(metrics, model->index(row, TitleColumn).data().toString()));
+            titleKept = std::max(titleKept, WholeTextTipDelegate::keptTitleWidth(metrics, model->index(row, TitleColumn).data().toString()));
         const int titleKeptCell = titleKept + 2 * margin + TitleSlack;
         floorWidths[TitleColumn] = std::clamp(titleKeptCell, floorWidths[TitleColumn], wantedWidths[TitleColumn]);
         // Its header cut short, a title still keeps its end.
@@ -492,9 +492,7 @@ struct PageDatabase::Private
         header->setSectionResizeMode(QHeaderView::Fixed);
         header->setMinimumSectionSize(1);
         auto* delegate = new WholeTextTipDelegate(table);
-        // Titles of one day differ only at their time and device: cut, a
-        // title gives up its date first, then its start, and keeps its end.
-        delegate->setLeadDropped(TitleColumn, QLatin1Char('-'));
+        delegate->setTitleColumn(TitleColumn);
         table->setItemDelegate(delegate);
         table->setTextElideMode(Qt::ElideMiddle);
         table->installEventFilter(page);

@@ -1,7 +1,5 @@
 #include "app/records/columnwidths.h"
 
-#include <QFontMetrics>
-
 #include <algorithm>
 
 namespace ColumnWidths {
@@ -51,24 +49,6 @@ QList<int> shareOut(int room, const QList<int>& wanted, const QList<int>& floors
         widths = capped(low);
     }
     return widths;
-}
-
-int keptTitleWidth(const QFontMetrics& metrics, const QString& title)
-{
-    // The time's hours and minutes ("02.07."), given up after the date; a
-    // title that ends with its seconds ("2024.01.02-10.11.00") has no end
-    // that tells it apart without them.
-    constexpr int HoursAndMinutes = 6;
-    constexpr int TimeLength = 8;
-    const qsizetype dash = title.indexOf(QLatin1Char('-'));
-    if (dash < 0 || title.size() <= dash + 1 + TimeLength)
-        return metrics.horizontalAdvance(title);
-    // No wider than its time between two ellipses ("…02.07.02.3…"): where a
-    // long serial number makes the end wider, the room goes to the values,
-    // and the title shows the end of its device.
-    const QString ellipsis = QStringLiteral("\u2026");
-    return std::min(metrics.horizontalAdvance(ellipsis + title.mid(dash + 1 + HoursAndMinutes)),
-                    metrics.horizontalAdvance(ellipsis + title.mid(dash + 1, TimeLength) + ellipsis));
 }
 
 } // namespace ColumnWidths

@@ -88,9 +88,7 @@ MultiExperimentViewer::MultiExperimentViewer(QWidget* parent) : QWidget(parent)
     m_table->setTextElideMode(Qt::ElideMiddle);
     m_table->setWordWrap(false);
     auto* delegate = new WholeTextTipDelegate(m_table);
-    // Titles of one day differ only at their time and device: cut, a title
-    // gives up its date first, then its start, and keeps its end.
-    delegate->setLeadDropped(0, QLatin1Char('-'));
+    delegate->setTitleColumn(0);
     m_table->setItemDelegate(delegate);
     m_table->viewport()->installEventFilter(this);
     m_table->installEventFilter(this);
@@ -217,7 +215,7 @@ int MultiExperimentViewer::titleFloor(const QFontMetrics& metrics) const
     int widest = 0;
     for (int r = 0; r < m_table->rowCount(); ++r)
         if (const QTableWidgetItem* item = m_table->item(r, 0); item && !item->text().isEmpty())
-            widest = std::max(widest, ColumnWidths::keptTitleWidth(metrics, item->text()));
+            widest = std::max(widest, WholeTextTipDelegate::keptTitleWidth(metrics, item->text()));
     return widest;
 }
 

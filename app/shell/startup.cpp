@@ -14,6 +14,7 @@
 #include "core/platform/platformendrequests.h"
 #include "core/text/languagecontext.h"
 #include "core/web/versionchecker.h"
+#include "widgets/about/newversionnotice.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QApplication>
@@ -519,9 +520,8 @@ void checkForUpdatesAfterFirstFrame(QWidget* window, const QString& address)
     new FirstFrameWatch(window, [address] {
         // The period the new-version notice asks for; started anew here, so
         // that it counts from this first request.
-        constexpr int UpdateCheckPeriodSeconds = 600;
         VersionChecker::baseUrl = address;
-        VersionChecker::StartChecking(true, UpdateCheckPeriodSeconds);
+        VersionChecker::StartChecking(true, NewVersionChecker::CheckPeriodSeconds);
     });
 }
 

@@ -44,7 +44,7 @@ void NewVersionChecker::start()
     m_connections << connect(VersionChecker::Instance(), &VersionChecker::versionFound, this,
                              [this](VersionInfo) { handleAnswer(); }, Qt::QueuedConnection);
     if (!VersionChecker::LastVersion().valid)
-        VersionChecker::StartChecking(true, 600);
+        VersionChecker::StartChecking(true, CheckPeriodSeconds);
     else
         handleAnswer();
 }

@@ -15,6 +15,10 @@ class NewVersionChecker : public QObject
 {
     Q_OBJECT
 public:
+    // The update check the notice asks for: at once, then every this many
+    // seconds (VersionChecker::StartChecking).
+    static constexpr int CheckPeriodSeconds = 600;
+
     explicit NewVersionChecker(QString prefix);
     ~NewVersionChecker() override;
 

@@ -1,5 +1,6 @@
 #include "widgets/controls/alertlabel.h"
 
+#include "widgets/helpers/accessiblefactory.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QAccessible>
@@ -30,11 +31,9 @@ public:
     }
 };
 
-QAccessibleInterface* alertFactory(const QString& className, QObject* object)
+QAccessibleInterface* alertAccessible(QWidget* widget)
 {
-    if (className == QLatin1String(AlertLabel::staticMetaObject.className()) && object && object->isWidgetType())
-        return new AlertAccessible(static_cast<QWidget*>(object));
-    return nullptr;
+    return new AlertAccessible(widget);
 }
 
 // The text with a chance to wrap after each path separator (a zero-width
@@ -62,11 +61,7 @@ QString breakable(const QString& text)
 AlertLabel::AlertLabel(QWidget* parent)
     : QLabel(parent)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(alertFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    AccessibleFactory::install<AlertLabel>(alertAccessible);
     setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     // The bar at the start, then the text.

@@ -1,6 +1,7 @@
 #include "widgets/controls/pagetabbar.h"
 
 #include "core/text/texthelper.h"
+#include "widgets/helpers/accessiblefactory.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -170,11 +171,9 @@ private:
     mutable QHash<int, QAccessible::Id> m_tabs;
 };
 
-QAccessibleInterface* pageTabBarFactory(const QString& className, QObject* object)
+QAccessibleInterface* pageTabBarAccessible(QWidget* widget)
 {
-    if (className == QLatin1String(PageTabBar::staticMetaObject.className()) && object && object->isWidgetType())
-        return new PageTabBarAccessible(static_cast<QTabBar*>(object));
-    return nullptr;
+    return new PageTabBarAccessible(static_cast<QTabBar*>(widget));
 }
 
 // Tells assistive technology that tab `index` of `bar` changed `states`.
@@ -194,11 +193,7 @@ void announceTab(QTabBar* bar, int index, QAccessible::State states)
 
 PageTabBar::PageTabBar(QWidget* parent) : QTabBar(parent)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(pageTabBarFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    AccessibleFactory::install<PageTabBar>(pageTabBarAccessible);
     connect(this, &QTabBar::currentChanged, this, [this](int index) {
         QAccessible::State selected;
         selected.selected = true;

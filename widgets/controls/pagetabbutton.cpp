@@ -1,6 +1,7 @@
 #include "widgets/controls/pagetabbutton.h"
 
 #include "core/text/texthelper.h"
+#include "widgets/helpers/accessiblefactory.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -59,11 +60,9 @@ private:
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
-QAccessibleInterface* pageTabFactory(const QString& className, QObject* object)
+QAccessibleInterface* pageTabAccessible(QWidget* widget)
 {
-    if (className == QLatin1String(PageTabButton::staticMetaObject.className()) && object && object->isWidgetType())
-        return new PageTabAccessible(static_cast<QWidget*>(object));
-    return nullptr;
+    return new PageTabAccessible(widget);
 }
 
 } // namespace
@@ -71,11 +70,7 @@ QAccessibleInterface* pageTabFactory(const QString& className, QObject* object)
 PageTabButton::PageTabButton(QWidget* parent)
     : QPushButton(parent)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(pageTabFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    AccessibleFactory::install<PageTabButton>(pageTabAccessible);
     setCheckable(true);
     // The button announces its checked state itself; a page tab is followed
     // by its selected state as well.

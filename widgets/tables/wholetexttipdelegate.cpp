@@ -6,17 +6,50 @@
 #include <QStyle>
 #include <QToolTip>
 
-void WholeTextTipDelegate::setLeadDropped(int column, QChar separator)
+#include <algorithm>
+
+namespace {
+
+const QString Ellipsis = QStringLiteral("\u2026");
+
+// Where the time of a record's title starts, after the date's "-"; -1 for a
+// title without a date.
+qsizetype timeStart(const QString& title)
 {
-    m_leadSeparators.insert(column, separator);
+    const qsizetype dash = title.indexOf(QLatin1Char('-'));
+    return dash < 0 ? -1 : dash + 1;
 }
 
-QString WholeTextTipDelegate::withoutLead(const QString& text, QChar separator, const QFontMetrics& metrics, int width)
+} // namespace
+
+void WholeTextTipDelegate::setTitleColumn(int column)
 {
-    const qsizetype at = text.indexOf(separator);
-    if (at < 0 || metrics.horizontalAdvance(text) <= width)
-        return text;
-    return QStringLiteral("\u2026") + text.mid(at + 1);
+    m_titleColumns.insert(column);
+}
+
+int WholeTextTipDelegate::keptTitleWidth(const QFontMetrics& metrics, const QString& title)
+{
+    // The time's hours and minutes ("02.07."), given up after the date; a
+    // title that ends with its seconds ("2024.01.02-10.11.00") has no end
+    // that tells it apart without them.
+    constexpr int HoursAndMinutes = 6;
+    constexpr int TimeLength = 8;
+    const qsizetype time = timeStart(title);
+    if (time < 0 || title.size() <= time + TimeLength)
+        return metrics.horizontalAdvance(title);
+    // No wider than its time between two ellipses ("…02.07.02.3…"): where a
+    // long serial number makes the end wider, the room goes to the values,
+    // and the title shows the end of its device.
+    return std::min(metrics.horizontalAdvance(Ellipsis + title.mid(time + HoursAndMinutes)),
+                    metrics.horizontalAdvance(Ellipsis + title.mid(time, TimeLength) + Ellipsis));
+}
+
+QString WholeTextTipDelegate::withoutDate(const QString& title, const QFontMetrics& metrics, int width)
+{
+    const qsizetype time = timeStart(title);
+    if (time < 0 || metrics.horizontalAdvance(title) <= width)
+        return title;
+    return Ellipsis + title.mid(time);
 }
 
 int WholeTextTipDelegate::textRoom(const QStyleOptionViewItem& option)
@@ -32,10 +65,9 @@ int WholeTextTipDelegate::textRoom(const QStyleOptionViewItem& option)
 void WholeTextTipDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    const auto separator = m_leadSeparators.constFind(index.column());
-    if (separator == m_leadSeparators.cend() || option->text.isEmpty() || !option->rect.isValid())
+    if (!m_titleColumns.contains(index.column()) || option->text.isEmpty() || !option->rect.isValid())
         return;
-    option->text = withoutLead(option->text, *separator, option->fontMetrics, textRoom(*option));
+    option->text = withoutDate(option->text, option->fontMetrics, textRoom(*option));
     option->textElideMode = Qt::ElideLeft;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QHash>
+#include <QSet>
 #include <QStyledItemDelegate>
 
 // An item delegate whose tooltip gives a cell's whole text where the cell
@@ -28,17 +28,22 @@ public:
     // rectangle.
     bool isCut(const QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
-    // Where a text of the column does not fit its cell, it first gives up
-    // its start up to the first `separator` (an ellipsis shows where), and
-    // then more of its start, so that its end stays in view: a record's
-    // title ("2026.12.15-02.07.02.303 (V1)") gives up its date, then its
-    // hours ("…07.02.303 (V1)"), and keeps the device and the time that
-    // tell the records of one moment apart.
-    void setLeadDropped(int column, QChar separator);
-    // The text a cell of `width` pixels shows as the first step of cutting
-    // `text` so (before the view cuts its start): the text itself where it
-    // fits or has no separator.
-    static QString withoutLead(const QString& text, QChar separator, const QFontMetrics& metrics, int width);
+    // The cells of `column` hold records' titles: a date and time as
+    // TextHelper::DateTimeFileString writes them, and what follows
+    // ("2026.12.15-02.07.02.303 (V1)"). Titles of one day differ only at
+    // their time and device, so where one does not fit its cell it first
+    // gives up its date (an ellipsis shows where), then more of its start
+    // ("…07.02.303 (V1)"), and keeps the device and the time that tell the
+    // records of one moment apart.
+    void setTitleColumn(int column);
+    // The least a record's title is cut to, in pixels of text: its end, from
+    // the seconds of the time after the date's "-" on, behind the ellipsis
+    // of its cut start ("…02.303 (V1)" of "2026.12.15-02.07.02.303 (V1)"),
+    // so that records of one moment on several devices stay told apart by
+    // their devices; no wider than its time between two ellipses
+    // ("…02.07.02.3…"), where a long serial number then shows its end
+    // alone; the whole title where it has no "-" or ends with its seconds.
+    static int keptTitleWidth(const QFontMetrics& metrics, const QString& title);
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
@@ -46,6 +51,10 @@ protected:
 private:
     // The text's room in the cell of `option`, as the view lays it out.
     static int textRoom(const QStyleOptionViewItem& option);
+    // The title a cell of `width` pixels shows as the first step of its cut
+    // (before the view cuts its start): the title itself where it fits or
+    // has no date.
+    static QString withoutDate(const QString& title, const QFontMetrics& metrics, int width);
 
-    QHash<int, QChar> m_leadSeparators;
+    QSet<int> m_titleColumns;
 };
