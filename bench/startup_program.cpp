@@ -21,7 +21,7 @@
 #include "app/pages/pagesettings.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
-#include "core/ipc/networkmodule.h"
+#include "core/network/networkmodule.h"
 #include "widgets/theme/stylehelper.h"
 
 #include "firstframe.h"

@@ -1,10 +1,10 @@
 #include "core/ipc/singleinstance.h"
 
-#include "core/ipc/instancechannel.h"
+#include "core/network/instancechannel.h"
 #include "core/ipc/instancelock.h"
 #include "core/logcategories.h"
 #include "core/platform/platform.h"
-#include "core/ipc/networkmodule.h"
+#include "core/network/networkmodule.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

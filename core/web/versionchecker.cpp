@@ -2,8 +2,8 @@
 
 #include "core/helpers/apphelper.h"
 #include "core/logcategories.h"
+#include "core/network/httpsaddress.h"
 #include "core/threads/ztimer.h"
-#include "core/web/httpsaddress.h"
 #include "core/web/webtransport.h"
 
 #include <QCoreApplication>

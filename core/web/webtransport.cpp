@@ -1,7 +1,7 @@
 #include "core/web/webtransport.h"
 
 #include "core/logcategories.h"
-#include "core/ipc/networkmodule.h"
+#include "core/network/networkmodule.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/web/webmodule.h"
+#include "core/network/webmodule.h"
 
 #include <QString>
 

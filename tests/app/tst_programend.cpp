@@ -14,7 +14,7 @@
 #include "app/viewer/experimentviewer.h"
 #include "apptesting.h"
 #include "core/helpers/apphelper.h"
-#include "core/ipc/networkmodule.h"
+#include "core/network/networkmodule.h"
 #include "devices/comvasomerdevice.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/records/recordlibrary.h"

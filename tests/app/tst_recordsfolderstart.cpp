@@ -7,7 +7,7 @@
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
 #include "core/helpers/apphelper.h"
-#include "core/ipc/networkmodule.h"
+#include "core/network/networkmodule.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/records/recordpairwriter.h"
 #include "recordfixtures.h"

@@ -10,7 +10,7 @@
 #include "core/helpers/apphelper.h"
 #include "core/ipc/singleinstance.h"
 #include "core/text/languagecontext.h"
-#include "core/ipc/networkmodule.h"
+#include "core/network/networkmodule.h"
 #include "lockleftovers.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/records/recordlibrary.h"

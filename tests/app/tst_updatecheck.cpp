@@ -9,7 +9,7 @@
 #include "apptesting.h"
 #include "core/threads/ztimer.h"
 #include "core/web/versionchecker.h"
-#include "core/ipc/networkmodule.h"
+#include "core/network/networkmodule.h"
 #include "devices/comvasomerdiscovery.h"
 #include "testfiles.h"
 #include "tests/core/logcapture.h"

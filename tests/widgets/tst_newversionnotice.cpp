@@ -7,7 +7,7 @@
 
 #include "core/helpers/apphelper.h"
 #include "core/web/versionchecker.h"
-#include "core/ipc/networkmodule.h"
+#include "core/network/networkmodule.h"
 #include "tests/core/loopbackserver.h"
 #include "tests/core/testcertificates.h"
 #include "widgets/about/newversionnotice.h"

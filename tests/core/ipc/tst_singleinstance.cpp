@@ -5,10 +5,10 @@
 // the socket's folder and the socket itself.
 
 #include "core/helpers/apphelper.h"
-#include "core/ipc/instancechannel.h"
+#include "core/network/instancechannel.h"
 #include "core/ipc/singleinstance.h"
 #include "core/platform/platform.h"
-#include "core/ipc/networkmodule.h"
+#include "core/network/networkmodule.h"
 #include "otheruser.h"
 #include "testfiles.h"
 #include "testsupport.h"

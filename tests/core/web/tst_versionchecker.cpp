@@ -1,11 +1,11 @@
 #include "core/helpers/apphelper.h"
 #include "core/threads/ztimer.h"
 #include "core/web/versionchecker.h"
-#include "core/ipc/networkmodule.h"
+#include "core/network/networkmodule.h"
 #include "tests/core/logcapture.h"
 #include "tests/core/loopbackserver.h"
 #include "tests/core/testcertificates.h"
-#include "tests/core/web/httpanswerrows.h"
+#include "tests/core/network/httpanswerrows.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // (its service's address and the offered link), the web module (redirects)
 // and the new-version notice (the link it opens) all go by.
 
-#include "core/web/httpsaddress.h"
+#include "core/network/httpsaddress.h"
 #include "testsupport.h"
 
 #include <QTest>

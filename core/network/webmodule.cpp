@@ -12,9 +12,9 @@
 // included, and the whole request against its deadline; the answer itself is
 // read by HttpAnswerReader, held to HTTP/1.1's grammar.
 
-#include "core/web/httpanswer.h"
-#include "core/web/httpsaddress.h"
-#include "core/web/webmodule.h"
+#include "core/network/httpanswer.h"
+#include "core/network/httpsaddress.h"
+#include "core/network/webmodule.h"
 
 #include <QCoreApplication>
 #include <QList>
