@@ -5,7 +5,7 @@
 
 // The network module: the one part of the program that uses QtNetwork, a
 // library of its own beside the program (core/CMakeLists.txt). It holds the
-// update check's requests (webmodule.h) and the single instance's local
+// update check's requests (httpsclient.h) and the single instance's local
 // server and question (instancechannel.h). Linked into the program,
 // QtNetwork and the Kerberos and proxy libraries it brings on Linux would be
 // loaded by every start, before the first frame; loaded, it is there only

@@ -38,9 +38,9 @@ VersionChecker::Clock s_clock = wallClockSeconds;
 constexpr qint64 minimumRequestSpacing = 5;
 constexpr int minimumPeriod = 5;
 
-WebModule::Limits requestLimits()
+HttpsClient::Limits requestLimits()
 {
-    WebModule::Limits limits;
+    HttpsClient::Limits limits;
     limits.deadlineMs = s_requestTimeout;
     limits.maxAnswerBytes = VersionChecker::maxAnswerBytes;
     return limits;

@@ -1,5 +1,5 @@
 // The one check of "an https address with a host", which the update check
-// (its service's address and the offered link), the web module (redirects)
+// (its service's address and the offered link), the HTTPS client (redirects)
 // and the new-version notice (the link it opens) all go by.
 
 #include "core/network/httpsaddress.h"
