@@ -4,6 +4,7 @@
 // the activation token handed over, and another user squatting the names,
 // the socket's folder and the socket itself.
 
+#include "buildnetworkmodule.h"
 #include "core/helpers/apphelper.h"
 #include "core/network/instancechannel.h"
 #include "core/ipc/singleinstance.h"
@@ -51,10 +52,6 @@
 #endif
 
 namespace {
-
-// The program finds the network module beside itself; this test and its
-// scenarios, in the build.
-[[maybe_unused]] const bool ModuleOfTheBuild = (NetworkModule::setPath(QStringLiteral(VASOMER_NETWORK_MODULE)), true);
 
 const char* const FolderVariable = "VASOMER_INSTANCE_FOLDER";
 

@@ -1,3 +1,4 @@
+#include "buildnetworkmodule.h"
 #include "core/helpers/apphelper.h"
 #include "core/threads/ztimer.h"
 #include "core/web/versionchecker.h"
@@ -66,13 +67,6 @@ bool waitFor(const std::function<bool()>& condition, int msec = 5000)
     return QTest::qWaitFor(condition, msec);
 }
 
-// The requests go through the build's network module: a test program does not lie
-// beside it, as the program does.
-void useBuildModule()
-{
-    NetworkModule::setPath(QStringLiteral(VASOMER_NETWORK_MODULE));
-}
-
 // A loopback HTTPS server with a certificate of the given kind; null, with
 // the reason, when the certificates cannot be made.
 std::unique_ptr<LoopbackServer> httpsServer(TestCertificates::Kind kind, QString* error)
@@ -93,11 +87,10 @@ QString serviceAddress(const LoopbackServer& server)
     return server.url(QStringLiteral("/repo/version.php"), QStringLiteral("https"));
 }
 
-// What a scenario needs first: the build's module, and the tests' authority
-// trusted as an administrator would install it. Empty when all is well.
+// What a scenario needs first: the tests' authority trusted as an
+// administrator would install it. Empty when all is well.
 QString prepareScenario()
 {
-    useBuildModule();
     QString error;
     if (!TestCertificates::trustAuthority(&error))
         return QStringLiteral("no certificates: ") + error;
@@ -412,7 +405,6 @@ private:
 private slots:
     void initTestCase()
     {
-        useBuildModule();
         QString error;
         if (!TestCertificates::trustAuthority(&error))
             m_certificatesMissing = error;
