@@ -3,8 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
-// The network module: the one part of the program that uses QtNetwork, a
-// library of its own beside the program (core/CMakeLists.txt). It holds the
+// The network module, a library of its own beside the program
+// (core/CMakeLists.txt), through which the program uses QtNetwork: the
 // update check's requests (httpsclient.h) and the single instance's local
 // server and question (instancechannel.h). Linked into the program,
 // QtNetwork and the Kerberos and proxy libraries it brings on Linux would be
