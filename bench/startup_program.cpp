@@ -21,7 +21,7 @@
 #include "app/pages/pagesettings.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
-#include "core/ipc/networkmodule.h"
+#include "buildnetworkmodule.h"
 #include "widgets/theme/stylehelper.h"
 
 #include "firstframe.h"
@@ -60,10 +60,6 @@ void stampStep(const char* step)
         new FirstFrame::Watch(window);
     }
 }
-
-// The program finds the network module beside itself; this one, in the
-// build.
-[[maybe_unused]] const bool ModuleOfTheBuild = (NetworkModule::setPath(QStringLiteral(VASOMER_NETWORK_MODULE)), true);
 
 int childProgram()
 {

@@ -173,7 +173,7 @@ QString updateServiceAddress();
 // The update check, with a non-empty `address`, started right after the first
 // frame of the shown window (at the latest a second after it was shown), as
 // the new-version notice asks: at once and then every 600 s. Its first
-// request loads the web module and QtNetwork, which the first frame must not
+// request loads the network module and QtNetwork, which the first frame must not
 // wait for. An empty address: nothing is asked. Needs the event loop.
 void checkForUpdatesAfterFirstFrame(QWidget* window, const QString& address);
 

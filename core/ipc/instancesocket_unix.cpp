@@ -117,7 +117,7 @@ bool makePrivateFolder(const QString& path, QString* error)
         if (opened && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid()) {
             // Ours, but open to others (a umask, an older program): what
             // anyone else placed inside meanwhile is refused by the checks
-            // of its users (LocalSocket::ThisUserOnly).
+            // of its users (InstanceChannel::Ask).
             const bool narrowed = (status.st_mode & 07777) == S_IRWXU || ::fchmod(fd, S_IRWXU) == 0;
             const int code = errno;
             ::close(fd);

@@ -1,10 +1,10 @@
 #include "core/ipc/singleinstance.h"
 
-#include "core/ipc/instancechannel.h"
+#include "core/network/instancechannel.h"
 #include "core/ipc/instancelock.h"
 #include "core/ipc/instancesocket.h"
 #include "core/ipc/lockfile.h"
-#include "core/ipc/networkmodule.h"
+#include "core/network/networkmodule.h"
 #include "core/logcategories.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 
 #include "core/helpers/apphelper.h"
 #include "core/logcategories.h"
+#include "core/network/httpsaddress.h"
 #include "core/threads/ztimer.h"
-#include "core/web/httpsaddress.h"
 #include "core/web/webtransport.h"
 
 #include <QCoreApplication>
@@ -38,9 +38,9 @@ VersionChecker::Clock s_clock = wallClockSeconds;
 constexpr qint64 minimumRequestSpacing = 5;
 constexpr int minimumPeriod = 5;
 
-WebModule::Limits requestLimits()
+HttpsClient::Limits requestLimits()
 {
-    WebModule::Limits limits;
+    HttpsClient::Limits limits;
     limits.deadlineMs = s_requestTimeout;
     limits.maxAnswerBytes = VersionChecker::maxAnswerBytes;
     return limits;

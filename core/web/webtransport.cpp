@@ -1,7 +1,7 @@
 #include "core/web/webtransport.h"
 
 #include "core/logcategories.h"
-#include "core/ipc/networkmodule.h"
+#include "core/network/networkmodule.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -16,7 +16,7 @@ namespace {
 // thread; why there is none, said once.
 struct Entry
 {
-    WebModule::Get get = nullptr;
+    HttpsClient::Get get = nullptr;
     QString error;
 };
 
@@ -24,7 +24,7 @@ const Entry& entry()
 {
     static const Entry found = [] {
         Entry result;
-        result.get = NetworkModule::entry<WebModule::Get>(WebModule::GetSymbol, &result.error);
+        result.get = NetworkModule::entry<HttpsClient::Get>(HttpsClient::GetSymbol, &result.error);
         if (!result.get)
             qCWarning(lcCore).noquote() << QStringLiteral("Web requests fail: %1").arg(result.error);
         return result;
@@ -76,7 +76,7 @@ class WebRequestRelay : public QObject
 {
     Q_OBJECT
 public:
-    void start(const QString& url, const WebModule::Limits& limits)
+    void start(const QString& url, const HttpsClient::Limits& limits)
     {
         const Entry& loaded = entry();
         if (!loaded.get) {
@@ -111,7 +111,7 @@ private:
 
 namespace WebTransport {
 
-void get(const QString& url, const WebModule::Limits& limits, QObject* context, WebModule::Done done)
+void get(const QString& url, const HttpsClient::Limits& limits, QObject* context, HttpsClient::Done done)
 {
     QObject* hub = requestHub();
     auto* relay = new WebRequestRelay;

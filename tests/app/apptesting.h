@@ -11,7 +11,7 @@
 #include "app/shell/mainwindow.h"
 #include "core/files/filedialogs.h"
 #include "core/helpers/apphelper.h"
-#include "core/ipc/networkmodule.h"
+#include "core/network/networkmodule.h"
 #include "core/text/languagecontext.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/rawdumpfolder.h"

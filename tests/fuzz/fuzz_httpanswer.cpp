@@ -1,6 +1,6 @@
 #include "fuzzsupport.h"
 
-#include "core/web/httpanswer.h"
+#include "core/network/httpanswer.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // interface: shown only for a newer version with an https link, which a click opens.
 // The update checker keeps process-wide state, so each case runs in a child.
 
+#include "buildnetworkmodule.h"
 #include "openedlinks.h"
 #include "testsupport.h"
 
 #include "core/helpers/apphelper.h"
 #include "core/web/versionchecker.h"
-#include "core/ipc/networkmodule.h"
 #include "tests/core/loopbackserver.h"
 #include "tests/core/testcertificates.h"
 #include "widgets/about/newversionnotice.h"
@@ -48,8 +48,6 @@ VASOMER_SCENARIO_KIND(noticeAgainstService, TestSupport::AppKind::Widgets)
                            .arg(version, qEnvironmentVariable("LINK"))
                            .toUtf8();
     VersionChecker::baseUrl = server.url(QStringLiteral("/repo/version.php"), QStringLiteral("https"));
-    // The program finds the network module beside itself; this test, in the build.
-    NetworkModule::setPath(QStringLiteral(VASOMER_NETWORK_MODULE));
 
     QWidget window;
     auto* notice = new NewVersionButton(QStringLiteral("New version "), QString(), &window);

@@ -20,7 +20,7 @@ core/ is a house of rooms by concern on floors, lowest first; a room
 includes from its own floor and the ones below, never from above (core/
 itself holds the log categories):
 
-    core/ itself, platform, observable
+    core/ itself, platform, observable, network
     < threads, evaluators, ipc, numbers
     < files
     < text
@@ -83,7 +83,7 @@ LIBRARIES = tuple(USES)
 APP_FLOORS = ("common", "model", "records", "viewer", "devicepanel", "pages", "shell")
 # The rooms of core/ on each floor, lowest first; "" is core/ itself.
 CORE_FLOORS = (
-    ("", "platform", "observable"),
+    ("", "platform", "observable", "network"),
     ("threads", "evaluators", "ipc", "numbers"),
     ("files",),
     ("text",),

@@ -1,7 +1,7 @@
 #include "widgets/about/newversionnotice.h"
 
 #include "core/helpers/apphelper.h"
-#include "core/web/httpsaddress.h"
+#include "core/network/httpsaddress.h"
 #include "core/web/versionchecker.h"
 
 #include <QCoreApplication>

@@ -12,8 +12,8 @@
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
 #include "app/viewer/experimentviewer.h"
+#include "buildnetworkmodule.h"
 #include "core/helpers/apphelper.h"
-#include "core/ipc/networkmodule.h"
 #include "devices/comvasomerdevice.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/records/recordlibrary.h"
@@ -51,10 +51,6 @@
 #endif
 
 namespace {
-
-// The program finds the network module beside itself, and listens for a
-// second start through it after its first frame; this test, in the build.
-[[maybe_unused]] const bool ModuleOfTheBuild = (NetworkModule::setPath(QStringLiteral(VASOMER_NETWORK_MODULE)), true);
 
 using TestFiles::filesIn;
 

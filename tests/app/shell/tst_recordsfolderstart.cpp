@@ -6,8 +6,8 @@
 #include "app/pages/pagedatabase.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
+#include "buildnetworkmodule.h"
 #include "core/helpers/apphelper.h"
-#include "core/ipc/networkmodule.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/recordfiles/recordpairwriter.h"
 #include "testfiles.h"
@@ -23,10 +23,6 @@
 #include <QTimer>
 
 namespace {
-
-// The program finds the network module beside itself, and listens for a
-// second start through it after its first frame; this test, in the build.
-[[maybe_unused]] const bool ModuleOfTheBuild = (NetworkModule::setPath(QStringLiteral(VASOMER_NETWORK_MODULE)), true);
 
 QString dataFolder()
 {

@@ -5,11 +5,11 @@
 #include "app/model/vasomersettings.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
+#include "buildnetworkmodule.h"
 #include "core/files/claimedtemporarydir.h"
 #include "core/helpers/apphelper.h"
 #include "core/ipc/singleinstance.h"
 #include "core/text/languagecontext.h"
-#include "core/ipc/networkmodule.h"
 #include "lockleftovers.h"
 #include "devices/comvasomerdiscovery.h"
 #include "devices/records/recordlibrary.h"
@@ -52,10 +52,6 @@
 #endif
 
 namespace {
-
-// The program finds the network module beside itself; this test and its
-// scenarios, in the build.
-[[maybe_unused]] const bool ModuleOfTheBuild = (NetworkModule::setPath(QStringLiteral(VASOMER_NETWORK_MODULE)), true);
 
 using AppTesting::FirstPaintWatch;
 using AppTesting::readAll;

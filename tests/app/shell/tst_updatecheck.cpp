@@ -6,9 +6,10 @@
 #include "app/pages/pageaboutapp.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
+#include "buildnetworkmodule.h"
 #include "core/threads/ztimer.h"
 #include "core/web/versionchecker.h"
-#include "core/ipc/networkmodule.h"
+#include "core/network/networkmodule.h"
 #include "devices/comvasomerdiscovery.h"
 #include "testfiles.h"
 #include "tests/app/apptesting.h"
@@ -67,15 +68,14 @@ QString notices()
     return shown.join(QLatin1Char('|'));
 }
 
-// What the program (of a child) needs of this test: the test's authority
-// trusted as an administrator would install it, the build's network module, no
-// serial ports.
+// What the program (of a child) needs of this test besides the build's
+// network module: the test's authority trusted as an administrator would
+// install it, no serial ports.
 QString prepareProgram()
 {
     QString error;
     if (!TestCertificates::trustAuthority(&error))
         return QStringLiteral("no certificates: ") + error;
-    NetworkModule::setPath(QStringLiteral(VASOMER_NETWORK_MODULE));
     ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
     return QString();
 }

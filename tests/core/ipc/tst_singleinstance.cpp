@@ -4,12 +4,13 @@
 // the activation token handed over, and another user squatting the names,
 // the socket's folder and the socket itself.
 
+#include "buildnetworkmodule.h"
 #include "core/helpers/apphelper.h"
-#include "core/ipc/instancechannel.h"
+#include "core/network/instancechannel.h"
 #include "core/ipc/instancesocket.h"
 #include "core/ipc/singleinstance.h"
 #include "core/platform/platform.h"
-#include "core/ipc/networkmodule.h"
+#include "core/network/networkmodule.h"
 #include "otheruser.h"
 #include "testfiles.h"
 #include "testsupport.h"
@@ -52,10 +53,6 @@
 #endif
 
 namespace {
-
-// The program finds the network module beside itself; this test and its
-// scenarios, in the build.
-[[maybe_unused]] const bool ModuleOfTheBuild = (NetworkModule::setPath(QStringLiteral(VASOMER_NETWORK_MODULE)), true);
 
 const char* const FolderVariable = "VASOMER_INSTANCE_FOLDER";
 

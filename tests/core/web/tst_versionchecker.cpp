@@ -1,11 +1,12 @@
+#include "buildnetworkmodule.h"
 #include "core/helpers/apphelper.h"
 #include "core/threads/ztimer.h"
 #include "core/web/versionchecker.h"
-#include "core/ipc/networkmodule.h"
+#include "core/network/networkmodule.h"
 #include "tests/core/logcapture.h"
 #include "tests/core/loopbackserver.h"
 #include "tests/core/testcertificates.h"
-#include "tests/core/web/httpanswerrows.h"
+#include "tests/core/network/httpanswerrows.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
@@ -66,13 +67,6 @@ bool waitFor(const std::function<bool()>& condition, int msec = 5000)
     return QTest::qWaitFor(condition, msec);
 }
 
-// The requests go through the build's network module: a test program does not lie
-// beside it, as the program does.
-void useBuildModule()
-{
-    NetworkModule::setPath(QStringLiteral(VASOMER_NETWORK_MODULE));
-}
-
 // A loopback HTTPS server with a certificate of the given kind; null, with
 // the reason, when the certificates cannot be made.
 std::unique_ptr<LoopbackServer> httpsServer(TestCertificates::Kind kind, QString* error)
@@ -93,11 +87,10 @@ QString serviceAddress(const LoopbackServer& server)
     return server.url(QStringLiteral("/repo/version.php"), QStringLiteral("https"));
 }
 
-// What a scenario needs first: the build's module, and the tests' authority
-// trusted as an administrator would install it. Empty when all is well.
+// What a scenario needs first: the tests' authority trusted as an
+// administrator would install it. Empty when all is well.
 QString prepareScenario()
 {
-    useBuildModule();
     QString error;
     if (!TestCertificates::trustAuthority(&error))
         return QStringLiteral("no certificates: ") + error;
@@ -412,7 +405,6 @@ private:
 private slots:
     void initTestCase()
     {
-        useBuildModule();
         QString error;
         if (!TestCertificates::trustAuthority(&error))
             m_certificatesMissing = error;

@@ -11,7 +11,7 @@ class QObject;
 // What the core library and the network module (networkmodule.h) agree on
 // for the update check's requests, which WebTransport makes through it. Both
 // sides are built together, by the same compiler against the same Qt.
-namespace WebModule {
+namespace HttpsClient {
 
 // What a request may take, whatever the server does.
 struct Limits
@@ -42,4 +42,4 @@ using Get = void (*)(const QString& url, const Limits& limits, QObject* owner, D
 // The name under which the module exports its Get.
 inline constexpr char GetSymbol[] = "vasomerWebGet";
 
-} // namespace WebModule
+} // namespace HttpsClient

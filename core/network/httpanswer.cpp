@@ -1,4 +1,4 @@
-#include "core/web/httpanswer.h"
+#include "core/network/httpanswer.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 // The one check of "an https address with a host", which the update check
-// (its service's address and the offered link), the web module (redirects)
+// (its service's address and the offered link), the HTTPS client (redirects)
 // and the new-version notice (the link it opens) all go by.
 
-#include "core/web/httpsaddress.h"
+#include "core/network/httpsaddress.h"
 #include "testsupport.h"
 
 #include <QTest>

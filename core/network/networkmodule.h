@@ -3,9 +3,9 @@
 #include <QString>
 #include <QtGlobal>
 
-// The network module: the one part of the program that uses QtNetwork, a
-// library of its own beside the program (core/CMakeLists.txt). It holds the
-// update check's requests (webmodule.h) and the single instance's local
+// The network module, a library of its own beside the program
+// (core/CMakeLists.txt), through which the program uses QtNetwork: the
+// update check's requests (httpsclient.h) and the single instance's local
 // server and question (instancechannel.h). Linked into the program,
 // QtNetwork and the Kerberos and proxy libraries it brings on Linux would be
 // loaded by every start, before the first frame; loaded, it is there only

@@ -2,8 +2,8 @@
 // makes of each answer, however its bytes are split into reads, within the
 // answer's limit, and at a cost of one look per byte.
 
-#include "core/web/httpanswer.h"
-#include "tests/core/web/httpanswerrows.h"
+#include "core/network/httpanswer.h"
+#include "tests/core/network/httpanswerrows.h"
 #include "testsupport.h"
 
 #include <QTest>

@@ -3,7 +3,7 @@
 // instancechannel.h), so that QtNetwork is in the process only once a start
 // asks or listens. It uses nothing of the program but Qt.
 
-#include "core/ipc/instancechannel.h"
+#include "core/network/instancechannel.h"
 
 #include <QEventLoop>
 #include <QFile>

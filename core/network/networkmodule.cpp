@@ -1,4 +1,4 @@
-#include "core/ipc/networkmodule.h"
+#include "core/network/networkmodule.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

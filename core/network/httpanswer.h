@@ -35,8 +35,9 @@
 // reads: a server that sends its head one byte per TLS record costs as much as
 // one that sends it at once. Failures say why in plain words.
 //
-// Plain code on QByteArray, with neither sockets nor threads: the web module
-// feeds it from its connection, and tests feed it bytes directly.
+// Plain code on QByteArray, with neither sockets nor threads: the network
+// module's HTTPS client feeds it from its connection, and tests feed it bytes
+// directly.
 class HttpAnswerReader
 {
 public:

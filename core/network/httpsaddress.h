@@ -10,7 +10,7 @@
 // 4.2.4: it serves to pass one host off as another), and a port from 1 to
 // 65535 if any.
 //
-// Defined here, in the header, because the web module, which links nothing
+// Defined here, in the header, because the network module, which links nothing
 // of the program but Qt, checks its redirects with it too.
 inline bool isHttpsAddress(const QString& address)
 {

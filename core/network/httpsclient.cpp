@@ -1,6 +1,6 @@
-// The web module: built as a library of its own and loaded by WebTransport,
-// so that QtNetwork is in the process only once a request is made. It uses
-// nothing of the program but Qt.
+// The network module's HTTPS client (see httpsclient.h): the module is
+// loaded for the first request (WebTransport), so that QtNetwork is in the
+// process only once a request is made. It uses nothing of the program but Qt.
 //
 // A GET over TLS, written on QSslSocket rather than QNetworkAccessManager,
 // for a need measured on Debian 12's Qt 6.4.2: the access manager does not
@@ -12,9 +12,9 @@
 // included, and the whole request against its deadline; the answer itself is
 // read by HttpAnswerReader, held to HTTP/1.1's grammar.
 
-#include "core/web/httpanswer.h"
-#include "core/web/httpsaddress.h"
-#include "core/web/webmodule.h"
+#include "core/network/httpanswer.h"
+#include "core/network/httpsaddress.h"
+#include "core/network/httpsclient.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -67,7 +67,7 @@ QString printableLocation(const QByteArray& location)
 class HttpsGet : public QObject
 {
 public:
-    HttpsGet(const WebModule::Limits& limits, WebModule::Done done, QObject* owner)
+    HttpsGet(const HttpsClient::Limits& limits, HttpsClient::Done done, QObject* owner)
         : QObject(owner)
         , m_limits(limits)
         , m_done(std::move(done))
@@ -248,8 +248,8 @@ private:
         m_socket = nullptr;
     }
 
-    const WebModule::Limits m_limits;
-    WebModule::Done m_done;
+    const HttpsClient::Limits m_limits;
+    HttpsClient::Done m_done;
     QTimer m_deadline;
     QUrl m_url;
     QSslSocket* m_socket = nullptr;
@@ -262,12 +262,12 @@ private:
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT void vasomerWebGet(const QString& url, const WebModule::Limits& limits, QObject* owner,
-                                            WebModule::Done done)
+extern "C" Q_DECL_EXPORT void vasomerWebGet(const QString& url, const HttpsClient::Limits& limits, QObject* owner,
+                                            HttpsClient::Done done)
 {
     auto* request = new HttpsGet(limits, std::move(done), owner);
     request->start(url);
 }
 
 // The declaration the loader resolves by name must match this definition.
-static_assert(std::is_same_v<decltype(&vasomerWebGet), WebModule::Get>);
+static_assert(std::is_same_v<decltype(&vasomerWebGet), HttpsClient::Get>);
