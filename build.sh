@@ -240,11 +240,12 @@ cmake -S . -B "$build_dir" "${generator[@]}" \
 
 # run builds the application and what it links, not the tests, fuzz replays
 # and benchmarks. Its first build is long enough to deserve a word: about
-# 13 minutes of one core, shared among the jobs (user plus system time of
+# 11 minutes of one core, shared among the jobs (user plus system time of
 # that build in a new folder without ccache, the libraries compiled in
-# batches: 13.2 with 3 jobs on an 8-core virtual machine loaded by six
-# other builds, against 24.8 for every file alone; README.md, Commands).
-run_core_minutes=13
+# batches of sixteen: 11.6 and 10.6 with 3 jobs on an 8-core virtual
+# machine loaded by seven other builds, side by side with 24.8 and 27.1
+# for every file alone; README.md, Commands). A quiet machine takes less.
+run_core_minutes=11
 if [ "$command" = run ]; then
     if [ ! -x "$build_dir/app/Vasomer" ]; then
         cores=$(nproc 2>/dev/null || echo 1)

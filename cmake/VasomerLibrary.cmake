@@ -67,7 +67,10 @@ endfunction()
 # build compile file by file, and left out of the batches. Files ending in
 # _win.cpp go alone: they define what the Windows headers need before any
 # include.
-set(VASOMER_UNITY_BATCH_SIZE 8 CACHE STRING "Files per batch of a library's unity build")
+# Sixteen: each batch reads the Qt headers and compiles their templates once,
+# so fewer batches cost fewer core-minutes, while a library of sixty files
+# still gives four batches to run side by side (README, Commands).
+set(VASOMER_UNITY_BATCH_SIZE 16 CACHE STRING "Files per batch of a library's unity build")
 function(vasomer_unity_build target variable)
     if(DEFINED CMAKE_UNITY_BUILD)
         get_target_property(unity ${target} UNITY_BUILD)
