@@ -1,8 +1,8 @@
 #include "devices/vasomeronlineexperiment.h"
 
 #include "core/files/claimedtemporarydir.h"
+#include "core/files/fileoperations.h"
 #include "core/files/fileutilities.h"
-#include "core/platform/platform.h"
 #include "core/text/texthelper.h"
 #include "devices/logcategories.h"
 #include "devices/peakfinder.h"
@@ -362,11 +362,11 @@ bool VasomerOnlineExperiment::saveCopy(const QString& folder, QString* error)
 
 RecordPairWriter::Fill VasomerOnlineExperiment::propertiesWriter()
 {
-    return [this](const QString& part, Platform::FileFailure* failure) {
+    return [this](const QString& part, FileOperations::FileFailure* failure) {
         QString why;
         if (saveAs(part, &why))
             return true;
-        failure->reason = Platform::failureReasonOf(why);
+        failure->reason = FileOperations::failureReasonOf(why);
         failure->systemText = why;
         return false;
     };
@@ -448,11 +448,11 @@ bool VasomerOnlineExperiment::writePair(const QString& folder, QString* error, Q
     // EDFlib writes the file itself, without a way back: a failed save
     // leaves nothing of it.
     bool opened = false;
-    const bool edfWritten = writer.writeEdf([&](const QString& part, Platform::FileFailure* failure) {
+    const bool edfWritten = writer.writeEdf([&](const QString& part, FileOperations::FileFailure* failure) {
         QString why;
         const FileResult result = writeSignalFile(part, samples, withRaw, true, &why);
         opened = result != FileResult::NotOpened;
-        failure->reason = Platform::failureReasonOf(why);
+        failure->reason = FileOperations::failureReasonOf(why);
         failure->systemText = why;
         return result == FileResult::Written;
     });

@@ -1,6 +1,6 @@
 #include "core/platform/platformlockfile.h"
 
-#include "core/platform/platform.h"
+#include "core/files/fileoperations.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -123,7 +123,7 @@ bool holdSeenFile(const QString& path, QFile& file, const LockFileEntry& seen, Q
 {
     file.setFileName(path);
     QString reason;
-    if (!openRegularFile(file, &reason, Links::NotFollowed))
+    if (!FileOperations::openRegularFile(file, &reason, FileOperations::Links::NotFollowed))
         return setError(error, reason.isEmpty() ? noLongerSeen() : reason);
     struct stat status;
     if (::fstat(file.handle(), &status) != 0 || identityOf(status) != seen.identity)
@@ -156,7 +156,7 @@ LockFileEntry lookAtLockFile(const QString& path)
 
     QFile file(path);
     QString error;
-    if (!openRegularFile(file, &error, Links::NotFollowed)) {
+    if (!FileOperations::openRegularFile(file, &error, FileOperations::Links::NotFollowed)) {
         // Replaced since the look at its name: looked at again next time.
         if (error.isEmpty()) {
             entry.kind = LockFileEntry::Kind::Unknown;
@@ -179,12 +179,12 @@ LockFileEntry lookAtLockFile(const QString& path)
 bool moveLockFileAside(const QString& path, const LockFileEntry& seen, const QString& aside, QString* error)
 {
     const QByteArray name = QFile::encodeName(path);
-    FileFailure failure;
+    FileOperations::FileFailure failure;
     if (seen.kind == LockFileEntry::Kind::File) {
         QFile file;
         QString reason;
         if (holdSeenFile(path, file, seen, &reason)) {
-            if (!renameNew(path, aside, &failure))
+            if (!FileOperations::renameNew(path, aside, &failure))
                 return setError(error, failure.systemText);
             return true;
         }
@@ -198,10 +198,10 @@ bool moveLockFileAside(const QString& path, const LockFileEntry& seen, const QSt
     // between.
     if (!sameEntry(name, seen.identity))
         return setError(error, noLongerSeen());
-    if (!renameNew(path, aside, &failure))
+    if (!FileOperations::renameNew(path, aside, &failure))
         return setError(error, failure.systemText);
     if (!sameEntry(QFile::encodeName(aside), seen.identity)) {
-        renameNew(aside, path);
+        FileOperations::renameNew(aside, path);
         return setError(error, noLongerSeen());
     }
     return true;

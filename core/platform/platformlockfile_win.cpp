@@ -6,7 +6,7 @@
 
 #include "core/platform/platformlockfile.h"
 
-#include "core/platform/platform.h"
+#include "core/files/fileoperations.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -47,7 +47,7 @@ LockFileEntry lookAtLockFile(const QString& path)
     }
     entry.kind = LockFileEntry::Kind::File;
     QFile file(path);
-    if (!openRegularFile(file, &entry.error, Links::NotFollowed))
+    if (!FileOperations::openRegularFile(file, &entry.error, FileOperations::Links::NotFollowed))
         return entry;
     readLockFileInto(file, &entry);
     return entry;
@@ -56,8 +56,8 @@ LockFileEntry lookAtLockFile(const QString& path)
 bool moveLockFileAside(const QString& path, const LockFileEntry& seen, const QString& aside, QString* error)
 {
     Q_UNUSED(seen)
-    FileFailure failure;
-    if (!renameNew(path, aside, &failure))
+    FileOperations::FileFailure failure;
+    if (!FileOperations::renameNew(path, aside, &failure))
         return setError(error, failure.systemText);
     return true;
 }

@@ -1,7 +1,7 @@
 #include "devices/records/recordfolder.h"
 
+#include "core/files/fileoperations.h"
 #include "core/files/fileutilities.h"
-#include "core/platform/platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,7 @@ namespace RecordFolder {
 PropertiesKind propertiesKind(const QString& expPath)
 {
     QFile file(expPath);
-    if (!Platform::openRegularFile(file))
+    if (!FileOperations::openRegularFile(file))
         return PropertiesKind::Unreadable;
     // The names every version of the program has given the root: that of the
     // class that wrote the file.
@@ -38,7 +38,7 @@ bool sameContents(const QString& first, const QString& second)
 {
     QFile a(first);
     QFile b(second);
-    if (!Platform::openRegularFile(a) || !Platform::openRegularFile(b) || a.size() != b.size())
+    if (!FileOperations::openRegularFile(a) || !FileOperations::openRegularFile(b) || a.size() != b.size())
         return false;
     constexpr qint64 Chunk = 256 * 1024;
     while (!a.atEnd()) {

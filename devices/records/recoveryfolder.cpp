@@ -1,7 +1,7 @@
 #include "devices/records/recoveryfolder.h"
 
+#include "core/files/fileoperations.h"
 #include "core/files/fileutilities.h"
-#include "core/platform/platform.h"
 #include "devices/logcategories.h"
 #include "devices/records/recordfolder.h"
 #include "devices/records/recordpairwriter.h"
@@ -232,7 +232,7 @@ SaveOutcome saveInto(const QList<Entry>& entries, const QString& recordsFolder)
         writer.moveEdf(entry.edfPath);
         if (!writer.copyExp(entry.expPath) || !writer.place()) {
             // A name found taken stays so.
-            if (writer.failure().reason == Platform::FileFailure::Exists)
+            if (writer.failure().reason == FileOperations::FileFailure::Exists)
                 taken.insert(name.toLower());
             outcome.failed.append({entry.name, writer.failure()});
             continue;
@@ -251,8 +251,8 @@ QList<Failure> discard(const QList<Entry>& entries)
         for (const QString& path : {entry.edfPath, entry.expPath}) {
             QFile file(path);
             if (file.exists() && !file.remove()) {
-                Platform::FileFailure why;
-                why.reason = Platform::failureReasonOf(file.errorString());
+                FileOperations::FileFailure why;
+                why.reason = FileOperations::failureReasonOf(file.errorString());
                 why.systemText = file.errorString();
                 failed.append({entry.name, why});
                 break;
