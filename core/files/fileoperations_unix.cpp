@@ -1,5 +1,7 @@
 #include "core/files/fileoperations.h"
 
+#include "core/files/fileutilities.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -140,20 +142,20 @@ bool fail(FileFailure* failure, int code, bool reading)
     return false;
 }
 
-// Writes all of `size` bytes, as often as the system takes fewer.
-bool writeAll(int fd, const char* data, ssize_t size)
+// Writes all of `size` bytes into the open descriptor `fd`
+// (FileUtilities::writeAll); false, with why in `why`, where the system
+// refused them.
+bool writeAll(int fd, const char* data, qint64 size, FileFailure* why)
 {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
+    QFile file;
+    if (file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)
+        && FileUtilities::writeAll(file, data, size))
+        return true;
+    // Qt keeps the system's text of the error, which tells the reason.
+    why->reading = false;
+    why->systemText = file.errorString();
+    why->reason = failureReasonOf(why->systemText);
+    return false;
 }
 
 } // namespace
@@ -182,11 +184,13 @@ bool copyToNewFile(const QString& from, const QString& to, FileFailure* failure)
         ::close(in);
         return fail(failure, code, false);
     }
-    const auto abandon = [&](int code, bool reading) {
+    const auto abandon = [&](const FileFailure& why) {
         ::close(in);
         ::close(out);
         ::unlink(target.constData());
-        return fail(failure, code, reading);
+        if (failure)
+            *failure = why;
+        return false;
     };
     std::vector<char> buffer(256 * 1024);
     for (;;) {
@@ -194,17 +198,18 @@ bool copyToNewFile(const QString& from, const QString& to, FileFailure* failure)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return abandon(errno, true);
+            return abandon(failureOf(errno, true));
         }
         if (got == 0)
             break;
-        if (!writeAll(out, buffer.data(), got))
-            return abandon(errno, false);
+        FileFailure why;
+        if (!writeAll(out, buffer.data(), got, &why))
+            return abandon(why);
     }
     // A disk that delays allocation, or a network share, may tell of a full
     // disk only here; and the copy is on the disk before it takes its name.
     if (::fsync(out) != 0)
-        return abandon(errno, false);
+        return abandon(failureOf(errno, false));
     ::close(in);
     if (::close(out) != 0) {
         const int code = errno;
@@ -407,11 +412,15 @@ bool moveToTrash(const QString& path, QString* trashedPath, FileFailure* failure
                 continue;
             return binFails(failure, infoFolder, errno);
         }
-        const bool written = writeAll(fd, note.constData(), note.size());
-        const int writeCode = errno;
+        FileFailure notWritten;
+        const bool written = writeAll(fd, note.constData(), note.size(), &notWritten);
         if (::close(fd) != 0 || !written) {
+            if (written)
+                notWritten = failureOf(errno, false);
             ::unlink(notePath.constData());
-            return fail(failure, written ? errno : writeCode, false);
+            if (failure)
+                *failure = notWritten;
+            return false;
         }
         FileFailure moved;
         if (renameNew(path, target, &moved)) {

@@ -257,16 +257,21 @@ bool FileUtilities::commitSaveFile(QSaveFile& file, QString* error, LongTask* ta
     return true;
 }
 
-bool FileUtilities::writeAll(QFileDevice& file, const char* data, qint64 size)
+bool FileUtilities::writeAll(QIODevice& device, const char* data, qint64 size)
 {
     while (size > 0) {
-        const qint64 written = file.write(data, size);
+        const qint64 written = device.write(data, size);
         if (written <= 0)
             return false;
         data += written;
         size -= written;
     }
     return true;
+}
+
+bool FileUtilities::writeAll(QIODevice& device, const QByteArray& bytes)
+{
+    return writeAll(device, bytes.constData(), bytes.size());
 }
 
 QString FileUtilities::writeFailureReason(const QString& folder, const QString& systemText)
