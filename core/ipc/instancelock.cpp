@@ -1,22 +1,18 @@
 #include "core/ipc/instancelock.h"
 
+#include "core/files/moveaside.h"
 #include "core/logcategories.h"
 #include "core/platform/platformlockfile.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QSysInfo>
 
 using Platform::LockFileEntry;
 using Platform::LockHolder;
 
 namespace {
-
-// How many names "<lock>.set-aside-<what>-<time>-<n>" are tried in one second.
-constexpr int AsideNames = 20;
 
 QString describe(const LockFileEntry& entry)
 {
@@ -105,21 +101,13 @@ struct InstanceLock::Private
 
     Leftover moveAside(const LockFileEntry& entry)
     {
-        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        const QString base = path + QStringLiteral(".set-aside-") + asideWord(entry) + QLatin1Char('-') + stamp;
+        const QString aside = MoveAside::pathBeside(path, asideWord(entry));
         QString reason;
-        for (int n = 1; n <= AsideNames; ++n) {
-            const QString aside = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
-            const QFileInfo there(aside);
-            if (there.exists() || there.isSymLink())
-                continue;
-            if (Platform::moveLockFileAside(path, entry, aside, &reason)) {
-                qCWarning(lcCore).noquote() << "Found" << describe(entry) << "at" << QDir::toNativeSeparators(path)
-                                            << "instead of a lock of a running copy: moved it aside to"
-                                            << QDir::toNativeSeparators(aside);
-                return Leftover::Cleared;
-            }
-            break;
+        if (Platform::moveLockFileAside(path, entry, aside, &reason)) {
+            qCWarning(lcCore).noquote() << "Found" << describe(entry) << "at" << QDir::toNativeSeparators(path)
+                                        << "instead of a lock of a running copy: moved it aside to"
+                                        << QDir::toNativeSeparators(aside);
+            return Leftover::Cleared;
         }
         // Gone or replaced in between: looked at again. A file whose native
         // lock is not known to be free may be held (Windows refuses to move

@@ -2,6 +2,7 @@
 
 #include "core/files/fileoperations.h"
 #include "core/files/fileutilities.h"
+#include "core/files/moveaside.h"
 #include "devices/logcategories.h"
 #include "devices/records/recordfolder.h"
 #include "devices/records/recordpairwriter.h"
@@ -90,16 +91,6 @@ private:
     bool m_tidied = false;
 };
 
-// `name` in `folder` where nothing has it yet: "x.edf", else "x (2).edf" ...
-QString freePath(const QDir& folder, const QString& name)
-{
-    const QFileInfo info(name);
-    QString candidate = name;
-    for (int n = 2; QFileInfo::exists(folder.filePath(candidate)); ++n)
-        candidate = info.completeBaseName() + QStringLiteral(" (%1).").arg(n) + info.suffix();
-    return folder.filePath(candidate);
-}
-
 SetAside setAside(const QString& folder, const QString& name, Damage damage, const Pair& pair)
 {
     SetAside result{name, damage, {}, {}};
@@ -116,7 +107,7 @@ SetAside setAside(const QString& folder, const QString& name, Damage damage, con
             continue;
         if (result.notMoved.isEmpty()) {
             QFile file(path);
-            if (file.rename(freePath(aside, QFileInfo(path).fileName()))) {
+            if (file.rename(MoveAside::pathInto(aside.path(), QFileInfo(path).fileName()))) {
                 result.files.append(file.fileName());
                 continue;
             }
