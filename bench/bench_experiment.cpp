@@ -13,7 +13,7 @@
 //    again (as loading a record does).
 // Five repetitions; the goals compare medians.
 
-#include "core/platform/platform.h"
+#include "core/files/fileoperations.h"
 #include "devices/peakfinder.h"
 #include "devices/vasomerexperiment.h"
 #include "devices/vasomeronlineexperiment.h"
@@ -151,8 +151,8 @@ void writeBare(const QString& base, const QList<QList<double>>& h, PeakFinder& f
     xml.writeEndDocument();
     file.close();
     // As the record does: both files flushed to disk, then moved into place.
-    Platform::replaceFile(edfPart, base + QStringLiteral(".edf"));
-    Platform::replaceFile(expPart, base + QStringLiteral(".exp"));
+    FileOperations::replaceFile(edfPart, base + QStringLiteral(".edf"));
+    FileOperations::replaceFile(expPart, base + QStringLiteral(".exp"));
 }
 
 qsizetype readBare(const QString& base, PeakFinder& finder)

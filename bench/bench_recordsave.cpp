@@ -19,7 +19,7 @@
 // each of the three (run beside this one), so a goal of 1.0x leaves that
 // figure a tenth and the disk's noise above it.
 
-#include "core/platform/platform.h"
+#include "core/files/fileoperations.h"
 #include "devices/records/recordlibrary.h"
 #include "devices/records/recoveryfolder.h"
 #include "devices/vasomeronlineexperiment.h"
@@ -169,7 +169,7 @@ bool writeBare(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(bytes) != bytes.size())
         return false;
     file.close();
-    return Platform::replaceFile(part, path);
+    return FileOperations::replaceFile(part, path);
 }
 
 void BM_BarePairsFloor(benchmark::State& state)

@@ -1,8 +1,8 @@
 #include "devices/vasomeronlineexperiment.h"
 
 #include "core/files/claimedtemporarydir.h"
+#include "core/files/fileoperations.h"
 #include "core/files/fileutilities.h"
-#include "core/platform/platform.h"
 #include "core/text/texthelper.h"
 #include "devices/logcategories.h"
 #include "devices/peakfinder.h"
@@ -360,13 +360,13 @@ bool VasomerOnlineExperiment::saveCopy(const QString& folder, QString* error)
     return false;
 }
 
-bool VasomerOnlineExperiment::propertiesFile(QByteArray* bytes, Platform::FileFailure* failure)
+bool VasomerOnlineExperiment::propertiesFile(QByteArray* bytes, FileOperations::FileFailure* failure)
 {
     bool ok = false;
     QString why;
     *bytes = metaDescriptor()->saveAsXmlString(&ok, &why).toUtf8();
     if (!ok) {
-        failure->reason = Platform::failureReasonOf(why);
+        failure->reason = FileOperations::failureReasonOf(why);
         failure->systemText = why;
     }
     return ok;
@@ -375,7 +375,7 @@ bool VasomerOnlineExperiment::propertiesFile(QByteArray* bytes, Platform::FileFa
 bool VasomerOnlineExperiment::saveCopyProperties(const QString& folder, QString* error)
 {
     QByteArray properties;
-    Platform::FileFailure why;
+    FileOperations::FileFailure why;
     if (!propertiesFile(&properties, &why)) {
         if (error)
             *error = RecordPairWriter::failureText(why);
@@ -447,7 +447,7 @@ bool VasomerOnlineExperiment::writePair(const QString& folder, QString* error, Q
     // names this class); a value XML cannot carry fails here, before any
     // sample is written.
     QByteArray properties;
-    if (Platform::FileFailure why; !propertiesFile(&properties, &why)) {
+    if (FileOperations::FileFailure why; !propertiesFile(&properties, &why)) {
         tell(why.systemText);
         return cannotOpen(expPath);
     }
@@ -460,11 +460,11 @@ bool VasomerOnlineExperiment::writePair(const QString& folder, QString* error, Q
     // EDFlib writes the file itself, without a way back: a failed save
     // leaves nothing of it.
     bool opened = false;
-    const bool edfWritten = writer.writeEdf([&](const QString& part, Platform::FileFailure* failure) {
+    const bool edfWritten = writer.writeEdf([&](const QString& part, FileOperations::FileFailure* failure) {
         QString why;
         const FileResult result = writeSignalFile(part, samples, withRaw, true, &why);
         opened = result != FileResult::NotOpened;
-        failure->reason = Platform::failureReasonOf(why);
+        failure->reason = FileOperations::failureReasonOf(why);
         failure->systemText = why;
         return result == FileResult::Written;
     });

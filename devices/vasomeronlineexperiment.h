@@ -118,7 +118,7 @@ private:
     bool writePair(const QString& folder, QString* error, QString* writtenExpPath, QString* systemError = nullptr);
     // The record's ".exp" as a save writes it: the properties' XML document.
     // False when a value cannot be written as XML, `failure` then saying why.
-    bool propertiesFile(QByteArray* bytes, Platform::FileFailure* failure);
+    bool propertiesFile(QByteArray* bytes, FileOperations::FileFailure* failure);
 
     QDateTime m_start;
     // The samples as the device gave them, while the record is finished.

@@ -909,15 +909,15 @@ QString importReason(const RecordLibrary::ImportFailure& failure)
     case RecordFolder::PropertiesKind::Record:
         break;
     }
-    const Platform::FileFailure& why = failure.failure;
+    const FileOperations::FileFailure& why = failure.failure;
     // The chosen file itself, or the ".exp" beside it.
     if (why.reading && failure.file == failure.chosen) {
         switch (why.reason) {
-        case Platform::FileFailure::Missing:
+        case FileOperations::FileFailure::Missing:
             return PageDatabase::tr("it is no longer there");
-        case Platform::FileFailure::NoPermission:
+        case FileOperations::FileFailure::NoPermission:
             return PageDatabase::tr("no permission to read it");
-        case Platform::FileFailure::NotAFile:
+        case FileOperations::FileFailure::NotAFile:
             return PageDatabase::tr("it is not an ordinary file");
         default:
             return PageDatabase::tr("it could not be read (%1)").arg(why.systemText);
@@ -925,24 +925,24 @@ QString importReason(const RecordLibrary::ImportFailure& failure)
     }
     if (why.reading) {
         switch (why.reason) {
-        case Platform::FileFailure::Missing:
+        case FileOperations::FileFailure::Missing:
             return PageDatabase::tr("\"%1\" is no longer there").arg(failure.file);
-        case Platform::FileFailure::NoPermission:
+        case FileOperations::FileFailure::NoPermission:
             return PageDatabase::tr("no permission to read \"%1\"").arg(failure.file);
-        case Platform::FileFailure::NotAFile:
+        case FileOperations::FileFailure::NotAFile:
             return PageDatabase::tr("\"%1\" is not an ordinary file").arg(failure.file);
         default:
             return PageDatabase::tr("\"%1\" could not be read (%2)").arg(failure.file, why.systemText);
         }
     }
     switch (why.reason) {
-    case Platform::FileFailure::NoRoom:
+    case FileOperations::FileFailure::NoRoom:
         return PageDatabase::tr("the disk of the records folder is full");
-    case Platform::FileFailure::NoPermission:
+    case FileOperations::FileFailure::NoPermission:
         return PageDatabase::tr("no permission to write into the records folder");
-    case Platform::FileFailure::Missing:
+    case FileOperations::FileFailure::Missing:
         return PageDatabase::tr("the records folder is not there");
-    case Platform::FileFailure::Exists:
+    case FileOperations::FileFailure::Exists:
         return PageDatabase::tr("\"%1\" is already in the records folder").arg(failure.file);
     default:
         return PageDatabase::tr("\"%1\" could not be written (%2)").arg(failure.file, why.systemText);
@@ -950,14 +950,14 @@ QString importReason(const RecordLibrary::ImportFailure& failure)
 }
 
 // Why a file did not go to the recycle bin.
-QString trashReason(const Platform::FileFailure& why)
+QString trashReason(const FileOperations::FileFailure& why)
 {
     switch (why.reason) {
-    case Platform::FileFailure::NoRecycleBin:
+    case FileOperations::FileFailure::NoRecycleBin:
         // With the folder of the bin that took no new file, and why.
         return why.systemText.isEmpty() ? PageDatabase::tr("no recycle bin can be reached")
                                         : PageDatabase::tr("the recycle bin takes no new files: %1").arg(why.systemText);
-    case Platform::FileFailure::NoPermission:
+    case FileOperations::FileFailure::NoPermission:
         return PageDatabase::tr("no permission to move it");
     default:
         return why.systemText.isEmpty() ? PageDatabase::tr("the system gave no reason") : why.systemText;
@@ -966,12 +966,12 @@ QString trashReason(const Platform::FileFailure& why)
 
 // Why the journal of a removal could not be written, as the import says why
 // a file could not be written into the records folder.
-QString journalReason(const Platform::FileFailure& why)
+QString journalReason(const FileOperations::FileFailure& why)
 {
     switch (why.reason) {
-    case Platform::FileFailure::NoRoom:
+    case FileOperations::FileFailure::NoRoom:
         return PageDatabase::tr("the disk of the records folder is full");
-    case Platform::FileFailure::NoPermission:
+    case FileOperations::FileFailure::NoPermission:
         return PageDatabase::tr("no permission to write into the records folder");
     default:
         return why.systemText.isEmpty() ? PageDatabase::tr("the system gave no reason") : why.systemText;

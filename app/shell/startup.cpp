@@ -6,6 +6,7 @@
 #include "app/shell/mainwindow.h"
 #include "app/shell/recoveryoffer.h"
 #include "core/files/claimedtemporarydir.h"
+#include "core/files/fileoperations.h"
 #include "core/files/fileutilities.h"
 #include "core/helpers/apphelper.h"
 #include "core/ipc/singleinstance.h"
@@ -43,7 +44,7 @@ QString languageFromSettingsFile(const QString& path, const QString& fallback)
     // Read before any window exists: a named pipe of this name must not
     // hold the start for ever.
     QFile file(path);
-    if (!Platform::openRegularFile(file))
+    if (!FileOperations::openRegularFile(file))
         return fallback;
     const QString text = QString::fromUtf8(file.readAll());
     file.close();

@@ -1,7 +1,7 @@
 #include "core/files/claimedtemporarydir.h"
 
+#include "core/files/fileoperations.h"
 #include "core/logcategories.h"
-#include "core/platform/platform.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,7 +39,7 @@ bool plainLockFile(const QString& path)
     if (QFileInfo(path).isSymLink())
         return false;
     QFile file(path);
-    return Platform::openRegularFile(file) && file.size() <= MaxLockFileBytes;
+    return FileOperations::openRegularFile(file) && file.size() <= MaxLockFileBytes;
 }
 
 // Whether the lock file at `path` is of the form QLockFile writes: a plain
@@ -51,7 +51,7 @@ bool ownLockFile(const QString& path)
     if (QFileInfo(path).isSymLink())
         return false;
     QFile file(path);
-    if (!Platform::openRegularFile(file))
+    if (!FileOperations::openRegularFile(file))
         return false;
     const QByteArray text = file.read(MaxLockFileBytes + 1);
     if (text.size() > MaxLockFileBytes || !text.endsWith('\n'))
@@ -175,7 +175,7 @@ QStringList ClaimedTemporaryDir::removeLeftovers(const QString& folder)
         // shared temporary folder, is not this program's to remove.
         if (!leftoverName.match(name).hasMatch())
             continue;
-        if (!Platform::isOwnFolder(path)) {
+        if (!FileOperations::isOwnFolder(path)) {
             qCInfo(lcCore) << "Kept a temporary folder of the program's name that is no folder of this user:" << path;
             continue;
         }

@@ -1,7 +1,7 @@
 #include "core/files/fileutilities.h"
 
+#include "core/files/fileoperations.h"
 #include "core/logcategories.h"
-#include "core/platform/platform.h"
 #include "core/threads/longtask.h"
 
 #include <QCoreApplication>
@@ -246,7 +246,7 @@ bool FileUtilities::commitSaveFile(QSaveFile& file, QString* error, LongTask* ta
         // commit() syncs too, past the point where a cancel could stop it; a
         // large file on a slow disk takes seconds, which belong here.
         if (!task->isCancelled())
-            Platform::syncFile(file.handle());
+            FileOperations::syncFile(file.handle());
         if (!task->beginCommit()) {
             file.cancelWriting();
             return fail(QString());
@@ -257,10 +257,10 @@ bool FileUtilities::commitSaveFile(QSaveFile& file, QString* error, LongTask* ta
     return true;
 }
 
-bool FileUtilities::writeAll(QFileDevice& file, const char* data, qint64 size)
+bool FileUtilities::writeAll(QIODevice& device, const char* data, qint64 size)
 {
     while (size > 0) {
-        const qint64 written = file.write(data, size);
+        const qint64 written = device.write(data, size);
         if (written <= 0)
             return false;
         data += written;
@@ -269,16 +269,21 @@ bool FileUtilities::writeAll(QFileDevice& file, const char* data, qint64 size)
     return true;
 }
 
+bool FileUtilities::writeAll(QIODevice& device, const QByteArray& bytes)
+{
+    return writeAll(device, bytes.constData(), bytes.size());
+}
+
 QString FileUtilities::writeFailureReason(const QString& folder, const QString& systemText)
 {
     const QString shown = QDir::toNativeSeparators(QDir::cleanPath(folder));
     if (!QFileInfo(folder).isDir())
         return QCoreApplication::translate("FileUtilities", "The folder \"%1\" does not exist.").arg(shown);
-    switch (Platform::failureReasonOf(systemText)) {
-    case Platform::FileFailure::NoRoom:
+    switch (FileOperations::failureReasonOf(systemText)) {
+    case FileOperations::FileFailure::NoRoom:
         return QCoreApplication::translate("FileUtilities", "There is no room for the file on the disk of \"%1\".")
             .arg(shown);
-    case Platform::FileFailure::NoPermission:
+    case FileOperations::FileFailure::NoPermission:
         return QCoreApplication::translate("FileUtilities", "There is no permission to write into \"%1\".").arg(shown);
     default:
         break;

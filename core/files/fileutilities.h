@@ -5,7 +5,7 @@
 #include <QStringList>
 
 class LongTask;
-class QFileDevice;
+class QIODevice;
 class QSaveFile;
 
 // Everyday file and folder work: normalised folder paths, listings, copies,
@@ -49,12 +49,14 @@ public:
     // the commit that cannot be stopped is only the replacing. A cancelled
     // task drops the new content as a failure does, with an empty error text.
     static bool commitSaveFile(QSaveFile& file, QString* error = nullptr, LongTask* task = nullptr);
-    // Writes all `size` bytes into a file opened QIODevice::Unbuffered, going
-    // on after a short write: false once the system refuses to take more,
-    // the file's errorString() then saying why. A disk that fills up takes
-    // part of a write before it refuses the rest, and a buffered QFileDevice
-    // takes that part for the failure itself and loses the reason.
-    static bool writeAll(QFileDevice& file, const char* data, qint64 size);
+    // Writes all `size` bytes into `device`, going on after a short write:
+    // false once it refuses to take more, its errorString() then saying why.
+    // Every write that must be whole goes through here. A file is best opened
+    // QIODevice::Unbuffered: a disk that fills up takes part of a write
+    // before it refuses the rest, and a buffered QFileDevice takes that part
+    // for the failure itself and loses the reason.
+    static bool writeAll(QIODevice& device, const char* data, qint64 size);
+    static bool writeAll(QIODevice& device, const QByteArray& bytes);
     // Why a file could not be written into `folder`, as a sentence for the
     // person: the folder does not exist, its disk has no room for the file,
     // or there is no permission to write there; else the system's own text

@@ -1,20 +1,16 @@
 #include "core/ipc/instancelock.h"
 
+#include "core/files/moveaside.h"
 #include "core/logcategories.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QSysInfo>
 
 using FolderLock::Entry;
 
 namespace {
-
-// How many names "<lock>.set-aside-<what>-<time>-<n>" are tried in one second.
-constexpr int AsideNames = 20;
 
 // The entry for the log, and the word of the name it is moved aside under.
 QString describe(const Entry& entry)
@@ -98,16 +94,9 @@ struct InstanceLock::Private
 
     Clearing moveAside(const Entry& entry)
     {
-        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        const QString base = path + QStringLiteral(".set-aside-") + asideWord(entry) + QLatin1Char('-') + stamp;
+        const QString aside = MoveAside::pathBeside(path, asideWord(entry));
         QString reason;
-        for (int n = 1; n <= AsideNames; ++n) {
-            const QString aside = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
-            const QFileInfo there(aside);
-            if (there.exists() || there.isSymLink())
-                continue;
-            if (!FolderLock::moveAside(path, entry, aside, &reason))
-                break;
+        if (FolderLock::moveAside(path, entry, aside, &reason)) {
             qCWarning(lcCore).noquote() << "Found" << describe(entry) << "at" << native(path)
                                         << "instead of a lock of a running copy: moved it aside to" << native(aside);
             return Clearing::Cleared;

@@ -7,7 +7,7 @@
 #include "core/ipc/instancesocket.h"
 
 #include "core/ipc/lockfile.h"
-#include "core/platform/platform.h"
+#include "core/files/fileoperations.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +53,7 @@ void allowHolderToComeForward(const QString& lockPath)
 {
     QFile file(lockPath);
     FolderLock::Holder holder;
-    if (Platform::openRegularFile(file, nullptr, Platform::Links::NotFollowed) && FolderLock::read(file.read(4096), &holder))
+    if (FileOperations::openRegularFile(file, nullptr, FileOperations::Links::NotFollowed) && FolderLock::read(file.read(4096), &holder))
         ::AllowSetForegroundWindow(DWORD(holder.pid));
 }
 

@@ -1,6 +1,6 @@
 #include "core/ipc/lockfile.h"
 
-#include "core/platform/platform.h"
+#include "core/files/fileoperations.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -110,7 +110,7 @@ bool holdSeenFile(const QString& path, QFile& file, const Entry& seen, QString* 
 {
     file.setFileName(path);
     QString reason;
-    if (!Platform::openRegularFile(file, &reason, Platform::Links::NotFollowed))
+    if (!FileOperations::openRegularFile(file, &reason, FileOperations::Links::NotFollowed))
         return fail(error, reason.isEmpty() ? noLongerSeen() : reason);
     struct stat status;
     if (::fstat(file.handle(), &status) != 0 || identityOf(status) != seen.identity)
@@ -138,7 +138,7 @@ Entry lookAt(const QString& path)
     if (entry.kind != Entry::Kind::File)
         return entry;
     QFile file(path);
-    if (!Platform::openRegularFile(file, &entry.error, Platform::Links::NotFollowed)) {
+    if (!FileOperations::openRegularFile(file, &entry.error, FileOperations::Links::NotFollowed)) {
         // Empty error: replaced since the look at its name.
         if (entry.error.isEmpty()) {
             entry.kind = Entry::Kind::Unknown;
@@ -157,12 +157,12 @@ Entry lookAt(const QString& path)
 
 bool moveAside(const QString& path, const Entry& seen, const QString& aside, QString* error)
 {
-    Platform::FileFailure failure;
+    FileOperations::FileFailure failure;
     if (seen.kind == Entry::Kind::File) {
         QFile file;
         QString reason;
         if (holdSeenFile(path, file, seen, &reason))
-            return Platform::renameNew(path, aside, &failure) || fail(error, failure.systemText);
+            return FileOperations::renameNew(path, aside, &failure) || fail(error, failure.systemText);
         // A file this user may not open, whose lock nobody holds, is moved
         // unread: a rename needs no reading.
         if (file.isOpen() || seen.readable || seen.nativeLock != Entry::NativeLock::Free)
@@ -172,10 +172,10 @@ bool moveAside(const QString& path, const Entry& seen, const QString& aside, QSt
     // after the move, and put back should another have taken its place.
     if (!sameEntry(path, seen.identity))
         return fail(error, noLongerSeen());
-    if (!Platform::renameNew(path, aside, &failure))
+    if (!FileOperations::renameNew(path, aside, &failure))
         return fail(error, failure.systemText);
     if (!sameEntry(aside, seen.identity)) {
-        Platform::renameNew(aside, path);
+        FileOperations::renameNew(aside, path);
         return fail(error, noLongerSeen());
     }
     return true;

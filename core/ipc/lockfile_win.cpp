@@ -6,7 +6,7 @@
 
 #include "core/ipc/lockfile.h"
 
-#include "core/platform/platform.h"
+#include "core/files/fileoperations.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,7 +42,7 @@ Entry lookAt(const QString& path)
     else if (info.exists())
         entry.kind = Entry::Kind::File;
     QFile file(path);
-    if (entry.kind == Entry::Kind::File && Platform::openRegularFile(file, &entry.error, Platform::Links::NotFollowed))
+    if (entry.kind == Entry::Kind::File && FileOperations::openRegularFile(file, &entry.error, FileOperations::Links::NotFollowed))
         readInto(file, &entry);
     return entry;
 }
@@ -50,8 +50,8 @@ Entry lookAt(const QString& path)
 bool moveAside(const QString& path, const Entry& seen, const QString& aside, QString* error)
 {
     Q_UNUSED(seen)
-    Platform::FileFailure failure;
-    return Platform::renameNew(path, aside, &failure) || fail(error, failure.systemText);
+    FileOperations::FileFailure failure;
+    return FileOperations::renameNew(path, aside, &failure) || fail(error, failure.systemText);
 }
 
 bool remove(const QString& path, const Entry& seen, QString* error)

@@ -1,8 +1,8 @@
 #include "core/settings/metadescriptor.h"
 
+#include "core/files/fileoperations.h"
 #include "core/files/fileutilities.h"
 #include "core/logcategories.h"
-#include "core/platform/platform.h"
 
 #include <QDebug>
 #include <QFile>
@@ -136,7 +136,7 @@ QByteArray readAll(const QString& file, bool* ok)
     // Settings are read as a program starts; a named pipe in a file's place
     // would hold it there until something wrote into it.
     QFile in(file);
-    if (!Platform::openRegularFile(in)) {
+    if (!FileOperations::openRegularFile(in)) {
         *ok = false;
         return QByteArray();
     }

@@ -74,11 +74,6 @@ QString textOf(const QVariant& value, NumericTableCSV::CellNumberFormat format)
     }
 }
 
-bool writeAll(QIODevice* device, const QByteArray& bytes)
-{
-    return device->write(bytes) == bytes.size();
-}
-
 // One head line of the binary form, without its line end; false when the
 // line is longer than any head line can sensibly be.
 bool readHeadLine(QFile& file, QByteArray& line)
@@ -247,7 +242,7 @@ bool NumericTableCSV::writeHeaders(QIODevice* file, bool text)
         head = QString::fromLatin1(binaryMarker) + QLatin1Char('\n') + names + QLatin1Char('\n') + types
                + QLatin1Char('\n') + sizes + QLatin1Char('\n');
     }
-    return writeAll(file, head.toUtf8());
+    return FileUtilities::writeAll(*file, head.toUtf8());
 }
 
 bool NumericTableCSV::writeDataLine(QIODevice* file, int row, bool text)
@@ -261,7 +256,7 @@ bool NumericTableCSV::writeDataLine(QIODevice* file, int row, bool text)
         for (int column = 0; column < columns && column < cells.size(); ++column)
             line += textOf(cells.at(column), m_writeFormats.at(column)) + m_separator;
         line += QLatin1Char('\n');
-        return writeAll(file, line.toUtf8());
+        return FileUtilities::writeAll(*file, line.toUtf8());
     }
     QByteArray record;
     QDataStream stream(&record, QIODevice::WriteOnly);
@@ -283,7 +278,7 @@ bool NumericTableCSV::writeDataLine(QIODevice* file, int row, bool text)
             break;
         }
     }
-    return writeAll(file, record);
+    return FileUtilities::writeAll(*file, record);
 }
 
 bool NumericTableCSV::save(const QString& path, bool text)

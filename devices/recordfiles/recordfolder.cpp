@@ -1,7 +1,8 @@
 #include "devices/recordfiles/recordfolder.h"
 
+#include "core/files/fileoperations.h"
 #include "core/files/fileutilities.h"
-#include "core/platform/platform.h"
+#include "core/files/moveaside.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,7 @@ namespace RecordFolder {
 PropertiesKind propertiesKind(const QString& expPath)
 {
     QFile file(expPath);
-    if (!Platform::openRegularFile(file))
+    if (!FileOperations::openRegularFile(file))
         return PropertiesKind::Unreadable;
     // The names every version of the program has given the root: that of the
     // class that wrote the file.
@@ -43,7 +44,7 @@ bool sameContents(const QString& first, const QString& second)
 {
     QFile a(first);
     QFile b(second);
-    if (!Platform::openRegularFile(a) || !Platform::openRegularFile(b) || a.size() != b.size())
+    if (!FileOperations::openRegularFile(a) || !FileOperations::openRegularFile(b) || a.size() != b.size())
         return false;
     constexpr qint64 Chunk = 256 * 1024;
     while (!a.atEnd()) {
@@ -80,33 +81,18 @@ QSet<QString> takenNames(const QString& folder)
     const QStringList present = QDir(folder).entryList({QStringLiteral("*.edf"), QStringLiteral("*.exp")},
                                                        QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : present)
-        taken.insert(QFileInfo(name).completeBaseName().toLower());
+        taken.insert(MoveAside::folded(QFileInfo(name).completeBaseName()));
     return taken;
 }
 
 QString freeName(const QString& name, const QSet<QString>& taken)
 {
-    if (!taken.contains(name.toLower()))
-        return name;
-    for (int n = 2;; ++n) {
-        const QString candidate = name + QStringLiteral(" (%1)").arg(n);
-        if (!taken.contains(candidate.toLower()))
-            return candidate;
-    }
+    return MoveAside::freeName(name, QString(), taken);
 }
 
 bool isFreeNameOf(const QString& candidate, const QString& name)
 {
-    if (candidate == name)
-        return true;
-    const QString opened = name + QStringLiteral(" (");
-    if (!candidate.startsWith(opened) || !candidate.endsWith(QLatin1Char(')')))
-        return false;
-    // "2)", "13)": the count freeName() puts after a name, from 2.
-    const QStringView count = QStringView(candidate).mid(opened.size()).chopped(1);
-    bool ok = false;
-    const int n = count.toInt(&ok);
-    return ok && n >= 2 && count == QString::number(n);
+    return MoveAside::isFreeNameOf(candidate, name);
 }
 
 } // namespace RecordFolder

@@ -48,8 +48,8 @@ QString companionFile(const QString& path, const QString& suffix);
 // lower case: a name is taken whatever its case, as on Windows.
 QSet<QString> takenNames(const QString& folder);
 // `name` where `taken` (lower case) does not hold it, else the first free of
-// "name (2)", "name (3)" ...: a record that comes into a folder never replaces
-// one that is there.
+// "name (2)", "name (3)" ... (MoveAside::freeName): a record that comes into a
+// folder never replaces one that is there.
 QString freeName(const QString& name, const QSet<QString>& taken);
 // Whether `candidate` is a name freeName() may give for `name`: the name
 // itself, or it followed by " (n)".

@@ -42,10 +42,10 @@ const QRegularExpression& partPattern()
     return pattern;
 }
 
-Platform::FileFailure failureOf(const QString& systemText, bool reading = false)
+FileOperations::FileFailure failureOf(const QString& systemText, bool reading = false)
 {
-    Platform::FileFailure failure;
-    failure.reason = Platform::failureReasonOf(systemText);
+    FileOperations::FileFailure failure;
+    failure.reason = FileOperations::failureReasonOf(systemText);
     failure.reading = reading;
     failure.systemText = systemText;
     return failure;
@@ -81,7 +81,7 @@ struct RecordPairWriter::Private
     // The ".edf" was copied from its source across disks: the source goes
     // once the pair is in place.
     bool removeSourceAfter = false;
-    Platform::FileFailure failure;
+    FileOperations::FileFailure failure;
     QString failedPath;
 
     bool stop(Step step)
@@ -90,7 +90,7 @@ struct RecordPairWriter::Private
         return wasCut;
     }
 
-    bool fail(const QString& path, const Platform::FileFailure& why)
+    bool fail(const QString& path, const FileOperations::FileFailure& why)
     {
         failure = why;
         failedPath = path;
@@ -121,10 +121,10 @@ struct RecordPairWriter::Private
     {
         for (int attempt = 0; attempt < 8; ++attempt) {
             const QString candidate = partName(path, randomTag());
-            Platform::FileFailure why;
-            if (Platform::copyToNewFile(source, candidate, &why))
+            FileOperations::FileFailure why;
+            if (FileOperations::copyToNewFile(source, candidate, &why))
                 return candidate;
-            if (why.reading || why.reason != Platform::FileFailure::Exists) {
+            if (why.reading || why.reason != FileOperations::FileFailure::Exists) {
                 fail(why.reading ? source : path, why);
                 return QString();
             }
@@ -142,7 +142,7 @@ struct RecordPairWriter::Private
         file.close();
         if (stop(created))
             return false;
-        Platform::FileFailure why;
+        FileOperations::FileFailure why;
         if (!fill(*part, &why)) {
             QFile::remove(*part);
             part->clear();
@@ -165,7 +165,7 @@ struct RecordPairWriter::Private
         const bool whole = FileUtilities::writeAll(file, bytes.constData(), bytes.size());
         QString error = file.errorString();
         if (whole) {
-            Platform::syncFile(file.handle());
+            FileOperations::syncFile(file.handle());
             // A file system may tell of a failed write only when the file closes.
             file.close();
             error = file.errorString();
@@ -192,17 +192,17 @@ struct RecordPairWriter::Private
     {
         if (placing == Placing::Replace) {
             QString error;
-            if (Platform::replaceFile(from, to, &error))
+            if (FileOperations::replaceFile(from, to, &error))
                 return true;
             return fail(to, failureOf(error));
         }
         if (unsynced) {
             QFile file(from);
             if (file.open(QIODevice::ReadOnly))
-                Platform::syncFile(file.handle());
+                FileOperations::syncFile(file.handle());
         }
-        Platform::FileFailure why;
-        return Platform::renameNew(from, to, &why) || fail(to, why);
+        FileOperations::FileFailure why;
+        return FileOperations::renameNew(from, to, &why) || fail(to, why);
     }
 
     bool placeEdf(bool* existed)
@@ -214,12 +214,12 @@ struct RecordPairWriter::Private
             edfPart.clear();
             return true;
         }
-        Platform::FileFailure why;
-        if (Platform::renameNew(edfSource, edfPath, &why))
+        FileOperations::FileFailure why;
+        if (FileOperations::renameNew(edfSource, edfPath, &why))
             return true;
         // A rename cannot cross disks: the file is copied in as a part, and
         // its source goes once the pair is whole.
-        if (why.reason != Platform::FileFailure::Other)
+        if (why.reason != FileOperations::FileFailure::Other)
             return fail(edfPath, why);
         edfPart = copyToPart(edfSource, edfPath);
         if (edfPart.isEmpty() || !rename(edfPart, edfPath, false))
@@ -244,7 +244,7 @@ struct RecordPairWriter::Private
     void takeBackEdf(bool existed)
     {
         if (!edfSource.isEmpty() && !removeSourceAfter) {
-            if (!Platform::renameNew(edfPath, edfSource))
+            if (!FileOperations::renameNew(edfPath, edfSource))
                 qCWarning(lcRecordFiles).noquote() << "Record" << edfPath << "could not go back to" << edfSource;
         } else if (placing == Placing::New || !existed) {
             QFile::remove(edfPath);
@@ -343,7 +343,7 @@ bool RecordPairWriter::place()
     return true;
 }
 
-const Platform::FileFailure& RecordPairWriter::failure() const
+const FileOperations::FileFailure& RecordPairWriter::failure() const
 {
     return d->failure;
 }
@@ -353,7 +353,7 @@ QString RecordPairWriter::failedPath() const
     return d->failedPath;
 }
 
-QString RecordPairWriter::failureText(const Platform::FileFailure& failure)
+QString RecordPairWriter::failureText(const FileOperations::FileFailure& failure)
 {
     return failure.systemText.isEmpty() ? qt_error_string(EINVAL) : failure.systemText;
 }
@@ -397,7 +397,7 @@ QStringList RecordPairWriter::tidy(const QString& folder)
             const QFileInfo edf(RecordFolder::companionFile(exp, QStringLiteral("edf")));
             const QFileInfo placed(RecordFolder::companionFile(exp, QStringLiteral("exp")));
             if (completesPair(info.filePath(), edf, placed)
-                && Platform::replaceFile(info.filePath(), placed.filePath())) {
+                && FileOperations::replaceFile(info.filePath(), placed.filePath())) {
                 handled.append(name);
                 continue;
             }

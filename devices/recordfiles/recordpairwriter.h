@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/platform.h"
+#include "core/files/fileoperations.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +23,7 @@
 // which tidy() puts in place. A pair whose ".exp" cannot take its name
 // leaves no new ".edf" standing without it.
 //
-// Failures are told in one form: Platform::FileFailure (failureText() gives
+// Failures are told in one form: FileOperations::FileFailure (failureText() gives
 // its words), with the path of the file it was met on.
 //
 // A writer lives for one pair. Part files it made and did not place are
@@ -68,7 +68,7 @@ public:
     bool wasCut() const;
 
     // Fills a part file that was made empty for it: true when it is whole.
-    using Fill = std::function<bool(const QString& partPath, Platform::FileFailure* failure)>;
+    using Fill = std::function<bool(const QString& partPath, FileOperations::FileFailure* failure)>;
     // The ".exp" as these bytes.
     bool writeExp(const QByteArray& bytes);
     // The ".exp" copied from `source`.
@@ -92,13 +92,13 @@ public:
 
     // Why the last step failed, and the path of the file it was met on (a
     // source when `failure().reading`, else the pair's file or its part).
-    const Platform::FileFailure& failure() const;
+    const FileOperations::FileFailure& failure() const;
     QString failedPath() const;
 
     // The system's words for a failure; for one the system gave none for
     // (something that is no ordinary file), its words for an invalid
     // argument.
-    static QString failureText(const Platform::FileFailure& failure);
+    static QString failureText(const FileOperations::FileFailure& failure);
 
     // The part name a writer gives `path`'s file, with `tag` for the random
     // part; a name a person does not type.

@@ -361,7 +361,7 @@ RecordProperties RecordLibrary::readProperties(const QString& expPath, bool* ok)
     RecordProperties p = defaults();
     QFile file(expPath);
     // Never waits on a named pipe or a device that stands at the name.
-    const bool opened = Platform::openRegularFile(file);
+    const bool opened = FileOperations::openRegularFile(file);
     if (ok)
         *ok = opened;
     if (!opened)
@@ -433,7 +433,7 @@ QString journalIn(const QString& folder)
 // The journal of a removal from one folder, written whole, in place of any
 // before it.
 bool writeRemovalJournal(const QString& journal, const QList<PairNames>& pairs, const QDateTime& started,
-                         Platform::FileFailure* failure)
+                         FileOperations::FileFailure* failure)
 {
     QSaveFile file(journal);
     QString error;
@@ -458,7 +458,7 @@ bool writeRemovalJournal(const QString& journal, const QList<PairNames>& pairs, 
         error = file.errorString();
     }
     if (failure) {
-        failure->reason = Platform::failureReasonOf(error);
+        failure->reason = FileOperations::failureReasonOf(error);
         failure->reading = false;
         failure->systemText = error;
     }
@@ -516,7 +516,7 @@ QString RecordLibrary::removalJournalName()
 RecordLibrary::RemovalResult RecordLibrary::moveToTrash(const QStringList& expPaths, LongTask* task,
                                                        const TrashMover& mover)
 {
-    const TrashMover move = mover ? mover : TrashMover(&Platform::moveToTrash);
+    const TrashMover move = mover ? mover : TrashMover(&FileOperations::moveToTrash);
     if (task)
         task->setTotal(int(expPaths.size()));
     RemovalResult result;
@@ -540,10 +540,10 @@ RecordLibrary::RemovalResult RecordLibrary::moveToTrash(const QStringList& expPa
         journals[pair.journal].append({QFileInfo(pair.edf).fileName(), QFileInfo(pair.exp).fileName()});
         pairs.append(pair);
     }
-    QMap<QString, Platform::FileFailure> unwritten;
+    QMap<QString, FileOperations::FileFailure> unwritten;
     const QDateTime started = QDateTime::currentDateTime();
     for (auto it = journals.constBegin(); it != journals.constEnd(); ++it) {
-        Platform::FileFailure why;
+        FileOperations::FileFailure why;
         if (!writeRemovalJournal(it.key(), it.value(), started, &why))
             unwritten.insert(it.key(), why);
     }
@@ -564,8 +564,8 @@ RecordLibrary::RemovalResult RecordLibrary::moveToTrash(const QStringList& expPa
         }
         QString edfTrashed;
         const auto gone = [&](const QString& file, QString* trashed) {
-            failure.failure = Platform::FileFailure();
-            return move(file, trashed, &failure.failure) || failure.failure.reason == Platform::FileFailure::Missing;
+            failure.failure = FileOperations::FileFailure();
+            return move(file, trashed, &failure.failure) || failure.failure.reason == FileOperations::FileFailure::Missing;
         };
         if (!gone(pair.edf, &edfTrashed)) {
             // In place, unless it went elsewhere than the bin and could not
@@ -579,7 +579,7 @@ RecordLibrary::RemovalResult RecordLibrary::moveToTrash(const QStringList& expPa
             // The ".edf" comes back beside the ".exp" that stayed, rather
             // than leave properties that no listing shows.
             failure.file = QFileInfo(pair.exp).fileName();
-            if (!edfTrashed.isEmpty() && !Platform::restoreFromTrash(edfTrashed, pair.edf))
+            if (!edfTrashed.isEmpty() && !FileOperations::restoreFromTrash(edfTrashed, pair.edf))
                 failure.edfAt = edfTrashed;
             result.failed.append(failure);
         }
@@ -627,12 +627,12 @@ QList<RecordLibrary::InterruptedRemoval> RecordLibrary::finishInterruptedRemoval
     // in the bin: it goes before the files that stayed follow, which then
     // take their own names there.
     if (since.isValid()) {
-        const int stray = Platform::removeStrayTrashNotes(named, since);
+        const int stray = FileOperations::removeStrayTrashNotes(named, since);
         if (stray > 0)
             qCInfo(lcDevices) << "Removed" << stray
                               << "recycle bin notes of files an interrupted removal had not moved, from" << journal;
     }
-    const TrashMover move = mover ? mover : TrashMover(&Platform::moveToTrash);
+    const TrashMover move = mover ? mover : TrashMover(&FileOperations::moveToTrash);
     using Outcome = InterruptedRemoval::Outcome;
     QList<PairNames> split;
     for (const PairNames& pair : std::as_const(pairs)) {
@@ -645,9 +645,9 @@ QList<RecordLibrary::InterruptedRemoval> RecordLibrary::finishInterruptedRemoval
         const auto follow = [&](const QString& file, Outcome otherwise) {
             QString trashed;
             removal.file = QFileInfo(file).fileName();
-            if (move(file, &trashed, &removal.failure) || removal.failure.reason == Platform::FileFailure::Missing) {
+            if (move(file, &trashed, &removal.failure) || removal.failure.reason == FileOperations::FileFailure::Missing) {
                 removal.outcome = Outcome::Completed;
-                removal.failure = Platform::FileFailure();
+                removal.failure = FileOperations::FileFailure();
                 return;
             }
             removal.outcome = otherwise;
@@ -671,7 +671,7 @@ QList<RecordLibrary::InterruptedRemoval> RecordLibrary::finishInterruptedRemoval
     // program's own (the file named, gone from the folder, the note made
     // since the removal began).
     if (since.isValid()) {
-        const int notes = Platform::completeTrashNotes(named, since);
+        const int notes = FileOperations::completeTrashNotes(named, since);
         if (notes > 0)
             qCInfo(lcDevices) << "Wrote the recycle bin's notes of" << notes
                               << "files that an interrupted removal had moved, from" << journal;
@@ -776,7 +776,7 @@ RecordLibrary::ImportResult RecordLibrary::importFiles(const QString& folder, co
                 result.renamed.append({info.fileName(), base + QLatin1Char('.') + info.suffix()});
         } else {
             // A name found taken stays so for the rest of the import.
-            if (!failure.failure.reading && failure.failure.reason == Platform::FileFailure::Exists)
+            if (!failure.failure.reading && failure.failure.reason == FileOperations::FileFailure::Exists)
                 taken.insert(base.toLower());
             result.failed.append(failure);
         }

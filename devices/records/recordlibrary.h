@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/platform.h"
+#include "core/files/fileoperations.h"
 #include "devices/recordfiles/recordfolder.h"
 #include "devices/recordfiles/recordpairwriter.h"
 
@@ -133,15 +133,15 @@ public:
     // done (no record, or not confirmed).
     static bool recalculate(VasomerExperiment* record, const std::function<bool()>& confirm);
 
-    // Moves a file to the recycle bin as Platform::moveToTrash does; tests
+    // Moves a file to the recycle bin as FileOperations::moveToTrash does; tests
     // put another in its place.
-    using TrashMover = std::function<bool(const QString& path, QString* trashedPath, Platform::FileFailure* failure)>;
+    using TrashMover = std::function<bool(const QString& path, QString* trashedPath, FileOperations::FileFailure* failure)>;
     // A record that was not moved to the recycle bin.
     struct RemovalFailure
     {
         QString title; // the record's base name
         QString file; // the name of its file that did not go
-        Platform::FileFailure failure;
+        FileOperations::FileFailure failure;
         // Where its ".edf" lies when the ".edf" went and could not be brought
         // back beside the ".exp" that stayed; empty when the record is whole
         // in its folder.
@@ -199,7 +199,7 @@ public:
         QString title; // the record's base name
         Outcome outcome = Outcome::InFolder;
         QString file;
-        Platform::FileFailure failure;
+        FileOperations::FileFailure failure;
     };
     // Finishes the removal that a journal in `folder` names (moveToTrash),
     // to be called when the program starts, before the folder is listed:
@@ -217,10 +217,10 @@ public:
     // regular file made since the removal began (the journal's time) and is
     // empty or names exactly that file's path. Of those, a note whose file
     // is not in the bin (the end came between the note and its move) is
-    // removed before the files that stayed follow (Platform::
+    // removed before the files that stayed follow (FileOperations::
     // removeStrayTrashNotes), and an empty one whose file is there (Qt's
     // move, which writes the note after it) is written
-    // (Platform::completeTrashNotes). Every other note stays: one of
+    // (FileOperations::completeTrashNotes). Every other note stays: one of
     // another program, of a person, of an earlier removal, or one that
     // names another path, whatever its name.
     static QList<InterruptedRemoval> finishInterruptedRemovals(const QString& folder, const TrashMover& mover = {});
@@ -245,7 +245,7 @@ public:
         // The name of the file the failure was met on: a chosen file or the
         // ".exp" beside it when reading failed, else its name in the folder.
         QString file;
-        Platform::FileFailure failure;
+        FileOperations::FileFailure failure;
         // Not Record when the ".exp" beside it (`file`) was read but holds no
         // record's properties (RecordFolder::propertiesKind: cut off, empty,
         // garbage, another document), by which the recovery folder sets a

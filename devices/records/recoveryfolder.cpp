@@ -1,7 +1,8 @@
 #include "devices/records/recoveryfolder.h"
 
+#include "core/files/fileoperations.h"
 #include "core/files/fileutilities.h"
-#include "core/platform/platform.h"
+#include "core/files/moveaside.h"
 #include "devices/logcategories.h"
 #include "devices/recordfiles/recordfolder.h"
 #include "devices/recordfiles/recordpairwriter.h"
@@ -85,16 +86,6 @@ private:
     bool m_tidied = false;
 };
 
-// `name` in `folder` where nothing has it yet: "x.edf", else "x (2).edf" ...
-QString freePath(const QDir& folder, const QString& name)
-{
-    const QFileInfo info(name);
-    QString candidate = name;
-    for (int n = 2; QFileInfo::exists(folder.filePath(candidate)); ++n)
-        candidate = info.completeBaseName() + QStringLiteral(" (%1).").arg(n) + info.suffix();
-    return folder.filePath(candidate);
-}
-
 SetAside setAside(const QString& folder, const QString& name, Damage damage, const Pair& pair)
 {
     SetAside result{name, damage, {}, {}};
@@ -111,7 +102,7 @@ SetAside setAside(const QString& folder, const QString& name, Damage damage, con
             continue;
         if (result.notMoved.isEmpty()) {
             QFile file(path);
-            if (file.rename(freePath(aside, QFileInfo(path).fileName()))) {
+            if (file.rename(MoveAside::pathInto(aside.path(), QFileInfo(path).fileName()))) {
                 result.files.append(file.fileName());
                 continue;
             }
@@ -227,7 +218,7 @@ SaveOutcome saveInto(const QList<Entry>& entries, const QString& recordsFolder)
         writer.moveEdf(entry.edfPath);
         if (!writer.copyExp(entry.expPath) || !writer.place()) {
             // A name found taken stays so.
-            if (writer.failure().reason == Platform::FileFailure::Exists)
+            if (writer.failure().reason == FileOperations::FileFailure::Exists)
                 taken.insert(name.toLower());
             outcome.failed.append({entry.name, writer.failure()});
             continue;
@@ -246,8 +237,8 @@ QList<Failure> discard(const QList<Entry>& entries)
         for (const QString& path : {entry.edfPath, entry.expPath}) {
             QFile file(path);
             if (file.exists() && !file.remove()) {
-                Platform::FileFailure why;
-                why.reason = Platform::failureReasonOf(file.errorString());
+                FileOperations::FileFailure why;
+                why.reason = FileOperations::failureReasonOf(file.errorString());
                 why.systemText = file.errorString();
                 failed.append({entry.name, why});
                 break;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/platform.h"
+#include "core/files/fileoperations.h"
 #include "devices/records/recordlibrary.h"
 
 #include <QList>
@@ -87,7 +87,7 @@ struct Failure
     QString name;
     // Why, in the one form the pair's writer gives (RecordPairWriter::
     // failureText() gives its words).
-    Platform::FileFailure failure;
+    FileOperations::FileFailure failure;
 };
 
 struct Saved

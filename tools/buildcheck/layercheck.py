@@ -20,9 +20,10 @@ core/ is a house of rooms by concern on floors, lowest first; a room
 includes from its own floor and the ones below, never from above (core/
 itself holds the log categories):
 
-    core/ itself, platform, observable, network
-    < threads, evaluators, ipc, numbers
+    core/ itself, observable, threads, network
     < files
+    < platform
+    < evaluators, ipc, numbers
     < text
     < logging, tables, helpers
     < settings, web
@@ -83,9 +84,10 @@ LIBRARIES = tuple(USES)
 APP_FLOORS = ("common", "model", "records", "viewer", "devicepanel", "pages", "shell")
 # The rooms of core/ on each floor, lowest first; "" is core/ itself.
 CORE_FLOORS = (
-    ("", "platform", "observable", "network"),
-    ("threads", "evaluators", "ipc", "numbers"),
+    ("", "observable", "threads", "network"),
     ("files",),
+    ("platform",),
+    ("evaluators", "ipc", "numbers"),
     ("text",),
     ("logging", "tables", "helpers"),
     ("settings", "web"),

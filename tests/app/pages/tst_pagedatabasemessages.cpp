@@ -546,7 +546,7 @@ VASOMER_SCENARIO_KIND(desktopAndRemovalLook, TestSupport::AppKind::Widgets)
     // The start's reports.
     using Outcome = RecordLibrary::InterruptedRemoval::Outcome;
     const auto removal = [](const char* title, Outcome outcome, const char* file = "", const char* why = "",
-                            Platform::FileFailure::Reason reason = Platform::FileFailure::Other) {
+                            FileOperations::FileFailure::Reason reason = FileOperations::FileFailure::Other) {
         RecordLibrary::InterruptedRemoval r;
         r.title = QString::fromLatin1(title);
         r.outcome = outcome;
@@ -566,7 +566,7 @@ VASOMER_SCENARIO_KIND(desktopAndRemovalLook, TestSupport::AppKind::Widgets)
     PageDatabase::reportInterruptedRemovals(
         {removal("2024.01.01-00.00.000", Outcome::InRecycleBin),
          removal("2024.01.01-00.00.001", Outcome::DataInRecycleBin, "2024.01.01-00.00.001.exp",
-                 "/home/lab/.local/share/Trash/info: Permission denied", Platform::FileFailure::NoRecycleBin),
+                 "/home/lab/.local/share/Trash/info: Permission denied", FileOperations::FileFailure::NoRecycleBin),
          removal("2024.01.01-00.00.002", Outcome::NotRemoved, "2024.01.01-00.00.002.edf", "Device or resource busy")});
     AppHelper::setDialogResponder({});
     return report.join(QLatin1Char('|'));

@@ -7,6 +7,7 @@
 #include "app/shell/startup.h"
 #include "buildnetworkmodule.h"
 #include "core/files/claimedtemporarydir.h"
+#include "core/files/fileoperations.h"
 #include "core/helpers/apphelper.h"
 #include "core/ipc/singleinstance.h"
 #include "core/text/languagecontext.h"
@@ -385,10 +386,10 @@ VASOMER_SCENARIO(removalKilledBetweenAPair)
     QStringList paths;
     for (const QString& name : QDir(records).entryList({QStringLiteral("*.exp")}, QDir::Files, QDir::Name))
         paths << records + name;
-    RecordLibrary::moveToTrash(paths, nullptr, [](const QString& path, QString* trashed, Platform::FileFailure* failure) {
+    RecordLibrary::moveToTrash(paths, nullptr, [](const QString& path, QString* trashed, FileOperations::FileFailure* failure) {
         if (path.endsWith(QLatin1String("B.exp")))
             TestSupport::dieAsKilled();
-        return Platform::moveToTrash(path, trashed, failure);
+        return FileOperations::moveToTrash(path, trashed, failure);
     });
     return QStringLiteral("not killed");
 }
@@ -640,7 +641,7 @@ private slots:
                                      "<?xml version=\"1.0\"?>\n<RecordRemoval to=\"RecycleBin\">"
                                      "<Pair edf=\"A.edf\" exp=\"A.exp\"/><Pair edf=\"B.edf\" exp=\"B.exp\"/>"
                                      "</RecordRemoval>\n"));
-        QVERIFY(Platform::moveToTrash(records + QStringLiteral("A.exp")));
+        QVERIFY(FileOperations::moveToTrash(records + QStringLiteral("A.exp")));
 
         const auto result = TestSupport::runScenario(QStringLiteral("startAfterAKilledRemoval"));
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));

@@ -1,5 +1,5 @@
 #include "core/files/fileutilities.h"
-#include "core/platform/platform.h"
+#include "core/files/fileoperations.h"
 #include "core/threads/longtask.h"
 #include "testfiles.h"
 #include "testsupport.h"
@@ -49,11 +49,11 @@ VASOMER_SCENARIO(copyOnAFullDisk)
         return QStringLiteral("setup failed");
     if (!TestFiles::limitFileSize(100 * 1024))
         return QStringLiteral("no limit");
-    Platform::FileFailure failure;
-    const bool copied = Platform::copyToNewFile(from, to, &failure);
+    FileOperations::FileFailure failure;
+    const bool copied = FileOperations::copyToNewFile(from, to, &failure);
     return QStringLiteral("%1|%2|%3|%4")
         .arg(copied)
-        .arg(failure.reason == Platform::FileFailure::NoRoom ? QStringLiteral("no room") : failure.systemText)
+        .arg(failure.reason == FileOperations::FileFailure::NoRoom ? QStringLiteral("no room") : failure.systemText)
         .arg(failure.reading ? QStringLiteral("reading") : QStringLiteral("writing"))
         .arg(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(',')));
 }
@@ -62,12 +62,12 @@ VASOMER_SCENARIO(copyOnAFullDisk)
 // What a move to the bin did, in one line: whether it moved, the reason (or
 // the system's text), what `named` says of the text, where the file went
 // (else "not elsewhere"), and what is at its path.
-QString trashOutcome(const QString& path, bool moved, const Platform::FileFailure& failure, const QString& named,
+QString trashOutcome(const QString& path, bool moved, const FileOperations::FileFailure& failure, const QString& named,
                      const QString& trashed)
 {
     return QStringLiteral("%1|%2|%3|%4|%5")
         .arg(moved)
-        .arg(failure.reason == Platform::FileFailure::NoRecycleBin ? QStringLiteral("no recycle bin")
+        .arg(failure.reason == FileOperations::FileFailure::NoRecycleBin ? QStringLiteral("no recycle bin")
                                                                     : failure.systemText)
         .arg(named)
         .arg(trashed.isEmpty() ? QStringLiteral("not elsewhere") : trashed)
@@ -89,8 +89,8 @@ VASOMER_SCENARIO(trashWithoutABin)
         || !writeFile(path, "record") || !QDir::setCurrent(working))
         return QStringLiteral("setup failed");
     QString trashed = QStringLiteral("untouched");
-    Platform::FileFailure failure;
-    const bool moved = Platform::moveToTrash(path, &trashed, &failure);
+    FileOperations::FileFailure failure;
+    const bool moved = FileOperations::moveToTrash(path, &trashed, &failure);
     const QString left = QDir(working).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(QLatin1Char(','));
     return trashOutcome(path, moved, failure, left, trashed);
 }
@@ -122,8 +122,8 @@ VASOMER_SCENARIO(trashIntoABinThatTakesNothing)
     if (kind == QLatin1String("read-only") && !lowered.active())
         return QStringLiteral("the rights that let root write were not held back");
     QString trashed = QStringLiteral("untouched");
-    Platform::FileFailure failure;
-    const bool moved = Platform::moveToTrash(path, &trashed, &failure);
+    FileOperations::FileFailure failure;
+    const bool moved = FileOperations::moveToTrash(path, &trashed, &failure);
     return trashOutcome(path, moved, failure,
                         failure.systemText.startsWith(refusing + QStringLiteral(": ")) ? QStringLiteral("names the folder")
                                                                                       : failure.systemText,
@@ -496,7 +496,7 @@ private slots:
         if (targetExists)
             QVERIFY(writeFile(to, "old and longer"));
         QString error;
-        QVERIFY2(Platform::replaceFile(from, to, &error), qPrintable(error));
+        QVERIFY2(FileOperations::replaceFile(from, to, &error), qPrintable(error));
         QCOMPARE(TestFiles::readAll(to), QByteArray("new"));
         QVERIFY(!QFileInfo::exists(from));
     }
@@ -507,7 +507,7 @@ private slots:
         const QString to = dir.filePath(QStringLiteral("r.edf"));
         QVERIFY(writeFile(to, "old"));
         QString error;
-        QVERIFY(!Platform::replaceFile(dir.filePath(QStringLiteral("missing")), to, &error));
+        QVERIFY(!FileOperations::replaceFile(dir.filePath(QStringLiteral("missing")), to, &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(TestFiles::readAll(to), QByteArray("old"));
     }
@@ -521,25 +521,25 @@ private slots:
         const QString to = dir.filePath(QStringLiteral("b.edf.AbCdEf.part"));
         const QByteArray bytes = QByteArray(600 * 1024, 'r') + "end";
         QVERIFY(writeFile(from, bytes));
-        Platform::FileFailure failure;
-        QVERIFY2(Platform::copyToNewFile(from, to, &failure), qPrintable(failure.systemText));
+        FileOperations::FileFailure failure;
+        QVERIFY2(FileOperations::copyToNewFile(from, to, &failure), qPrintable(failure.systemText));
         QCOMPARE(TestFiles::readAll(to), bytes);
 
         QVERIFY(writeFile(to, "kept"));
-        QVERIFY(!Platform::copyToNewFile(from, to, &failure));
-        QCOMPARE(failure.reason, Platform::FileFailure::Exists);
+        QVERIFY(!FileOperations::copyToNewFile(from, to, &failure));
+        QCOMPARE(failure.reason, FileOperations::FileFailure::Exists);
         QVERIFY(!failure.reading);
         QCOMPARE(TestFiles::readAll(to), QByteArray("kept"));
 
         const QString fresh = dir.filePath(QStringLiteral("c.edf"));
-        QVERIFY(!Platform::copyToNewFile(dir.filePath(QStringLiteral("gone.edf")), fresh, &failure));
-        QCOMPARE(failure.reason, Platform::FileFailure::Missing);
+        QVERIFY(!FileOperations::copyToNewFile(dir.filePath(QStringLiteral("gone.edf")), fresh, &failure));
+        QCOMPARE(failure.reason, FileOperations::FileFailure::Missing);
         QVERIFY(failure.reading);
         QVERIFY(!failure.systemText.isEmpty());
         QVERIFY(!QFileInfo::exists(fresh));
 
-        QVERIFY(!Platform::copyToNewFile(from, dir.filePath(QStringLiteral("no/such/folder.edf")), &failure));
-        QCOMPARE(failure.reason, Platform::FileFailure::Missing);
+        QVERIFY(!FileOperations::copyToNewFile(from, dir.filePath(QStringLiteral("no/such/folder.edf")), &failure));
+        QCOMPARE(failure.reason, FileOperations::FileFailure::Missing);
         QVERIFY(!failure.reading);
     }
 
@@ -553,15 +553,15 @@ private slots:
         const QString to = dir.filePath(QStringLiteral("copy.edf"));
         QVERIFY(TestFiles::makeNamedPipe(pipe));
         bool copied = true;
-        Platform::FileFailure failure;
+        FileOperations::FileFailure failure;
         QVERIFY(TestFiles::finishesWithoutWaitingOnPipes(
-            [&] { copied = Platform::copyToNewFile(pipe, to, &failure); }, {pipe}));
+            [&] { copied = FileOperations::copyToNewFile(pipe, to, &failure); }, {pipe}));
         QVERIFY(!copied);
-        QCOMPARE(failure.reason, Platform::FileFailure::NotAFile);
+        QCOMPARE(failure.reason, FileOperations::FileFailure::NotAFile);
         QVERIFY(failure.reading);
         QVERIFY(!QFileInfo::exists(to));
-        QVERIFY(!Platform::copyToNewFile(dir.path(), to, &failure));
-        QCOMPARE(failure.reason, Platform::FileFailure::NotAFile);
+        QVERIFY(!FileOperations::copyToNewFile(dir.path(), to, &failure));
+        QCOMPARE(failure.reason, FileOperations::FileFailure::NotAFile);
         QVERIFY(!QFileInfo::exists(to));
     }
 #endif
@@ -584,14 +584,14 @@ private slots:
         const QString to = dir.filePath(QStringLiteral("r.exp"));
         QVERIFY(writeFile(from, "new"));
         QVERIFY(writeFile(to, "old"));
-        Platform::FileFailure failure;
-        QVERIFY(!Platform::renameNew(from, to, &failure));
-        QCOMPARE(failure.reason, Platform::FileFailure::Exists);
+        FileOperations::FileFailure failure;
+        QVERIFY(!FileOperations::renameNew(from, to, &failure));
+        QCOMPARE(failure.reason, FileOperations::FileFailure::Exists);
         QCOMPARE(TestFiles::readAll(to), QByteArray("old"));
         QCOMPARE(TestFiles::readAll(from), QByteArray("new"));
 
         QVERIFY(QFile::remove(to));
-        QVERIFY2(Platform::renameNew(from, to, &failure), qPrintable(failure.systemText));
+        QVERIFY2(FileOperations::renameNew(from, to, &failure), qPrintable(failure.systemText));
         QCOMPARE(TestFiles::readAll(to), QByteArray("new"));
         QVERIFY(!QFileInfo::exists(from));
     }
@@ -603,19 +603,19 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("2024.01.02-10.11.12.edf"));
         QVERIFY(writeFile(path, "record"));
         QString trashed;
-        Platform::FileFailure failure;
-        QVERIFY2(Platform::moveToTrash(path, &trashed, &failure), qPrintable(failure.systemText));
+        FileOperations::FileFailure failure;
+        QVERIFY2(FileOperations::moveToTrash(path, &trashed, &failure), qPrintable(failure.systemText));
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(TestFiles::readAll(trashed), QByteArray("record"));
 
         // Never over a file that took the name meanwhile.
         QVERIFY(writeFile(path, "newer"));
-        QVERIFY(!Platform::restoreFromTrash(trashed, path, &failure));
-        QCOMPARE(failure.reason, Platform::FileFailure::Exists);
+        QVERIFY(!FileOperations::restoreFromTrash(trashed, path, &failure));
+        QCOMPARE(failure.reason, FileOperations::FileFailure::Exists);
         QCOMPARE(TestFiles::readAll(path), QByteArray("newer"));
         QVERIFY(QFile::remove(path));
 
-        QVERIFY2(Platform::restoreFromTrash(trashed, path, &failure), qPrintable(failure.systemText));
+        QVERIFY2(FileOperations::restoreFromTrash(trashed, path, &failure), qPrintable(failure.systemText));
         QCOMPARE(TestFiles::readAll(path), QByteArray("record"));
         QVERIFY(!QFileInfo::exists(trashed));
 #ifdef Q_OS_LINUX
@@ -624,8 +624,8 @@ private slots:
                                                       + QStringLiteral(".trashinfo"))));
 #endif
 
-        QVERIFY(!Platform::moveToTrash(dir.filePath(QStringLiteral("gone.edf")), &trashed, &failure));
-        QCOMPARE(failure.reason, Platform::FileFailure::Missing);
+        QVERIFY(!FileOperations::moveToTrash(dir.filePath(QStringLiteral("gone.edf")), &trashed, &failure));
+        QCOMPARE(failure.reason, FileOperations::FileFailure::Missing);
     }
 
 #ifdef Q_OS_LINUX
@@ -666,7 +666,7 @@ private slots:
         // The bin a file of the folder goes to, made by a move.
         QVERIFY(writeFile(dir.filePath(QStringLiteral("other.edf")), "other"));
         QString trashed;
-        QVERIFY(Platform::moveToTrash(dir.filePath(QStringLiteral("other.edf")), &trashed));
+        QVERIFY(FileOperations::moveToTrash(dir.filePath(QStringLiteral("other.edf")), &trashed));
         const QString bin = QFileInfo(QFileInfo(trashed).absolutePath()).absolutePath();
         const QString notePath = bin + QStringLiteral("/info/") + note;
         QByteArray text;
@@ -688,7 +688,7 @@ private slots:
             QVERIFY(writeFile(entry, "record"));
 
         const QDateTime since = QDateTime::currentDateTime().addSecs(-60);
-        QCOMPARE(Platform::removeStrayTrashNotes({path}, since), removed ? 1 : 0);
+        QCOMPARE(FileOperations::removeStrayTrashNotes({path}, since), removed ? 1 : 0);
         QCOMPARE(QFileInfo::exists(notePath) || QFileInfo(notePath).isSymLink(), !removed);
         QCOMPARE(TestFiles::readAll(path), QByteArray("record"));
         // The other file's own note stays with it.

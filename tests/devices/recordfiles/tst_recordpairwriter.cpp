@@ -71,7 +71,7 @@ private slots:
         const QString edf = dir.filePath(QStringLiteral("2026-12-14 10-00-00 (A1).edf"));
         RecordPairWriter writer(edf.chopped(4), RecordPairWriter::Placing::New);
         QString written;
-        QVERIFY(writer.writeEdf([&written](const QString& path, Platform::FileFailure*) {
+        QVERIFY(writer.writeEdf([&written](const QString& path, FileOperations::FileFailure*) {
             written = path;
             EDFWriter edfWriter(path, QList<QString>{QStringLiteral("Pressure")}, 10, {}, {100.0});
             edfWriter.writeData(QList<float>(10, 1.0f));
@@ -99,7 +99,7 @@ private slots:
         // Where no file can be made the failure says why, with the file's path.
         RecordPairWriter nowhere(dir.filePath(QStringLiteral("missing/r")), RecordPairWriter::Placing::New);
         QVERIFY(!nowhere.writeExp(QByteArray("<VasomerExperiment/>")));
-        QCOMPARE(nowhere.failure().reason, Platform::FileFailure::Missing);
+        QCOMPARE(nowhere.failure().reason, FileOperations::FileFailure::Missing);
         QCOMPARE(nowhere.failedPath(), dir.filePath(QStringLiteral("missing/r.exp")));
         QVERIFY(!RecordPairWriter::failureText(nowhere.failure()).isEmpty());
     }
@@ -341,7 +341,7 @@ private slots:
             bool done = false;
             if (way == QLatin1String("written")) {
                 done = writer.writeExp(propertiesOf("Cut short"))
-                       && writer.writeEdf([](const QString& path, Platform::FileFailure*) {
+                       && writer.writeEdf([](const QString& path, FileOperations::FileFailure*) {
                               return writeFile(path, "signals");
                           })
                        && writer.place();
@@ -397,7 +397,7 @@ private slots:
             QVERIFY(writer.copyEdf(source));
         QVERIFY(writer.writeExp(propertiesOf("R")));
         QVERIFY(!writer.place());
-        QCOMPARE(writer.failure().reason, Platform::FileFailure::Exists);
+        QCOMPARE(writer.failure().reason, FileOperations::FileFailure::Exists);
         QCOMPARE(writer.failedPath(), folder + QLatin1Char('/') + taken);
         QCOMPARE(readAll(folder + QLatin1Char('/') + taken), QByteArray("mine"));
         QCOMPARE(readAll(source), QByteArray("signals"));

@@ -31,22 +31,22 @@ QString trashFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
 }
 
-QString reasonName(Platform::FileFailure::Reason reason)
+QString reasonName(FileOperations::FileFailure::Reason reason)
 {
     switch (reason) {
-    case Platform::FileFailure::NoRoom:
+    case FileOperations::FileFailure::NoRoom:
         return QStringLiteral("no room");
-    case Platform::FileFailure::NoPermission:
+    case FileOperations::FileFailure::NoPermission:
         return QStringLiteral("no permission");
-    case Platform::FileFailure::Missing:
+    case FileOperations::FileFailure::Missing:
         return QStringLiteral("missing");
-    case Platform::FileFailure::Exists:
+    case FileOperations::FileFailure::Exists:
         return QStringLiteral("exists");
-    case Platform::FileFailure::NoRecycleBin:
+    case FileOperations::FileFailure::NoRecycleBin:
         return QStringLiteral("no recycle bin");
-    case Platform::FileFailure::NotAFile:
+    case FileOperations::FileFailure::NotAFile:
         return QStringLiteral("not a file");
-    case Platform::FileFailure::Other:
+    case FileOperations::FileFailure::Other:
         break;
     }
     return QStringLiteral("other");
@@ -110,7 +110,7 @@ VASOMER_SCENARIO(removalKilledInTheMiddle)
     QStringList paths;
     for (const QString& name : QDir(folder).entryList({QStringLiteral("*.exp")}, QDir::Files, QDir::Name))
         paths << folder + name;
-    RecordLibrary::moveToTrash(paths, nullptr, [&](const QString& path, QString* trashed, Platform::FileFailure* failure) {
+    RecordLibrary::moveToTrash(paths, nullptr, [&](const QString& path, QString* trashed, FileOperations::FileFailure* failure) {
         const bool mine = QFileInfo(path).completeBaseName() == victim;
         const bool edf = path.endsWith(QLatin1String(".edf"));
         if (mine && ((moment == QLatin1String("before") && edf) || (moment == QLatin1String("between") && !edf)))
@@ -127,7 +127,7 @@ VASOMER_SCENARIO(removalKilledInTheMiddle)
                 return false;
             TestSupport::dieAsKilled();
         }
-        const bool moved = Platform::moveToTrash(path, trashed, failure);
+        const bool moved = FileOperations::moveToTrash(path, trashed, failure);
         if (mine && moment == QLatin1String("after") && !edf)
             TestSupport::dieAsKilled();
         if (mine && moment == QLatin1String("unnoted") && !edf) {
@@ -603,13 +603,13 @@ private slots:
         const QByteArray edf = RecordFixtures::readAll(folder() + "2024.01.02-10.11.12.edf");
         const RecordLibrary::RemovalResult result = RecordLibrary::moveToTrash(
             {expPath("2024.01.02-10.11.12"), expPath("2024.01.03-09.00.00")}, nullptr,
-            [](const QString& path, QString* trashed, Platform::FileFailure* failure) {
+            [](const QString& path, QString* trashed, FileOperations::FileFailure* failure) {
                 if (path.endsWith("10.11.12.exp")) {
-                    failure->reason = Platform::FileFailure::Other;
+                    failure->reason = FileOperations::FileFailure::Other;
                     failure->systemText = QStringLiteral("held by another program");
                     return false;
                 }
-                return Platform::moveToTrash(path, trashed, failure);
+                return FileOperations::moveToTrash(path, trashed, failure);
             });
         QCOMPARE(result.removed, 1);
         QCOMPARE(result.failed.size(), 1);
@@ -637,20 +637,20 @@ private slots:
         const QByteArray edf = RecordFixtures::readAll(folder() + "2024.01.02-10.11.12.edf");
         const RecordLibrary::RemovalResult result = RecordLibrary::moveToTrash(
             {expPath("2024.01.02-10.11.12")}, nullptr,
-            [this](const QString& path, QString* trashed, Platform::FileFailure* failure) {
+            [this](const QString& path, QString* trashed, FileOperations::FileFailure* failure) {
                 if (path.endsWith(".exp")) {
                     if (!TestFiles::writeFile(folder() + "2024.01.02-10.11.12.edf", "new"))
                         return true;
-                    failure->reason = Platform::FileFailure::NoPermission;
+                    failure->reason = FileOperations::FileFailure::NoPermission;
                     return false;
                 }
-                return Platform::moveToTrash(path, trashed, failure);
+                return FileOperations::moveToTrash(path, trashed, failure);
             });
         QCOMPARE(result.removed, 0);
         QCOMPARE(result.failed.size(), 1);
         const RecordLibrary::RemovalFailure& failure = result.failed.first();
         QCOMPARE(failure.file, QStringLiteral("2024.01.02-10.11.12.exp"));
-        QCOMPARE(failure.failure.reason, Platform::FileFailure::NoPermission);
+        QCOMPARE(failure.failure.reason, FileOperations::FileFailure::NoPermission);
         QVERIFY2(failure.edfAt.startsWith(trashFolder() + "/files/"), qPrintable(failure.edfAt));
         QCOMPARE(RecordFixtures::readAll(failure.edfAt), edf);
         QCOMPARE(RecordFixtures::readAll(folder() + "2024.01.02-10.11.12.edf"), QByteArray("new"));
@@ -789,9 +789,9 @@ private slots:
                                      "<Pair edf=\"2024.01.03-09.00.00.edf\" exp=\"2024.01.03-09.00.00.exp\"/>"
                                      "</RecordRemoval>\n"));
         QString edfTrashed;
-        QVERIFY(Platform::moveToTrash(folder() + "2024.01.02-10.11.12.edf", &edfTrashed));
-        const auto refusing = [](const QString&, QString*, Platform::FileFailure* failure) {
-            failure->reason = Platform::FileFailure::Other;
+        QVERIFY(FileOperations::moveToTrash(folder() + "2024.01.02-10.11.12.edf", &edfTrashed));
+        const auto refusing = [](const QString&, QString*, FileOperations::FileFailure* failure) {
+            failure->reason = FileOperations::FileFailure::Other;
             failure->systemText = QStringLiteral("held by another program");
             return false;
         };
@@ -855,13 +855,13 @@ private slots:
         QStringList journalSeen;
         const RecordLibrary::RemovalResult result = RecordLibrary::moveToTrash(
             {expPath("2024.01.02-10.11.12"), expPath("2024.01.03-09.00.00")}, nullptr,
-            [&](const QString& path, QString* trashed, Platform::FileFailure* failure) {
+            [&](const QString& path, QString* trashed, FileOperations::FileFailure* failure) {
                 journalSeen << TestFiles::readText(folder() + RecordLibrary::removalJournalName());
                 if (path.endsWith("09.00.00.exp")) {
-                    failure->reason = Platform::FileFailure::NoPermission;
+                    failure->reason = FileOperations::FileFailure::NoPermission;
                     return false;
                 }
-                return Platform::moveToTrash(path, trashed, failure);
+                return FileOperations::moveToTrash(path, trashed, failure);
             });
         QCOMPARE(result.removed, 1);
         QCOMPARE(result.failed.size(), 1);
@@ -893,7 +893,7 @@ private slots:
                 QSKIP("this user writes into read-only folders");
             }
             result = RecordLibrary::moveToTrash({expPath("2024.01.02-10.11.12")}, nullptr,
-                                                [&](const QString& path, QString*, Platform::FileFailure*) {
+                                                [&](const QString& path, QString*, FileOperations::FileFailure*) {
                                                     asked << path;
                                                     return false;
                                                 });
@@ -903,7 +903,7 @@ private slots:
         QCOMPARE(result.removed, 0);
         QCOMPARE(result.failed.size(), 1);
         QVERIFY(result.failed.first().journalNotWritten);
-        QCOMPARE(result.failed.first().failure.reason, Platform::FileFailure::NoPermission);
+        QCOMPARE(result.failed.first().failure.reason, FileOperations::FileFailure::NoPermission);
         QCOMPARE(filesIn(folder()), (QStringList{"2024.01.02-10.11.12.edf", "2024.01.02-10.11.12.exp"}));
     }
 
