@@ -414,6 +414,25 @@ inline void answerOpenFilesDialogs(OpenFilesDialog dialog)
     DialogAnswers::instance().install();
 }
 
+// The offscreen platform (QT_QPA_PLATFORM) with one screen of `screen`
+// physical pixels ("1024x768") at 96 dpi, described in a file in `dir`;
+// empty where the file cannot be written.
+inline QString offscreenPlatformWithScreen(const QTemporaryDir& dir, const QString& screen)
+{
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    const QByteArray description = QStringLiteral("{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, "
+                                                  "\"width\": %1, \"height\": %2, "
+                                                  "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                                       .arg(screen.section(QLatin1Char('x'), 0, 0), screen.section(QLatin1Char('x'), 1, 1))
+                                       .toUtf8();
+    if (file.write(description) != description.size() || !file.flush())
+        return QString();
+    return QStringLiteral("offscreen:configfile=") + config;
+}
+
 // A window scenario's child process set up as the program starts in the
 // language its environment names (VASOMER_LANGUAGE): the themes and the
 // program's style sheet in place, the machine's serial ports kept out. The

@@ -308,10 +308,10 @@ PLANTS = (
      '#include "devices/vasomeronlineexperiment.h"\n', '"devices/vasomeronlineexperiment.h"'),
     ("a folder of devices/ on no floor", "devices/plantedroom/plantedlayering.cpp",
      '#include "devices/logcategories.h"\n', "on no floor of devices/"),
-    ("two of core's rooms on one floor in a circle, one half", "core/threads/plantedcircle.cpp",
+    ("two of core's rooms on one floor in a circle, one half", "core/evaluators/plantedcircle.cpp",
      '#include "core/numbers/plantedcircle.h"\n', "a circle"),
     ("two of core's rooms on one floor in a circle, the other half", "core/numbers/plantedcircle.h",
-     '#include "core/threads/plantedcircle.h"\n', "a circle"),
+     '#include "core/evaluators/plantedcircle.h"\n', "a circle"),
     ("the device layer linking the widget toolkit", "devices/CMakeLists.txt",
      "target_link_libraries(VasomerDevices PRIVATE VasomerWidgets)\n", "links VasomerWidgets"),
 )

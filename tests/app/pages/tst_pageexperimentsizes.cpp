@@ -477,17 +477,10 @@ private slots:
         QFETCH(QString, screen);
         QFETCH(QString, window);
         QTemporaryDir dir;
-        const QString config = dir.filePath(QStringLiteral("screen.json"));
-        QFile file(config);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, "
-                                  "\"width\": %1, \"height\": %2, "
-                                  "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
-                       .arg(screen.section(QLatin1Char('x'), 0, 0), screen.section(QLatin1Char('x'), 1, 1))
-                       .toUtf8());
-        file.close();
+        const QString platform = AppTesting::offscreenPlatformWithScreen(dir, screen);
+        QVERIFY(!platform.isEmpty());
         const auto result = TestSupport::runScenario(QStringLiteral("fourPanelsWhole"),
-                                                     {{"QT_QPA_PLATFORM", "offscreen:configfile=" + config},
+                                                     {{"QT_QPA_PLATFORM", platform},
                                                       {"VASOMER_LANGUAGE", language},
                                                       {"VASOMER_THEME", "light"},
                                                       {"QT_SCALE_FACTOR", "1.5"},

@@ -425,19 +425,11 @@ private slots:
         QFETCH(QString, view);
         QFETCH(bool, notice);
         QFETCH(QString, least);
-        const QStringList size = screen.split(QLatin1Char('x'));
         QTemporaryDir dir;
-        const QString config = dir.filePath(QStringLiteral("screen.json"));
-        QFile file(config);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("{\"screens\": [{\"name\": \"small\", \"x\": 0, \"y\": 0, "
-                                  "\"width\": %1, \"height\": %2, "
-                                  "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
-                       .arg(size.value(0), size.value(1))
-                       .toUtf8());
-        file.close();
+        const QString platform = AppTesting::offscreenPlatformWithScreen(dir, screen);
+        QVERIFY(!platform.isEmpty());
         QMap<QString, QString> environment = ThemeTesting::lookEnvironment(language, theme);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
         environment.insert(QStringLiteral("VASOMER_DEVICES"), QString::number(devices));
         environment.insert(QStringLiteral("VASOMER_VIEW"), view);
