@@ -57,14 +57,20 @@ fi
 
 # Every package the build and the tests use, directly or through the Depends of
 # a package named here; build_packages (a test) holds the build to this list.
+# run needs the first list only: building and running the application.
 packages=(
     build-essential cmake ninja-build pkg-config python3
     qt6-base-dev qt6-serialport-dev qt6-svg-dev qt6-5compat-dev
     qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
     libqt6svg6 qt6-qpa-plugins libgl-dev
     libedf-dev libxlsxwriter-dev libminizip-dev zlib1g-dev
+    tzdata
+)
+# The tests' and benchmarks' own: about 80 more packages on a fresh machine
+# (systemd and ImageMagick among their Depends), which run goes without.
+test_packages=(
     libbenchmark-dev
-    locales tzdata openssl
+    locales openssl
     xvfb dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool imagemagick
 )
 # The Windows sources are compiled (syntax only) with the MinGW-w64 cross
@@ -75,7 +81,7 @@ windows_packages=(
 )
 
 if [ "$command" = packages ]; then
-    printf '%s\n' "${packages[@]}" "${windows_packages[@]}"
+    printf '%s\n' "${packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
     exit 0
 fi
 
@@ -168,7 +174,11 @@ apt_get() {
     done
 }
 
-mapfile -t missing < <(missing_of "${packages[@]}")
+wanted=("${packages[@]}")
+if [ "$command" != run ]; then
+    wanted+=("${test_packages[@]}")
+fi
+mapfile -t missing < <(missing_of "${wanted[@]}")
 mapfile -t missing_windows < <(if [ "$command" = test ]; then missing_of "${windows_packages[@]}"; fi)
 if [ ${#missing[@]} -gt 0 ] || [ ${#missing_windows[@]} -gt 0 ]; then
     apt_get update || echo "warning: the package lists could not be updated" >&2
@@ -186,6 +196,7 @@ fi
 # Locale-dependent tests need these locales; they are generated once.
 wanted_locales=(ru_RU.UTF-8 de_DE.UTF-8 en_US.UTF-8)
 need_locales=()
+[ "$command" = run ] && wanted_locales=()
 for loc in "${wanted_locales[@]}"; do
     short=$(echo "$loc" | sed 's/UTF-8/utf8/')
     if ! locale -a 2>/dev/null | grep -qx "$short"; then
