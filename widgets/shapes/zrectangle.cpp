@@ -1,4 +1,4 @@
-#include "widgets/controls/zrectangle.h"
+#include "widgets/shapes/zrectangle.h"
 
 #include "widgets/helpers/uihelper.h"
 
