@@ -1,6 +1,6 @@
 #include "ratiowidget.h"
 
-#include "widgets/helpers/uihelper.h"
+#include "widgets/controls/uihelper.h"
 #include "widgets/shapes/zrectangle.h"
 
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "widgets/shapes/zrectangle.h"
 
-#include "widgets/helpers/uihelper.h"
+#include "widgets/controls/uihelper.h"
 
 #include <QGridLayout>
 #include <QPainter>

@@ -2,8 +2,8 @@
 
 #include "core/helpers/connectionhelper.h"
 #include "core/settings/abstractsettings.h"
+#include "widgets/controls/uihelper.h"
 #include "widgets/helpers/mediahelper.h"
-#include "widgets/helpers/uihelper.h"
 #include "widgets/logcategories.h"
 #include "widgets/shapes/zrectangle.h"
 #include "widgets/theme/colorschemesource.h"

@@ -1,4 +1,4 @@
-#include "widgets/helpers/uihelper.h"
+#include "widgets/controls/uihelper.h"
 
 #include "core/helpers/apphelper.h"
 
