@@ -2,8 +2,8 @@
 
 #include "core/helpers/connectionhelper.h"
 #include "core/settings/abstractsettings.h"
-#include "widgets/controls/uihelper.h"
 #include "widgets/helpers/mediahelper.h"
+#include "widgets/helpers/widgethelper.h"
 #include "widgets/logcategories.h"
 #include "widgets/shapes/zrectangle.h"
 #include "widgets/theme/colorschemesource.h"
@@ -636,6 +636,6 @@ void StyleHelper::setStyledBackground(QWidget* widget, QString name, QColor fall
     if (!widget)
         return;
     LinkPalette(widget, [widget, name, fallback]() {
-        UIHelper::ChangeBackground(widget, Instance()->getThemeColor(name, fallback));
+        WidgetHelper::ChangeBackground(widget, Instance()->getThemeColor(name, fallback));
     });
 }
