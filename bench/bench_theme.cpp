@@ -6,8 +6,8 @@
 // colour is painted over its alpha (CompositionMode_SourceIn), both to a
 // 24 x 24 image, without caches. Five repetitions; the goals compare medians.
 
-#include "widgets/controls/zrectangle.h"
 #include "widgets/helpers/mediahelper.h"
+#include "widgets/shapes/zrectangle.h"
 #include "widgets/theme/stylehelper.h"
 
 #include "benchreport.h"

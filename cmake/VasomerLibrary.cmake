@@ -19,7 +19,7 @@ include(VasomerPrecompile)
 # like the library's folder, to that folder. So the device layer cannot include
 # a widget header without linking the toolkit, and the build_layers test
 # (tools/buildcheck/layercheck.py) fails on a link up or across the layers and
-# on an include between app/'s floors, which one library holds.
+# on an include up the floors inside a library (app/, core/, devices/, widgets/).
 function(vasomer_add_library target)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
     if(NOT ARG_SOURCES)

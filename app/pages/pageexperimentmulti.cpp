@@ -11,7 +11,7 @@
 #include "devices/basevasomerdevice.h"
 #include "widgets/controls/iconwidget.h"
 #include "widgets/controls/pagetabbar.h"
-#include "widgets/helpers/uihelper.h"
+#include "widgets/controls/uihelper.h"
 #include "widgets/properties/basepropertyview.h"
 #include "widgets/properties/propertylistcontrol.h"
 #include "widgets/theme/stylehelper.h"

@@ -7,9 +7,9 @@
 
 #include "widgets/controls/iconwidget.h"
 #include "widgets/controls/roundtoggle.h"
+#include "widgets/controls/uihelper.h"
 #include "widgets/controls/zpushbutton.h"
 #include "widgets/controls/zscrollviewer.h"
-#include "widgets/helpers/uihelper.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "themetesting.h"
 
 #include "widgets/controls/zexpander.h"
-#include "widgets/controls/zrectangle.h"
+#include "widgets/shapes/zrectangle.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QLabel>

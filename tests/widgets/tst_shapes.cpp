@@ -3,8 +3,8 @@
 #include "testsupport.h"
 #include "themetesting.h"
 
-#include "widgets/controls/zellipse.h"
-#include "widgets/controls/zrectangle.h"
+#include "widgets/shapes/zellipse.h"
+#include "widgets/shapes/zrectangle.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -5,8 +5,8 @@
 #include "themetesting.h"
 
 #include "core/settings/zrsettings.h"
-#include "widgets/controls/zrectangle.h"
 #include "widgets/helpers/mediahelper.h"
+#include "widgets/shapes/zrectangle.h"
 #include "widgets/theme/colorschemesource.h"
 #include "widgets/theme/stylehelper.h"
 

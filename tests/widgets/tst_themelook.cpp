@@ -6,9 +6,9 @@
 
 #include "widgets/controls/pagetabbutton.h"
 #include "widgets/controls/roundtoggle.h"
-#include "widgets/controls/zellipse.h"
-#include "widgets/controls/zrectangle.h"
 #include "widgets/controls/zscrollviewer.h"
+#include "widgets/shapes/zellipse.h"
+#include "widgets/shapes/zrectangle.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "tabwalk.h"
 #include "testsupport.h"
 
-#include "widgets/helpers/uihelper.h"
+#include "widgets/controls/uihelper.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -5,9 +5,9 @@
 #include "testsupport.h"
 #include "themetesting.h"
 
+#include "widgets/controls/uihelper.h"
 #include "widgets/controls/zpushbutton.h"
 #include "widgets/helpers/mediahelper.h"
-#include "widgets/helpers/uihelper.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QApplication>

@@ -35,9 +35,20 @@ and the analysis, and the folders of records above them:
 
     recordfiles < devices/ itself < records
 
-A folder of app/, core/ or devices/ that is on no floor is reported too, so
-that a new one is placed deliberately. Rooms on one floor may include one
-another, but never in a circle (a includes b and b, directly or through
+widgets/ too: at the bottom the helpers and the system hooks, which need no
+widget of the toolkit, with widgets/ itself (the log categories); above them
+the painted shapes, the theme engine that colours them, the controls, editors
+and layouts that it styles, and at the top the widgets made of those:
+
+    widgets/ itself, helpers, system
+    < shapes
+    < theme
+    < controls, inputs, layouts
+    < about, charts, console, dialogs, displays, images, properties, tables, windows
+
+A folder of app/, core/, devices/ or widgets/ that is on no floor is reported
+too, so that a new one is placed deliberately. Rooms on one floor may include
+one another, but never in a circle (a includes b and b, directly or through
 others, a): such rooms are one concern, or one of them belongs a floor up.
 An include is looked for beside the including file first,
 then below the source root; one that is found in neither place (a system or
@@ -99,7 +110,15 @@ DEVICES_FLOORS = (
     ("",),
     ("records",),
 )
-HOUSES = {"core": CORE_FLOORS, "devices": DEVICES_FLOORS}
+# The rooms of widgets/ on each floor, lowest first; "" is widgets/ itself.
+WIDGETS_FLOORS = (
+    ("", "helpers", "system"),
+    ("shapes",),
+    ("theme",),
+    ("controls", "inputs", "layouts"),
+    ("about", "charts", "console", "dialogs", "displays", "images", "properties", "tables", "windows"),
+)
+HOUSES = {"core": CORE_FLOORS, "devices": DEVICES_FLOORS, "widgets": WIDGETS_FLOORS}
 SOURCE_SUFFIXES = (".h", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 LIBRARY_CALL = re.compile(r"vasomer_add_library\s*\(\s*([\w-]+)")
@@ -312,6 +331,14 @@ PLANTS = (
      '#include "core/numbers/plantedcircle.h"\n', "a circle"),
     ("two of core's rooms on one floor in a circle, the other half", "core/numbers/plantedcircle.h",
      '#include "core/evaluators/plantedcircle.h"\n', "a circle"),
+    ("the widget theme including a control, a floor above", "widgets/theme/plantedlayering.cpp",
+     '#include "widgets/controls/zpushbutton.h"\n', '"widgets/controls/zpushbutton.h"'),
+    ("a folder of widgets/ on no floor", "widgets/plantedroom/plantedlayering.cpp",
+     '#include "widgets/logcategories.h"\n', "on no floor of widgets/"),
+    ("two of widgets' rooms on one floor in a circle, one half", "widgets/controls/plantedcircle.cpp",
+     '#include "widgets/layouts/plantedcircle.h"\n', "a circle"),
+    ("two of widgets' rooms on one floor in a circle, the other half", "widgets/layouts/plantedcircle.h",
+     '#include "widgets/controls/plantedcircle.h"\n', "a circle"),
     ("the device layer linking the widget toolkit", "devices/CMakeLists.txt",
      "target_link_libraries(VasomerDevices PRIVATE VasomerWidgets)\n", "links VasomerWidgets"),
 )

@@ -6,8 +6,8 @@
 #include "core/text/languagecontext.h"
 #include "widgets/about/newversionnotice.h"
 #include "widgets/controls/menubutton.h"
+#include "widgets/controls/uihelper.h"
 #include "widgets/controls/zscrollviewer.h"
-#include "widgets/helpers/uihelper.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "clickablewidgets.h"
 
-#include "widgets/helpers/uihelper.h"
+#include "widgets/controls/uihelper.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>

@@ -1,10 +1,10 @@
 #include "widgets/controls/menubutton.h"
 
 #include "core/helpers/apphelper.h"
-#include "widgets/controls/zrectangle.h"
+#include "widgets/controls/uihelper.h"
 #include "widgets/controls/zscrollviewer.h"
-#include "widgets/helpers/uihelper.h"
 #include "widgets/logcategories.h"
+#include "widgets/shapes/zrectangle.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QAction>

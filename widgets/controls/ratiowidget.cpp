@@ -1,7 +1,7 @@
 #include "ratiowidget.h"
 
-#include "widgets/controls/zrectangle.h"
-#include "widgets/helpers/uihelper.h"
+#include "widgets/controls/uihelper.h"
+#include "widgets/shapes/zrectangle.h"
 
 #include <QGridLayout>
 #include <QScrollArea>

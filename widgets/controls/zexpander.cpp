@@ -1,8 +1,8 @@
 #include "zexpander.h"
 
 #include "core/helpers/apphelper.h"
+#include "widgets/controls/uihelper.h"
 #include "widgets/controls/zstackpanel.h"
-#include "widgets/helpers/uihelper.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QGridLayout>

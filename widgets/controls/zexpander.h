@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/controls/zrectangle.h"
+#include "widgets/shapes/zrectangle.h"
 
 #include <QList>
 

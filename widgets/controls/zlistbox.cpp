@@ -1,7 +1,7 @@
 #include "zlistbox.h"
 
 #include "core/observable/observablecollection.h"
-#include "widgets/helpers/uihelper.h"
+#include "widgets/controls/uihelper.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "widgets/controls/zscrollviewer.h"
 
+#include "widgets/controls/uihelper.h"
 #include "widgets/controls/zstackpanel.h"
-#include "widgets/helpers/uihelper.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "widgets/displays/multilineprogressbar.h"
 
-#include "widgets/helpers/uihelper.h"
+#include "widgets/controls/uihelper.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QGridLayout>

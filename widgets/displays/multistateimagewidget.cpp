@@ -1,7 +1,7 @@
 #include "widgets/displays/multistateimagewidget.h"
 
+#include "widgets/controls/uihelper.h"
 #include "widgets/helpers/mediahelper.h"
-#include "widgets/helpers/uihelper.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QGridLayout>

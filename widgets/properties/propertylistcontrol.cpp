@@ -3,7 +3,7 @@
 #include "core/settings/abstractsettings.h"
 #include "core/settings/metadescription.h"
 #include "core/settings/metadescriptor.h"
-#include "widgets/helpers/uihelper.h"
+#include "widgets/controls/uihelper.h"
 #include "widgets/logcategories.h"
 #include "widgets/properties/basepropertyview.h"
 

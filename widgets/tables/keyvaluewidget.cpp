@@ -2,7 +2,7 @@
 
 #include "core/files/keyvaluefile.h"
 #include "core/helpers/connectionhelper.h"
-#include "widgets/helpers/uihelper.h"
+#include "widgets/controls/uihelper.h"
 #include "widgets/inputs/editadapters.h"
 #include "widgets/logcategories.h"
 #include "widgets/theme/stylehelper.h"

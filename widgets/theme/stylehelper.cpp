@@ -2,10 +2,10 @@
 
 #include "core/helpers/connectionhelper.h"
 #include "core/settings/abstractsettings.h"
-#include "widgets/controls/zrectangle.h"
 #include "widgets/helpers/mediahelper.h"
-#include "widgets/helpers/uihelper.h"
+#include "widgets/helpers/widgethelper.h"
 #include "widgets/logcategories.h"
+#include "widgets/shapes/zrectangle.h"
 #include "widgets/theme/colorschemesource.h"
 
 #include <QAction>
@@ -636,6 +636,6 @@ void StyleHelper::setStyledBackground(QWidget* widget, QString name, QColor fall
     if (!widget)
         return;
     LinkPalette(widget, [widget, name, fallback]() {
-        UIHelper::ChangeBackground(widget, Instance()->getThemeColor(name, fallback));
+        WidgetHelper::ChangeBackground(widget, Instance()->getThemeColor(name, fallback));
     });
 }

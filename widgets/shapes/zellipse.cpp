@@ -1,4 +1,4 @@
-#include "widgets/controls/zellipse.h"
+#include "widgets/shapes/zellipse.h"
 
 #include <QPainter>
 #include <QPen>

@@ -1,6 +1,6 @@
-#include "widgets/controls/zrectangle.h"
+#include "widgets/shapes/zrectangle.h"
 
-#include "widgets/helpers/uihelper.h"
+#include "widgets/helpers/widgethelper.h"
 
 #include <QGridLayout>
 #include <QPainter>
@@ -79,7 +79,7 @@ void ZRectangle::addWidget(QWidget* widget)
     // Taken out first, so that adding the current content again keeps it.
     if (widget && widget == m_content)
         m_layout->removeWidget(widget);
-    UIHelper::ClearLayout(m_layout, false);
+    WidgetHelper::ClearLayout(m_layout, false);
     m_content = widget;
     if (widget)
         m_layout->addWidget(widget, 0, 0);

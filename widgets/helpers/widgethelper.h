@@ -13,19 +13,20 @@ class QGridLayout;
 class QLabel;
 class QLayout;
 class QLayoutItem;
-class QPushButton;
 class QWidget;
-class ZPushButton;
 
 // Small static helpers the toolkit's widgets share instead of repeating the
 // same few lines: plain backgrounds and borders through a widget's palette,
-// emptying or replacing layouts, and factories of small styled widgets
-// (labels, link and icon buttons, icon labels) and SVG pixmaps.
+// emptying or replacing layouts, the Tab order, factories of labels and icon
+// labels, and SVG pixmaps. None of them needs a control of the toolkit or
+// its theme, so that the shapes and the theme, on which the controls are
+// built, use them as well; UIHelper (widgets/controls/uihelper.h) adds the
+// factories of buttons, and the rooms above the controls call them all by
+// that one name.
 //
 // Created widgets have no parent unless one is passed; they belong to the
-// caller. Buttons are ZPushButton objects (pointing-hand cursor). An icon
-// file that does not exist gives an empty icon and a debug line.
-class UIHelper
+// caller.
+class WidgetHelper
 {
 public:
     // ---- Palette ---------------------------------------------------------
@@ -86,50 +87,6 @@ public:
     // A fixed-size label showing the icon at that size.
     static QLabel* GenerateIconWidget(QIcon icon, QSize size);
     static QLabel* GenerateIconWidget(QIcon icon, int width, int height);
-
-    // A flat button that opens `link` through the desktop services when
-    // clicked. The caption and tooltip fall back to the link; the object name
-    // (set when not empty) lets the style sheets show it as a link.
-    static QPushButton* GenerateLinkButton(QString link, QString text = QString(), QString tooltip = QString(),
-                                           QString objectName = QStringLiteral("linkButton"));
-
-    // A flat button with a caption and the icon of an SVG file.
-    static QPushButton* GenerateSvgButton(QString text, QString path, QSize iconSize, QSize fixedSize,
-                                          QString styleSheet = QString(), QString unused = QString());
-    // A button with the icon of an SVG file and no caption.
-    static QPushButton* GenerateSvgButton(QString path, QSize iconSize, QSize fixedSize,
-                                          QString styleSheet = QString(), QString unused = QString());
-    // A flat button whose icon is the drawing, with its root fill replaced by
-    // `fill` when that is not empty (see PixmapFromSvg). A size with both
-    // dimensions positive is its fixed size and icon size.
-    static QPushButton* FixedSizeSvg(QString path, QSize size, QString fill = QString());
-    // A fixed-size button that shows the disabled drawing while disabled
-    // (ZPushButton::disable), else the hovered drawing while the pointer is
-    // over it, else the normal one. An empty hovered or disabled path means
-    // the normal drawing. The last text is not used.
-    static ZPushButton* GenerateSmartSvgButton(QString path, QSize iconSize, QSize fixedSize,
-                                               QString hoveredPath = QString(), QString disabledPath = QString(),
-                                               QString unused = QString());
-
-    // A caption button; tooltip, object name and style sheet each when given.
-    static ZPushButton* simpleBtn(const QString& text, const QString& tooltip = QString(),
-                                  const QString& objectName = QString(), const QString& styleSheet = QString());
-    // A button with an icon: with an empty colour the drawing follows the
-    // theme (as drawn in a light theme, white in a dark one); a colour
-    // starting with "--" names the theme variable the drawing is shown in,
-    // also following the theme; any other colour gives a fixed icon.
-    static ZPushButton* btn(const QString& iconPath, const QString& text, const QString& tooltip = QString(),
-                            QSize iconSize = QSize(24, 24), const QString& objectName = QString(),
-                            const QString& styleSheet = QString(), const QString& colour = QString());
-    static ZPushButton* btn(QIcon icon, const QString& text, const QString& tooltip = QString(),
-                            QSize iconSize = QSize(24, 24), const QString& objectName = QString(),
-                            const QString& styleSheet = QString());
-    // A fixed-size icon button without caption; the drawing follows the theme.
-    static ZPushButton* imageButton(const QString& iconPath, const QString& tooltip, QSize iconSize,
-                                    QSize fixedSize, const QString& objectName = QString(),
-                                    const QString& styleSheet = QString());
-    static ZPushButton* imageButton(QIcon icon, const QString& tooltip, QSize iconSize, QSize fixedSize,
-                                    const QString& objectName = QString(), const QString& styleSheet = QString());
 
     // ---- SVG conversion --------------------------------------------------
 
