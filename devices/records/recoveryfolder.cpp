@@ -76,6 +76,8 @@ public:
         if (m_tidied || m_folder.isEmpty())
             return;
         m_tidied = true;
+        // Not left to RecordLibrary::tidyBeforeFirstListing: the records page
+        // lists only once first shown, after the start's comparison here.
         RecordPairWriter::tidy(m_folder);
         m_names = QDir(m_folder).entryList(QDir::Files | QDir::Hidden);
     }
