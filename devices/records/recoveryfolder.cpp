@@ -221,11 +221,11 @@ SaveOutcome saveInto(const QList<Entry>& entries, const QString& recordsFolder)
         if (!writer.copyExp(entry.expPath) || !writer.place()) {
             // A name found taken stays so.
             if (writer.failure().reason == FileOperations::FileFailure::Exists)
-                taken.insert(name.toLower());
+                taken.insert(MoveAside::folded(name));
             outcome.failed.append({entry.name, writer.failure()});
             continue;
         }
-        taken.insert(name.toLower());
+        taken.insert(MoveAside::folded(name));
         QFile::remove(entry.expPath);
         outcome.saved.append({entry.name, writer.expPath()});
     }
