@@ -172,9 +172,10 @@ QString updateServiceAddress();
 
 // The update check, with a non-empty `address`, started right after the first
 // frame of the shown window (at the latest a second after it was shown), as
-// the new-version notice asks: at once and then every 600 s. Its first
-// request loads the network module and QtNetwork, which the first frame must not
-// wait for. An empty address: nothing is asked. Needs the event loop.
+// the new-version notice asks: at once and then every
+// NewVersionChecker::CheckPeriodSeconds. Its first request loads the network
+// module and QtNetwork, which the first frame must not wait for. An empty
+// address: nothing is asked. Needs the event loop.
 void checkForUpdatesAfterFirstFrame(QWidget* window, const QString& address);
 
 // What earlier runs of the program that were killed or crashed left in the

@@ -36,10 +36,9 @@ QString folderPrefix()
 // open() for ever, a link to a device such as /dev/zero in reading.
 bool plainLockFile(const QString& path)
 {
-    if (QFileInfo(path).isSymLink())
-        return false;
     QFile file(path);
-    return FileOperations::openRegularFile(file) && file.size() <= MaxLockFileBytes;
+    return FileOperations::openRegularFile(file, nullptr, FileOperations::Links::NotFollowed)
+           && file.size() <= MaxLockFileBytes;
 }
 
 // Whether the lock file at `path` is of the form QLockFile writes: a plain
@@ -48,10 +47,8 @@ bool plainLockFile(const QString& path)
 // boot's ids).
 bool ownLockFile(const QString& path)
 {
-    if (QFileInfo(path).isSymLink())
-        return false;
     QFile file(path);
-    if (!FileOperations::openRegularFile(file))
+    if (!FileOperations::openRegularFile(file, nullptr, FileOperations::Links::NotFollowed))
         return false;
     const QByteArray text = file.read(MaxLockFileBytes + 1);
     if (text.size() > MaxLockFileBytes || !text.endsWith('\n'))

@@ -156,6 +156,9 @@ bool copyToNewFile(const QString& from, const QString& to, FileFailure* failure)
             return abandon(GetLastError(), true);
         if (got == 0)
             break;
+        // Not FileUtilities::writeAll over a QFile on a descriptor: QFile
+        // then writes through the C runtime and says its errno, which loses
+        // the Windows errors failureOf() tells apart (quota, write-protect).
         const char* data = buffer.data();
         while (got > 0) {
             DWORD written = 0;

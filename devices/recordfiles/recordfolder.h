@@ -44,10 +44,11 @@ bool sameContents(const QString& first, const QString& second);
 // need not exist); empty when `path` has no suffix.
 QString companionFile(const QString& path, const QString& suffix);
 
-// The base names that a pair's file ("*.edf", "*.exp") in `folder` holds, in
-// lower case: a name is taken whatever its case, as on Windows.
+// The base names that a pair's file ("*.edf", "*.exp") in `folder` holds,
+// folded (MoveAside::folded): a name is taken whatever its case, as on
+// Windows. A name given later is added to them folded too.
 QSet<QString> takenNames(const QString& folder);
-// `name` where `taken` (lower case) does not hold it, else the first free of
+// `name` where `taken` (folded) does not hold it, else the first free of
 // "name (2)", "name (3)" ... (MoveAside::freeName): a record that comes into a
 // folder never replaces one that is there.
 QString freeName(const QString& name, const QSet<QString>& taken);

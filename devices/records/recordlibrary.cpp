@@ -1,6 +1,7 @@
 #include "devices/records/recordlibrary.h"
 
 #include "core/files/fileutilities.h"
+#include "core/files/moveaside.h"
 #include "core/threads/longtask.h"
 #include "devices/logcategories.h"
 #include "devices/recordfiles/recordfolder.h"
@@ -771,13 +772,13 @@ RecordLibrary::ImportResult RecordLibrary::importFiles(const QString& folder, co
             return result;
         if (imported) {
             ++result.imported;
-            taken.insert(base.toLower());
+            taken.insert(MoveAside::folded(base));
             if (clash)
                 result.renamed.append({info.fileName(), base + QLatin1Char('.') + info.suffix()});
         } else {
             // A name found taken stays so for the rest of the import.
             if (!failure.failure.reading && failure.failure.reason == FileOperations::FileFailure::Exists)
-                taken.insert(base.toLower());
+                taken.insert(MoveAside::folded(base));
             result.failed.append(failure);
         }
         if (task)

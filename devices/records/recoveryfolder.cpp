@@ -76,6 +76,8 @@ public:
         if (m_tidied || m_folder.isEmpty())
             return;
         m_tidied = true;
+        // Not left to RecordLibrary::tidyBeforeFirstListing: the records page
+        // lists only once first shown, after the start's comparison here.
         RecordPairWriter::tidy(m_folder);
         m_names = QDir(m_folder).entryList(QDir::Files | QDir::Hidden);
     }
@@ -219,11 +221,11 @@ SaveOutcome saveInto(const QList<Entry>& entries, const QString& recordsFolder)
         if (!writer.copyExp(entry.expPath) || !writer.place()) {
             // A name found taken stays so.
             if (writer.failure().reason == FileOperations::FileFailure::Exists)
-                taken.insert(name.toLower());
+                taken.insert(MoveAside::folded(name));
             outcome.failed.append({entry.name, writer.failure()});
             continue;
         }
-        taken.insert(name.toLower());
+        taken.insert(MoveAside::folded(name));
         QFile::remove(entry.expPath);
         outcome.saved.append({entry.name, writer.expPath()});
     }

@@ -1,7 +1,8 @@
 // The program's update check: where the service's address comes from, and
 // the whole program asking a local HTTPS service, whose certificate only the
-// test trusts, after its first frame and then every 600 s. Each start runs in
-// a child process of its own; the service is in this process.
+// test trusts, after its first frame and then every
+// NewVersionChecker::CheckPeriodSeconds. Each start runs in a child process
+// of its own; the service is in this process.
 
 #include "app/pages/pageaboutapp.h"
 #include "app/shell/mainwindow.h"
@@ -119,7 +120,7 @@ VASOMER_SCENARIO_KIND(programAsks, TestSupport::AppKind::Widgets)
         report << QStringLiteral("period: %1 active: %2").arg(timer->interval()).arg(timer->isActive());
         // The period's end, without waiting it out: the clock moves on and
         // the timer gets the event it would have got.
-        now += 600;
+        now += NewVersionChecker::CheckPeriodSeconds;
         QTimerEvent due(timer->timerId());
         QCoreApplication::sendEvent(timer, &due);
     };
@@ -268,7 +269,7 @@ private slots:
         qunsetenv("VASOMER_UPDATE_URL");
     }
 
-    void programAsksAfterItsFirstFrameAndEvery600s()
+    void programAsksAfterItsFirstFrameAndEveryPeriod()
     {
         QString error;
         QSslServer* tls = TestCertificates::server(TestCertificates::Kind::Trusted, &error);
@@ -292,7 +293,8 @@ private slots:
                  QStringList({QStringLiteral("at the first frame: module loaded=0 request sent=0"),
                               QStringLiteral("notices: ") + notice,
                               QStringLiteral("with the about page: ") + notice + QLatin1Char('|') + notice,
-                              QStringLiteral("period: 600000 active: 1"), QStringLiteral("exit=0 answers=2")})
+                              QStringLiteral("period: %1 active: 1").arg(NewVersionChecker::CheckPeriodSeconds * 1000),
+                              QStringLiteral("exit=0 answers=2")})
                      .join(QLatin1Char('\n')));
         QCOMPARE(service.requests.size(), 2);
         for (const ReceivedRequest& request : std::as_const(service.requests)) {

@@ -53,7 +53,10 @@ private slots:
         QTest::newRow("second") << "R (2)" << true;
         QTest::newRow("thirteenth") << "R (13)" << true;
         QTest::newRow("one") << "R (1)" << false;
+        QTest::newRow("nought") << "R (0)" << false;
         QTest::newRow("leading nought") << "R (02)" << false;
+        QTest::newRow("sign") << "R (+2)" << false;
+        QTest::newRow("no count") << "R ()" << false;
         QTest::newRow("words") << "R (copy)" << false;
         QTest::newRow("other name") << "Rat (2)" << false;
         QTest::newRow("longer") << "R (2) (3)" << false;

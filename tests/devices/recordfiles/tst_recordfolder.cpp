@@ -95,39 +95,24 @@ private slots:
         QVERIFY(!RecordFolder::sameContents(a, dir.path()));
     }
 
+    // The base names a pair's files hold, whatever their case, and only
+    // those; a record that comes in takes the first free one, read back as
+    // its name's (the free names themselves: tst_moveaside).
+    void freeNameAmongPairs()
+    {
+        QTemporaryDir dir;
+        for (const QString& name : {QStringLiteral("R.EDF"), QStringLiteral("r (2).exp"),
+                                    QStringLiteral("R (3).txt"), QStringLiteral("R (4)")})
+            QVERIFY(touch(dir.filePath(name)));
+        const QSet<QString> taken = RecordFolder::takenNames(dir.path());
+        QCOMPARE(taken, (QSet<QString>{QStringLiteral("r"), QStringLiteral("r (2)")}));
+        const QString name = RecordFolder::freeName(QStringLiteral("R"), taken);
+        QCOMPARE(name, QStringLiteral("R (3)"));
+        QVERIFY(RecordFolder::isFreeNameOf(name, QStringLiteral("R")));
+    }
+
     // A pair copied from Windows ("X.EDF" with "x.exp" or "X.EXP") is found on
     // a case-sensitive file system; the exact name wins when it exists.
-    // The names freeName gives, and only those, are read back as a name's.
-    void freeNamesReadBack_data()
-    {
-        QTest::addColumn<QString>("candidate");
-        QTest::addColumn<bool>("given");
-        QTest::newRow("the name") << "R" << true;
-        QTest::newRow("second") << "R (2)" << true;
-        QTest::newRow("thirteenth") << "R (13)" << true;
-        QTest::newRow("one") << "R (1)" << false;
-        QTest::newRow("nought") << "R (0)" << false;
-        QTest::newRow("leading nought") << "R (02)" << false;
-        QTest::newRow("sign") << "R (+2)" << false;
-        QTest::newRow("no count") << "R ()" << false;
-        QTest::newRow("words") << "R (copy)" << false;
-        QTest::newRow("other name") << "Rat (2)" << false;
-        QTest::newRow("longer") << "R (2) (3)" << false;
-    }
-
-    void freeNamesReadBack()
-    {
-        QFETCH(QString, candidate);
-        QFETCH(bool, given);
-        QCOMPARE(RecordFolder::isFreeNameOf(candidate, QStringLiteral("R")), given);
-        QSet<QString> taken{QStringLiteral("r")};
-        for (int n = 2; n < 15; ++n) {
-            const QString name = RecordFolder::freeName(QStringLiteral("R"), taken);
-            QVERIFY(RecordFolder::isFreeNameOf(name, QStringLiteral("R")));
-            taken.insert(name.toLower());
-        }
-    }
-
     void companionWhateverTheSuffixCase_data()
     {
         QTest::addColumn<QStringList>("present");

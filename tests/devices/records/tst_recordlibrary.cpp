@@ -1030,7 +1030,7 @@ private slots:
         QCOMPARE(TestFiles::readAll(folder() + "A.edf"), storedEdf);
         QCOMPARE(TestFiles::readAll(folder() + "A.exp"), storedExp);
         for (const QString& name : filesIn(folder()))
-            QVERIFY2(!name.contains(".vasomer-part-"), qPrintable(name));
+            QVERIFY2(!RecordPairWriter::isPartName(name), qPrintable(name));
         QCOMPARE(filesIn(source), (QStringList{"A.edf", "A.exp", "B.edf", "C.edf", "C.exp"}));
         RecordLibrary library;
         library.reload(folder());
