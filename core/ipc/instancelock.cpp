@@ -35,7 +35,6 @@ struct InstanceLock::Private
     QString path;
     qintptr handle = -1;
     QString error;
-    bool refused = false;
     Entry otherHostEntry;
     QString otherHost;
     // A file that names no holder, as first seen, and since when.
@@ -146,8 +145,7 @@ InstanceLock::Result InstanceLock::tryLock()
     if (d->handle != -1)
         return Result::Locked;
     d->error.clear();
-    d->refused = false;
-    return lockFile(d->path, &d->handle, &d->error, &d->refused);
+    return lockFile(d->path, &d->handle, &d->error);
 }
 
 InstanceLock::Clearing InstanceLock::clearLeftover()
@@ -204,11 +202,7 @@ InstanceLock::Clearing InstanceLock::clearLeftover()
     return Clearing::Stuck;
 }
 
-QString InstanceLock::otherHost() const
-{
-    return d->otherHost;
-}
-
+QString InstanceLock::otherHost() const { return d->otherHost; }
 bool InstanceLock::takeOverFromOtherHost()
 {
     QString reason;
@@ -230,17 +224,5 @@ void InstanceLock::unlock()
     d->handle = -1;
 }
 
-bool InstanceLock::isLocked() const
-{
-    return d->handle != -1;
-}
-
-QString InstanceLock::errorString() const
-{
-    return d->error;
-}
-
-bool InstanceLock::permissionDenied() const
-{
-    return d->refused;
-}
+bool InstanceLock::isLocked() const { return d->handle != -1; }
+QString InstanceLock::errorString() const { return d->error; }

@@ -56,23 +56,21 @@ public:
     // above 0 on a whole first line).
     static bool read(const QByteArray& content, Holder* holder);
 
-    // What stands at the lock's name, seen without opening anything but a
-    // regular file, never through a symbolic link.
+    // What stands at the lock's name (lookAt). For a File: whether it could
+    // be read, its first bytes, and whether a process holds its native lock,
+    // as every holder does (Unknown on some network shares, and on Windows).
+    // `identity` tells the entry: a later move or removal acts only on the
+    // same one. `error`: why the name (Unknown), or the file, could not be
+    // looked at.
     struct Entry
     {
         enum class Kind { Nothing, File, Folder, Link, Pipe, Socket, Device, Unknown };
-        // Whether a process holds a file's native lock, as every holder does
-        // (Unknown: some network shares; Windows).
         enum class NativeLock { Free, Held, Unknown };
-
         Kind kind = Kind::Nothing;
-        // For a File: whether it could be read, and its first bytes.
         bool readable = false;
         QByteArray content;
         NativeLock nativeLock = NativeLock::Unknown;
-        // Which entry this is: a later move or removal acts only on the same one.
         QByteArray identity;
-        // Why the name (Unknown), or the file, could not be looked at.
         QString error;
     };
 
@@ -92,7 +90,6 @@ public:
     static constexpr int SettleMs = 50;
 
     explicit InstanceLock(const QString& path);
-    // Removes the file, unless something else stands at its name by now.
     ~InstanceLock();
 
     Result tryLock();
@@ -102,14 +99,12 @@ public:
     // it, as long as it is the same file and nobody here holds it.
     QString otherHost() const;
     bool takeOverFromOtherHost();
-
+    // Removes the file, unless something else stands at its name by now.
     void unlock();
     bool isLocked() const;
     // The system's reason of the last failure (Failed, Stuck, a take-over);
     // empty where it gave none.
     QString errorString() const;
-    // Whether tryLock failed because the system refused this user.
-    bool permissionDenied() const;
 
     // Lets the process the lock file at `path` names bring its window to the
     // front (Windows gives the foreground only to the process the user last
@@ -128,7 +123,8 @@ public:
 private:
     struct Private;
 
-    // The system's part.
+    // The system's part. lookAt opens nothing but a regular file, never
+    // through a symbolic link.
     static Entry lookAt(const QString& path);
     static void readInto(QFile& file, Entry* entry);
     // Moves `seen` to `aside` (where nothing may stand), or removes the lock
@@ -142,7 +138,7 @@ private:
     static bool holderRuns(qint64 pid, const QString& program);
     // Makes the lock file only where nothing stands at the name, and holds
     // it with its native lock; `handle` is what unlockFile() lets go of.
-    static Result lockFile(const QString& path, qintptr* handle, QString* error, bool* refused);
+    static Result lockFile(const QString& path, qintptr* handle, QString* error);
     static void unlockFile(const QString& path, qintptr handle);
 
     std::unique_ptr<Private> const d;

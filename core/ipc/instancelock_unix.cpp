@@ -201,7 +201,7 @@ bool InstanceLock::holderRuns(qint64 pid, const QString& program)
 #endif
 }
 
-InstanceLock::Result InstanceLock::lockFile(const QString& path, qintptr* handle, QString* error, bool* refused)
+InstanceLock::Result InstanceLock::lockFile(const QString& path, qintptr* handle, QString* error)
 {
     const QByteArray name = QFile::encodeName(path);
     // O_EXCL makes the file anew or fails: nothing at the name is opened,
@@ -211,7 +211,6 @@ InstanceLock::Result InstanceLock::lockFile(const QString& path, qintptr* handle
         const int code = errno;
         if (code == EEXIST)
             return Result::Occupied;
-        *refused = code == EACCES || code == EPERM || code == EROFS;
         *error = qt_error_string(code);
         return Result::Failed;
     }

@@ -82,7 +82,7 @@ bool InstanceLock::holderRuns(qint64 pid, const QString& program)
     return running;
 }
 
-InstanceLock::Result InstanceLock::lockFile(const QString& path, qintptr* handle, QString* error, bool* refused)
+InstanceLock::Result InstanceLock::lockFile(const QString& path, qintptr* handle, QString* error)
 {
     auto lock = std::make_unique<QLockFile>(path);
     // Only a holder that is gone makes the lock stale, never its age.
@@ -96,7 +96,6 @@ InstanceLock::Result InstanceLock::lockFile(const QString& path, qintptr* handle
     // QLockFile keeps only a rough kind of error: its caller asks the folder
     // for the system's words.
     error->clear();
-    *refused = lock->error() == QLockFile::PermissionError;
     return Result::Failed;
 }
 

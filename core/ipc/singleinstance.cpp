@@ -148,21 +148,16 @@ struct SingleInstance::Private
             return lockReason;
         QFile probe(QDir(folder).filePath(QStringLiteral(".instance-probe-%1").arg(QCoreApplication::applicationPid())));
         QString reason;
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        // A full disk may still take an empty file.
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly) || probe.write(QByteArray(512, '\n')) != 512
+            || !probe.flush())
             reason = probe.errorString();
-        } else {
-            // A full disk may still take an empty file.
-            if (probe.write(QByteArray(512, '\n')) != 512 || !probe.flush())
-                reason = probe.errorString();
-            probe.close();
+        if (probe.isOpen())
             probe.remove();
-        }
         lockInTheWay = reason.isEmpty() && state == State::EntryStuck;
         if (lockInTheWay)
             reason = lockReason;
-        if (reason.isEmpty() && lock.permissionDenied())
-            reason = QStringLiteral("Permission denied");
-        else if (reason.isEmpty())
+        if (reason.isEmpty())
             reason = QStringLiteral("The lock file %1 cannot be made").arg(QDir::toNativeSeparators(lockPath));
         return reason;
     }
@@ -307,11 +302,7 @@ SingleInstance::Outcome SingleInstance::start(const SingleInstanceLimits& limits
     }
 }
 
-QString SingleInstance::otherHost() const
-{
-    return d->lock.otherHost();
-}
-
+QString SingleInstance::otherHost() const { return d->lock.otherHost(); }
 SingleInstance::Outcome SingleInstance::takeOver()
 {
     if (d->state == Private::State::First || d->state == Private::State::Left)
@@ -322,36 +313,16 @@ SingleInstance::Outcome SingleInstance::takeOver()
     return Outcome::First;
 }
 
-bool SingleInstance::holdsLock() const
-{
-    return d->lock.isLocked();
-}
-
-QString SingleInstance::lockProblem() const
-{
-    return d->lockProblem;
-}
-
-bool SingleInstance::lockFileInTheWay() const
-{
-    return d->lockInTheWay;
-}
-
-QString SingleInstance::refusal() const
-{
-    return d->refusal;
-}
-
+bool SingleInstance::holdsLock() const { return d->lock.isLocked(); }
+QString SingleInstance::lockProblem() const { return d->lockProblem; }
+bool SingleInstance::lockFileInTheWay() const { return d->lockInTheWay; }
+QString SingleInstance::refusal() const { return d->refusal; }
 bool SingleInstance::listen()
 {
     return d->state == Private::State::First && d->listen();
 }
 
-QString SingleInstance::listenProblem() const
-{
-    return d->listenProblem;
-}
-
+QString SingleInstance::listenProblem() const { return d->listenProblem; }
 void SingleInstance::leave()
 {
     if (d->state == Private::State::First)
@@ -360,16 +331,8 @@ void SingleInstance::leave()
     delete d->server;
 }
 
-QString SingleInstance::lockFilePath() const
-{
-    return d->lockPath;
-}
-
-QString SingleInstance::folder() const
-{
-    return d->folder;
-}
-
+QString SingleInstance::lockFilePath() const { return d->lockPath; }
+QString SingleInstance::folder() const { return d->folder; }
 void SingleInstance::readActivationToken()
 {
     Q_ASSERT_X(!QCoreApplication::instance(), "SingleInstance::readActivationToken",
