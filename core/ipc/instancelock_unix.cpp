@@ -239,7 +239,8 @@ InstanceLock::Result InstanceLock::lockFile(const QString& path, qintptr* handle
 void InstanceLock::unlockFile(const QString& path, qintptr handle)
 {
     // Removed while its native lock is still held, so that nobody takes the
-    // file for stale in between; and only while it is still ours.
+    // file for stale in between; and only while its name still leads to the
+    // file held open here, whatever another program did to its time.
     struct stat status;
     if (::fstat(int(handle), &status) == 0 && sameEntry(path, identityOf(status)))
         ::unlink(QFile::encodeName(path).constData());

@@ -288,6 +288,18 @@ private slots:
     }
 #endif
 
+    // A lock whose time another program changed while it was held (a
+    // backup, a touch) is still this process's own: given up, it is gone.
+    void touchedLockGoesWithItsHolder()
+    {
+        {
+            InstanceLock lock(lockPath());
+            QCOMPARE(lock.tryLock(), InstanceLock::Result::Locked);
+            QVERIFY(setAge(lockPath(), 60));
+        }
+        QVERIFY(!QFileInfo::exists(lockPath()));
+    }
+
     // The lock names this process as QLockFile would, so that an earlier
     // version finds it held; given up, it is gone.
     void lockReadsAsQLockFilesOwn()
