@@ -72,20 +72,17 @@ struct InstanceLock::Private
                                         << native(aside);
             return Clearing::Cleared;
         }
-        // A file whose native lock is not known to be free may be held
-        // (Windows refuses to move a file its holder keeps open).
-        if (changed(entry))
+        // Replaced meanwhile, or a file whose native lock is not known to be
+        // free, may be held (Windows refuses to move a file its holder keeps
+        // open). Said once: the start looks again and again while it waits.
+        const bool mayBeHeld = changed(entry)
+            || (entry.kind == Entry::Kind::File && entry.nativeLock != Entry::NativeLock::Free);
+        if (toldOf != entry.identity)
+            qCWarning(lcCore).noquote() << found << "and cannot move it aside:" << reason
+                                        << (mayBeHeld ? "; waiting for it as for a holder" : "");
+        toldOf = entry.identity;
+        if (mayBeHeld)
             return Clearing::HolderRuns;
-        if (entry.kind == Entry::Kind::File && entry.nativeLock != Entry::NativeLock::Free) {
-            // Said once: the start looks again and again while it waits.
-            if (toldOf != entry.identity)
-                qCWarning(lcCore).noquote() << found << "and cannot move it aside:" << reason
-                                            << "; waiting for it as for a holder";
-            toldOf = entry.identity;
-            return Clearing::HolderRuns;
-        }
-        qCWarning(lcCore).noquote() << found << "instead of a lock of a running copy, and cannot move it aside:"
-                                    << reason;
         error = reason;
         return Clearing::Stuck;
     }

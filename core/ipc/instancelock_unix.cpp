@@ -247,14 +247,10 @@ void InstanceLock::unlockFile(const QString& path, qintptr handle)
     ::close(int(handle));
 }
 
-void InstanceLock::allowHolderToComeForward(const QString& path)
-{
-    Q_UNUSED(path)
-}
+void InstanceLock::allowHolderToComeForward(const QString&) {}
 
-qintptr InstanceLock::holdFolder(const QString& path, const QString& key, bool* busy, QString* error)
+qintptr InstanceLock::holdFolder(const QString& path, const QString&, bool* busy, QString* error)
 {
-    Q_UNUSED(key)
     *busy = false;
     // Reading is all it takes: a folder without the right to write is held.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

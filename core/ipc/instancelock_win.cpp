@@ -48,9 +48,8 @@ Entry InstanceLock::lookAt(const QString& path)
     return entry;
 }
 
-bool InstanceLock::moveAside(const QString& path, const Entry& seen, const QString& aside, QString* error)
+bool InstanceLock::moveAside(const QString& path, const Entry&, const QString& aside, QString* error)
 {
-    Q_UNUSED(seen)
     FileOperations::FileFailure failure;
     return FileOperations::renameNew(path, aside, &failure) || fail(error, failure.systemText);
 }
@@ -99,9 +98,8 @@ InstanceLock::Result InstanceLock::lockFile(const QString& path, qintptr* handle
     return Result::Failed;
 }
 
-void InstanceLock::unlockFile(const QString& path, qintptr handle)
+void InstanceLock::unlockFile(const QString&, qintptr handle)
 {
-    Q_UNUSED(path)
     delete reinterpret_cast<QLockFile*>(handle);
 }
 
@@ -114,9 +112,8 @@ void InstanceLock::allowHolderToComeForward(const QString& path)
         ::AllowSetForegroundWindow(DWORD(holder.pid));
 }
 
-qintptr InstanceLock::holdFolder(const QString& path, const QString& key, bool* busy, QString* error)
+qintptr InstanceLock::holdFolder(const QString&, const QString& key, bool* busy, QString* error)
 {
-    Q_UNUSED(path)
     // A named object of this session: it goes with the last process that
     // holds a handle to it.
     const QString name = QStringLiteral("Local\\") + key;

@@ -3,30 +3,14 @@
 #include <QDir>
 #include <QFileInfo>
 
+// A named pipe, which QLocalServer makes for this user alone: no folder is
+// in the way of its name.
 namespace InstanceSocket {
 
-QString serverName(const QString& key, QString* error)
-{
-    Q_UNUSED(error)
-    return key;
-}
-
-QStringList namesToAsk(const QString& key)
-{
-    return {key};
-}
-
-bool clearName(const QString& name, QString* error)
-{
-    Q_UNUSED(name)
-    Q_UNUSED(error)
-    return true;
-}
-
-bool isPrivateFolder(const QString& path)
-{
-    return QFileInfo(path).isDir();
-}
+QString serverName(const QString& key, QString*) { return key; }
+QStringList namesToAsk(const QString& key) { return {key}; }
+bool clearName(const QString&, QString*) { return true; }
+bool isPrivateFolder(const QString& path) { return QFileInfo(path).isDir(); }
 
 bool makePrivateFolder(const QString& path, QString* error)
 {
