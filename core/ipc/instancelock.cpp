@@ -6,60 +6,21 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
 #include <QSysInfo>
-
-using FolderLock::Entry;
 
 namespace {
 
-// The entry for the log, and the word of the name it is moved aside under.
-QString describe(const Entry& entry)
-{
-    switch (entry.kind) {
-    case Entry::Kind::File:
-        if (!entry.readable)
-            return QStringLiteral("a file that cannot be read (%1)").arg(entry.error);
-        if (entry.content.isEmpty())
-            return QStringLiteral("an empty file");
-        return QStringLiteral("a file of %1 bytes that names no holder").arg(entry.content.size());
-    case Entry::Kind::Folder: return QStringLiteral("a folder");
-    case Entry::Kind::Link: return QStringLiteral("a symbolic link");
-    case Entry::Kind::Pipe: return QStringLiteral("a named pipe");
-    case Entry::Kind::Socket: return QStringLiteral("a socket");
-    case Entry::Kind::Device: return QStringLiteral("a device");
-    default: return QStringLiteral("an entry that cannot be looked at");
-    }
-}
-
-QString asideWord(const Entry& entry)
-{
-    switch (entry.kind) {
-    case Entry::Kind::Folder: return QStringLiteral("folder");
-    case Entry::Kind::Link: return QStringLiteral("link");
-    case Entry::Kind::Pipe: return QStringLiteral("pipe");
-    case Entry::Kind::Socket: return QStringLiteral("socket");
-    case Entry::Kind::Device: return QStringLiteral("device");
-    default: return QStringLiteral("unreadable");
-    }
-}
-
 // QLockFile's test of a holder on this computer: the machine's identity
 // where both know one, else the host's name (none counts as this one).
-bool ofThisComputer(const FolderLock::Holder& holder)
+bool ofThisComputer(const InstanceLock::Holder& holder)
 {
     const QByteArray machine = QSysInfo::machineUniqueId();
     if (!holder.machine.isEmpty() && !machine.isEmpty())
         return holder.machine == machine;
     return holder.host.isEmpty() || holder.host == QSysInfo::machineHostName();
-}
-
-// Another boot, this very process (whose lock it would hold), or no process
-// of its program under its number.
-bool hasEnded(const FolderLock::Holder& holder)
-{
-    const QByteArray boot = QSysInfo::bootUniqueId();
-    return (!holder.boot.isEmpty() && !boot.isEmpty() && holder.boot != boot)
-        || holder.pid == QCoreApplication::applicationPid() || !FolderLock::holderRuns(holder.pid, holder.program);
 }
 
 QString native(const QString& path)
@@ -71,16 +32,9 @@ QString native(const QString& path)
 
 struct InstanceLock::Private
 {
-    explicit Private(const QString& lockPath)
-        : path(lockPath)
-        , own(lockPath)
-    {
-    }
-
     QString path;
-    FolderLock::Own own;
+    qintptr handle = -1;
     QString error;
-    bool refused = false;
     Entry otherHostEntry;
     QString otherHost;
     // A file that names no holder, as first seen, and since when.
@@ -90,54 +44,110 @@ struct InstanceLock::Private
     QByteArray toldOf;
 
     // Gone or replaced since `entry` was looked at.
-    bool changed(const Entry& entry) const { return FolderLock::lookAt(path).identity != entry.identity; }
+    bool changed(const Entry& entry) const { return lookAt(path).identity != entry.identity; }
+
+    // For the log, and the word of the name it is moved aside under.
+    static QString describe(const Entry& entry)
+    {
+        if (entry.kind != Entry::Kind::File)
+            return QStringLiteral("a ") + asideWord(entry);
+        if (!entry.readable)
+            return QStringLiteral("a file that cannot be read (%1)").arg(entry.error);
+        return QStringLiteral("a file of %1 bytes that names no holder").arg(entry.content.size());
+    }
+    static QString asideWord(const Entry& entry)
+    {
+        static const char* const words[] = {"", "unreadable", "folder", "link", "pipe", "socket", "device"};
+        return entry.kind == Entry::Kind::Unknown ? QStringLiteral("unreadable")
+                                                  : QString::fromLatin1(words[int(entry.kind)]);
+    }
 
     Clearing moveAside(const Entry& entry)
     {
         const QString aside = MoveAside::pathBeside(path, asideWord(entry));
         QString reason;
-        if (FolderLock::moveAside(path, entry, aside, &reason)) {
-            qCWarning(lcCore).noquote() << "Found" << describe(entry) << "at" << native(path)
-                                        << "instead of a lock of a running copy: moved it aside to" << native(aside);
+        const QString found = QStringLiteral("Found %1 at %2").arg(describe(entry), native(path));
+        if (InstanceLock::moveAside(path, entry, aside, &reason)) {
+            qCWarning(lcCore).noquote() << found << "instead of a lock of a running copy: moved it aside to"
+                                        << native(aside);
             return Clearing::Cleared;
         }
-        // A file whose native lock is not known to be free may be held
-        // (Windows refuses to move a file its holder keeps open).
-        if (changed(entry))
+        // Replaced meanwhile, or a file whose native lock is not known to be
+        // free, may be held (Windows refuses to move a file its holder keeps
+        // open). Said once: the start looks again and again while it waits.
+        const bool mayBeHeld = changed(entry)
+            || (entry.kind == Entry::Kind::File && entry.nativeLock != Entry::NativeLock::Free);
+        if (toldOf != entry.identity)
+            qCWarning(lcCore).noquote() << found << "and cannot move it aside:" << reason
+                                        << (mayBeHeld ? "; waiting for it as for a holder" : "");
+        toldOf = entry.identity;
+        if (mayBeHeld)
             return Clearing::HolderRuns;
-        if (entry.kind == Entry::Kind::File && entry.nativeLock != Entry::NativeLock::Free) {
-            // Said once: the start looks again and again while it waits.
-            if (toldOf != entry.identity)
-                qCWarning(lcCore).noquote() << "Found" << describe(entry) << "at" << native(path)
-                                            << "and cannot move it aside:" << reason
-                                            << "; waiting for it as for a holder";
-            toldOf = entry.identity;
-            return Clearing::HolderRuns;
-        }
-        qCWarning(lcCore).noquote() << "Found" << describe(entry) << "at" << native(path)
-                                    << "instead of a lock of a running copy, and cannot move it aside:" << reason;
         error = reason;
         return Clearing::Stuck;
     }
 };
 
-InstanceLock::InstanceLock(const QString& path)
-    : d(std::make_unique<Private>(path))
+InstanceLock::Holder InstanceLock::thisProcess()
 {
+    Holder holder;
+    holder.pid = QCoreApplication::applicationPid();
+    if (QCoreApplication::instance())
+        holder.program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    holder.host = QSysInfo::machineHostName();
+    holder.machine = QSysInfo::machineUniqueId();
+    holder.boot = QSysInfo::bootUniqueId();
+    return holder;
 }
 
-InstanceLock::~InstanceLock() = default;
+QByteArray InstanceLock::contentOf(const Holder& holder)
+{
+    return QByteArray::number(holder.pid) + '\n' + holder.program.toUtf8() + '\n' + holder.host.toUtf8() + '\n'
+        + holder.machine + '\n' + holder.boot + '\n';
+}
+
+bool InstanceLock::read(const QByteArray& content, Holder* holder)
+{
+    const QList<QByteArray> lines = content.split('\n');
+    bool number = false;
+    const qint64 pid = lines.at(0).toLongLong(&number);
+    if (lines.size() < 2 || !number || pid <= 0)
+        return false;
+    *holder = {pid, QString::fromUtf8(lines.at(1)), QString::fromUtf8(lines.value(2)), lines.value(3), lines.value(4)};
+    return true;
+}
+
+void InstanceLock::readInto(QFile& file, Entry* entry)
+{
+    // A holder is named in about 120 bytes.
+    entry->content = file.read(4096);
+    entry->readable = file.error() == QFileDevice::NoError;
+    if (!entry->readable)
+        entry->error = file.errorString();
+}
+
+InstanceLock::InstanceLock(const QString& path)
+    : d(std::make_unique<Private>())
+{
+    d->path = path;
+}
+
+InstanceLock::~InstanceLock()
+{
+    unlock();
+}
 
 InstanceLock::Result InstanceLock::tryLock()
 {
+    if (d->handle != -1)
+        return Result::Locked;
     d->error.clear();
-    d->refused = false;
-    return d->own.tryLock(&d->error, &d->refused);
+    return lockFile(d->path, &d->handle, &d->error);
 }
 
 InstanceLock::Clearing InstanceLock::clearLeftover()
 {
-    const Entry entry = FolderLock::lookAt(d->path);
+    const Entry entry = lookAt(d->path);
     if (entry.kind == Entry::Kind::Nothing)
         return Clearing::Cleared;
     if (entry.kind == Entry::Kind::Unknown) {
@@ -148,8 +158,8 @@ InstanceLock::Clearing InstanceLock::clearLeftover()
         return d->moveAside(entry);
     if (entry.nativeLock == Entry::NativeLock::Held)
         return Clearing::HolderRuns;
-    FolderLock::Holder holder;
-    if (!entry.readable || !FolderLock::read(entry.content, &holder)) {
+    Holder holder;
+    if (!entry.readable || !read(entry.content, &holder)) {
         // Moved only once it has stayed the same for a while.
         const bool same = d->unnamedSince.isValid() && entry.identity == d->unnamed.identity
             && entry.content == d->unnamed.content && entry.readable == d->unnamed.readable;
@@ -168,31 +178,32 @@ InstanceLock::Clearing InstanceLock::clearLeftover()
         d->otherHost = holder.host;
         return Clearing::OtherHost;
     }
-    if (!hasEnded(holder))
+    // Another boot, this very process (whose lock it would hold), or no
+    // process of its program under its number: ended.
+    const QByteArray boot = QSysInfo::bootUniqueId();
+    const bool ended = (!holder.boot.isEmpty() && !boot.isEmpty() && holder.boot != boot)
+        || holder.pid == QCoreApplication::applicationPid() || !holderRuns(holder.pid, holder.program);
+    if (!ended)
         return Clearing::HolderRuns;
+    const QString which = QStringLiteral("the lock %1 of process %2 (%3), which has ended")
+                              .arg(native(d->path)).arg(holder.pid).arg(holder.program);
     QString reason;
-    if (FolderLock::remove(d->path, entry, &reason)) {
-        qCInfo(lcCore).noquote() << "Took over the lock" << native(d->path) << "of process" << holder.pid << "("
-                                 << holder.program << "), which has ended";
+    if (remove(d->path, entry, &reason)) {
+        qCInfo(lcCore).noquote() << "Took over" << which;
         return Clearing::Cleared;
     }
-    qCWarning(lcCore).noquote() << "Cannot remove the lock" << native(d->path) << "of process" << holder.pid
-                                << ", which has ended:" << reason;
+    qCWarning(lcCore).noquote() << "Cannot remove" << which << ":" << reason;
     if (entry.nativeLock != Entry::NativeLock::Free || d->changed(entry))
         return Clearing::HolderRuns;
     d->error = reason;
     return Clearing::Stuck;
 }
 
-QString InstanceLock::otherHost() const
-{
-    return d->otherHost;
-}
-
+QString InstanceLock::otherHost() const { return d->otherHost; }
 bool InstanceLock::takeOverFromOtherHost()
 {
     QString reason;
-    if (!FolderLock::remove(d->path, d->otherHostEntry, &reason)) {
+    if (!remove(d->path, d->otherHostEntry, &reason)) {
         qCWarning(lcCore).noquote() << "Cannot take over the lock" << native(d->path) << "of" << d->otherHost << ":"
                                     << reason;
         d->error = reason;
@@ -205,20 +216,10 @@ bool InstanceLock::takeOverFromOtherHost()
 
 void InstanceLock::unlock()
 {
-    d->own.unlock();
+    if (d->handle != -1)
+        unlockFile(d->path, d->handle);
+    d->handle = -1;
 }
 
-bool InstanceLock::isLocked() const
-{
-    return d->own.isLocked();
-}
-
-QString InstanceLock::errorString() const
-{
-    return d->error;
-}
-
-bool InstanceLock::permissionDenied() const
-{
-    return d->refused;
-}
+bool InstanceLock::isLocked() const { return d->handle != -1; }
+QString InstanceLock::errorString() const { return d->error; }

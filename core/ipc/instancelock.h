@@ -1,10 +1,11 @@
 #pragma once
 
-#include "core/ipc/lockfile.h"
-
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
+
+class QFile;
 
 // The lock file of a data folder ("instance.lock") and what a start makes of
 // whatever stands at its name once no running copy has answered it. Nothing
@@ -29,13 +30,55 @@
 // removed: the program cannot prove that it made it. A lock of another
 // computer is the person's to take over (OtherHost): only they know whether
 // the program runs there. A leftover that can be neither is Stuck.
+//
+// The lock made here is in QLockFile's manner, so that earlier versions take
+// it for held. Unix: our own, since QLockFile opens whatever it finds at the
+// name, and waits in open() for ever on a named pipe. Windows: QLockFile,
+// which meets no pipe at a file's name there. The system's part is in
+// instancelock_unix.cpp (every system but Windows) and instancelock_win.cpp.
 class InstanceLock
 {
 public:
-    // Locked: made and held by this process; Occupied: something stands at
-    // the name (clearLeftover decides); Failed: it cannot be made
-    // (errorString()).
-    using Result = FolderLock::Own::Result;
+    // The holder a lock file names, in QLockFile's format: a line each for the
+    // process number, the program (its executable's file name), the host, the
+    // machine's identity and the boot's (the last two may be empty).
+    struct Holder
+    {
+        qint64 pid = 0;
+        QString program;
+        QString host;
+        QByteArray machine;
+        QByteArray boot;
+    };
+    static Holder thisProcess();
+    static QByteArray contentOf(const Holder& holder);
+    // False where `content` names no holder as QLockFile reads it (no number
+    // above 0 on a whole first line).
+    static bool read(const QByteArray& content, Holder* holder);
+
+    // What stands at the lock's name (lookAt). For a File: whether it could
+    // be read, its first bytes, and whether a process holds its native lock,
+    // as every holder does (Unknown on some network shares, and on Windows).
+    // `identity` tells the entry: a later move or removal acts only on the
+    // same one. `error`: why the name (Unknown), or the file, could not be
+    // looked at.
+    struct Entry
+    {
+        enum class Kind { Nothing, File, Folder, Link, Pipe, Socket, Device, Unknown };
+        enum class NativeLock { Free, Held, Unknown };
+        Kind kind = Kind::Nothing;
+        bool readable = false;
+        QByteArray content;
+        NativeLock nativeLock = NativeLock::Unknown;
+        QByteArray identity;
+        QString error;
+    };
+
+    enum class Result {
+        Locked,   // made and held by this process
+        Occupied, // something stands at the name: clearLeftover decides
+        Failed,   // it cannot be made (errorString())
+    };
     enum class Clearing {
         Cleared,    // a leftover was there; the name is free: try again
         HolderRuns, // a holder runs, or may run: wait for it
@@ -56,16 +99,47 @@ public:
     // it, as long as it is the same file and nobody here holds it.
     QString otherHost() const;
     bool takeOverFromOtherHost();
-
+    // Removes the file, unless something else stands at its name by now.
     void unlock();
     bool isLocked() const;
     // The system's reason of the last failure (Failed, Stuck, a take-over);
     // empty where it gave none.
     QString errorString() const;
-    // Whether tryLock failed because the system refused this user.
-    bool permissionDenied() const;
+
+    // Lets the process the lock file at `path` names bring its window to the
+    // front (Windows gives the foreground only to the process the user last
+    // worked with); nothing elsewhere.
+    static void allowHolderToComeForward(const QString& path);
+
+    // A hold on the folder that needs no writing there, for as long as this
+    // process runs or until releaseFolder(): one process of this user at a
+    // time; a process that dies lets go of it. Unix: flock() of the folder;
+    // Windows: a named object of this session named after `key`. -1, with
+    // `busy` set where another process holds it, else with the reason in
+    // `error`.
+    static qintptr holdFolder(const QString& path, const QString& key, bool* busy, QString* error);
+    static void releaseFolder(qintptr hold);
 
 private:
     struct Private;
+
+    // The system's part. lookAt opens nothing but a regular file, never
+    // through a symbolic link.
+    static Entry lookAt(const QString& path);
+    static void readInto(QFile& file, Entry* entry);
+    // Moves `seen` to `aside` (where nothing may stand), or removes the lock
+    // file `seen`, only while it is still the entry at `path` and, for a file,
+    // no process holds its native lock. False with the system's reason.
+    static bool moveAside(const QString& path, const Entry& seen, const QString& aside, QString* error);
+    static bool remove(const QString& path, const Entry& seen, QString* error);
+    // Whether the process `pid` of this computer runs the program `program`,
+    // as QLockFile judges its holder: a number another program took since is
+    // not it.
+    static bool holderRuns(qint64 pid, const QString& program);
+    // Makes the lock file only where nothing stands at the name, and holds
+    // it with its native lock; `handle` is what unlockFile() lets go of.
+    static Result lockFile(const QString& path, qintptr* handle, QString* error);
+    static void unlockFile(const QString& path, qintptr handle);
+
     std::unique_ptr<Private> const d;
 };

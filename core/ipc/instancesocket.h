@@ -3,9 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// Where the single instance's local server listens, and leave for it to come
-// forward. instancesocket_unix.cpp serves every system but Windows,
-// instancesocket_win.cpp Windows.
+// Where the single instance's local server listens. instancesocket_unix.cpp
+// serves every system but Windows, instancesocket_win.cpp Windows.
 namespace InstanceSocket {
 
 // Where this user's server `key` listens: on Windows the pipe name itself;
@@ -18,15 +17,14 @@ namespace InstanceSocket {
 QString serverName(const QString& key, QString* error = nullptr);
 
 // Every name under which such a server may be found, in the order to ask:
-// serverName's, then the other folder it may have been given. Only names in
-// private folders that exist; none is made here.
+// only names in private folders that exist; none is made here.
 QStringList namesToAsk(const QString& key);
 
 // Makes way for a server at `name`: a folder there (another user's, left
 // while the folder was open to others) is moved aside as makePrivateFolder
 // does; any other entry the server replaces itself. False, with the reason,
 // where it stays.
-bool clearName(const QString& name, QString* error = nullptr);
+bool clearName(const QString& name, QString* error);
 
 // Whether `path` is a folder, not a link, of this user's own with no rights
 // for anyone else. True on Windows for any folder.
@@ -39,10 +37,5 @@ bool isPrivateFolder(const QString& path);
 // the reason (what is in the way, and whose it is), where it could not be
 // had. On Windows the folder is made with the system's rights.
 bool makePrivateFolder(const QString& path, QString* error = nullptr);
-
-// Lets the process named by the lock file at `lockPath` bring its window to
-// the front (Windows gives the foreground only to the process the user last
-// worked with); nothing elsewhere.
-void allowHolderToComeForward(const QString& lockPath);
 
 } // namespace InstanceSocket

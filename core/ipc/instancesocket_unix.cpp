@@ -19,19 +19,16 @@ namespace {
 // XDG_RUNTIME_DIR names in every session that has one), and the program's
 // folder in the shared temporary folder: fixed, not TMPDIR, so that every
 // start finds the same.
-QString runtimeFolder()
+QStringList folders()
 {
-    return QStringLiteral("/run/user/%1").arg(::geteuid());
+    return {QStringLiteral("/run/user/%1").arg(::geteuid()), QStringLiteral("/tmp/vasomer-%1").arg(::geteuid())};
 }
 
-QString sharedTemporaryFolder()
+bool fail(QString* error, const QString& text)
 {
-    return QStringLiteral("/tmp/vasomer-%1").arg(::geteuid());
-}
-
-QString folderError(const QString& path, const QString& what, int code)
-{
-    return QStringLiteral("%1 %2: %3").arg(what, path, qt_error_string(code));
+    if (error)
+        *error = text;
+    return false;
 }
 
 // The owner of an entry, as the person knows them: the user's name, else
@@ -66,28 +63,19 @@ bool moveAside(const QByteArray& path, QString* error)
     if (::lstat(path.constData(), &status) != 0)
         return errno == ENOENT;
     const QString what = describeEntry(QFile::decodeName(path), status);
-    if (!S_ISDIR(status.st_mode)) {
-        if (::unlink(path.constData()) == 0 || errno == ENOENT)
-            return true;
-        if (error)
-            *error = QStringLiteral("Cannot remove %1: %2").arg(what, qt_error_string(errno));
-        return false;
-    }
+    if (!S_ISDIR(status.st_mode))
+        return ::unlink(path.constData()) == 0 || errno == ENOENT
+            || fail(error, QStringLiteral("Cannot remove %1: %2").arg(what, qt_error_string(errno)));
     // A fresh empty folder of our own, which the rename replaces: a name
     // nobody else holds.
     QByteArray aside = path + ".taken-XXXXXX";
-    if (!::mkdtemp(aside.data())) {
-        if (error)
-            *error = QStringLiteral("Cannot move aside %1: %2").arg(what, qt_error_string(errno));
-        return false;
-    }
-    if (::rename(path.constData(), aside.constData()) == 0)
+    const bool made = ::mkdtemp(aside.data());
+    if (made && ::rename(path.constData(), aside.constData()) == 0)
         return true;
     const int code = errno;
-    ::rmdir(aside.constData());
-    if (error)
-        *error = QStringLiteral("Cannot move aside %1: %2").arg(what, qt_error_string(code));
-    return false;
+    if (made)
+        ::rmdir(aside.constData());
+    return fail(error, QStringLiteral("Cannot move aside %1: %2").arg(what, qt_error_string(code)));
 }
 
 } // namespace
@@ -105,11 +93,8 @@ bool makePrivateFolder(const QString& path, QString* error)
     // An entry in the way that comes back as fast as it is moved aside is
     // someone's attack: given up after a few rounds.
     for (int round = 0; round < 3; ++round) {
-        if (::mkdir(encoded.constData(), S_IRWXU) != 0 && errno != EEXIST) {
-            if (error)
-                *error = folderError(path, QStringLiteral("Cannot make the folder"), errno);
-            return false;
-        }
+        if (::mkdir(encoded.constData(), S_IRWXU) != 0 && errno != EEXIST)
+            return fail(error, QStringLiteral("Cannot make the folder %1: %2").arg(path, qt_error_string(errno)));
         // The folder itself, not where a link would lead.
         const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         struct stat status;
@@ -121,32 +106,29 @@ bool makePrivateFolder(const QString& path, QString* error)
             const bool narrowed = (status.st_mode & 07777) == S_IRWXU || ::fchmod(fd, S_IRWXU) == 0;
             const int code = errno;
             ::close(fd);
-            if (!narrowed && error)
-                *error = folderError(path, QStringLiteral("Cannot make private the folder"), code);
-            return narrowed;
+            return narrowed
+                || fail(error, QStringLiteral("Cannot make private the folder %1: %2").arg(path, qt_error_string(code)));
         }
         if (fd >= 0)
             ::close(fd);
         if (!moveAside(encoded, error))
             return false;
     }
-    if (error)
-        *error = QStringLiteral("The folder %1 is taken again and again by another user").arg(path);
-    return false;
+    return fail(error, QStringLiteral("The folder %1 is taken again and again by another user").arg(path));
 }
 
 QString serverName(const QString& key, QString* error)
 {
-    if (isPrivateFolder(runtimeFolder()))
-        return runtimeFolder() + QLatin1Char('/') + key;
-    const QString folder = sharedTemporaryFolder();
-    return makePrivateFolder(folder, error) ? folder + QLatin1Char('/') + key : QString();
+    const QStringList places = folders();
+    if (isPrivateFolder(places.first()))
+        return places.first() + QLatin1Char('/') + key;
+    return makePrivateFolder(places.last(), error) ? places.last() + QLatin1Char('/') + key : QString();
 }
 
 QStringList namesToAsk(const QString& key)
 {
     QStringList names;
-    for (const QString& folder : {runtimeFolder(), sharedTemporaryFolder()}) {
+    for (const QString& folder : folders()) {
         if (isPrivateFolder(folder))
             names << folder + QLatin1Char('/') + key;
     }
@@ -158,11 +140,6 @@ bool clearName(const QString& name, QString* error)
     const QByteArray path = QFile::encodeName(name);
     struct stat status;
     return ::lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || moveAside(path, error);
-}
-
-void allowHolderToComeForward(const QString& lockPath)
-{
-    Q_UNUSED(lockPath)
 }
 
 } // namespace InstanceSocket

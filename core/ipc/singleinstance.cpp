@@ -1,11 +1,10 @@
 #include "core/ipc/singleinstance.h"
 
-#include "core/network/instancechannel.h"
 #include "core/ipc/instancelock.h"
 #include "core/ipc/instancesocket.h"
-#include "core/ipc/lockfile.h"
-#include "core/network/networkmodule.h"
 #include "core/logcategories.h"
+#include "core/network/instancechannel.h"
+#include "core/network/networkmodule.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -44,18 +43,11 @@ std::optional<QByteArray>& tokenReadEarly()
 }
 
 // The folder's path with every symbolic link resolved, so that a start
-// through a link is a start over the same folder; as given where it cannot be
-// resolved.
+// through a link is a start over the same folder.
 QString canonicalFolder(const QString& dataFolder)
 {
     const QString canonical = QFileInfo(dataFolder).canonicalFilePath();
     return canonical.isEmpty() ? QDir(dataFolder).absolutePath() : canonical;
-}
-
-QString keyOf(const QString& folder)
-{
-    const QByteArray hash = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(24);
-    return QStringLiteral("vasomer-") + QString::fromLatin1(hash);
 }
 
 bool onGuiThread()
@@ -94,37 +86,39 @@ struct SingleInstance::Private
     qintptr hold = -1;
     QString lockProblem;
     bool lockInTheWay = false;
-    // Why serverName is null.
+    // Null, with serverProblem, where no folder of this user's alone could be
+    // had for the socket.
     QString serverProblem;
     QString serverName;
-    // Where a running instance may listen, in the order to ask.
-    QStringList askNames;
     QPointer<QObject> server;
     QString listenProblem;
     QString refusal;
-    // What was said in the log once: names of another user's, and why the
-    // network module could not be used.
-    QStringList saidOnce;
     int requestMs = SingleInstanceLimits().requestMs;
 
     Private(SingleInstance* owner, const QString& dataFolder)
         : q(owner)
         , folder(canonicalFolder(dataFolder))
-        , key(keyOf(folder))
+        , key(QStringLiteral("vasomer-")
+              + QString::fromLatin1(
+                  QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(24)))
         , lockPath(QDir(folder).filePath(QStringLiteral("instance.lock")))
         , lock(lockPath)
         , serverName(InstanceSocket::serverName(key, &serverProblem))
-        , askNames(InstanceSocket::namesToAsk(key))
     {
     }
 
-    ~Private() { FolderLock::releaseFolder(hold); }
+    ~Private() { InstanceLock::releaseFolder(hold); }
 
     Take take()
     {
+        bool busy = false;
         if (state != State::EntryStuck) {
             switch (lock.tryLock()) {
-            case InstanceLock::Result::Locked: return holdBesideLock();
+            case InstanceLock::Result::Locked:
+                hold = InstanceLock::holdFolder(folder, key, &busy, nullptr);
+                if (busy)
+                    lock.unlock();
+                return busy ? Take::FolderHeld : Take::Ours;
             case InstanceLock::Result::Occupied: return Take::Occupied;
             case InstanceLock::Result::Failed: break;
             }
@@ -134,23 +128,13 @@ struct SingleInstance::Private
             qCWarning(lcCore).noquote() << "Cannot make the lock file" << lockPath << ":" << lockProblem
                                         << "; holding the folder without it";
         }
-        bool busy = false;
         QString error;
-        hold = FolderLock::holdFolder(folder, key, &busy, &error);
+        hold = InstanceLock::holdFolder(folder, key, &busy, &error);
         if (hold != -1)
             return Take::Ours;
         if (!busy)
             qCWarning(lcCore).noquote() << "Cannot hold" << folder << "either:" << error;
         return busy ? Take::FolderHeld : Take::Impossible;
-    }
-
-    Take holdBesideLock()
-    {
-        bool busy = false;
-        hold = FolderLock::holdFolder(folder, key, &busy);
-        if (busy)
-            lock.unlock();
-        return busy ? Take::FolderHeld : Take::Ours;
     }
 
     // Why no file can be made in the folder, in the system's words, where
@@ -164,59 +148,49 @@ struct SingleInstance::Private
             return lockReason;
         QFile probe(QDir(folder).filePath(QStringLiteral(".instance-probe-%1").arg(QCoreApplication::applicationPid())));
         QString reason;
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        // A full disk may still take an empty file.
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly) || probe.write(QByteArray(512, '\n')) != 512
+            || !probe.flush())
             reason = probe.errorString();
-        } else {
-            // A full disk may still take an empty file.
-            if (probe.write(QByteArray(512, '\n')) != 512 || !probe.flush())
-                reason = probe.errorString();
-            probe.close();
+        if (probe.isOpen())
             probe.remove();
-        }
         lockInTheWay = reason.isEmpty() && state == State::EntryStuck;
         if (lockInTheWay)
             reason = lockReason;
-        if (reason.isEmpty() && lock.permissionDenied())
-            reason = QStringLiteral("Permission denied");
-        else if (reason.isEmpty())
+        if (reason.isEmpty())
             reason = QStringLiteral("The lock file %1 cannot be made").arg(QDir::toNativeSeparators(lockPath));
         return reason;
     }
 
-    Answer askAll(int answerMs)
+    // Warnings only where `say`: a newcomer waiting for the folder asks
+    // again and again.
+    Answer askAll(int answerMs, bool say)
     {
-        if (askNames.isEmpty())
+        const QStringList names = InstanceSocket::namesToAsk(key);
+        if (names.isEmpty())
             return Answer::Gone;
         QString error;
         const auto ask = NetworkModule::entry<InstanceChannel::Ask>(InstanceChannel::AskSymbol, &error);
         if (!ask) {
-            sayOnce(error, QStringLiteral("Cannot ask a running instance: ") + error);
+            if (say)
+                qCWarning(lcCore).noquote() << "Cannot ask a running instance:" << error;
             return Answer::Gone;
         }
         // The holder may bring its window forward only with leave from the
         // process the user has just started (Windows).
-        InstanceSocket::allowHolderToComeForward(lockPath);
+        InstanceLock::allowHolderToComeForward(lockPath);
         const QByteArray token = tokenReadEarly().value_or(tokenInTheEnvironment());
-        for (const QString& name : std::as_const(askNames)) {
+        for (const QString& name : names) {
             InstanceChannel::Asked asked;
             ask(name, token, answerMs, &asked);
             // Another user's socket at the name is no instance of ours, and
             // was told nothing.
-            if (asked.answer == Answer::Foreign)
-                sayOnce(name, QStringLiteral("Not asking %1 : %2").arg(name, asked.reason));
-            else if (asked.answer != Answer::Gone)
+            if (asked.answer == Answer::Foreign && say)
+                qCWarning(lcCore).noquote() << "Not asking" << name << ":" << asked.reason;
+            else if (asked.answer == Answer::Raised || asked.answer == Answer::Silent)
                 return asked.answer;
         }
         return Answer::Gone;
-    }
-
-    // A newcomer waiting for the folder asks again and again.
-    void sayOnce(const QString& what, const QString& message)
-    {
-        if (saidOnce.contains(what))
-            return;
-        saidOnce << what;
-        qCWarning(lcCore).noquote() << message;
     }
 
     void serve(const QByteArray& token)
@@ -234,14 +208,12 @@ struct SingleInstance::Private
     {
         if (server)
             return true;
-        if (serverName.isEmpty()) {
-            listenProblem = serverProblem;
-        } else if (InstanceSocket::clearName(serverName, &listenProblem)) {
-            // Holding the folder, nothing at the name is a running instance
-            // over it: a socket there is one a killed instance left.
-            const auto start =
-                NetworkModule::entry<InstanceChannel::Listen>(InstanceChannel::ListenSymbol, &listenProblem);
-            if (start)
+        listenProblem = serverProblem;
+        // Holding the folder, nothing at the name is a running instance over
+        // it: a socket there is one a killed instance left.
+        if (!serverName.isEmpty() && InstanceSocket::clearName(serverName, &listenProblem)) {
+            if (const auto start =
+                    NetworkModule::entry<InstanceChannel::Listen>(InstanceChannel::ListenSymbol, &listenProblem))
                 server = start(serverName, requestMs, [this](const QByteArray& token) { serve(token); }, q,
                                &listenProblem);
         }
@@ -282,21 +254,18 @@ SingleInstance::Outcome SingleInstance::start(const SingleInstanceLimits& limits
     d->refusal.clear();
     QElapsedTimer clock;
     clock.start();
-    for (;;) {
+    for (bool firstRound = true;; firstRound = false) {
         const Take take = d->take();
         if (take == Take::Ours) {
             d->state = State::First;
             return Outcome::First;
         }
-        switch (d->askAll(limits.answerMs)) {
-        case Answer::Raised:
+        const Answer answer = d->askAll(limits.answerMs, firstRound);
+        if (answer == Answer::Raised)
             return Outcome::Raised;
-        case Answer::Silent:
+        if (answer == Answer::Silent) {
             qCWarning(lcCore).noquote() << "The instance holding" << d->folder << "does not answer";
             return Outcome::Refused;
-        case Answer::Gone:
-        case Answer::Foreign:
-            break;
         }
         // Neither the lock file nor the hold, and nobody answered: this one
         // runs all the same.
@@ -311,24 +280,18 @@ SingleInstance::Outcome SingleInstance::start(const SingleInstanceLimits& limits
                 if (left > 0)
                     continue;
                 break;
-            case InstanceLock::Clearing::OtherHost:
-                return Outcome::OtherHost;
-            case InstanceLock::Clearing::Stuck:
-                d->state = State::EntryStuck;
-                continue;
-            case InstanceLock::Clearing::HolderRuns:
-                break;
+            case InstanceLock::Clearing::OtherHost: return Outcome::OtherHost;
+            case InstanceLock::Clearing::Stuck: d->state = State::EntryStuck; continue;
+            case InstanceLock::Clearing::HolderRuns: break;
             }
         }
         // Where no folder of this user's alone can be had for the socket,
         // the holder cannot listen either: no answer is coming.
-        if (d->serverName.isEmpty()) {
+        if (d->serverName.isEmpty() || left <= 0) {
             d->refusal = d->serverProblem;
-            qCWarning(lcCore).noquote() << "The instance holding" << d->folder << "cannot be asked:" << d->refusal;
-            return Outcome::Refused;
-        }
-        if (left <= 0) {
-            qCWarning(lcCore).noquote() << "The instance holding" << d->folder << "did not give it up";
+            qCWarning(lcCore).noquote() << "The instance holding" << d->folder
+                                        << (d->refusal.isEmpty() ? "did not give it up" : "cannot be asked:")
+                                        << d->refusal;
             return Outcome::Refused;
         }
         // Waits without blocking the thread's events, so that a holder in
@@ -339,58 +302,27 @@ SingleInstance::Outcome SingleInstance::start(const SingleInstanceLimits& limits
     }
 }
 
-QString SingleInstance::otherHost() const
-{
-    return d->lock.otherHost();
-}
-
+QString SingleInstance::otherHost() const { return d->lock.otherHost(); }
 SingleInstance::Outcome SingleInstance::takeOver()
 {
     if (d->state == Private::State::First || d->state == Private::State::Left)
         return Outcome::First;
-    if (!d->lock.takeOverFromOtherHost() || d->holdBesideLock() != Private::Take::Ours)
+    if (!d->lock.takeOverFromOtherHost() || d->take() != Private::Take::Ours)
         return Outcome::Refused;
     d->state = Private::State::First;
     return Outcome::First;
 }
 
-bool SingleInstance::holdsLock() const
-{
-    return d->lock.isLocked();
-}
-
-QString SingleInstance::lockProblem() const
-{
-    return d->lockProblem;
-}
-
-bool SingleInstance::lockFileInTheWay() const
-{
-    return d->lockInTheWay;
-}
-
-void SingleInstance::readActivationToken()
-{
-    Q_ASSERT_X(!QCoreApplication::instance(), "SingleInstance::readActivationToken",
-               "before the application object is made");
-    tokenReadEarly() = tokenInTheEnvironment();
-}
-
-QString SingleInstance::refusal() const
-{
-    return d->refusal;
-}
-
+bool SingleInstance::holdsLock() const { return d->lock.isLocked(); }
+QString SingleInstance::lockProblem() const { return d->lockProblem; }
+bool SingleInstance::lockFileInTheWay() const { return d->lockInTheWay; }
+QString SingleInstance::refusal() const { return d->refusal; }
 bool SingleInstance::listen()
 {
     return d->state == Private::State::First && d->listen();
 }
 
-QString SingleInstance::listenProblem() const
-{
-    return d->listenProblem;
-}
-
+QString SingleInstance::listenProblem() const { return d->listenProblem; }
 void SingleInstance::leave()
 {
     if (d->state == Private::State::First)
@@ -399,17 +331,11 @@ void SingleInstance::leave()
     delete d->server;
 }
 
-QString SingleInstance::lockFilePath() const
+QString SingleInstance::lockFilePath() const { return d->lockPath; }
+QString SingleInstance::folder() const { return d->folder; }
+void SingleInstance::readActivationToken()
 {
-    return d->lockPath;
-}
-
-QString SingleInstance::folder() const
-{
-    return d->folder;
-}
-
-QString SingleInstance::serverName() const
-{
-    return d->serverName;
+    Q_ASSERT_X(!QCoreApplication::instance(), "SingleInstance::readActivationToken",
+               "before the application object is made");
+    tokenReadEarly() = tokenInTheEnvironment();
 }

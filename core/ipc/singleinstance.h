@@ -23,13 +23,13 @@ struct SingleInstanceLimits
 // own settings and overwrite the other's files.
 //
 // The folder is taken by its lock file (InstanceLock), which goes with its
-// process; once nobody answers on the socket, a lock whose holder has ended,
-// and whatever else stands at its name without a running copy, is cleared out
-// of the way, and another computer's lock is the person's to take over.
-// Where no lock file can be made (a folder that refuses writing, a full disk,
-// an entry at its name that cannot be cleared), the folder is held by the
-// kernel's lock of the folder itself, which needs no writing (see
-// FolderLock::holdFolder), and of several starts at once exactly one goes on.
+// process; once nobody answers on the socket, a leftover at its name is
+// cleared out of the way, and another computer's lock is the person's to take
+// over. Where no lock file can be made (a folder that refuses writing, a full
+// disk, an entry at its name that cannot be cleared), the folder is held by
+// the kernel's lock of the folder itself, which needs no writing
+// (InstanceLock::holdFolder), and of several starts at once exactly one goes
+// on.
 //
 // The copy holding the folder listens, once listen() is called (after the
 // first frame), on a local socket in a folder only this user may enter
@@ -98,9 +98,6 @@ public:
     QString lockFilePath() const;
     // The canonical path of the folder.
     QString folder() const;
-    // Where this instance listens once it is first; null where no folder of
-    // this user's alone could be had.
-    QString serverName() const;
 
     // Reads the activation token this start was given, which start() hands
     // on: before the application object is made, since the window system's

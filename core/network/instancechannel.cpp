@@ -47,20 +47,11 @@ constexpr int MostServed = 32;
 constexpr int ListeningLookMs = 1000;
 
 // A token is printable text without blanks, as the window systems make
-// them.
+// them; one that is none is not handed over: the request stands without it.
 bool isToken(const QByteArray& token)
 {
-    if (token.isEmpty() || token.size() > LongestRequest / 4)
-        return false;
-    return std::all_of(token.begin(), token.end(), [](char c) { return uchar(c) >= 0x21 && uchar(c) <= 0x7e; });
-}
-
-// A token that is none is not handed over: the request stands without it.
-QByteArray requestFor(const QByteArray& token)
-{
-    if (!isToken(token))
-        return RaiseWord + '\n';
-    return RaiseWord + ' ' + token.toPercentEncoding() + '\n';
+    return !token.isEmpty() && token.size() <= LongestRequest / 4
+        && std::all_of(token.begin(), token.end(), [](char c) { return uchar(c) >= 0x21 && uchar(c) <= 0x7e; });
 }
 
 // The token a request line carries (empty for none); false for a line that
@@ -70,38 +61,46 @@ bool tokenOf(const QByteArray& line, QByteArray* token)
     token->clear();
     if (line == RaiseWord + '\n')
         return true;
-    if (!line.startsWith(RaiseWord + ' ') || !line.endsWith('\n'))
+    if (line.size() > LongestRequest || !line.startsWith(RaiseWord + ' ') || !line.endsWith('\n'))
         return false;
     *token = QByteArray::fromPercentEncoding(line.mid(RaiseWord.size() + 1).chopped(1));
     return isToken(*token);
 }
 
-#ifdef Q_OS_UNIX
-// The socket file at `name` is this user's own: a socket, not a link.
+// Where the socket at `name` is not this user's own (a socket, not a link),
+// or the process serving it (SO_PEERCRED) runs as another user, the answer
+// is Foreign and nothing is sent there.
 bool placedByThisUser(const QString& name, Asked* refusal)
 {
+#ifdef Q_OS_UNIX
     struct stat status;
     if (::lstat(QFile::encodeName(name).constData(), &status) != 0) {
-        refusal->answer = Answer::Gone;
         refusal->reason = QStringLiteral("Cannot connect to %1: %2").arg(name, qt_error_string(errno));
         return false;
     }
     if (S_ISSOCK(status.st_mode) && status.st_uid == ::geteuid())
         return true;
-    refusal->answer = Answer::Foreign;
-    refusal->reason = QStringLiteral("%1 is not a local server of this user's").arg(name);
+    *refusal = {Answer::Foreign, QStringLiteral("%1 is not a local server of this user's").arg(name)};
     return false;
+#else
+    Q_UNUSED(name)
+    Q_UNUSED(refusal)
+    return true;
+#endif
 }
 
-// The process at the other end runs as this user (SO_PEERCRED).
 bool servedByThisUser(const QLocalSocket& socket)
 {
+#ifdef Q_OS_UNIX
     ucred peer{};
     socklen_t size = sizeof peer;
     return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
         && peer.uid == ::geteuid();
-}
+#else
+    Q_UNUSED(socket)
+    return true;
 #endif
+}
 
 // One connection to the running copy's server: read until one line came.
 void serve(QLocalSocket* socket, int requestMs, const InstanceChannel::Raise& raise)
@@ -117,8 +116,7 @@ void serve(QLocalSocket* socket, int requestMs, const InstanceChannel::Raise& ra
             return;
         }
         QByteArray token;
-        const QByteArray line = socket->readLine();
-        const bool request = line.size() <= LongestRequest && tokenOf(line, &token);
+        const bool request = tokenOf(socket->readLine(), &token);
         if (request) {
             socket->write(RaisedAnswer);
             socket->flush();
@@ -137,82 +135,55 @@ void serve(QLocalSocket* socket, int requestMs, const InstanceChannel::Raise& ra
 extern "C" Q_DECL_EXPORT void vasomerInstanceAsk(const QString& name, const QByteArray& token, int answerMs,
                                                  Asked* asked)
 {
-    Asked& result = *asked;
-    result = Asked();
-#ifdef Q_OS_UNIX
-    // Another user's socket at the name is no copy of ours, and is told
-    // nothing.
-    if (!placedByThisUser(name, &result))
+    *asked = Asked();
+    if (!placedByThisUser(name, asked))
         return;
-#endif
     QLocalSocket socket;
-    QEventLoop loop;
-    QByteArray received;
-    bool gone = false;
-    bool answered = false;
     bool foreign = false;
-    QObject::connect(&socket, &QLocalSocket::connected, &socket, [&] {
-#ifdef Q_OS_UNIX
-        // Checked before a byte is sent: a socket file of this user's that
-        // another user's process serves is no copy of ours either.
-        if (!servedByThisUser(socket)) {
-            foreign = true;
+    bool gone = false;
+    // Every handler goes with the loop, before the socket.
+    QEventLoop loop;
+    const auto end = [&] {
+        gone = true;
+        loop.quit();
+    };
+    QObject::connect(&socket, &QLocalSocket::connected, &loop, [&] {
+        // Checked before a byte is sent.
+        foreign = !servedByThisUser(socket);
+        if (foreign) {
             socket.abort();
             loop.quit();
-            return;
+        } else {
+            socket.write(isToken(token) ? RaiseWord + ' ' + token.toPercentEncoding() + '\n' : RaiseWord + '\n');
         }
-#endif
-        socket.write(requestFor(token));
     });
-    QObject::connect(&socket, &QLocalSocket::readyRead, &socket, [&] {
-        received += socket.readAll();
-        if (received.contains('\n') || received.size() > LongestRequest) {
-            answered = true;
+    QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
+        if (socket.canReadLine() || socket.bytesAvailable() > LongestRequest)
             loop.quit();
-        }
     });
-    QObject::connect(&socket, &QLocalSocket::disconnected, &socket, [&] {
-        gone = true;
-        loop.quit();
-    });
-    QObject::connect(&socket, &QLocalSocket::errorOccurred, &socket, [&] {
-        gone = true;
-        loop.quit();
-    });
-    QTimer timer;
-    timer.setSingleShot(true);
+    QObject::connect(&socket, &QLocalSocket::disconnected, &loop, end);
+    QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, end);
     // Not a moment early: late is what tells a hung copy.
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(answerMs);
+    QTimer::singleShot(answerMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     socket.connectToServer(name);
     // A missing server is reported at once, before any loop runs.
-    if (!gone && !answered && !foreign && socket.state() != QLocalSocket::UnconnectedState)
+    if (!gone && socket.state() != QLocalSocket::UnconnectedState)
         loop.exec();
-    // The handlers above refer to this frame.
-    QObject::disconnect(&socket, nullptr, nullptr, nullptr);
     if (foreign) {
-        result.answer = Answer::Foreign;
-        result.reason = QStringLiteral("The local server %1 runs as another user").arg(name);
+        *asked = {Answer::Foreign, QStringLiteral("The local server %1 runs as another user").arg(name)};
         return;
     }
     // An answer may have come with the end of the connection; a connection
     // that failed has nothing to read (and a read would warn).
-    if (socket.isOpen())
-        received += socket.readAll();
-    answered = answered || received.contains('\n') || received.size() > LongestRequest;
-    if (answered) {
-        // A listener that answers something else is not one of ours either:
-        // as good as silent.
-        result.answer = received == RaisedAnswer ? Answer::Raised : Answer::Silent;
-        return;
-    }
-    if (gone || socket.state() == QLocalSocket::UnconnectedState) {
-        result.answer = Answer::Gone;
-        result.reason = socket.errorString();
-        return;
-    }
-    result.answer = Answer::Silent;
+    const QByteArray received = socket.isOpen() ? socket.readAll() : QByteArray();
+    // A listener that answers something else is not one of ours either: as
+    // good as silent.
+    if (received.contains('\n') || received.size() > LongestRequest)
+        asked->answer = received == RaisedAnswer ? Answer::Raised : Answer::Silent;
+    else if (gone || socket.state() == QLocalSocket::UnconnectedState)
+        asked->reason = socket.errorString();
+    else
+        asked->answer = Answer::Silent;
 }
 
 extern "C" Q_DECL_EXPORT QObject* vasomerInstanceListen(const QString& name, int requestMs,
@@ -225,16 +196,14 @@ extern "C" Q_DECL_EXPORT QObject* vasomerInstanceListen(const QString& name, int
     // left there; on Windows the pipe admits this user alone.
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(name)) {
-        if (error)
-            *error = server->errorString();
+        *error = server->errorString();
         delete server;
         return nullptr;
     }
     const auto served = std::make_shared<int>(0);
     QObject::connect(server, &QLocalServer::newConnection, server,
                      [server, requestMs, served, raise = std::move(raise)] {
-                         while (server->hasPendingConnections()) {
-                             QLocalSocket* socket = server->nextPendingConnection();
+                         while (QLocalSocket* socket = server->nextPendingConnection()) {
                              if (*served >= MostServed) {
                                  socket->abort();
                                  socket->deleteLater();
@@ -246,20 +215,17 @@ extern "C" Q_DECL_EXPORT QObject* vasomerInstanceListen(const QString& name, int
                          }
                      });
     auto* look = new QTimer(server);
-    look->setInterval(ListeningLookMs);
     QObject::connect(look, &QTimer::timeout, server, [server, name, stopped = false]() mutable {
         if (server->isListening())
             return;
-        if (!stopped) {
-            stopped = true;
+        if (!std::exchange(stopped, true))
             qCWarning(lcChannel).noquote() << "Stopped listening at" << name << ":" << server->errorString();
-        }
         if (server->listen(name)) {
             stopped = false;
             qCWarning(lcChannel).noquote() << "Listening again at" << name;
         }
     });
-    look->start();
+    look->start(ListeningLookMs);
     return server;
 }
 

@@ -17,31 +17,25 @@ QString& pathSet()
 std::atomic<bool> s_loaded{false};
 std::atomic<bool> s_tried{false};
 
-struct Module
+// Loaded once, and kept: what it started may still be running. Null, with
+// `error`, where it cannot be loaded: QLibrary's own message is not enough,
+// for a missing file it names the last of the names it tried (with "lib"
+// put before the module's).
+QLibrary* module(QString* error)
 {
-    QLibrary* library = nullptr;
-    QString file;
-    QString error;
-};
-
-// Loaded once, and kept: what it started may still be running. QLibrary's
-// own message is not enough: for a missing file it names the last of the
-// names it tried (with "lib" put before the module's).
-const Module& module()
-{
-    static const Module loaded = [] {
+    static QString failure;
+    static QLibrary* const library = [] {
         s_tried = true;
-        Module result;
-        const QString file = result.file = NetworkModule::path();
-        result.library = new QLibrary(file);
+        const QString file = NetworkModule::path();
+        auto* loaded = new QLibrary(file);
         if (!QFileInfo(file).isFile())
-            result.error = QStringLiteral("the network module %1 cannot be loaded: there is no such file").arg(file);
-        else if (!result.library->load())
-            result.error =
-                QStringLiteral("the network module %1 cannot be loaded: %2").arg(file, result.library->errorString());
-        return result;
+            failure = QStringLiteral("the network module %1 cannot be loaded: there is no such file").arg(file);
+        else if (!loaded->load())
+            failure = QStringLiteral("the network module %1 cannot be loaded: %2").arg(file, loaded->errorString());
+        return loaded;
     }();
-    return loaded;
+    *error = failure;
+    return failure.isEmpty() ? library : nullptr;
 }
 
 } // namespace
@@ -50,18 +44,15 @@ namespace NetworkModule {
 
 QFunctionPointer resolve(const char* symbol, QString* error)
 {
-    const Module& loaded = module();
-    if (!loaded.error.isEmpty()) {
-        if (error)
-            *error = loaded.error;
-        return nullptr;
-    }
-    const QFunctionPointer function = loaded.library->resolve(symbol);
+    QString failure;
+    QLibrary* const library = module(&failure);
+    const QFunctionPointer function = library ? library->resolve(symbol) : nullptr;
     if (function)
         s_loaded = true;
     else if (error)
-        *error = QStringLiteral("the network module %1 cannot be used: it has no entry point %2")
-                     .arg(loaded.file, QLatin1String(symbol));
+        *error = library ? QStringLiteral("the network module %1 cannot be used: it has no entry point %2")
+                               .arg(path(), QLatin1String(symbol))
+                         : failure;
     return function;
 }
 

@@ -4,7 +4,7 @@
 // when no running copy holds it: made by the tests of the lock and of the
 // program's start alike.
 
-#include "core/ipc/lockfile.h"
+#include "core/ipc/instancelock.h"
 #include "testfiles.h"
 
 #include <QByteArray>
@@ -41,9 +41,9 @@ inline QByteArray otherComputersLock()
 // with a program that this process is not.
 inline QByteArray endedHoldersLock()
 {
-    FolderLock::Holder holder = FolderLock::thisProcess();
+    InstanceLock::Holder holder = InstanceLock::thisProcess();
     holder.program = QStringLiteral("vasomer-that-ended");
-    return FolderLock::contentOf(holder);
+    return InstanceLock::contentOf(holder);
 }
 
 // The file's time set `minutes` back.

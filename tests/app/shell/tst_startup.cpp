@@ -272,7 +272,7 @@ VASOMER_SCENARIO_KIND(secondStart, TestSupport::AppKind::Widgets)
 #endif
     if (qEnvironmentVariableIsSet("VASOMER_LOCK_OF_ITSELF")
         && !TestFiles::writeFile(dataFolder() + LockLeftovers::LockName,
-                                 FolderLock::contentOf(FolderLock::thisProcess())))
+                                 InstanceLock::contentOf(InstanceLock::thisProcess())))
         return QStringLiteral("no lock written");
     std::optional<TestSupport::FileRightsLowered> lowered;
     if (qEnvironmentVariableIsSet("VASOMER_LOWERED"))

@@ -6,7 +6,6 @@
 
 #include "core/ipc/instancelock.h"
 #include "core/ipc/singleinstance.h"
-#include "core/ipc/lockfile.h"
 #include "lockleftovers.h"
 #include "testfiles.h"
 #include "testsupport.h"
@@ -54,8 +53,8 @@ bool findsAHolderThroughout(InstanceLock& newcomer)
 // The process the lock file at `path` names; 0 where it names none.
 qint64 pidNamedAt(const QString& path)
 {
-    FolderLock::Holder holder;
-    return FolderLock::read(TestFiles::readAll(path), &holder) ? holder.pid : 0;
+    InstanceLock::Holder holder;
+    return InstanceLock::read(TestFiles::readAll(path), &holder) ? holder.pid : 0;
 }
 
 } // namespace
@@ -227,7 +226,7 @@ private slots:
     void lockNamingThisProcess()
     {
         QFETCH(bool, held);
-        const QByteArray content = FolderLock::contentOf(FolderLock::thisProcess());
+        const QByteArray content = InstanceLock::contentOf(InstanceLock::thisProcess());
         QVERIFY(TestFiles::writeFile(lockPath(), content));
         InstanceLock newcomer(lockPath());
         QCOMPARE(newcomer.tryLock(), InstanceLock::Result::Occupied);
@@ -263,7 +262,7 @@ private slots:
     {
         QFETCH(bool, held);
         QFETCH(QString, outcome);
-        const QByteArray content = FolderLock::contentOf(FolderLock::thisProcess());
+        const QByteArray content = InstanceLock::contentOf(InstanceLock::thisProcess());
         QVERIFY(TestFiles::writeFile(lockPath(), content));
         NativeLockHeld holder(held ? lockPath() : QString());
         QCOMPARE(holder.held(), held);
@@ -288,6 +287,18 @@ private slots:
         QCOMPARE(TestFiles::readAll(kept), content);
     }
 #endif
+
+    // A lock whose time another program changed while it was held (a
+    // backup, a touch) is still this process's own: given up, it is gone.
+    void touchedLockGoesWithItsHolder()
+    {
+        {
+            InstanceLock lock(lockPath());
+            QCOMPARE(lock.tryLock(), InstanceLock::Result::Locked);
+            QVERIFY(setAge(lockPath(), 60));
+        }
+        QVERIFY(!QFileInfo::exists(lockPath()));
+    }
 
     // The lock names this process as QLockFile would, so that an earlier
     // version finds it held; given up, it is gone.

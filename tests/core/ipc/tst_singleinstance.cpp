@@ -118,6 +118,28 @@ SingleInstanceLimits childLimits()
     return limits;
 }
 
+// Where the holder over `folder` listens, worked out here as every version
+// does, so that a start of one version finds a running copy of another: in
+// /run/user/<uid> where it is this user's alone, else in /tmp/vasomer-<uid>,
+// named after the folder's canonical path.
+QString socketOf(const QString& folder)
+{
+    const QString key = QStringLiteral("vasomer-")
+        + QString::fromLatin1(QCryptographicHash::hash(QFileInfo(folder).canonicalFilePath().toUtf8(),
+                                                       QCryptographicHash::Sha1)
+                                  .toHex()
+                                  .left(24));
+#ifdef Q_OS_UNIX
+    const QString runtime = QStringLiteral("/run/user/%1").arg(::geteuid());
+    struct stat status;
+    const bool privateRuntime = ::lstat(QFile::encodeName(runtime).constData(), &status) == 0
+        && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 07777) == 0700;
+    return (privateRuntime ? runtime : QStringLiteral("/tmp/vasomer-%1").arg(::geteuid())) + QLatin1Char('/') + key;
+#else
+    return key;
+#endif
+}
+
 // A name anyone can work out from the data folder's path, in the shared
 // temporary folder (where an older version listened).
 QString olderKey(const QString& folder)
@@ -232,7 +254,7 @@ VASOMER_SCENARIO(listenWithOpenUmask)
     if (instance.start() != SingleInstance::Outcome::First || !instance.listen())
         return QStringLiteral("not listening: ") + instance.listenProblem();
     struct stat status;
-    if (::lstat(QFile::encodeName(instance.serverName()).constData(), &status) != 0)
+    if (::lstat(QFile::encodeName(socketOf(childFolder())).constData(), &status) != 0)
         return QStringLiteral("no socket file");
     return QStringLiteral("%1, others' rights %2")
         .arg(S_ISSOCK(status.st_mode) ? QStringLiteral("socket") : QStringLiteral("not a socket"))
@@ -462,7 +484,6 @@ private slots:
             QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
         }
         SingleInstance second(folder());
-        QCOMPARE(second.serverName(), running.serverName());
         QCOMPARE(second.start(), SingleInstance::Outcome::Raised);
         QVERIFY(!second.listen());
         QCOMPARE(raised.size(), 1);
@@ -472,7 +493,6 @@ private slots:
         // Another folder is another program's business.
         QTemporaryDir other;
         SingleInstance elsewhere(other.path());
-        QVERIFY(elsewhere.serverName() != running.serverName());
         QCOMPARE(elsewhere.start(), SingleInstance::Outcome::First);
         QCOMPARE(raised.size(), 1);
     }
@@ -521,11 +541,11 @@ private slots:
         QCOMPARE(startChild("hungHolder"), QStringLiteral("first"));
         const SingleInstance names(folder());
         QVERIFY(QFileInfo::exists(names.lockFilePath()));
-        QVERIFY(QFileInfo::exists(names.serverName()));
+        QVERIFY(QFileInfo::exists(socketOf(folder())));
         m_child->kill();
         QVERIFY(childEnded());
         QVERIFY(QFileInfo::exists(names.lockFilePath()));
-        QVERIFY(QFileInfo::exists(names.serverName()));
+        QVERIFY(QFileInfo::exists(socketOf(folder())));
 
         SingleInstance next(folder());
         QSignalSpy raised(&next, &SingleInstance::raiseRequested);
@@ -600,7 +620,6 @@ private slots:
         QVERIFY(QFile::link(folder(), link));
         SingleInstance newcomer(link + QLatin1Char('/'));
         QCOMPARE(newcomer.folder(), holder.folder());
-        QCOMPARE(newcomer.serverName(), holder.serverName());
         QCOMPARE(newcomer.start({3000, 3000}), SingleInstance::Outcome::Raised);
         QCOMPARE(raised.size(), 1);
     }
@@ -613,15 +632,15 @@ private slots:
         QCOMPARE(holder.start(), SingleInstance::Outcome::First);
         // Not before it is asked to: the network module waits for the
         // first frame.
-        QVERIFY(!QFileInfo::exists(holder.serverName()));
+        QVERIFY(!QFileInfo::exists(socketOf(folder())));
         QVERIFY(holder.listen());
-        const QFileInfo socket(holder.serverName());
+        const QFileInfo socket(socketOf(folder()));
         QVERIFY(socket.exists());
         QVERIFY(InstanceSocket::isPrivateFolder(socket.path()));
-        QVERIFY(!holder.serverName().startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
+        QVERIFY(!socketOf(folder()).startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
 #ifdef Q_OS_UNIX
         struct stat status;
-        QCOMPARE(::lstat(QFile::encodeName(holder.serverName()).constData(), &status), 0);
+        QCOMPARE(::lstat(QFile::encodeName(socketOf(folder())).constData(), &status), 0);
         QVERIFY(S_ISSOCK(status.st_mode));
         QCOMPARE(status.st_mode & 077, mode_t(0));
 #endif
@@ -648,7 +667,7 @@ private slots:
         QSignalSpy gone(&silent, &QLocalSocket::disconnected);
         QElapsedTimer clock;
         clock.start();
-        silent.connectToServer(holder.serverName());
+        silent.connectToServer(socketOf(folder()));
         QCOMPARE(silent.state(), QLocalSocket::ConnectedState);
         QVERIFY(gone.wait(10000));
         QVERIFY(clock.elapsed() >= 300);
@@ -722,7 +741,7 @@ private slots:
     {
         if (!OtherUser::available())
             VASOMER_SKIP_MISSING(QStringLiteral("another user can be played only by the administrator"));
-        const QString name = SingleInstance(folder()).serverName();
+        const QString name = socketOf(folder());
         QVERIFY(!name.isEmpty());
         // Where the other user may make its socket, on the same file system
         // as the name, from where it is moved in. Made before the holder
@@ -738,7 +757,6 @@ private slots:
         auto holder = std::make_unique<SingleInstance>(folder());
         QCOMPARE(holder->start(), SingleInstance::Outcome::First);
         QVERIFY(holder->listen());
-        QCOMPARE(holder->serverName(), name);
         // Closing: it holds the folder but no longer listens.
         holder->leave();
         QVERIFY(!QFileInfo::exists(name));
@@ -866,7 +884,7 @@ private slots:
 
         // Killed: its socket stays, and nobody answers there.
         QCOMPARE(startChild("answeringHolder", lowered), withoutLock);
-        const QString socket = SingleInstance(folder()).serverName();
+        const QString socket = socketOf(folder());
         QVERIFY(QFileInfo::exists(socket));
         m_child->kill();
         QVERIFY(childEnded());
@@ -1005,11 +1023,11 @@ private slots:
         QVERIFY(holder.listen());
         QSignalSpy raised(&holder, &SingleInstance::raiseRequested);
         // Fewer than the server's queue takes at a time.
-        Flood flood(holder.serverName(), 40);
+        Flood flood(socketOf(folder()), 40);
         QCOMPARE(flood.connected(), 40);
         QTRY_VERIFY_WITH_TIMEOUT(flood.closedByTheServer() >= 8, 10000);
         // While those are held, more are closed at once.
-        Flood more(holder.serverName(), 20);
+        Flood more(socketOf(folder()), 20);
         QTRY_COMPARE_WITH_TIMEOUT(more.closedByTheServer(), more.connected(), 10000);
         flood.close();
         more.close();
@@ -1023,7 +1041,7 @@ private slots:
     void holderListensAgainAfterRunningOutOfDescriptors()
     {
         QCOMPARE(startChild("holderWithFewDescriptors"), QStringLiteral("first"));
-        const QString name = SingleInstance(folder()).serverName();
+        const QString name = socketOf(folder());
         QVERIFY(QFileInfo::exists(name));
         {
             Flood flood(name, 40);
@@ -1103,11 +1121,11 @@ private slots:
             VASOMER_SKIP_MISSING(QStringLiteral("another user can be played only by the administrator"));
         SingleInstance holder(folder());
         QCOMPARE(holder.start(), SingleInstance::Outcome::First);
-        const QByteArray name = QFile::encodeName(holder.serverName());
+        const QByteArray name = QFile::encodeName(socketOf(folder()));
         QVERIFY(::mkdir(name.constData(), 0777) == 0);
         QVERIFY(::chown(name.constData(), OtherUser::Uid, OtherUser::Gid) == 0);
-        const QString socketFolder = QFileInfo(holder.serverName()).path();
-        const QString asideFilter = QFileInfo(holder.serverName()).fileName() + QStringLiteral(".taken-*");
+        const QString socketFolder = QFileInfo(socketOf(folder())).path();
+        const QString asideFilter = QFileInfo(socketOf(folder())).fileName() + QStringLiteral(".taken-*");
         const auto removeAside = qScopeGuard([&] {
             ::rmdir(name.constData());
             for (const QString& aside : QDir(socketFolder).entryList({asideFilter}, QDir::Dirs | QDir::Hidden))
@@ -1173,8 +1191,8 @@ private slots:
                                                     | QFile::ExeOther));
         const QMap<QString, QString> lowered = {{"VASOMER_INSTANCE_LOWERED", "1"},
                                                 {"VASOMER_INSTANCE_LIMITS", "3000,20000"}};
-        const QString name = SingleInstance(folder()).serverName();
-        QVERIFY(!name.isEmpty());
+        const QString name = socketOf(folder());
+        QVERIFY(InstanceSocket::makePrivateFolder(QFileInfo(name).path()));
         for (int round = 0; round < 3; ++round) {
             // What a server that died leaves behind: a socket nobody listens at.
             QFile::remove(name);

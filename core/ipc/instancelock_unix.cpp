@@ -1,4 +1,4 @@
-#include "core/ipc/lockfile.h"
+#include "core/ipc/instancelock.h"
 
 #include "core/files/fileoperations.h"
 
@@ -14,7 +14,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-namespace FolderLock {
+using Entry = InstanceLock::Entry;
 
 namespace {
 
@@ -27,16 +27,6 @@ QByteArray identityOf(const struct stat& status)
         + QByteArray::number(qlonglong(status.st_mtim.tv_nsec));
 }
 
-Entry::Kind kindOf(mode_t mode)
-{
-    return S_ISREG(mode) ? Entry::Kind::File
-        : S_ISDIR(mode)  ? Entry::Kind::Folder
-        : S_ISLNK(mode)  ? Entry::Kind::Link
-        : S_ISFIFO(mode) ? Entry::Kind::Pipe
-        : S_ISSOCK(mode) ? Entry::Kind::Socket
-                         : Entry::Kind::Device;
-}
-
 struct flock wholeFileLock()
 {
     struct flock range = {};
@@ -46,7 +36,7 @@ struct flock wholeFileLock()
 }
 
 // Whether a process holds the open file's native lock: flock(), which
-// QLockFile and Own take first, or fcntl()'s, which they take on network
+// QLockFile and ours take first, or fcntl()'s, which they take on network
 // shares. The test takes flock() for a moment: a holder being made then
 // finds it taken and goes on (QLockFile only warns).
 Entry::NativeLock nativeLockOf(int fd)
@@ -98,10 +88,7 @@ bool sameEntry(const QString& path, const QByteArray& identity)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && identityOf(status) == identity;
 }
 
-QString noLongerSeen()
-{
-    return QStringLiteral("it is no longer the entry that was looked at");
-}
+const QString NoLongerSeen = QStringLiteral("it is no longer the entry that was looked at");
 
 // The lock file `seen`, opened into `file` (never through a link) and its
 // native lock taken while it is still the file at `path`: from then on no
@@ -111,18 +98,18 @@ bool holdSeenFile(const QString& path, QFile& file, const Entry& seen, QString* 
     file.setFileName(path);
     QString reason;
     if (!FileOperations::openRegularFile(file, &reason, FileOperations::Links::NotFollowed))
-        return fail(error, reason.isEmpty() ? noLongerSeen() : reason);
+        return fail(error, reason.isEmpty() ? NoLongerSeen : reason);
     struct stat status;
     if (::fstat(file.handle(), &status) != 0 || identityOf(status) != seen.identity)
-        return fail(error, noLongerSeen());
+        return fail(error, NoLongerSeen);
     if (::flock(file.handle(), LOCK_EX | LOCK_NB) != 0)
         return fail(error, errno == EWOULDBLOCK ? QStringLiteral("a process holds it") : qt_error_string(errno));
-    return sameEntry(path, seen.identity) || fail(error, noLongerSeen());
+    return sameEntry(path, seen.identity) || fail(error, NoLongerSeen);
 }
 
 } // namespace
 
-Entry lookAt(const QString& path)
+Entry InstanceLock::lookAt(const QString& path)
 {
     Entry entry;
     struct stat status;
@@ -133,7 +120,13 @@ Entry lookAt(const QString& path)
         }
         return entry;
     }
-    entry.kind = kindOf(status.st_mode);
+    const mode_t mode = status.st_mode;
+    entry.kind = S_ISREG(mode) ? Entry::Kind::File
+        : S_ISDIR(mode)        ? Entry::Kind::Folder
+        : S_ISLNK(mode)        ? Entry::Kind::Link
+        : S_ISFIFO(mode)       ? Entry::Kind::Pipe
+        : S_ISSOCK(mode)       ? Entry::Kind::Socket
+                               : Entry::Kind::Device;
     entry.identity = identityOf(status);
     if (entry.kind != Entry::Kind::File)
         return entry;
@@ -142,7 +135,7 @@ Entry lookAt(const QString& path)
         // Empty error: replaced since the look at its name.
         if (entry.error.isEmpty()) {
             entry.kind = Entry::Kind::Unknown;
-            entry.error = noLongerSeen();
+            entry.error = NoLongerSeen;
         } else {
             entry.nativeLock = listedLockOf(status.st_ino);
         }
@@ -155,7 +148,7 @@ Entry lookAt(const QString& path)
     return entry;
 }
 
-bool moveAside(const QString& path, const Entry& seen, const QString& aside, QString* error)
+bool InstanceLock::moveAside(const QString& path, const Entry& seen, const QString& aside, QString* error)
 {
     FileOperations::FileFailure failure;
     if (seen.kind == Entry::Kind::File) {
@@ -171,17 +164,17 @@ bool moveAside(const QString& path, const Entry& seen, const QString& aside, QSt
     // Nothing else is opened: the entry is checked by its name before and
     // after the move, and put back should another have taken its place.
     if (!sameEntry(path, seen.identity))
-        return fail(error, noLongerSeen());
+        return fail(error, NoLongerSeen);
     if (!FileOperations::renameNew(path, aside, &failure))
         return fail(error, failure.systemText);
     if (!sameEntry(aside, seen.identity)) {
         FileOperations::renameNew(aside, path);
-        return fail(error, noLongerSeen());
+        return fail(error, NoLongerSeen);
     }
     return true;
 }
 
-bool remove(const QString& path, const Entry& seen, QString* error)
+bool InstanceLock::remove(const QString& path, const Entry& seen, QString* error)
 {
     if (seen.kind != Entry::Kind::File)
         return fail(error, QStringLiteral("it is no lock file"));
@@ -190,7 +183,7 @@ bool remove(const QString& path, const Entry& seen, QString* error)
         && (::unlink(QFile::encodeName(path).constData()) == 0 || fail(error, qt_error_string(errno)));
 }
 
-bool holderRuns(qint64 pid, const QString& program)
+bool InstanceLock::holderRuns(qint64 pid, const QString& program)
 {
     if (pid <= 0 || pid_t(pid) != pid || (::kill(pid_t(pid), 0) == -1 && errno == ESRCH))
         return false;
@@ -208,29 +201,9 @@ bool holderRuns(qint64 pid, const QString& program)
 #endif
 }
 
-struct Own::Private
+InstanceLock::Result InstanceLock::lockFile(const QString& path, qintptr* handle, QString* error)
 {
-    QString path;
-    int fd = -1;
-    QByteArray identity;
-};
-
-Own::Own(const QString& path)
-    : d(std::make_unique<Private>())
-{
-    d->path = path;
-}
-
-Own::~Own()
-{
-    unlock();
-}
-
-Own::Result Own::tryLock(QString* error, bool* refused)
-{
-    if (d->fd >= 0)
-        return Result::Locked;
-    const QByteArray name = QFile::encodeName(d->path);
+    const QByteArray name = QFile::encodeName(path);
     // O_EXCL makes the file anew or fails: nothing at the name is opened,
     // not even through a link.
     const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -238,7 +211,6 @@ Own::Result Own::tryLock(QString* error, bool* refused)
         const int code = errno;
         if (code == EEXIST)
             return Result::Occupied;
-        *refused = code == EACCES || code == EPERM || code == EROFS;
         *error = qt_error_string(code);
         return Result::Failed;
     }
@@ -260,33 +232,25 @@ Own::Result Own::tryLock(QString* error, bool* refused)
         return Result::Failed;
     }
     ::fdatasync(fd);
-    struct stat status;
-    if (::fstat(fd, &status) == 0)
-        d->identity = identityOf(status);
-    d->fd = fd;
+    *handle = fd;
     return Result::Locked;
 }
 
-void Own::unlock()
+void InstanceLock::unlockFile(const QString& path, qintptr handle)
 {
-    if (d->fd < 0)
-        return;
     // Removed while its native lock is still held, so that nobody takes the
-    // file for stale in between; and only while it is still ours.
-    if (sameEntry(d->path, d->identity))
-        ::unlink(QFile::encodeName(d->path).constData());
-    ::close(d->fd);
-    d->fd = -1;
+    // file for stale in between; and only while its name still leads to the
+    // file held open here, whatever another program did to its time.
+    struct stat status;
+    if (::fstat(int(handle), &status) == 0 && sameEntry(path, identityOf(status)))
+        ::unlink(QFile::encodeName(path).constData());
+    ::close(int(handle));
 }
 
-bool Own::isLocked() const
-{
-    return d->fd >= 0;
-}
+void InstanceLock::allowHolderToComeForward(const QString&) {}
 
-qintptr holdFolder(const QString& path, const QString& key, bool* busy, QString* error)
+qintptr InstanceLock::holdFolder(const QString& path, const QString&, bool* busy, QString* error)
 {
-    Q_UNUSED(key)
     *busy = false;
     // Reading is all it takes: a folder without the right to write is held.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -307,10 +271,8 @@ qintptr holdFolder(const QString& path, const QString& key, bool* busy, QString*
     return -1;
 }
 
-void releaseFolder(qintptr hold)
+void InstanceLock::releaseFolder(qintptr hold)
 {
     if (hold >= 0)
         ::close(int(hold));
 }
-
-} // namespace FolderLock

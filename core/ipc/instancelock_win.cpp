@@ -4,7 +4,7 @@
 #define NOMINMAX
 #endif
 
-#include "core/ipc/lockfile.h"
+#include "core/ipc/instancelock.h"
 
 #include "core/files/fileoperations.h"
 
@@ -14,7 +14,7 @@
 
 #include <windows.h>
 
-namespace FolderLock {
+using Entry = InstanceLock::Entry;
 
 namespace {
 
@@ -31,7 +31,7 @@ bool fail(QString* error, const QString& text)
 // A holder keeps its lock file open without leave to delete or rename it, so
 // that whatever is moved or removed below is held by nobody; whether it is
 // held cannot be told otherwise (NativeLock::Unknown).
-Entry lookAt(const QString& path)
+Entry InstanceLock::lookAt(const QString& path)
 {
     Entry entry;
     const QFileInfo info(path);
@@ -42,19 +42,19 @@ Entry lookAt(const QString& path)
     else if (info.exists())
         entry.kind = Entry::Kind::File;
     QFile file(path);
-    if (entry.kind == Entry::Kind::File && FileOperations::openRegularFile(file, &entry.error, FileOperations::Links::NotFollowed))
+    if (entry.kind == Entry::Kind::File
+        && FileOperations::openRegularFile(file, &entry.error, FileOperations::Links::NotFollowed))
         readInto(file, &entry);
     return entry;
 }
 
-bool moveAside(const QString& path, const Entry& seen, const QString& aside, QString* error)
+bool InstanceLock::moveAside(const QString& path, const Entry&, const QString& aside, QString* error)
 {
-    Q_UNUSED(seen)
     FileOperations::FileFailure failure;
     return FileOperations::renameNew(path, aside, &failure) || fail(error, failure.systemText);
 }
 
-bool remove(const QString& path, const Entry& seen, QString* error)
+bool InstanceLock::remove(const QString& path, const Entry& seen, QString* error)
 {
     if (seen.kind != Entry::Kind::File)
         return fail(error, QStringLiteral("it is no lock file"));
@@ -62,7 +62,7 @@ bool remove(const QString& path, const Entry& seen, QString* error)
     return file.remove() || fail(error, file.errorString());
 }
 
-bool holderRuns(qint64 pid, const QString& program)
+bool InstanceLock::holderRuns(qint64 pid, const QString& program)
 {
     if (pid <= 0)
         return false;
@@ -81,54 +81,39 @@ bool holderRuns(qint64 pid, const QString& program)
     return running;
 }
 
-struct Own::Private
+InstanceLock::Result InstanceLock::lockFile(const QString& path, qintptr* handle, QString* error)
 {
-    explicit Private(const QString& path)
-        : lock(path)
-    {
-        // Only a holder that is gone makes the lock stale, never its age.
-        lock.setStaleLockTime(0);
-    }
-    QLockFile lock;
-};
-
-Own::Own(const QString& path)
-    : d(std::make_unique<Private>(path))
-{
-}
-
-Own::~Own()
-{
-    unlock();
-}
-
-Own::Result Own::tryLock(QString* error, bool* refused)
-{
-    if (d->lock.tryLock(0))
+    auto lock = std::make_unique<QLockFile>(path);
+    // Only a holder that is gone makes the lock stale, never its age.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        *handle = reinterpret_cast<qintptr>(lock.release());
         return Result::Locked;
-    if (d->lock.error() == QLockFile::LockFailedError)
+    }
+    if (lock->error() == QLockFile::LockFailedError)
         return Result::Occupied;
     // QLockFile keeps only a rough kind of error: its caller asks the folder
     // for the system's words.
     error->clear();
-    *refused = d->lock.error() == QLockFile::PermissionError;
     return Result::Failed;
 }
 
-void Own::unlock()
+void InstanceLock::unlockFile(const QString&, qintptr handle)
 {
-    if (d->lock.isLocked())
-        d->lock.unlock();
+    delete reinterpret_cast<QLockFile*>(handle);
 }
 
-bool Own::isLocked() const
+void InstanceLock::allowHolderToComeForward(const QString& path)
 {
-    return d->lock.isLocked();
+    QFile file(path);
+    Holder holder;
+    if (FileOperations::openRegularFile(file, nullptr, FileOperations::Links::NotFollowed)
+        && read(file.read(4096), &holder))
+        ::AllowSetForegroundWindow(DWORD(holder.pid));
 }
 
-qintptr holdFolder(const QString& path, const QString& key, bool* busy, QString* error)
+qintptr InstanceLock::holdFolder(const QString&, const QString& key, bool* busy, QString* error)
 {
-    Q_UNUSED(path)
     // A named object of this session: it goes with the last process that
     // holds a handle to it.
     const QString name = QStringLiteral("Local\\") + key;
@@ -144,10 +129,8 @@ qintptr holdFolder(const QString& path, const QString& key, bool* busy, QString*
     return -1;
 }
 
-void releaseFolder(qintptr hold)
+void InstanceLock::releaseFolder(qintptr hold)
 {
     if (hold != -1)
         ::CloseHandle(reinterpret_cast<HANDLE>(hold));
 }
-
-} // namespace FolderLock
