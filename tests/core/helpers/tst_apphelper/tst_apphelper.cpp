@@ -802,6 +802,8 @@ private slots:
         const auto result = TestSupport::runScenario(QStringLiteral("openThenEnd"), environment);
         QVERIFY2(result.finished, qPrintable(result.errors));
         QCOMPARE(result.output, expected);
+        // Its end destroyed no process that still ran.
+        QVERIFY2(!result.errors.contains(QLatin1String("QProcess: Destroyed")), qPrintable(result.errors));
         if (closedMeanwhile)
             return;
         // The program ended; the one opened for the person runs on, and is
