@@ -74,9 +74,10 @@ RecordSummary::RecordSummary(const QList<VasomerExperiment*>& records)
             continue;
         float statistics[StatisticCount] = {0, 0, 0};
         m_d_cko(columns[c], &statistics[Mean], &statistics[Variance], &statistics[Deviation]);
-        // As the floats they are: a variance of 0.9166667, not 0.9166666865348816.
+        // With the digits the floats carry: a mean of 125.3333, not
+        // 125.333336 nor 125.33333587646484.
         for (int s = 0; s < StatisticCount; ++s)
-            m_statistics[s][c] = {shortestDouble(statistics[s]), true};
+            m_statistics[s][c] = {floatDigits(statistics[s]), true};
     }
 }
 

@@ -17,8 +17,9 @@ class VasomerExperiment;
 // Values are truncated toward zero before they are shown or counted, so the
 // table agrees with the exported numbers; the statistics are computed in
 // single precision over the truncated values, the variance divided by n - 1,
-// and kept as the doubles of the floats' shortest forms, so that a file shows
-// 0.9166667 where the float holds it, not 0.9166666865348816.
+// and kept with the seven digits a float carries (floatDigits), so that the
+// files show a mean of 125.3333, not 125.333336 nor 125.33333587646484; the
+// table shows them with one decimal.
 // A value that was not found (a pressure without its marker, a pulse without
 // beats) is no number: it stays out of the statistics, where a 0 would pull
 // them down, and a statistic of a column without any found value is not found

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -270,12 +271,15 @@ double cropToMinMax(double value, double minimum, double maximum) { return clamp
 float roundTo(float value, int decimals) { return float(roundDown(double(value), decimals)); }
 double roundTo(double value, int decimals) { return roundDown(value, decimals); }
 
-double shortestDouble(float value)
+double floatDigits(float value)
 {
     if (!std::isfinite(value))
         return double(value);
+    // Six digits always survive a float, and a seventh nearly always: seven
+    // tell the float from its neighbours as far as it is a measure at all.
+    constexpr int digits = std::numeric_limits<float>::digits10 + 1;
     char buffer[32];
-    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits).ptr;
     double result = double(value);
     std::from_chars(buffer, end, result);
     return result;

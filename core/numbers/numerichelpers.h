@@ -71,11 +71,13 @@ double cropToMinMax(double value, double minimum, double maximum);
 float roundTo(float value, int decimals);
 double roundTo(double value, int decimals);
 
-// The float as the double of its own shortest decimal form: 0.9166667f gives
-// 0.9166667, not 0.9166666865348816, so that a result computed in single
-// precision, written where doubles go (a sheet's cell, a CSV field), shows no
-// digits the float never had. Not-finite values come back as they are.
-double shortestDouble(float value);
+// A result computed in single precision, made the double that is written
+// where doubles go (a sheet's cell, a CSV field): the digits a float carries,
+// seven significant ones (125.33334f gives 125.3333, 0.33333334f gives
+// 0.3333333), not the eight or nine of the float's shortest form, whose last
+// ones are single precision's noise, nor its binary value (125.33333587646484).
+// Not-finite values come back as they are.
+double floatDigits(float value);
 
 // base multiplied by itself; an exponent of 0 or 1 gives the base.
 double powerInt(double base, unsigned int exponent);

@@ -44,9 +44,10 @@ void revealInFileManager(const QString& path, QObject* context, DesktopAnswer an
 // Opens a link, a file or a folder with the desktop's program for it
 // (QDesktopServices::openUrl) and tells whether the opening is confirmed:
 // where Qt would hand it to xdg-open, xdg-open is run here and its exit code
-// decides, also when it comes late; one still running after
-// openerAnswerWait() has gone on into the program it opened and counts as
-// opened. Elsewhere the desktop's own answer.
+// within openerAnswerWait() decides; one still running then has gone on into
+// the program it opened and counts as opened. Whatever the desktop opened is
+// never ended by this program, at its end neither, and is reaped when it
+// ends. Elsewhere the desktop's own answer.
 void openWithDesktop(const QUrl& url, QObject* context, DesktopAnswer answer);
 
 // How long openWithDesktop waits for the opener's exit code, in

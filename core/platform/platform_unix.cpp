@@ -132,18 +132,50 @@ Command revealCommand(const QString& path, bool isFolder)
 
 namespace {
 
+// What a program of the desktop is to us once its wait has ended.
+enum class Late {
+    // A question of ours (the file manager asked over the bus): with no
+    // answer by then the answer is no, and it is ended; the application's
+    // end ends it too.
+    Refused,
+    // An opener, which may have gone on into the program it opened (a
+    // generic desktop's xdg-open runs it until the person closes it): the
+    // answer is yes, and it is left to run, never ended by this program,
+    // at its end neither.
+    Opened,
+};
+
+// The openers still running. A QProcess ends its process when it is
+// destroyed, and one owned by the application would be destroyed at the
+// application's end; these belong to nothing and stay until their process
+// has ended and been reaped. Never destroyed itself, so that what it holds
+// at the program's end is still held then, not lost.
+QList<QProcess*>& runningOpeners()
+{
+    static auto* list = new QList<QProcess*>;
+    return *list;
+}
+
 // Runs a program of the desktop without waiting for it: its exit code, 0 or
-// not, is the answer, once it comes. One that has not ended after `limitMs`
-// gets `lateAnswer` and, where that is no, is ended; else it is left running
-// (gone on into the program it opened) and no longer listened to.
-void runForAnswer(const Command& command, int limitMs, bool lateAnswer, QObject* context, DesktopAnswer answer)
+// not, is the answer, once it comes within `limitMs`; after that, `late`
+// decides.
+void runForAnswer(const Command& command, int limitMs, Late late, QObject* context, DesktopAnswer answer)
 {
     QCoreApplication* application = QCoreApplication::instance();
     if (!application) {
         answerLater(context, std::move(answer), false);
         return;
     }
-    auto* process = new QProcess(application);
+    const bool opener = late == Late::Opened;
+    auto* process = new QProcess(opener ? nullptr : application);
+    if (opener) {
+        runningOpeners().append(process);
+        // A session of its own, as a desktop's launcher starts a program:
+        // a hang-up or Ctrl+C meant for this program (its terminal closed)
+        // does not reach the one opened for the person.
+        process->setChildProcessModifier([] { ::setsid(); });
+    }
+    process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     // Once, whichever of the end, the failure to start and the wait's end
@@ -159,20 +191,26 @@ void runForAnswer(const Command& command, int limitMs, bool lateAnswer, QObject*
         if (!hasContext || guard)
             answerLater(guard, std::move(answer), taken);
     };
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, reply](QProcess::ProcessError error) {
+    // Its process has ended and been reaped (or never started): the
+    // object may go.
+    auto release = [process] {
+        runningOpeners().removeOne(process);
+        process->deleteLater();
+    };
+    QObject::connect(process, &QProcess::errorOccurred, process, [reply, release](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
         reply(false);
-        process->deleteLater();
+        release();
     });
     QObject::connect(process, &QProcess::finished, process,
-                     [process, reply](int exitCode, QProcess::ExitStatus status) {
+                     [reply, release](int exitCode, QProcess::ExitStatus status) {
                          reply(status == QProcess::NormalExit && exitCode == 0);
-                         process->deleteLater();
+                         release();
                      });
-    QTimer::singleShot(limitMs, process, [process, reply, lateAnswer] {
-        reply(lateAnswer);
-        if (!lateAnswer)
+    QTimer::singleShot(limitMs, process, [process, reply, opener] {
+        reply(opener);
+        if (!opener)
             process->kill();
     });
     process->start(command.program, command.arguments);
@@ -190,7 +228,8 @@ void revealInFileManager(const QString& path, QObject* context, DesktopAnswer an
     // dbus-send gives up on its own after its reply timeout; the wait's end
     // is for one that does not.
     constexpr int RevealAnswerMs = 5000;
-    runForAnswer(revealCommand(path, QFileInfo(path).isDir()), RevealAnswerMs, false, context, std::move(answer));
+    runForAnswer(revealCommand(path, QFileInfo(path).isDir()), RevealAnswerMs, Late::Refused, context,
+                 std::move(answer));
 }
 
 void openWithDesktop(const QUrl& url, QObject* context, DesktopAnswer answer)
@@ -200,8 +239,8 @@ void openWithDesktop(const QUrl& url, QObject* context, DesktopAnswer answer)
     // available", on a desktop without a program for the kind). Its answer
     // may take seconds on a slow desktop; one still running after the wait
     // went on into the program it opened (a generic desktop's opener runs it
-    // until it closes), and is left to it. In a sandbox Qt asks the desktop
-    // portal instead.
+    // until it closes), and is left to it, also when this program ends. In a
+    // sandbox Qt asks the desktop portal instead.
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     const bool sandboxed = QFileInfo::exists(QStringLiteral("/.flatpak-info")) || qEnvironmentVariableIsSet("SNAP");
     if (opener.isEmpty() || sandboxed) {
@@ -209,7 +248,7 @@ void openWithDesktop(const QUrl& url, QObject* context, DesktopAnswer answer)
         return;
     }
     runForAnswer(Command{opener, {url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)}},
-                 openerAnswerWait(), true, context, std::move(answer));
+                 openerAnswerWait(), Late::Opened, context, std::move(answer));
 }
 
 void openInFileManager(const QString& path, QObject* context, DesktopAnswer answer)

@@ -86,6 +86,9 @@ Command revealCommand(const QString& path, bool isFolder)
     return Command{QStringLiteral("explorer"), {QStringLiteral("/select,"), native}};
 }
 
+// Explorer is started detached and the shell opens links itself: nothing
+// opened for the person is a process this program holds, so none is ended
+// with it.
 void revealInFileManager(const QString& path, QObject* context, DesktopAnswer answer)
 {
     const Command command = revealCommand(path, QFileInfo(path).isDir());

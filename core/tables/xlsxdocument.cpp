@@ -524,8 +524,9 @@ CellValue cellValueOf(const QVariant& value)
     const bool isNumber = XLSXDocument::isNumberType(value.typeId());
     double number = 0.0;
     if (isNumber) {
-        // 0.1f is stored as 0.1 rather than as 0.10000000149011612.
-        number = value.typeId() == QMetaType::Float ? shortestDouble(value.toFloat()) : value.toDouble();
+        // A float with the digits it carries: 0.1f is stored as 0.1 rather
+        // than as 0.10000000149011612, 125.33334f as 125.3333.
+        number = value.typeId() == QMetaType::Float ? floatDigits(value.toFloat()) : value.toDouble();
         if (std::isfinite(number)) {
             cell.kind = Kind::Number;
             cell.number = number;

@@ -1,6 +1,7 @@
 #include "core/tables/xlsxhelper.h"
 
 #include "core/files/fileutilities.h"
+#include "core/numbers/numerichelpers.h"
 #include "core/text/texthelper.h"
 #include "core/threads/longtask.h"
 
@@ -12,7 +13,6 @@
 #include <QTableWidget>
 #include <QTextStream>
 
-#include <charconv>
 #include <functional>
 #include <memory>
 
@@ -30,12 +30,10 @@ QString valueText(const QVariant& value)
     // The same text as toString(), made faster: most cells are samples.
     if (value.typeId() == QMetaType::Double)
         return TextHelper::shortestNumber(value.toDouble());
-    if (value.typeId() == QMetaType::Float) {
-        // The float's own shortest form: 0.1f is "0.1", not 0.10000000149011612.
-        char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value.toFloat());
-        return QString::fromLatin1(buffer, int(result.ptr - buffer));
-    }
+    // A float with the digits it carries, as a workbook stores it: 0.1f is
+    // "0.1", not 0.10000000149011612, and 125.33334f "125.3333".
+    if (value.typeId() == QMetaType::Float)
+        return TextHelper::shortestNumber(floatDigits(value.toFloat()));
     return value.toString();
 }
 

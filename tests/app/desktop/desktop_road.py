@@ -24,6 +24,9 @@ real mouse and keyboard where a person would type.
     desktop_road.py <executable> --only recovery              a measurement left by a killed run
                                                               offered at the next start, centred
                                                               on the window made big after it came
+    desktop_road.py <executable> --only opener                "Open in explorer" where the opener runs
+                                                              the program it opens, then the window
+                                                              closed: that program runs on
     desktop_road.py <executable> --tour <folder>               screenshots of every page in
                                                               both themes and both languages
 
@@ -822,6 +825,71 @@ def recovery_centred(desktop, executable, workdir):
         run.kill()
 
 
+def process_state(pid):
+    """A process's state letter ("S", "Z", ...), or None when there is none."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            text = stat.read()
+    except OSError:
+        return None
+    return text[text.rindex(")") + 2]
+
+
+def opener_outlives(desktop, executable, workdir):
+    """The records folder opened ("Open in explorer") where the desktop's
+    opener runs the program it opens in the foreground, as a generic
+    desktop's xdg-open does (a stand-in first in PATH, never the machine's),
+    then the window closed: the program opened for the person runs on, until
+    the person closes it."""
+    home = os.path.join(workdir, "opener")
+    folder = os.path.join(home, "bin")
+    os.makedirs(folder)
+    pipe = os.path.join(home, "close")
+    os.mkfifo(pipe)
+    opened = os.path.join(home, "opened")
+    opener = os.path.join(folder, "xdg-open")
+    with open(opener, "w") as file:
+        # The program it opens is itself: it runs until a line reaches the pipe.
+        file.write("#!/bin/sh\necho $$ >'%s'\nread line <'%s'\n" % (opened, pipe))
+    os.chmod(opener, 0o755)
+    path = os.environ["PATH"]
+    os.environ["PATH"] = folder + os.pathsep + path
+    try:
+        run = Run(desktop, executable, home, settings_xml())
+    finally:
+        os.environ["PATH"] = path
+    try:
+        run.navigate("Records")
+        run.ui.press(run.ui.find("push button", "Open in explorer"))
+
+        def started():
+            try:
+                with open(opened) as file:
+                    return int(file.read().strip() or 0)
+            except OSError:
+                return 0
+
+        pid = ds.wait_for(started, 20, "the opener")
+        check(process_state(pid) not in (None, "Z"), "the opener ended at once")
+        code = run.close()
+        check(code == 0, "exit code %s" % code)
+        state = process_state(pid)
+        check(state not in (None, "Z"), "the program opened for the person ended with Vasomer (%s)"
+              % ("gone" if state is None else "a zombie"))
+        with open(os.path.join(home, "vasomer.log"), errors="replace") as log:
+            destroyed = [line.strip() for line in log if "QProcess: Destroyed" in line]
+        check(not destroyed, "the program's end destroyed a running process: %s" % destroyed)
+    finally:
+        run.kill()
+        # The person closes the program opened: the stand-in this part started.
+        try:
+            end = os.open(pipe, os.O_WRONLY | os.O_NONBLOCK)
+            os.write(end, b"\n")
+            os.close(end)
+        except OSError:
+            pass  # none was running
+
+
 FEEDBACK_ADDRESS = "support@vasomer.example.org"
 
 
@@ -954,7 +1022,7 @@ def records_in_view(desktop, executable, workdir, language):
 
 ALL_PARTS = ("road", "unprotected", "settings:en_US", "settings:ru_RU", "keyboard:View_Grid", "keyboard:View_Tabs",
              "changelog", "heard:en_US", "heard:ru_RU", "recovery", "records:en_US", "records:ru_RU",
-             "narrow:en_US", "narrow:ru_RU")
+             "narrow:en_US", "narrow:ru_RU", "opener")
 
 
 def main():
@@ -992,6 +1060,9 @@ def main():
                     elif part == "changelog":
                         change_log_walk(desktop, executable, workdir)
                         print("change log walked by the keyboard")
+                    elif part == "opener":
+                        opener_outlives(desktop, executable, workdir)
+                        print("the program the desktop opened outlives the window")
                     elif part == "recovery":
                         recovery_centred(desktop, executable, workdir)
                         print("the recovery offer stays centred on the window")

@@ -118,6 +118,16 @@ class TestRecordExport : public QObject
                 record(QStringLiteral("2024.01.03-09.00.00"), {QStringLiteral("R3"), QString(), 0.0, 0.0, 0.0})};
     }
 
+    // Three records whose statistics a float holds to about seven digits
+    // only: an SBP mean of 376 / 3, a DBP variance of 1 / 3. Each value is
+    // truncated first (120.4 counts as 120).
+    QList<VasomerExperiment*> thirdsRecords()
+    {
+        return {record(QStringLiteral("2024.02.01-09.00.00"), {QStringLiteral("R1"), QString(), 120.4, 80.0, 400.0}),
+                record(QStringLiteral("2024.02.01-09.10.00"), {QStringLiteral("R2"), QString(), 125.0, 81.9, 410.0}),
+                record(QStringLiteral("2024.02.01-09.20.00"), {QStringLiteral("R3"), QString(), 131.0, 81.0, 434.5})};
+    }
+
     // Written here without a task, or aside on a thread of its own with a
     // task whose progress must then have reached every record.
     static bool writeRecords(const QList<VasomerExperiment*>& records, const XLSXHelper::Rows& summary, bool essential,
@@ -246,6 +256,7 @@ private slots:
             QTest::addRow("one record, essential%s", how) << false << true << "one-essential.csv" << aside;
             QTest::addRow("one record, full%s", how) << false << false << "one-full.csv" << aside;
             QTest::addRow("three records, essential%s", how) << true << true << "three-essential.csv" << aside;
+            QTest::addRow("thirds, essential%s", how) << true << true << "thirds-essential.csv" << aside;
         }
     }
     void csvGolden()
@@ -254,7 +265,7 @@ private slots:
         QFETCH(bool, essential);
         QFETCH(QString, file);
         QFETCH(bool, aside);
-        QList<VasomerExperiment*> records = threeRecords();
+        QList<VasomerExperiment*> records = file.startsWith(QLatin1String("thirds")) ? thirdsRecords() : threeRecords();
         MultiExperimentViewer table;
         if (several) {
             table.setExperiments(records);
@@ -349,61 +360,77 @@ private slots:
     }
 
     // The numbers of the files are those of the records and of the
-    // statistics as the floats they were computed in: a deviation of
-    // 5.656854, not 5.656854152679443; in a workbook they stay numbers.
+    // statistics with the digits a float carries, seven, as they were
+    // computed in single precision: a mean of 125.3333, not 125.333336 (nor
+    // 125.33333587646484); in a workbook they stay numbers, stored so.
     void numbersWithoutSinglePrecisionNoise_data()
     {
+        QTest::addColumn<bool>("thirds");
         QTest::addColumn<bool>("several");
         QTest::addColumn<bool>("csv");
-        QTest::newRow("one record, csv") << false << true;
-        QTest::newRow("one record, xlsx") << false << false;
-        QTest::newRow("three records, csv") << true << true;
-        QTest::newRow("three records, xlsx") << true << false;
+        QTest::addColumn<QStringList>("record");     // the first record's SBP, DBP and heart rate
+        QTest::addColumn<QStringList>("statistics"); // M, D and CKO, each of SBP, DBP and pulse
+        // 123, 80, 412 and 131, 85, 400; the third record has none.
+        const QStringList three{"127", "82.5", "406", "32", "12.5", "72", "5.656854", "3.535534", "8.485281"};
+        // 120, 80, 400; 125, 81, 410; 131, 81, 434.
+        const QStringList thirds{"125.3333", "80.66666", "414.6667", "30.33333", "0.3333333",
+                                 "305.3333", "5.507571", "0.5773503", "17.47379"};
+        for (const bool csv : {true, false}) {
+            const char* format = csv ? "csv" : "xlsx";
+            QTest::addRow("one record, %s", format) << false << false << csv << QStringList{"123", "80", "412"}
+                                                    << QStringList();
+            QTest::addRow("three records, %s", format) << false << true << csv << QStringList{"123", "80", "412"}
+                                                       << three;
+            QTest::addRow("thirds, %s", format) << true << true << csv << QStringList{"120", "80", "400"} << thirds;
+        }
     }
     void numbersWithoutSinglePrecisionNoise()
     {
+        QFETCH(bool, thirds);
         QFETCH(bool, several);
         QFETCH(bool, csv);
-        QList<VasomerExperiment*> records = threeRecords();
+        QFETCH(QStringList, record);
+        QFETCH(QStringList, statistics);
+        QList<VasomerExperiment*> records = thirds ? thirdsRecords() : threeRecords();
         if (!several)
             records = records.mid(0, 1);
         MultiExperimentViewer table;
         table.setExperiments(records);
         const QString target = m_dir->filePath(csv ? QStringLiteral("study.csv") : QStringLiteral("study.xlsx"));
         QVERIFY(RecordExport::write(records, table.getSummaryData(), true, target, csv));
-        // SBP, DBP and heart rate: 123, 80, 412 and 131, 85, 400.
-        const QList<QVariant> record{123, 80, 412};
-        const QList<QList<QVariant>> statistics{{127.0, 82.5, 406.0}, {32.0, 12.5, 72.0}, {5.656854, 3.535534, 8.485281}};
         const QStringList labels{"M", "D", "CKO"};
         if (csv) {
             const QString text = QString::fromUtf8(TestFiles::readAll(target));
-            QVERIFY(text.contains(QStringLiteral("\r\nSBP;123;mmHg;\r\nDBP;80;mmHg;\r\nPulse;412;bpm;\r\n")));
-            QCOMPARE(text.contains(QStringLiteral("\r\n;;CKO;5.656854;3.535534;8.485281;\r\n")), several);
-            for (int s = 0; s < statistics.size(); ++s) {
-                QStringList line{QString(), QString(), labels.at(s)};
-                for (const QVariant& value : statistics.at(s))
-                    line << value.toString();
-                QCOMPARE(text.contains(QStringLiteral("\r\n") + line.join(QLatin1Char(';')) + QStringLiteral(";\r\n")),
-                         several);
+            QVERIFY(text.contains(QStringLiteral("\r\nSBP;%1;mmHg;\r\nDBP;%2;mmHg;\r\nPulse;%3;bpm;\r\n")
+                                      .arg(record.at(0), record.at(1), record.at(2))));
+            QCOMPARE(text.contains(QStringLiteral("\r\n;;M;")), several);
+            for (int s = 0; s < statistics.size() / 3; ++s) {
+                const QString line = QStringList{QString(), QString(), labels.at(s), statistics.at(3 * s),
+                                                 statistics.at(3 * s + 1), statistics.at(3 * s + 2)}
+                                         .join(QLatin1Char(';'));
+                QVERIFY2(text.contains(QStringLiteral("\r\n") + line + QStringLiteral(";\r\n")), qPrintable(line));
             }
             return;
         }
         XLSXDocument book;
         QString error;
         QVERIFY2(book.load(target, &error), qPrintable(error));
-        QVERIFY(book.selectSheet(QStringLiteral("2024.01.02-10.11.12")));
+        QVERIFY(book.selectSheet(records.first()->getTitle()));
         for (int row = 1; row <= 3; ++row)
             QCOMPARE(book.cellValue(row, 2), QVariant(record.at(row - 1).toDouble()));
         QCOMPARE(book.sheetNames().contains(QStringLiteral("Summary")), several);
         if (!several)
             return;
         QVERIFY(book.selectSheet(QStringLiteral("Summary")));
-        for (int s = 0; s < statistics.size(); ++s) {
-            QCOMPARE(book.cellValue(5 + s, 3), QVariant(labels.at(s)));
+        const int first = 2 + int(records.size());
+        for (int s = 0; s < statistics.size() / 3; ++s) {
+            QCOMPARE(book.cellValue(first + s, 3), QVariant(labels.at(s)));
             for (int c = 0; c < 3; ++c) {
-                const QVariant cell = book.cellValue(5 + s, 4 + c);
+                const QVariant cell = book.cellValue(first + s, 4 + c);
                 QCOMPARE(cell.typeId(), int(QMetaType::Double));
-                QCOMPARE(cell, statistics.at(s).at(c));
+                // The value stored, not one that merely shows so.
+                QCOMPARE(QString::number(cell.toDouble(), 'g', QLocale::FloatingPointShortest),
+                         statistics.at(3 * s + c));
             }
         }
     }

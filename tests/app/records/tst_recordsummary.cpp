@@ -126,10 +126,10 @@ private slots:
         QCOMPARE(sheet.at(3 + n).mid(0, 3), (QList<QVariant>{QString(), QString(), "CKO"}));
     }
 
-    // The statistics, computed in single precision, are the doubles of the
-    // floats' shortest forms: a sheet cell of 0.9166667, not of
-    // 0.9166666865348816.
-    void statisticsAreTheFloatsTheyWere()
+    // The statistics, computed in single precision, keep the seven digits a
+    // float carries: a sheet cell of 0.9574271, not of 0.95742714 (the
+    // float's shortest form) nor of 0.9574271440505981.
+    void statisticsKeepTheDigitsOfAFloat()
     {
         const RecordSummary summary(
             makeRecords({{{}, {}, 120, 80, 400}, {{}, {}, 121, 81, 401}, {{}, {}, 122, 82, 402}, {{}, {}, 122.9, 82, 402}}));
@@ -140,7 +140,7 @@ private slots:
         QStringList written;
         for (int s = 0; s < RecordSummary::StatisticCount; ++s)
             written << sheet.at(5 + s).at(3).toString();
-        QCOMPARE(written, (QStringList{"121.25", "0.9166667", "0.95742714"}));
+        QCOMPARE(written, (QStringList{"121.25", "0.9166667", "0.9574271"}));
         QCOMPARE(summary.statistic(RecordSummary::Variance, RecordSummary::SBP).value, 0.9166667);
     }
 

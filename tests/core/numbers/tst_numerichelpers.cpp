@@ -71,13 +71,21 @@ private slots:
                  qPrintable(QStringLiteral("%1 != %2").arg(value, 0, 'g', 17).arg(expected, 0, 'g', 17)));
     }
 
-    // A single-precision result as a double with only the float's digits.
-    void shortestDoubleOfAFloat_data()
+    // A single-precision result as a double with the seven digits a float
+    // carries, not the eight or nine of its shortest form.
+    void floatDigitsOfAFloat_data()
     {
         QTest::addColumn<float>("value");
         QTest::addColumn<QString>("written");
         QTest::newRow("variance of 1, 2, 3, 3.5") << 0.9166667f << "0.9166667";
         QTest::newRow("deviation") << std::sqrt(32.0f) << "5.656854";
+        QTest::newRow("mean of 120, 125, 131") << 376.0f / 3 << "125.3333";
+        QTest::newRow("a third") << 1.0f / 3 << "0.3333333";
+        QTest::newRow("variance of 114.67") << 344.0f / 3 << "114.6667";
+        QTest::newRow("shortest form of eight digits") << 0.95742714f << "0.9574271";
+        QTest::newRow("rounds up") << 1244.0f / 3 << "414.6667";
+        QTest::newRow("small") << 1.0f / 3000000 << "3.333333e-07";
+        QTest::newRow("nan") << std::numeric_limits<float>::quiet_NaN() << "nan";
         QTest::newRow("tenth") << 0.1f << "0.1";
         QTest::newRow("whole") << 406.0f << "406";
         QTest::newRow("negative") << -121.3f << "-121.3";
@@ -85,13 +93,15 @@ private slots:
         QTest::newRow("zero") << 0.0f << "0";
         QTest::newRow("infinity") << std::numeric_limits<float>::infinity() << "inf";
     }
-    void shortestDoubleOfAFloat()
+    void floatDigitsOfAFloat()
     {
         QFETCH(float, value);
         QFETCH(QString, written);
-        const double shortest = shortestDouble(value);
-        QCOMPARE(QString::number(shortest, 'g', QLocale::FloatingPointShortest), written);
-        QCOMPARE(float(shortest), value); // the same float
+        const double rounded = floatDigits(value);
+        QCOMPARE(QString::number(rounded, 'g', QLocale::FloatingPointShortest), written);
+        // Never further from the float than half a unit of its seventh digit.
+        if (std::isfinite(value) && value != 0)
+            QVERIFY(std::abs(rounded - double(value)) <= 5e-7 * std::abs(double(value)));
     }
 
     void medianKeepsTheCallersOrder()

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -23,6 +24,12 @@
 
 #include <algorithm>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -206,6 +213,80 @@ VASOMER_SCENARIO_KIND(openWithoutLauncher, TestSupport::AppKind::Gui)
         .arg(shown)
         .arg(longestPause < 1000 ? QStringLiteral("answered") : QStringLiteral("held %1 ms").arg(longestPause));
 }
+
+
+#ifdef Q_OS_UNIX
+// Ends every stand-in program blocked on reading the pipe `path`, as the
+// person closes the program the desktop opened: a line, then the end of
+// the pipe. False when none was reading it.
+bool closeStandIns(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, "\n", 1) == 1;
+    ::close(fd);
+    return written;
+}
+
+// A process's state letter in /proc ('S' sleeping, 'Z' a zombie, ...), or
+// 0 where there is no process of that number.
+char processState(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const qsizetype end = text.lastIndexOf(')');
+    return end >= 0 && end + 2 < text.size() ? text.at(end + 2) : 0;
+}
+
+// The number a stand-in wrote into `file`, once it has.
+qint64 standInPid(const QString& file)
+{
+    qint64 pid = 0;
+    // No number by the end of the wait: 0, which names no process.
+    (void)QTest::qWaitFor(
+        [&] {
+            QFile text(file);
+            if (text.open(QIODevice::ReadOnly))
+                pid = text.readAll().trimmed().toLongLong();
+            return pid > 0;
+        },
+        10000);
+    return pid;
+}
+
+// Opens a file through the desktop of this environment and ends, the
+// application object with it, as the program ends when its window is
+// closed. With VASOMER_TEST_OPENER_CLOSE set, the program the stand-in
+// opener runs (until a line reaches that pipe) is first closed, as the
+// person closes it while this program runs, and the scenario tells whether
+// it was reaped: its entry in /proc gone, not left a zombie of this
+// process. VASOMER_TEST_OPENER_WAIT shortens the wait for the opener.
+VASOMER_SCENARIO_KIND(openThenEnd, TestSupport::AppKind::Gui)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.csv"));
+    if (!QFile(file).open(QIODevice::WriteOnly))
+        return QStringLiteral("no file");
+    Platform::setOpenerAnswerWait(qEnvironmentVariableIntValue("VASOMER_TEST_OPENER_WAIT"));
+    int opened = -1;
+    AppHelper::openUrl(QUrl::fromLocalFile(file), nullptr, [&opened](bool taken) { opened = int(taken); });
+    if (!QTest::qWaitFor([&] { return opened >= 0; }, 30000))
+        return QStringLiteral("no answer");
+    QString report = QStringLiteral("open %1").arg(opened);
+    const QString pipe = qEnvironmentVariable("VASOMER_TEST_OPENER_CLOSE");
+    if (!pipe.isEmpty()) {
+        const qint64 pid = standInPid(qEnvironmentVariable("VASOMER_TEST_OPENER_PID"));
+        if (!closeStandIns(pipe))
+            return report + QStringLiteral(", not running");
+        const bool reaped = QTest::qWaitFor([pid] { return processState(pid) == 0; }, 20000);
+        report += reaped ? QStringLiteral(", reaped") : QStringLiteral(", left as %1").arg(processState(pid));
+    }
+    return report;
+}
+#endif
 
 } // namespace
 
@@ -642,7 +723,8 @@ private slots:
             << QByteArray("sleep 3\nexit 3\n") << none << "" << "open 0, show 0, window answered";
         QTest::newRow("opened") << QByteArray("exit 0\n") << none << "" << "open 1, show 1, window answered";
         QTest::newRow("runs the program it opened")
-            << QByteArray("exec /bin/sleep 30\n") << none << "500" << "open 1, show 1, window answered";
+            << QByteArray("read line <\"$VASOMER_TEST_OPENER_CLOSE\"\n") << none << "500"
+            << "open 1, show 1, window answered";
         QTest::newRow("the file manager shows it")
             << QByteArray("exit 4\n") << QByteArray("case \"$*\" in *ShowItems*a.csv*) exit 0;; esac\nexit 1\n") << ""
             << "open 0, show 1, window answered";
@@ -667,12 +749,76 @@ private slots:
             QVERIFY(addProgram(QStringLiteral("dbus-send"), fileManager));
             bus = QStringLiteral("unix:path=") + bin.filePath(QStringLiteral("bus"));
         }
+        // The programs it opened run until a line reaches this pipe.
+        const QString pipe = bin.filePath(QStringLiteral("close"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         const auto result = TestSupport::runScenario(QStringLiteral("openWithoutLauncher"),
                                                      {{QStringLiteral("PATH"), bin.path() + QStringLiteral(":/bin:/usr/bin")},
                                                       {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus},
-                                                      {QStringLiteral("VASOMER_TEST_OPENER_WAIT"), wait}});
+                                                      {QStringLiteral("VASOMER_TEST_OPENER_WAIT"), wait},
+                                                      {QStringLiteral("VASOMER_TEST_OPENER_CLOSE"), pipe}});
+        closeStandIns(pipe);
         QVERIFY2(result.finished, qPrintable(result.errors));
         QCOMPARE(result.output, expected);
+    }
+
+    // The program an opener went on into (a generic desktop's xdg-open runs
+    // it in the foreground until the person closes it) outlives this
+    // program: its end, as when its window is closed, ends nothing the
+    // desktop opened, and one closed while this program runs is reaped, not
+    // left a zombie. The opener's own answer within the wait stays the
+    // answer (desktopOpenerDecides).
+    void openedProgramOutlivesTheProgram_data()
+    {
+        QTest::addColumn<QByteArray>("opener"); // %1: the stand-ins' folder
+        QTest::addColumn<bool>("closedMeanwhile");
+        QTest::addColumn<QString>("expected");
+        const QByteArray program = "echo $$ >%1/pid\nread line <%1/close\n";
+        QTest::newRow("runs the program it opened") << program << false << "open 1";
+        QTest::newRow("leaves it running") << QByteArray("sh -c '" + program + "' &\nexit 0\n") << false << "open 1";
+        QTest::newRow("closed while this program runs") << program << true << "open 1, reaped";
+    }
+    void openedProgramOutlivesTheProgram()
+    {
+        QFETCH(QByteArray, opener);
+        QFETCH(bool, closedMeanwhile);
+        QFETCH(QString, expected);
+        QTemporaryDir bin;
+        const QString launcher = bin.filePath(QStringLiteral("xdg-open"));
+        QVERIFY(TestFiles::writeFile(launcher, "#!/bin/sh\n" + QString::fromUtf8(opener).arg(bin.path()).toUtf8()));
+        QVERIFY(QFile::setPermissions(launcher, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString pipe = bin.filePath(QStringLiteral("close"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        // Whatever the test meets, the stand-in it started ends with it.
+        const auto closing = qScopeGuard([pipe] { closeStandIns(pipe); });
+        const QString pidFile = bin.filePath(QStringLiteral("pid"));
+        QMap<QString, QString> environment{{QStringLiteral("PATH"), bin.path() + QStringLiteral(":/bin:/usr/bin")},
+                                           {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString()},
+                                           {QStringLiteral("VASOMER_TEST_OPENER_WAIT"), QStringLiteral("300")}};
+        if (closedMeanwhile) {
+            environment.insert(QStringLiteral("VASOMER_TEST_OPENER_CLOSE"), pipe);
+            environment.insert(QStringLiteral("VASOMER_TEST_OPENER_PID"), pidFile);
+        }
+        const auto result = TestSupport::runScenario(QStringLiteral("openThenEnd"), environment);
+        QVERIFY2(result.finished, qPrintable(result.errors));
+        QCOMPARE(result.output, expected);
+        // Its end destroyed no process that still ran.
+        QVERIFY2(!result.errors.contains(QLatin1String("QProcess: Destroyed")), qPrintable(result.errors));
+        if (closedMeanwhile)
+            return;
+        // The program ended; the one opened for the person runs on, and is
+        // no zombie: no one ended it.
+        const qint64 pid = standInPid(pidFile);
+        QVERIFY(pid > 0);
+        const char state = processState(pid);
+        QVERIFY2(state != 0 && state != 'Z', qPrintable(QStringLiteral("the program opened is %1")
+                                                             .arg(state ? QStringLiteral("a zombie") : QStringLiteral("gone"))));
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        QVERIFY(commandLine.open(QIODevice::ReadOnly));
+        QVERIFY(commandLine.readAll().contains(QFile::encodeName(bin.path())));
+        // The person closes it.
+        QVERIFY(closeStandIns(pipe));
+        QTRY_VERIFY_WITH_TIMEOUT(processState(pid) == 0 || processState(pid) == 'Z', 20000);
     }
 #endif
 

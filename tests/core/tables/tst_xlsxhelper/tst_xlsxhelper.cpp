@@ -196,6 +196,7 @@ private slots:
         QTest::newRow("double shortest") << QVariant(0.1 + 0.2) << semicolon << QByteArray("0.30000000000000004");
         QTest::newRow("float shortest") << QVariant(0.1f) << semicolon << QByteArray("0.1");
         QTest::newRow("float large") << QVariant(1e20f) << semicolon << QByteArray("1e+20");
+        QTest::newRow("float third") << QVariant(376.0f / 3) << semicolon << QByteArray("125.3333");
         QTest::newRow("invalid") << QVariant() << semicolon << QByteArray("");
         QTest::newRow("bool") << QVariant(false) << semicolon << QByteArray("false");
         QTest::newRow("cyrillic") << QVariant(QStringLiteral("Крыса")) << semicolon
