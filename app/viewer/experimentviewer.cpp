@@ -402,8 +402,8 @@ void ExperimentViewer::updateGraphics()
     // measurement: it is its file that cannot be read.
     const QString unreadable = record ? record->signalFileError() : QString();
     if (!unreadable.isEmpty()) {
-        const QString text = tr("The signal file \"%1\" of this record cannot be read: %2.\n"
-                                "The record keeps its results: %3.")
+        const QString text = tr("The signal file \"%1\" of this record cannot be read: %2. The record keeps its "
+                                "results: %3.")
                                  .arg(QFileInfo(VasomerExperiment::edfPathFor(record->getFilepath())).fileName(),
                                       unreadable,
                                       resultsText(record->getSBP(), record->getSBPTime(), record->getDBP(),

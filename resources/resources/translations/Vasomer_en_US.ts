@@ -157,10 +157,8 @@
         <translation>Recalculate experiment</translation>
     </message>
     <message>
-        <source>The signal file &quot;%1&quot; of this record cannot be read: %2.
-The record keeps its results: %3.</source>
-        <translation>The signal file &quot;%1&quot; of this record cannot be read: %2.
-The record keeps its results: %3.</translation>
+        <source>The signal file &quot;%1&quot; of this record cannot be read: %2. The record keeps its results: %3.</source>
+        <translation>The signal file &quot;%1&quot; of this record cannot be read: %2. The record keeps its results: %3.</translation>
     </message>
 </context>
 <context>

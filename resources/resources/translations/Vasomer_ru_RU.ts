@@ -157,10 +157,8 @@
         <translation>Пересчитать эксперимент</translation>
     </message>
     <message>
-        <source>The signal file &quot;%1&quot; of this record cannot be read: %2.
-The record keeps its results: %3.</source>
-        <translation>Файл сигналов &quot;%1&quot; этой записи не читается: %2.
-Результаты записи остались прежними: %3.</translation>
+        <source>The signal file &quot;%1&quot; of this record cannot be read: %2. The record keeps its results: %3.</source>
+        <translation>Файл сигналов &quot;%1&quot; этой записи не читается: %2. Результаты записи остались прежними: %3.</translation>
     </message>
 </context>
 <context>

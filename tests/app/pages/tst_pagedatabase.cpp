@@ -655,7 +655,7 @@ private slots:
         QTRY_VERIFY(notice->isVisible());
         QCOMPARE(notice->alert(),
                  QStringLiteral("The signal file \"2024.01.02-10.11.12.edf\" of this record cannot be read: the file is "
-                                "damaged or cut short, or it is no EDF file.\nThe record keeps its results: SBP 115 "
+                                "damaged or cut short, or it is no EDF file. The record keeps its results: SBP 115 "
                                 "mmHg, DBP 70 mmHg, 400 bpm."));
         QVERIFY(!page->findChild<SignalViewer*>(QStringLiteral("ppgPlot"))->isVisible());
 

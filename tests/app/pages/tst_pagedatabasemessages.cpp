@@ -867,7 +867,7 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("counted");
         const QString viewerEn = "The signal file \"ratA.edf\" of this record cannot be read: the file is damaged or cut "
-                                 "short, or it is no EDF file.\nThe record keeps its results: SBP 115 mmHg, DBP 70 mmHg, "
+                                 "short, or it is no EDF file. The record keeps its results: SBP 115 mmHg, DBP 70 mmHg, "
                                  "400 bpm.|Record \"ratA\" was not recalculated: its signal file \"DIR/ratA.edf\" cannot "
                                  "be read (the file is damaged or cut short, or it is no EDF file). The record keeps its "
                                  "results.|fits|1 record was imported\n";
@@ -875,7 +875,7 @@ private slots:
                                  "file is damaged or cut short, or it is no EDF file).|fits|ratA.edf,ratA.exp,ratB.edf,"
                                  "ratB.exp";
         const QString viewerRu = "Файл сигналов \"ratA.edf\" этой записи не читается: файл повреждён или обрезан либо это "
-                                 "не файл EDF.\nРезультаты записи остались прежними: САД 115 мм.рт.ст., ДАД 70 мм.рт.ст., "
+                                 "не файл EDF. Результаты записи остались прежними: САД 115 мм.рт.ст., ДАД 70 мм.рт.ст., "
                                  "400 уд/мин.|Запись \"ratA\" не пересчитана: её файл сигналов \"DIR/ratA.edf\" не "
                                  "читается (файл повреждён или обрезан либо это не файл EDF). Результаты записи остались "
                                  "прежними.|fits|Импортирована 1 запись\n";

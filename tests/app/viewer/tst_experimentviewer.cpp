@@ -374,7 +374,7 @@ private slots:
         QVERIFY(notice->isVisible());
         QCOMPARE(notice->alert(),
                  QStringLiteral("The signal file \"%1\" of this record cannot be read: the file is damaged or cut "
-                                "short, or it is no EDF file.\nThe record keeps its results: %2.")
+                                "short, or it is no EDF file. The record keeps its results: %2.")
                      .arg(QFileInfo(edf).fileName(),
                           ExperimentViewer::resultsText(record->getSBP(), record->getSBPTime(), record->getDBP(),
                                                         record->getDBPTime(), record->getBPM())));
