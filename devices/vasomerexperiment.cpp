@@ -186,29 +186,47 @@ QString VasomerExperiment::edfPathFor(const QString& expPath)
     return RecordFolder::companionFile(expPath, QStringLiteral("edf"));
 }
 
-bool VasomerExperiment::readSignalFile(const QString& edfPath, FileSignals* out)
+bool VasomerExperiment::readSignalFile(const QString& edfPath, FileSignals* out, QString* reason)
 {
-    if (edfPath.isEmpty() || !QFileInfo(edfPath).isFile())
+    QString why;
+    const auto tell = qScopeGuard([&why, reason] {
+        if (reason)
+            *reason = why;
+    });
+    const QFileInfo info(edfPath);
+    // Only a regular file is opened: a named pipe would hold the reading.
+    if (edfPath.isEmpty() || !info.exists()) {
+        why = tr("it is not there");
         return false;
+    }
+    if (!info.isFile()) {
+        why = tr("it is not an ordinary file");
+        return false;
+    }
     EDFReader reader(edfPath);
-    const qint64 length = reader.open() ? reader.lengthSamples() : 0;
-    if (length <= 0)
+    if (!reader.open()) {
+        why = reader.errorString();
         return false;
+    }
+    const qint64 length = reader.lengthSamples();
     const QList<QString> names = reader.getChannelNames();
     const qsizetype pressureIndex = names.indexOf(QStringLiteral("Pressure"));
     const qsizetype pulseIndex = names.indexOf(QStringLiteral("Pulse"));
     if (pressureIndex < 0 || pulseIndex < 0) {
         reader.close();
+        why = tr("it holds no \"Pressure\" and \"Pulse\" signals of a measurement");
         return false;
     }
-    QList<double> pressure = reader.getChannelData(unsigned(pressureIndex), 0, length);
-    QList<double> pulse = reader.getChannelData(unsigned(pulseIndex), 0, length);
+    QList<double> pressure = length > 0 ? reader.getChannelData(unsigned(pressureIndex), 0, length) : QList<double>();
+    QList<double> pulse = length > 0 ? reader.getChannelData(unsigned(pulseIndex), 0, length) : QList<double>();
     const double rate = reader.samplingRate();
     QMap<qint64, QString> annotations = reader.getAnnotations();
     reader.close();
     // A file that gives no samples or no rate is not a record.
-    if (pressure.isEmpty() || pulse.isEmpty() || !(rate > 0))
+    if (pressure.isEmpty() || pulse.isEmpty() || !(rate > 0)) {
+        why = tr("it holds no samples");
         return false;
+    }
     // The reader negates every sample, as the writer did: undo it.
     for (double& v : pressure)
         v = -v;
@@ -239,10 +257,13 @@ void VasomerExperiment::loadData()
     m_pressure.clear();
     m_pulse.clear();
 
-    // A file that gives nothing leaves the record empty, so that a later
-    // access tries again.
+    // A record without a file has nothing to read. A file that gives
+    // nothing leaves the record empty, so that a later access tries again.
+    m_loadError.clear();
+    if (getFilepath().isEmpty())
+        return;
     FileSignals file;
-    if (!readSignalFile(edfPathFor(getFilepath()), &file))
+    if (!readSignalFile(edfPathFor(getFilepath()), &file, &m_loadError))
         return;
     m_samplingRate = file.samplingRate;
     m_pressure = std::move(file.pressure);
@@ -266,6 +287,18 @@ void VasomerExperiment::loadData()
         setDBPAtTime(t);
 
     recalculate(false);
+}
+
+QString VasomerExperiment::signalFileError()
+{
+    return signalsUnreadable() ? m_loadError : QString();
+}
+
+bool VasomerExperiment::signalsUnreadable()
+{
+    if (m_pulse.isEmpty())
+        loadData();
+    return m_pulse.isEmpty() && !m_loadError.isEmpty();
 }
 
 void VasomerExperiment::setSignals(const QList<double>& pressure, const QList<double>& pulse)
@@ -319,12 +352,17 @@ QList<double> VasomerExperiment::analysedPulse() const
     return end == n ? m_pulse : m_pulse.first(end);
 }
 
-void VasomerExperiment::recalculate(bool resetMarkers)
+bool VasomerExperiment::recalculate(bool resetMarkers)
 {
+    // The samples are read before anything is reset: a record whose ".edf"
+    // cannot be read keeps the results it holds.
+    if (signalsUnreadable())
+        return false;
+
     // A recalculation the user asked for (the one that resets the markers)
     // changes the record: its results go into the ".exp" once, when they are
-    // all known. The record's data may be read on the way, which by itself
-    // writes nothing, so the results found then are written here too.
+    // all known. The record's data may have been read just now, which by
+    // itself writes nothing, so the results found then are written here too.
     const bool autoSave = getAutoSave();
     if (resetMarkers)
         setAutoSave(false);
@@ -335,9 +373,6 @@ void VasomerExperiment::recalculate(bool resetMarkers)
         setSBP(0.0);
         setSBPTime(0.0);
     }
-
-    if (m_pulse.isEmpty())
-        loadData();
 
     PeakFinder* finder = peakFinder();
     if (finder) {
@@ -390,18 +425,23 @@ void VasomerExperiment::recalculate(bool resetMarkers)
             save();
         emit bpResetted();
     }
+    return true;
 }
 
 // A marker at 0 s is one the analysis did not find: its value is 0, not the
 // first sample, which reads as a pressure of about 0 mmHg.
 void VasomerExperiment::setSBPAtTime(double seconds)
 {
+    if (signalsUnreadable())
+        return;
     setSBPTime(seconds);
     setSBP(seconds > 0 ? getPressureAt(seconds) : 0.0);
 }
 
 void VasomerExperiment::setDBPAtTime(double seconds)
 {
+    if (signalsUnreadable())
+        return;
     setDBPTime(seconds);
     setDBP(seconds > 0 ? getPressureAt(seconds) : 0.0);
 }

@@ -109,12 +109,20 @@ public:
     // analyses the record. Loading is looking, not changing: what it finds is
     // kept in the object, and the ".exp" is left as it is.
     virtual void loadData();
+    // Why the record's ".edf" cannot be read (readSignalFile's reason),
+    // reading it first when the samples are not there yet; empty when they
+    // are, and for a record without a file of its own (a live one).
+    QString signalFileError();
 
     // The analysis: heart rate, per-beat points, and the markers that are not
-    // set (all of them when resetMarkers).
-    void recalculate(bool resetMarkers);
+    // set (all of them when resetMarkers). False, with nothing changed (no
+    // property, no file, no signal), when the record's ".edf" cannot be read
+    // (signalFileError says why): without its samples the analysis would
+    // replace the record's results with none.
+    bool recalculate(bool resetMarkers);
     // Marker placed at a time, with the cuff pressure at that time; a time at
     // or before the start of the data places no marker and gets pressure 0.
+    // Nothing changes when the record's ".edf" cannot be read.
     void setSBPAtTime(double seconds);
     void setDBPAtTime(double seconds);
 
@@ -132,7 +140,10 @@ public:
     // The signals of a record's ".edf": "Pressure" and "Pulse" with their
     // true signs, the file's sampling rate and its annotations (onset in
     // milliseconds, text). False, with the outputs untouched, when the file
-    // cannot be read or lacks either signal or a rate.
+    // cannot be read or lacks either signal or a rate; `reason` (when given)
+    // then says why, as a clause for the person ("it holds no samples").
+    // The one rule by which a signal file is a record's: loading, the
+    // recovery folder and the import all go by it.
     struct FileSignals
     {
         QList<double> pressure;
@@ -140,7 +151,7 @@ public:
         double samplingRate = 0.0;
         QMap<qint64, QString> annotations;
     };
-    static bool readSignalFile(const QString& edfPath, FileSignals* out);
+    static bool readSignalFile(const QString& edfPath, FileSignals* out, QString* reason = nullptr);
 
 signals:
     void changedRodent(QString value);
@@ -165,6 +176,8 @@ protected:
 
 private:
     QList<double> analysedPulse() const;
+    // Whether the record's samples are not there and its ".edf" cannot be read.
+    bool signalsUnreadable();
 
     QList<double> m_pressure;
     QList<double> m_pulse;
@@ -174,4 +187,6 @@ private:
     QList<int> m_peaks;
     PeakFinder* m_peakFinder = nullptr;
     bool m_loading = false;
+    // Why the last reading of the ".edf" failed; empty after one that read it.
+    QString m_loadError;
 };

@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <climits>
@@ -26,6 +27,7 @@ struct EDFReader::Private
     double duration = 0.0;
     qint64 lengthSamples = 0;
     bool opened = false;
+    QString error;
     QList<double> readBuffer; // reused by the single-precision getter
     QMap<QString, float> filters;
 };
@@ -114,6 +116,27 @@ const char* openErrorText(int code)
     }
 }
 
+// The same failures as the person reads them, as a clause.
+QString openErrorReason(int code)
+{
+    switch (code) {
+    case EDFLIB_MALLOC_ERROR:
+        return EDFReader::tr("there is not enough memory to read it");
+    case EDFLIB_NO_SUCH_FILE_OR_DIRECTORY:
+        return EDFReader::tr("it cannot be opened");
+    case EDFLIB_FILE_CONTAINS_FORMAT_ERRORS:
+        return EDFReader::tr("the file is damaged or cut short, or it is no EDF file");
+    case EDFLIB_MAXFILES_REACHED:
+        return EDFReader::tr("too many files are open");
+    case EDFLIB_FILE_READ_ERROR:
+        return EDFReader::tr("a read error occurred");
+    case EDFLIB_FILE_ALREADY_OPENED:
+        return EDFReader::tr("it is open already");
+    default:
+        return EDFReader::tr("the reader gave no reason");
+    }
+}
+
 qint64 clampCount(qint64 count)
 {
     return std::clamp<qint64>(count, 0, INT_MAX);
@@ -144,8 +167,14 @@ bool EDFReader::open()
 {
     if (d->opened)
         return true;
+    d->error.clear();
     d->opened = internalOpen();
     return d->opened;
+}
+
+QString EDFReader::errorString() const
+{
+    return d->error;
 }
 
 bool EDFReader::close()
@@ -178,12 +207,18 @@ QString EDFReader::getPath() const
 
 bool EDFReader::internalOpen()
 {
-    if (!QFile::exists(d->path))
+    if (!QFile::exists(d->path)) {
+        d->error = tr("it is not there");
         return false;
+    }
 
     edf_hdr_struct& header = d->header;
     if (edfopen_file_readonly(d->path.toLocal8Bit().constData(), &header, EDFLIB_READ_ALL_ANNOTATIONS) != 0) {
         qCDebug(lcEdf).noquote() << openErrorText(header.filetype);
+        // EDFlib tells a file it may not open as one that is not there.
+        d->error = header.filetype == EDFLIB_NO_SUCH_FILE_OR_DIRECTORY && !QFileInfo(d->path).isReadable()
+            ? tr("no permission to read it")
+            : openErrorReason(header.filetype);
         return false;
     }
 

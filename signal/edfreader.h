@@ -43,6 +43,10 @@ public:
     ~EDFReader() override;
 
     bool open();
+    // Why the last open() failed, in words for the person ("the file is
+    // damaged or cut short, or it is no EDF file"); empty after one that
+    // succeeded.
+    QString errorString() const;
     bool close();
     bool isFileOpened() const;
     void setPath(const QString& path);

@@ -888,11 +888,23 @@ void PageDatabase::recalcExperiment(VasomerExperiment* exp)
 {
     if (d->busy)
         return;
-    RecordLibrary::recalculate(exp, [this] {
-        return AppHelper::confirmDestructiveDialog(
-            tr("Recalculate"), tr("All blood pressure data\nin this experiment will be reset.\nContinue?"),
-            QMessageBox::Information);
-    });
+    QString unreadable;
+    if (RecordLibrary::recalculate(
+            exp,
+            [this] {
+                return AppHelper::confirmDestructiveDialog(
+                    tr("Recalculate"), tr("All blood pressure data\nin this experiment will be reset.\nContinue?"),
+                    QMessageBox::Information);
+            },
+            &unreadable)
+        || unreadable.isEmpty())
+        return;
+    AppHelper::warningMessage(
+        tr("Record \"%1\" was not recalculated: its signal file \"%2\" cannot be read (%3). The record keeps its "
+           "results.")
+            .arg(exp->getTitle(), QDir::toNativeSeparators(VasomerExperiment::edfPathFor(exp->getFilepath())),
+                 unreadable),
+        tr("Recalculate"), QMessageBox::Warning);
 }
 
 namespace {
@@ -900,6 +912,9 @@ namespace {
 // Why a file of an import did not come, as a clause of the report's line.
 QString importReason(const RecordLibrary::ImportFailure& failure)
 {
+    // Read, but no record's signals: the reader's reason.
+    if (!failure.unreadableSignals.isEmpty())
+        return PageDatabase::tr("it cannot be read as a record's signal file (%1)").arg(failure.unreadableSignals);
     // Read, but no record's properties: in the recovery offer's words.
     switch (failure.properties) {
     case RecordFolder::PropertiesKind::Unreadable:
@@ -1125,16 +1140,20 @@ void PageDatabase::importRecords()
     if (s)
         s->setLastImportFolder(result.lastFolder);
     // A short summary; the names, however many, wait behind the details.
+    const int unreadableSignals = int(std::count_if(result.failed.cbegin(), result.failed.cend(),
+                                                    [](const auto& failure) { return !failure.unreadableSignals.isEmpty(); }));
     const int unreadable = int(std::count_if(result.failed.cbegin(), result.failed.cend(), [](const auto& failure) {
         return failure.properties != RecordFolder::PropertiesKind::Record;
     }));
-    const int failed = int(result.failed.size()) - unreadable;
+    const int failed = int(result.failed.size()) - unreadable - unreadableSignals;
     QStringList summary;
     if (!result.failed.isEmpty())
         summary << tr("%n records were imported", nullptr, result.imported);
     if (failed > 0)
         summary << tr("%n records could not be imported", nullptr, failed);
-    // Left out by the rule by which the recovery folder sets such a pair aside.
+    // Left out by the rules by which the recovery folder sets such a pair aside.
+    if (unreadableSignals > 0)
+        summary << tr("%n records were not imported: their signal files cannot be read", nullptr, unreadableSignals);
     if (unreadable > 0)
         summary << tr("%n records were not imported: their properties files cannot be read", nullptr, unreadable);
     if (!result.renamed.isEmpty())

@@ -7,9 +7,11 @@
 #include "core/text/languagecontext.h"
 #include "devices/vasomerexperiment.h"
 #include "devices/vasomeronlineexperiment.h"
+#include "widgets/controls/alertlabel.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
@@ -152,6 +154,8 @@ struct ExperimentViewer::Private
     SignalViewer* pressurePlot = nullptr;
     SignalViewer* ppgPlot = nullptr;
     QSplitter* splitter = nullptr;
+    // In the plots' place when the record's signal file cannot be read.
+    AlertLabel* unreadable = nullptr;
     QPointer<VasomerExperiment> record;
     ConnectionHelper ownConnections;
     ConnectionHelper recordConnections;
@@ -217,6 +221,9 @@ ExperimentViewer::ExperimentViewer(QWidget* parent) : QWidget(parent), d(new Pri
                                      [this] { d->applySplitterRatio(VasomerModel::currentSettings()); });
     }
     layout->addWidget(d->splitter);
+    d->unreadable = new AlertLabel;
+    d->unreadable->setObjectName(QStringLiteral("unreadableSignals"));
+    layout->addWidget(d->unreadable, 0, Qt::AlignTop);
     if (s) {
         d->ownConnections << connect(s, &VasomerSettings::changedVisualScale, this, &ExperimentViewer::updateGraphics);
         d->ownConnections << connect(s, &VasomerSettings::changedPulseAxisLimit, this,
@@ -391,6 +398,22 @@ void ExperimentViewer::updateGraphics()
     QList<SignalMarker> markers;
     double top = pmax;
     VasomerExperiment* record = d->record;
+    // Empty plots under the record's markers would say that it holds no
+    // measurement: it is its file that cannot be read.
+    const QString unreadable = record ? record->signalFileError() : QString();
+    if (!unreadable.isEmpty()) {
+        const QString text = tr("The signal file \"%1\" of this record cannot be read: %2. The record keeps its "
+                                "results: %3.")
+                                 .arg(QFileInfo(VasomerExperiment::edfPathFor(record->getFilepath())).fileName(),
+                                      unreadable,
+                                      resultsText(record->getSBP(), record->getSBPTime(), record->getDBP(),
+                                                  record->getDBPTime(), record->getBPM()));
+        d->splitter->hide();
+        d->unreadable->setAlert(text);
+        return;
+    }
+    d->unreadable->setAlert(QString());
+    d->splitter->show();
     bool stored = false;
     QString summary;
     if (record) {

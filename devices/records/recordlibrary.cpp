@@ -398,14 +398,26 @@ RecordProperties RecordLibrary::readProperties(const QString& expPath, bool* ok)
     return p;
 }
 
-bool RecordLibrary::recalculate(VasomerExperiment* record, const std::function<bool()>& confirm)
+bool RecordLibrary::recalculate(VasomerExperiment* record, const std::function<bool()>& confirm,
+                                QString* unreadable)
 {
+    if (unreadable)
+        unreadable->clear();
     if (!record)
         return false;
+    // No question about a reset that cannot happen.
+    if (const QString why = record->signalFileError(); !why.isEmpty()) {
+        if (unreadable)
+            *unreadable = why;
+        return false;
+    }
     if (record->getSBP() != 0 && record->getDBP() != 0 && !(confirm && confirm()))
         return false;
-    record->recalculate(true);
-    return true;
+    if (record->recalculate(true))
+        return true;
+    if (unreadable)
+        *unreadable = record->signalFileError();
+    return false;
 }
 
 namespace {
@@ -699,7 +711,15 @@ bool importPair(const QString& edfSource, const QString& expSource, const QStrin
     bool placed = false;
     if (writer.copyEdf(edfSource) && (expSource.isEmpty() || writer.copyExp(expSource))) {
         // Judged once it was read whole, so that a file that cannot be read
-        // at all is told with the system's reason.
+        // at all is told with the system's reason; by the rule the recovery
+        // folder keeps, the signals before the properties.
+        if (VasomerExperiment::FileSignals read; !VasomerExperiment::readSignalFile(edfSource, &read,
+                                                                                    &failure->unreadableSignals)) {
+            *wasCut = writer.wasCut();
+            failure->file = QFileInfo(edfSource).fileName();
+            failure->failure.reading = true;
+            return false;
+        }
         const auto kind = expSource.isEmpty() ? RecordFolder::PropertiesKind::Record
                                               : RecordFolder::propertiesKind(expSource);
         if (kind != RecordFolder::PropertiesKind::Record) {

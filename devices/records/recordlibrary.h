@@ -130,8 +130,11 @@ public:
 
     // A recalculation resets the markers a person may have placed: when both
     // pressures are set, `confirm` is asked first. False when nothing was
-    // done (no record, or not confirmed).
-    static bool recalculate(VasomerExperiment* record, const std::function<bool()>& confirm);
+    // done: no record, not confirmed, or its ".edf" cannot be read, which
+    // is found before anyone is asked (`unreadable`, when given, then gets
+    // VasomerExperiment::signalFileError; it is emptied otherwise).
+    static bool recalculate(VasomerExperiment* record, const std::function<bool()>& confirm,
+                            QString* unreadable = nullptr);
 
     // Moves a file to the recycle bin as FileOperations::moveToTrash does; tests
     // put another in its place.
@@ -251,6 +254,11 @@ public:
         // garbage, another document), by which the recovery folder sets a
         // pair aside too; `failure` then says nothing.
         RecordFolder::PropertiesKind properties = RecordFolder::PropertiesKind::Record;
+        // Not empty when the chosen ".edf" was read but holds no record's
+        // signals, by the rule by which the recovery folder sets a pair
+        // aside too (VasomerExperiment::readSignalFile): its reason. `file`
+        // then names the ".edf" and `failure` says nothing.
+        QString unreadableSignals;
     };
     struct ImportResult
     {
@@ -277,7 +285,9 @@ public:
     // ".exp" that holds no record's properties keeps its pair out (a
     // failure with `properties` telling what it holds): listed, the record
     // would show properties made up, and they would replace the ".exp" at
-    // the record's first change. The chosen files are only read.
+    // the record's first change. An ".edf" that holds no record's signals
+    // keeps its pair out as well (`unreadableSignals` says why): listed, its
+    // first recalculation could not read it. The chosen files are only read.
     //
     // Files only: may run on any thread. With a task its total is the number
     // of chosen files and it advances with each; a cancelled task copies no

@@ -495,6 +495,74 @@ private slots:
         QCOMPARE(record.getPulse().size(), 2000);
     }
 
+    // A record whose ".edf" cannot be read keeps what it holds: a
+    // recalculation, with or without reset, fails whole and says why, and a
+    // marker placed finds no pressure to place it at and changes nothing.
+    void unreadableSignalFileChangesNothing_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cut to 3000 bytes") << "cut" << "the file is damaged or cut short, or it is no EDF file";
+        QTest::newRow("gone") << "gone" << "it is not there";
+        QTest::newRow("other signals") << "other" << "it holds no \"Pressure\" and \"Pulse\" signals of a measurement";
+        QTest::newRow("a folder") << "folder" << "it is not an ordinary file";
+    }
+    void unreadableSignalFileChangesNothing()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        auto live = measured(15000);
+        QVERIFY(live->saveRecord(folder()));
+        const QString exp = live->getFilepath();
+        const QString edf = VasomerExperiment::edfPathFor(exp);
+        const QByteArray whole = readAll(edf);
+        QVERIFY(whole.size() > 3000);
+        if (damage == "cut") {
+            QVERIFY(TestFiles::writeFile(edf, whole.left(3000)));
+        } else {
+            QVERIFY(QFile::remove(edf));
+            if (damage == "other")
+                writeEdf(edf, {"EEG Fp1", "EEG Fp2"}, {ramp(2000, 1.0, 0.0), QList<double>(2000, 0.0)});
+            else if (damage == "folder")
+                QVERIFY(QDir().mkpath(edf));
+        }
+        const QByteArray before = readAll(exp);
+
+        VasomerExperiment record(exp);
+        QVERIFY(record.reload());
+        const auto results = [&record] {
+            return QList<double>{record.getSBP(), record.getSBPTime(), record.getDBP(), record.getDBPTime(),
+                                 record.getBPM()};
+        };
+        const QList<double> stored = results();
+        QVERIFY(record.isSBPFound() && record.isDBPFound() && record.isBPMFound());
+        QSignalSpy saved(&record, &ZRSettings::saved);
+        QSignalSpy sbp(&record, &VasomerExperiment::changedSBPTime);
+        QSignalSpy bpm(&record, &VasomerExperiment::changedBPM);
+        QSignalSpy reset(&record, &VasomerExperiment::bpResetted);
+
+        QVERIFY(!record.recalculate(true));
+        QCOMPARE(record.signalFileError(), reason);
+        QVERIFY(!record.recalculate(false));
+        record.setSBPAtTime(6.0);
+        record.setDBPAtTime(0.0);
+        QCOMPARE(results(), stored);
+        QCOMPARE(saved.size() + sbp.size() + bpm.size() + reset.size(), 0);
+        QCOMPARE(readAll(exp), before);
+        VasomerExperiment::FileSignals read;
+        QString why;
+        QVERIFY(!VasomerExperiment::readSignalFile(edf, &read, &why));
+        QCOMPARE(why, reason);
+
+        // Once the file is whole again the record is recalculated as any.
+        if (damage == "folder")
+            QVERIFY(QDir(edf).removeRecursively());
+        QVERIFY(TestFiles::writeFile(edf, whole));
+        QCOMPARE(record.signalFileError(), QString());
+        QVERIFY(record.recalculate(true));
+        QVERIFY(record.isSBPFound());
+    }
+
     void failedExpWriteIsReported()
     {
         auto record = measured(5000);

@@ -105,6 +105,42 @@
         <source>Start time</source>
         <translation>Start time</translation>
     </message>
+    <message>
+        <source>there is not enough memory to read it</source>
+        <translation>there is not enough memory to read it</translation>
+    </message>
+    <message>
+        <source>it cannot be opened</source>
+        <translation>it cannot be opened</translation>
+    </message>
+    <message>
+        <source>the file is damaged or cut short, or it is no EDF file</source>
+        <translation>the file is damaged or cut short, or it is no EDF file</translation>
+    </message>
+    <message>
+        <source>too many files are open</source>
+        <translation>too many files are open</translation>
+    </message>
+    <message>
+        <source>a read error occurred</source>
+        <translation>a read error occurred</translation>
+    </message>
+    <message>
+        <source>it is open already</source>
+        <translation>it is open already</translation>
+    </message>
+    <message>
+        <source>the reader gave no reason</source>
+        <translation>the reader gave no reason</translation>
+    </message>
+    <message>
+        <source>it is not there</source>
+        <translation>it is not there</translation>
+    </message>
+    <message>
+        <source>no permission to read it</source>
+        <translation>no permission to read it</translation>
+    </message>
 </context>
 <context>
     <name>ExperimentViewer</name>
@@ -119,6 +155,10 @@
     <message>
         <source>Recalculate experiment</source>
         <translation>Recalculate experiment</translation>
+    </message>
+    <message>
+        <source>The signal file &quot;%1&quot; of this record cannot be read: %2. The record keeps its results: %3.</source>
+        <translation>The signal file &quot;%1&quot; of this record cannot be read: %2. The record keeps its results: %3.</translation>
     </message>
 </context>
 <context>
@@ -1050,6 +1090,21 @@ but its folder could not be shown: no file manager could be started.</translatio
             <numerusform>%n records were not imported: their properties files cannot be read</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Record &quot;%1&quot; was not recalculated: its signal file &quot;%2&quot; cannot be read (%3). The record keeps its results.</source>
+        <translation>Record &quot;%1&quot; was not recalculated: its signal file &quot;%2&quot; cannot be read (%3). The record keeps its results.</translation>
+    </message>
+    <message>
+        <source>it cannot be read as a record&apos;s signal file (%1)</source>
+        <translation>it cannot be read as a record&apos;s signal file (%1)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n records were not imported: their signal files cannot be read</source>
+        <translation>
+            <numerusform>%n record was not imported: its signal file cannot be read</numerusform>
+            <numerusform>%n records were not imported: their signal files cannot be read</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PageExperimentMulti</name>
@@ -1598,6 +1653,25 @@ If Vasomer no longer runs there (it was ended without closing, or the disk was m
     <message>
         <source>Device %1</source>
         <translation>Device %1</translation>
+    </message>
+</context>
+<context>
+    <name>VasomerExperiment</name>
+    <message>
+        <source>it is not there</source>
+        <translation>it is not there</translation>
+    </message>
+    <message>
+        <source>it is not an ordinary file</source>
+        <translation>it is not an ordinary file</translation>
+    </message>
+    <message>
+        <source>it holds no &quot;Pressure&quot; and &quot;Pulse&quot; signals of a measurement</source>
+        <translation>it holds no &quot;Pressure&quot; and &quot;Pulse&quot; signals of a measurement</translation>
+    </message>
+    <message>
+        <source>it holds no samples</source>
+        <translation>it holds no samples</translation>
     </message>
 </context>
 <context>

@@ -105,6 +105,42 @@
         <source>Start time</source>
         <translation>Время начала</translation>
     </message>
+    <message>
+        <source>there is not enough memory to read it</source>
+        <translation>для его чтения не хватает памяти</translation>
+    </message>
+    <message>
+        <source>it cannot be opened</source>
+        <translation>его не удаётся открыть</translation>
+    </message>
+    <message>
+        <source>the file is damaged or cut short, or it is no EDF file</source>
+        <translation>файл повреждён или обрезан либо это не файл EDF</translation>
+    </message>
+    <message>
+        <source>too many files are open</source>
+        <translation>открыто слишком много файлов</translation>
+    </message>
+    <message>
+        <source>a read error occurred</source>
+        <translation>произошла ошибка чтения</translation>
+    </message>
+    <message>
+        <source>it is open already</source>
+        <translation>он уже открыт</translation>
+    </message>
+    <message>
+        <source>the reader gave no reason</source>
+        <translation>причина не названа</translation>
+    </message>
+    <message>
+        <source>it is not there</source>
+        <translation>его нет</translation>
+    </message>
+    <message>
+        <source>no permission to read it</source>
+        <translation>нет прав на его чтение</translation>
+    </message>
 </context>
 <context>
     <name>ExperimentViewer</name>
@@ -119,6 +155,10 @@
     <message>
         <source>Recalculate experiment</source>
         <translation>Пересчитать эксперимент</translation>
+    </message>
+    <message>
+        <source>The signal file &quot;%1&quot; of this record cannot be read: %2. The record keeps its results: %3.</source>
+        <translation>Файл сигналов &quot;%1&quot; этой записи не читается: %2. Результаты записи остались прежними: %3.</translation>
     </message>
 </context>
 <context>
@@ -1069,6 +1109,22 @@ but its folder could not be shown: no file manager could be started.</source>
             <numerusform>Не импортировано %n записей с нечитаемыми файлами свойств</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Record &quot;%1&quot; was not recalculated: its signal file &quot;%2&quot; cannot be read (%3). The record keeps its results.</source>
+        <translation>Запись &quot;%1&quot; не пересчитана: её файл сигналов &quot;%2&quot; не читается (%3). Результаты записи остались прежними.</translation>
+    </message>
+    <message>
+        <source>it cannot be read as a record&apos;s signal file (%1)</source>
+        <translation>он не читается как файл сигналов записи (%1)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n records were not imported: their signal files cannot be read</source>
+        <translation>
+            <numerusform>Не импортирована %n запись с нечитаемым файлом сигналов</numerusform>
+            <numerusform>Не импортированы %n записи с нечитаемыми файлами сигналов</numerusform>
+            <numerusform>Не импортировано %n записей с нечитаемыми файлами сигналов</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PageExperimentMulti</name>
@@ -1623,6 +1679,25 @@ If Vasomer no longer runs there (it was ended without closing, or the disk was m
     <message>
         <source>Device %1</source>
         <translation>Устройство %1</translation>
+    </message>
+</context>
+<context>
+    <name>VasomerExperiment</name>
+    <message>
+        <source>it is not there</source>
+        <translation>его нет</translation>
+    </message>
+    <message>
+        <source>it is not an ordinary file</source>
+        <translation>это не обычный файл</translation>
+    </message>
+    <message>
+        <source>it holds no &quot;Pressure&quot; and &quot;Pulse&quot; signals of a measurement</source>
+        <translation>в нём нет сигналов измерения &quot;Pressure&quot; и &quot;Pulse&quot;</translation>
+    </message>
+    <message>
+        <source>it holds no samples</source>
+        <translation>в нём нет отсчётов</translation>
     </message>
 </context>
 <context>

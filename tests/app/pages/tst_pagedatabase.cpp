@@ -30,6 +30,7 @@
 #include "tests/devices/simulatedclock.h"
 #include "testsupport.h"
 #include "themetesting.h"
+#include "widgets/controls/alertlabel.h"
 #include "widgets/dialogs/taskprogressdialog.h"
 
 #include <QAccessible>
@@ -633,6 +634,49 @@ private slots:
         QCOMPARE(record->getBPM(), reset ? 0.0 : 400.0);
     }
 
+    // A record whose ".edf" is cut short: the viewer says that its signal
+    // file cannot be read, with the reader's reason, in place of empty plots
+    // under its markers; Recalculate asks nothing, changes nothing and
+    // tells why.
+    void unreadableRecordIsToldAndKept()
+    {
+        const QString base = QStringLiteral("2024.01.02-10.11.12");
+        QVERIFY(RecordFixtures::writeRecord(folder(), base, {"R", "", 115, 70, 400}, 600));
+        const QString edf = folder() + base + ".edf";
+        const QByteArray whole = RecordFixtures::readAll(edf);
+        QVERIFY(whole.size() > 3000);
+        QVERIFY(TestFiles::writeFile(edf, whole.left(3000)));
+        const QByteArray before = RecordFixtures::readAll(expPath(base));
+        auto page = shownPage();
+        QTableView* t = table(*page);
+        clickCell(t, 0, 0);
+        auto* notice = page->findChild<AlertLabel*>(QStringLiteral("unreadableSignals"));
+        QVERIFY(notice);
+        QTRY_VERIFY(notice->isVisible());
+        QCOMPARE(notice->alert(),
+                 QStringLiteral("The signal file \"2024.01.02-10.11.12.edf\" of this record cannot be read: the file is "
+                                "damaged or cut short, or it is no EDF file. The record keeps its results: SBP 115 "
+                                "mmHg, DBP 70 mmHg, 400 bpm."));
+        QVERIFY(!page->findChild<SignalViewer*>(QStringLiteral("ppgPlot"))->isVisible());
+
+        QTest::mouseClick(button(*page, "recalculateButton"), Qt::LeftButton);
+        QCOMPARE(m_messages.titles, QStringList{"Recalculate"});
+        QCOMPARE(m_messages.texts.first(),
+                 QStringLiteral("Record \"2024.01.02-10.11.12\" was not recalculated: its signal file \"%1\" cannot be "
+                                "read (the file is damaged or cut short, or it is no EDF file). The record keeps its "
+                                "results.")
+                     .arg(QDir::toNativeSeparators(edf)));
+        QCOMPARE(cell(t, 0, 3).data().toString(), QStringLiteral("115/70"));
+        QCOMPARE(RecordFixtures::readAll(expPath(base)), before);
+        QVERIFY(notice->isVisible());
+
+        // Whole again, the record shows its plots.
+        QVERIFY(TestFiles::writeFile(edf, whole));
+        QTest::mouseClick(button(*page, "reloadButton"), Qt::LeftButton);
+        QTRY_VERIFY(page->findChild<SignalViewer*>(QStringLiteral("ppgPlot"))->isVisible());
+        QVERIFY(!notice->isVisible());
+    }
+
     void removalToTheTrash()
     {
         fourRecords();
@@ -940,6 +984,33 @@ private slots:
         QCOMPARE(filesIn(folder()), (QStringList{"ratB (2).edf", "ratB (2).exp", "ratB.edf", "ratB.exp", "ratC.edf",
                                                  "ratC.exp"}));
         QCOMPARE(column(table(*page), 0), (QStringList{"ratC", "ratB (2)", "ratB"}));
+        QCOMPARE(folderContents(source), sourceBefore);
+    }
+
+    // A chosen pair whose ".edf" is cut short is left out, as the recovery
+    // folder sets such a pair aside, and told with the reader's reason; the
+    // pair beside it comes with the results its ".exp" names, and the source
+    // folder stays as it was.
+    void importLeavesOutUnreadableSignals()
+    {
+        const QString source = m_dir->filePath("usb");
+        QVERIFY(RecordFixtures::writeRecord(source, "broken", {"Broken", "", 115, 70, 400}, 600));
+        QVERIFY(RecordFixtures::writeRecord(source, "ratC", {"C", "", 123, 83, 403}));
+        QVERIFY(TestFiles::writeFile(source + "/broken.edf", RecordFixtures::readAll(source + "/broken.edf").left(3000)));
+        const QMap<QString, QByteArray> sourceBefore = folderContents(source);
+        AppTesting::answerOpenFilesDialogs([&](QWidget*, const QString&, const QString&, const QString&) {
+            return QStringList{source + "/broken.edf", source + "/ratC.edf"};
+        });
+        auto page = shownPage();
+        QTest::mouseClick(button(*page, "importButton"), Qt::LeftButton);
+        QCOMPARE(m_messages.titles, QStringList{"Import warning"});
+        QCOMPARE(m_messages.texts.first(),
+                 QStringLiteral("1 records were imported\n1 records were not imported: their signal files cannot be read"));
+        QCOMPARE(m_messages.details.first(),
+                 QStringLiteral("File \"broken.edf\"\nwas not imported: it cannot be read as a record's signal file (the "
+                                "file is damaged or cut short, or it is no EDF file)."));
+        QCOMPARE(filesIn(folder()), (QStringList{"ratC.edf", "ratC.exp"}));
+        QCOMPARE(column(table(*page), 3), QStringList{"123/83"});
         QCOMPARE(folderContents(source), sourceBefore);
     }
 

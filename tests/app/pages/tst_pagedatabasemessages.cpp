@@ -19,6 +19,7 @@
 #include "tests/app/recordfixtures.h"
 #include "testsupport.h"
 #include "themetesting.h"
+#include "widgets/controls/alertlabel.h"
 #include "widgets/dialogs/taskprogressdialog.h"
 
 #include <QAccessible>
@@ -395,6 +396,79 @@ VASOMER_SCENARIO_KIND(unreadablePropertiesLook, TestSupport::AppKind::Widgets)
     AppHelper::setDialogResponder({});
     ThemeTesting::keepSnapshot(&window, QStringLiteral("records-after-unreadable-import-%1.png").arg(tag));
     report << TestFiles::filesIn(model.getRecordsFolder()).join(QLatin1Char(','));
+    return report.join(QLatin1Char('|'));
+}
+
+// The records page at 800 x 600 in the language and theme of the
+// environment with a record whose ".edf" is cut to 3,000 bytes, selected:
+// what the viewer says in place of its plots, then what Recalculate says
+// and whether its box fits; then an import of VASOMER_COUNT pairs cut so and
+// one whole: the report's text, its first detail and what the records
+// folder holds. The viewer and the boxes are grabbed for a person to look
+// at (VASOMER_SNAPSHOT_DIR).
+VASOMER_SCENARIO_KIND(unreadableSignalsLook, TestSupport::AppKind::Widgets)
+{
+    const QString language = AppTesting::startWindowScenario();
+    const QString theme = qEnvironmentVariable("VASOMER_THEME");
+    const int count = qEnvironmentVariableIntValue("VASOMER_COUNT");
+    const QString tag = QStringLiteral("%1-%2-%3").arg(language, theme).arg(count);
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    VasomerSettings* settings = model.getSettings();
+    settings->setColorTheme(AppTesting::colorThemeNamed(theme));
+    StyleHelper::InterlinkTheme(settings, QStringLiteral("ColorTheme"));
+    const Values values{QStringLiteral("Rat"), QString(), 115, 70, 400};
+    const auto cut = [](const QString& edf) {
+        const QByteArray whole = TestFiles::readAll(edf);
+        return whole.size() > 3000 && TestFiles::writeFile(edf, whole.left(3000));
+    };
+    const QString records = model.getRecordsFolder();
+    if (!RecordFixtures::writeRecord(records, QStringLiteral("ratA"), values, 600)
+        || !cut(records + QStringLiteral("ratA.edf")))
+        return QStringLiteral("no fixtures");
+    const QString source = dir.filePath(QStringLiteral("usb"));
+    QStringList chosen;
+    for (int i = 0; i < count; ++i) {
+        const QString base = QStringLiteral("cut%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        if (!RecordFixtures::writeRecord(source, base, values, 600)
+            || !cut(source + QLatin1Char('/') + base + QStringLiteral(".edf")))
+            return QStringLiteral("no fixtures");
+        chosen << source + QLatin1Char('/') + base + QStringLiteral(".edf");
+    }
+    if (!RecordFixtures::writeRecord(source, QStringLiteral("ratB"), values))
+        return QStringLiteral("no fixtures");
+    chosen << source + QStringLiteral("/ratB.edf");
+
+    QMainWindow window;
+    auto* page = new PageDatabase;
+    window.setCentralWidget(page);
+    window.resize(800, 600);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QStringLiteral("not exposed");
+    auto* table = page->findChild<QTableView*>(QStringLiteral("recordsTable"));
+    table->selectRow(0);
+    auto* notice = page->findChild<AlertLabel*>(QStringLiteral("unreadableSignals"));
+    if (!notice || !QTest::qWaitFor([notice] { return notice->isVisible(); }))
+        return QStringLiteral("no notice");
+    QStringList report{notice->alert().replace(QDir::toNativeSeparators(records), QStringLiteral("DIR/"))};
+    ThemeTesting::keepSnapshot(&window, QStringLiteral("unreadable-signals-viewer-%1.png").arg(tag));
+    AppHelper::setDialogResponder([&](QMessageBox& box) -> QAbstractButton* {
+        report << AppTesting::shownText(box).replace(QDir::toNativeSeparators(records), QStringLiteral("DIR/"));
+        if (!box.detailedText().isEmpty())
+            report << box.detailedText().split(QStringLiteral("\n\n")).value(0);
+        box.show();
+        QCoreApplication::processEvents();
+        report << fitsSmallest(box.frameGeometry().size());
+        ThemeTesting::keepSnapshot(&box, QStringLiteral("unreadable-signals-%1-%2.png")
+                                             .arg(box.detailedText().isEmpty() ? "recalculation" : "import", tag));
+        return AppTesting::goAheadButton(box);
+    });
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("recalculateButton")), Qt::LeftButton);
+    AppTesting::answerOpenFilesDialogs([&](QWidget*, const QString&, const QString&, const QString&) { return chosen; });
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("importButton")), Qt::LeftButton);
+    AppHelper::setDialogResponder({});
+    report << TestFiles::filesIn(records).join(QLatin1Char(','));
     return report.join(QLatin1Char('|'));
 }
 
@@ -779,6 +853,56 @@ private slots:
             {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}, {"VASOMER_COUNT", QString::number(count)}}, 120000);
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
         QCOMPARE(result.output, expected);
+    }
+
+    // A record whose signal file cannot be read, in both languages and
+    // themes: the viewer says so in place of its plots, Recalculate says why
+    // it changed nothing, and an import leaves such pairs out, counted in
+    // one text that follows the number, each named behind the details
+    // (grabbed for a person to look at).
+    void unreadableSignalsLook_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("counted");
+        const QString viewerEn = "The signal file \"ratA.edf\" of this record cannot be read: the file is damaged or cut "
+                                 "short, or it is no EDF file. The record keeps its results: SBP 115 mmHg, DBP 70 mmHg, "
+                                 "400 bpm.|Record \"ratA\" was not recalculated: its signal file \"DIR/ratA.edf\" cannot "
+                                 "be read (the file is damaged or cut short, or it is no EDF file). The record keeps its "
+                                 "results.|fits|1 record was imported\n";
+        const QString detailEn = "|File \"cut01.edf\"\nwas not imported: it cannot be read as a record's signal file (the "
+                                 "file is damaged or cut short, or it is no EDF file).|fits|ratA.edf,ratA.exp,ratB.edf,"
+                                 "ratB.exp";
+        const QString viewerRu = "Файл сигналов \"ratA.edf\" этой записи не читается: файл повреждён или обрезан либо это "
+                                 "не файл EDF. Результаты записи остались прежними: САД 115 мм.рт.ст., ДАД 70 мм.рт.ст., "
+                                 "400 уд/мин.|Запись \"ratA\" не пересчитана: её файл сигналов \"DIR/ratA.edf\" не "
+                                 "читается (файл повреждён или обрезан либо это не файл EDF). Результаты записи остались "
+                                 "прежними.|fits|Импортирована 1 запись\n";
+        const QString detailRu = "|Файл \"cut01.edf\"\nне импортирован: он не читается как файл сигналов записи (файл "
+                                 "повреждён или обрезан либо это не файл EDF).|fits|ratA.edf,ratA.exp,ratB.edf,ratB.exp";
+        QTest::newRow("en light, 1") << "en_US" << "light" << 1
+                                     << viewerEn + "1 record was not imported: its signal file cannot be read" + detailEn;
+        QTest::newRow("en dark, 2") << "en_US" << "dark" << 2
+                                    << viewerEn + "2 records were not imported: their signal files cannot be read" + detailEn;
+        QTest::newRow("ru light, 1") << "ru_RU" << "light" << 1
+                                     << viewerRu + "Не импортирована 1 запись с нечитаемым файлом сигналов" + detailRu;
+        QTest::newRow("ru dark, 2") << "ru_RU" << "dark" << 2
+                                    << viewerRu + "Не импортированы 2 записи с нечитаемыми файлами сигналов" + detailRu;
+        QTest::newRow("ru light, 5") << "ru_RU" << "light" << 5
+                                     << viewerRu + "Не импортировано 5 записей с нечитаемыми файлами сигналов" + detailRu;
+    }
+    void unreadableSignalsLook()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        QFETCH(int, count);
+        QFETCH(QString, counted);
+        const auto result = TestSupport::runScenario(
+            QStringLiteral("unreadableSignalsLook"),
+            {{"VASOMER_LANGUAGE", language}, {"VASOMER_THEME", theme}, {"VASOMER_COUNT", QString::number(count)}}, 120000);
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, counted);
     }
 
     // The export's files in each language: the format the name typed ends

@@ -11,15 +11,19 @@
 #include "devices/vasomeronlineexperiment.h"
 #include "tests/app/apptesting.h"
 #include "tests/devices/syntheticcuff.h"
+#include "testfiles.h"
 #include "testsupport.h"
 #include "themetesting.h"
+#include "widgets/controls/alertlabel.h"
 #include "widgets/theme/stylehelper.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
+#include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -343,6 +347,48 @@ private slots:
         const int plotHeight = h - top - (h < 300 ? 4 : 10);
         const double expected = top + plotHeight - (highest + 10) * plotHeight / (axisTop + 10);
         QVERIFY2(std::abs(row - expected) <= 3, qPrintable(QStringLiteral("row %1, expected %2").arg(row).arg(expected)));
+        viewer.setExperiment(nullptr);
+    }
+
+    // A stored record whose ".edf" is cut short: the viewer says that its
+    // signal file cannot be read, with the reader's reason and the results
+    // the record keeps, in place of empty plots under markers that a drag
+    // would move; a record read whole afterwards brings the plots back.
+    void unreadableRecordSaysSo()
+    {
+        auto record = storedRecord(200.0);
+        QVERIFY(record->getSBP() > 0);
+        const QString edf = VasomerExperiment::edfPathFor(record->getFilepath());
+        const QByteArray whole = TestFiles::readAll(edf);
+        QVERIFY(TestFiles::writeFile(edf, whole.left(3000)));
+        auto unreadable = std::make_unique<VasomerExperiment>(record->getFilepath());
+        QVERIFY(unreadable->reload());
+        const QByteArray before = TestFiles::readAll(record->getFilepath());
+        ExperimentViewer viewer;
+        viewer.resize(1000, 700);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        viewer.setExperiment(unreadable.get());
+        auto* notice = viewer.findChild<AlertLabel*>(QStringLiteral("unreadableSignals"));
+        QVERIFY(notice);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->alert(),
+                 QStringLiteral("The signal file \"%1\" of this record cannot be read: the file is damaged or cut "
+                                "short, or it is no EDF file. The record keeps its results: %2.")
+                     .arg(QFileInfo(edf).fileName(),
+                          ExperimentViewer::resultsText(record->getSBP(), record->getSBPTime(), record->getDBP(),
+                                                        record->getDBPTime(), record->getBPM())));
+        QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(notice);
+        QVERIFY(heard);
+        QCOMPARE(heard->text(QAccessible::Name), notice->alert());
+        QVERIFY(!viewer.findChild<SignalViewer*>(QStringLiteral("ppgPlot"))->isVisible());
+        QVERIFY(!viewer.findChild<SignalViewer*>(QStringLiteral("pressurePlot"))->isVisible());
+        QCOMPARE(TestFiles::readAll(record->getFilepath()), before);
+
+        QVERIFY(TestFiles::writeFile(edf, whole));
+        viewer.setExperiment(record.get());
+        QVERIFY(!notice->isVisible());
+        QVERIFY(viewer.findChild<SignalViewer*>(QStringLiteral("ppgPlot"))->isVisible());
         viewer.setExperiment(nullptr);
     }
 

@@ -439,6 +439,74 @@ private slots:
         QVERIFY(!RecordLibrary::recalculate(nullptr, [] { return true; }));
     }
 
+    // A record whose ".edf" cannot be read is not recalculated, and no one
+    // is asked about a reset that cannot happen: the reason comes back.
+    void recalculationOfAnUnreadableRecordAsksNothing()
+    {
+        QVERIFY(RecordFixtures::writeRecord(folder(), "2024.01.02-10.11.12", {"R", "", 120, 80, 400}, 600));
+        const QString edf = folder() + "2024.01.02-10.11.12.edf";
+        const QString exp = folder() + "2024.01.02-10.11.12.exp";
+        QVERIFY(TestFiles::writeFile(edf, TestFiles::readAll(edf).left(3000)));
+        const QByteArray before = TestFiles::readAll(exp);
+        RecordLibrary library;
+        library.reload(folder());
+        VasomerExperiment* record = library.experiment(0);
+        int questions = 0;
+        QString why = QStringLiteral("stale");
+        QVERIFY(!RecordLibrary::recalculate(record, [&] { ++questions; return true; }, &why));
+        QCOMPARE(questions, 0);
+        QCOMPARE(why, QStringLiteral("the file is damaged or cut short, or it is no EDF file"));
+        QCOMPARE(record->getPressureText(), QStringLiteral("120/80"));
+        QCOMPARE(record->getBPM(), 400.0);
+        QCOMPARE(TestFiles::readAll(exp), before);
+    }
+
+    // A chosen pair whose ".edf" holds no record's signals stays out, told
+    // with the reader's reason, by the rule by which the recovery folder
+    // sets the same pair aside; the pair beside it comes with its results,
+    // and the chosen files stay as they were.
+    void importLeavesOutUnreadableSignals_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cut to 3000 bytes") << "cut" << "the file is damaged or cut short, or it is no EDF file";
+        QTest::newRow("garbage") << "garbage" << "the file is damaged or cut short, or it is no EDF file";
+    }
+    void importLeavesOutUnreadableSignals()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        const QString source = m_dir->filePath("usb");
+        const QString recovery = m_dir->filePath("Recovery");
+        for (const QString& where : {source, recovery}) {
+            QVERIFY(RecordFixtures::writeRecord(where, "broken", {"B", "", 115, 70, 400}, 600));
+            QVERIFY(RecordFixtures::writeRecord(where, "ratC", {"C", "", 121, 81, 401}));
+            const QString edf = where + "/broken.edf";
+            QVERIFY(TestFiles::writeFile(edf, damage == "cut" ? TestFiles::readAll(edf).left(3000)
+                                                              : QByteArray(3000, 'x')));
+        }
+        const auto contents = [&source] {
+            QMap<QString, QByteArray> bytes;
+            for (const QString& name : filesIn(source))
+                bytes.insert(name, TestFiles::readAll(source + '/' + name));
+            return bytes;
+        };
+        const QMap<QString, QByteArray> sourceBefore = contents();
+
+        const RecordLibrary::ImportResult result =
+            RecordLibrary::importFiles(folder(), {source + "/broken.edf", source + "/ratC.edf"});
+        QCOMPARE(outcome(result), QStringLiteral("imported 1 | broken.edf: broken.edf other reading"));
+        QCOMPARE(result.failed.first().unreadableSignals, reason);
+        QCOMPARE(int(result.failed.first().properties), int(RecordFolder::PropertiesKind::Record));
+        QCOMPARE(filesIn(folder()), (QStringList{"ratC.edf", "ratC.exp"}));
+        QCOMPARE(RecordLibrary::readProperties(folder() + "ratC.exp").pressureText(), QStringLiteral("121/81"));
+        QCOMPARE(contents(), sourceBefore);
+
+        const RecoveryFolder::Contents recovered = RecoveryFolder::read(recovery);
+        QCOMPARE(recovered.setAside.size(), 1);
+        QCOMPARE(int(recovered.setAside.first().damage), int(RecoveryFolder::Damage::UnreadableSignals));
+    }
+
     // A disk that fills up while a pair is copied: the pair stays out whole,
     // the failure names the file that did not fit and says the disk is
     // full, and the pairs after it come in.
