@@ -6,7 +6,8 @@ socket path), prints "<display number> <wayland socket>" once both listen,
 and notes in the marks file each program that connects to either: such a
 program would have shown itself on the developer's screen, whatever path or
 name it was started by. Each connection is closed at once, so the program
-finds no display. Ends with the guard (its parent), or on SIGTERM.
+finds no display. Ends with the guard (its parent), or on SIGTERM, after
+noting the connections still waiting to be taken.
 
     screentrap.py <marks file> <wayland socket path>
 """
@@ -53,7 +54,8 @@ def x_display():
 def main():
     marks, wayland_path = sys.argv[1], sys.argv[2]
     guard = os.getppid()
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    ending = []
+    signal.signal(signal.SIGTERM, lambda *_: ending.append(True))
     number, x_listener = x_display()
     wayland = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     wayland.bind(wayland_path)
@@ -64,12 +66,24 @@ def main():
     selector = selectors.DefaultSelector()
     selector.register(x_listener, selectors.EVENT_READ, "DISPLAY")
     selector.register(wayland, selectors.EVENT_READ, "WAYLAND_DISPLAY")
+    # The signal wakes the wait at once (select itself goes on waiting).
+    wake_read, wake_write = os.pipe()
+    os.set_blocking(wake_write, False)
+    signal.set_wakeup_fd(wake_write)
+    selector.register(wake_read, selectors.EVENT_READ, None)
     while os.getppid() == guard:
-        for key, _ in selector.select(timeout=1.0):
+        # The last look takes what came before the signal, without waiting.
+        last = bool(ending)
+        for key, _ in selector.select(timeout=0 if last else 1.0):
+            if key.data is None:
+                os.read(wake_read, 64)
+                continue
             connection, _ = key.fileobj.accept()
             with open(marks, "a", encoding="utf-8") as out:
                 out.write("%s (connected to the screen through %s)\n" % (who(connection), key.data))
             connection.close()
+        if last:
+            break
 
 
 if __name__ == "__main__":

@@ -90,6 +90,14 @@ else
     "$@" || status=$?
 fi
 
+# The stand-in screen notes what connected up to the test's end, then ends.
+if [ -n "$trap_pid" ] && kill "$trap_pid" 2>/dev/null; then
+    for _ in $(seq 100); do
+        kill -0 "$trap_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+fi
+
 if [ -s "$marks" ]; then
     echo "FAIL! The test reached the machine's desktop, not a stand-in (AppHelper::setDesktopResponder):" >&2
     sed 's/^/    /' "$marks" >&2
