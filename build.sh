@@ -255,7 +255,7 @@ cmake -S . -B "$build_dir" "${generator[@]}" \
 # that build in a new folder without ccache, the libraries compiled in
 # batches of sixteen: 11.6 and 10.6 with 3 jobs on an 8-core virtual
 # machine loaded by seven other builds, side by side with 24.8 and 27.1
-# for every file alone; README.md, Commands). A quiet machine takes less:
+# for every file alone; docs/building.md, Measured figures). A quiet machine takes less:
 # in a fresh chroot on a nearly quiet 8-core virtual machine, 8 jobs built
 # it in 74 to 83 s, where this says about 2 minutes.
 run_core_minutes=11

@@ -36,6 +36,11 @@
 //    alone, in the order the main window makes them (the experiment page
 //    with the window, the others when first chosen), cold: what each page
 //    costs when it is the first to be built.
+//  - The bare window is startup_floor again with an empty main window of
+//    the same size and the same style sheet: what a plain styled Qt window
+//    costs, the second baseline. The floor's window of the program's kind
+//    costs more than it, so a start at the floor's can still be well above a
+//    plain Qt window's.
 //  - "prepared" makes the same start up to the model and then shows
 //    the floor's window instead of the program's: what the program's
 //    own start-up steps cost before any of its window, and so how much of
@@ -45,8 +50,10 @@
 // (FirstFrame::maximiseAsAWindowManagerWould), so that the windows measured
 // are as large as the ones a person sees (1600 x 1000 here), not the
 // program's least size.
-// Beside the wall time each child reports its main thread's CPU time from
-// the exec to the first frame and, where the machine counts them (not in most
+// Beside the wall time each child reports its main thread's and its whole
+// process's CPU time from the exec to the first frame (the program prepares
+// fonts and pictures on other threads before its first frame, which the main
+// thread's time leaves out) and, where the machine counts them (not in most
 // virtual machines), the main thread's instructions in user space: a counter
 // this benchmark opens between the fork and the exec and hands the child.
 // They vary far less than the wall time on a busy machine.
@@ -66,10 +73,15 @@
 // running, as the desktop test has it). The benchmark starts its own X server
 // (Xvfb) and session bus where they are installed, and ends them; without
 // Xvfb it uses the display it was given, without dbus-daemon and the AT-SPI
-// launcher it measures without accessibility only.
+// launcher it measures without accessibility only, and names the goals with
+// accessibility on as not measured, with the reason, in its table (which
+// makes ./build.sh bench fail).
 //
-// Goal: exec to the first frame at most 1.5 times the floor (the median of
-// the per-round ratios), for a first start and for a later one.
+// Goals, each on the median of the per-round ratios, for a first start and
+// for a later one: exec to the first frame at most 1.5 times the floor and at
+// most 1.1 times the bare window; the whole process's CPU time to the first
+// frame at most 1.2 times the floor's. VASOMER_STARTUP_ROUNDS sets the
+// number of rounds (40 by default), for a quick look.
 
 #include "benchreport.h"
 #include "firstframe.h"
@@ -99,12 +111,12 @@
 
 namespace {
 
-constexpr int Rounds = 40;
+int Rounds = 40;
 constexpr int ChildTimeoutMs = 30000;
 
 // ---- The parent --------------------------------------------------------------
 
-enum Kind { Floor, Program, LaterProgram, Pages, Prepared, KindCount };
+enum Kind { Floor, Bare, Program, LaterProgram, Pages, Prepared, KindCount };
 
 // One child's stamps in milliseconds after its start, and its measures
 // (MeasurePrefix and their name) in their own unit.
@@ -142,6 +154,7 @@ struct Environment
     QString display;
     QString bus;
     bool accessibilityBus = false;
+    QString accessibilityProblem; // why there is no accessibility bus
     QString sheetPath;
     QList<QProcess*> services; // ended in reverse order
 
@@ -200,7 +213,13 @@ struct Environment
                                 QStringLiteral("--print-address=1")},
                                env);
         }
-        if (!bus.isEmpty() && launcher && !QStandardPaths::findExecutable(QStringLiteral("dbus-send")).isEmpty()) {
+        if (bus.isEmpty())
+            accessibilityProblem = QStringLiteral("no session bus (dbus-daemon missing or did not start)");
+        else if (!launcher)
+            accessibilityProblem = QStringLiteral("no AT-SPI bus launcher (package at-spi2-core)");
+        else if (QStandardPaths::findExecutable(QStringLiteral("dbus-send")).isEmpty())
+            accessibilityProblem = QStringLiteral("no dbus-send to start the accessibility bus");
+        if (accessibilityProblem.isEmpty()) {
             // Asking for its address starts the accessibility bus and its
             // registry, as a desktop session has them before any program.
             QProcess ask;
@@ -212,6 +231,10 @@ struct Environment
                        QStringLiteral("org.a11y.Bus.GetAddress")});
             accessibilityBus = ask.waitForFinished(20000) && ask.exitCode() == 0
                 && ask.readAllStandardOutput().contains("unix:");
+            if (!accessibilityBus)
+                accessibilityProblem = QStringLiteral("the accessibility bus did not start (dbus-send %1 found no "
+                                                      "org.a11y.Bus)")
+                                           .arg(QStandardPaths::findExecutable(QStringLiteral("dbus-send")));
         }
         sheetPath = home.filePath(QStringLiteral("floor.qss"));
     }
@@ -274,6 +297,9 @@ struct Environment
         case Floor:
             return run(QCoreApplication::applicationDirPath() + QStringLiteral("/startup_floor"),
                        {sheetPath, QStringLiteral("maximized")}, accessibility);
+        case Bare:
+            return run(QCoreApplication::applicationDirPath() + QStringLiteral("/startup_floor"),
+                       {sheetPath, QStringLiteral("maximized"), QStringLiteral("bare")}, accessibility);
         case Program:
             return run(program, {QStringLiteral("program")}, accessibility);
         case LaterProgram:
@@ -323,8 +349,9 @@ const std::vector<Stamps>& rounds(Kind kind, bool accessibility)
 }
 
 // A figure of one start: exec to the first frame in milliseconds, or a
-// measure ("main-thread-cpu" in milliseconds, "main-thread-instructions" in
-// millions); negative when the start did not report it.
+// measure ("main-thread-cpu" and "process-cpu" in milliseconds,
+// "main-thread-instructions" in millions); negative when the start did not
+// report it.
 double figureOf(const Stamps& stamps, const char* measure)
 {
     if (!measure)
@@ -346,8 +373,8 @@ double quantile(const std::vector<double>& sorted, double q)
     return sorted[below] + (sorted[above] - sorted[below]) * (place - double(below));
 }
 
-// The per-round ratios of a kind's starts to the floor's of the same round,
-// with the medians of both.
+// The per-round ratios of a kind's starts to a baseline's (the floor's, or
+// the bare window's) of the same round, with the medians of both.
 struct Paired
 {
     std::vector<double> ratios; // sorted
@@ -360,9 +387,9 @@ struct Paired
     double upperQuartile = 0.0;
 };
 
-Paired paired(Kind kind, bool accessibility, const char* measure)
+Paired paired(Kind kind, bool accessibility, const char* measure, Kind baseline = Floor)
 {
-    const std::vector<Stamps>& floors = rounds(Floor, accessibility);
+    const std::vector<Stamps>& floors = rounds(baseline, accessibility);
     const std::vector<Stamps>& starts = rounds(kind, accessibility);
     Paired result;
     std::vector<double> figures;
@@ -398,15 +425,15 @@ Paired paired(Kind kind, bool accessibility, const char* measure)
 }
 
 // One line of the paired rounds' summary.
-void printPaired(const char* what, const Paired& paired, const char* unit)
+void printPaired(const char* what, const Paired& paired, const char* unit, const char* baseline = "floor")
 {
     if (paired.ratios.empty()) {
-        std::printf("  %-40s not measured\n", what);
+        std::printf("  %-58s not measured\n", what);
         return;
     }
-    std::printf("  %-40s %8.1f %s / floor %8.1f %s: ratio %.3f, its 95 %% interval %.3f-%.3f, "
+    std::printf("  %-58s %8.1f %s / %-11s %8.1f %s: ratio %.3f, its 95 %% interval %.3f-%.3f, "
                 "quartiles %.3f-%.3f (%zu rounds)\n",
-                what, paired.figure, unit, paired.floor, unit, paired.median, paired.low, paired.high,
+                what, paired.figure, unit, baseline, paired.floor, unit, paired.median, paired.low, paired.high,
                 paired.lowerQuartile, paired.upperQuartile, paired.ratios.size());
 }
 
@@ -445,11 +472,33 @@ void reportStretch(benchmark::State& state, Stretch stretch, bool accessibility,
     }
 }
 
+// A goal of one accessibility setting: the start it judges, against which
+// baseline, on which figure (null: exec to the first frame), and its limit.
+struct StartGoal
+{
+    const char* label;
+    Kind kind;
+    Kind baseline;
+    const char* measure;
+    double limit;
+};
+
+const StartGoal StartGoals[] = {
+    {"start-up, exec to first frame / floor window", Program, Floor, nullptr, 1.5},
+    {"later start-up, exec to first frame / floor window", LaterProgram, Floor, nullptr, 1.5},
+    {"start-up, exec to first frame / bare window", Program, Bare, nullptr, 1.1},
+    {"later start-up, exec to first frame / bare window", LaterProgram, Bare, nullptr, 1.1},
+    {"start-up, whole process's CPU / floor window", Program, Floor, "process-cpu", 1.2},
+    {"later start-up, whole process's CPU / floor window", LaterProgram, Floor, "process-cpu", 1.2},
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (const int rounds = qEnvironmentVariableIntValue("VASOMER_STARTUP_ROUNDS"); rounds > 0)
+        Rounds = rounds;
     Environment environment;
     environment.start();
     g_environment = &environment;
@@ -459,10 +508,13 @@ int main(int argc, char** argv)
     }
     std::printf("display %s, session bus %s, accessibility bus %s\n",
                 environment.display.isEmpty() ? "inherited" : qPrintable(environment.display),
-                environment.bus.isEmpty() ? "none" : "private", environment.accessibilityBus ? "running" : "none");
+                environment.bus.isEmpty() ? "none" : "private",
+                environment.accessibilityBus ? "running" : qPrintable(QStringLiteral("none: ")
+                                                                      + environment.accessibilityProblem));
 
     const std::vector<std::pair<std::string, Stretch>> stretches = {
         {"exec-to-frame/floor", {Floor, "", "frame"}},
+        {"exec-to-frame/bare-window", {Bare, "", "frame"}},
         {"exec-to-frame/program", {Program, "", "frame"}},
         {"exec-to-frame/program-later-start", {LaterProgram, "", "frame"}},
         {"exec-to-frame/program-steps-floor-window", {Prepared, "", "frame"}},
@@ -470,6 +522,10 @@ int main(int argc, char** argv)
         {"main-thread-cpu/program", {Program, nullptr, "main-thread-cpu"}},
         {"main-thread-cpu/program-later-start", {LaterProgram, nullptr, "main-thread-cpu"}},
         {"main-thread-cpu/program-steps-floor-window", {Prepared, nullptr, "main-thread-cpu"}},
+        {"process-cpu/floor", {Floor, nullptr, "process-cpu"}},
+        {"process-cpu/bare-window", {Bare, nullptr, "process-cpu"}},
+        {"process-cpu/program", {Program, nullptr, "process-cpu"}},
+        {"process-cpu/program-later-start", {LaterProgram, nullptr, "process-cpu"}},
         {"application-to-frame/floor", {Floor, "application", "frame"}},
         {"application-to-frame/program", {Program, "application", "frame"}},
         {"step/exec-to-main/floor", {Floor, "", "main"}},
@@ -500,8 +556,13 @@ int main(int argc, char** argv)
     std::mt19937 random(seed);
     std::vector<Bench::Goal> goals;
     for (const bool accessibility : {false, true}) {
-        if (accessibility && !environment.accessibilityBus)
+        const std::string with = accessibility ? ", accessibility on" : "";
+        if (accessibility && !environment.accessibilityBus) {
+            const std::string reason = environment.accessibilityProblem.toStdString();
+            for (const StartGoal& goal : StartGoals)
+                goals.push_back(Bench::Goal::notMeasured(goal.label + with, goal.limit, reason));
             continue;
+        }
         takeRounds(accessibility, random);
         std::printf("\n%d paired rounds, accessibility %s (order seed %u); medians of the starts, "
                     "and of the ratios of each round's start to its floor:\n",
@@ -512,11 +573,17 @@ int main(int argc, char** argv)
         for (const auto& [name, kind] : starts) {
             const std::string start(name);
             printPaired((start + ", exec to first frame").c_str(), paired(kind, accessibility, nullptr), "ms");
+            printPaired((start + ", exec to first frame").c_str(), paired(kind, accessibility, nullptr, Bare), "ms",
+                        "bare window");
             printPaired((start + ", main thread's CPU time").c_str(), paired(kind, accessibility, "main-thread-cpu"),
                         "ms");
+            printPaired((start + ", whole process's CPU time").c_str(), paired(kind, accessibility, "process-cpu"),
+                        "ms");
+            printPaired((start + ", whole process's CPU time").c_str(),
+                        paired(kind, accessibility, "process-cpu", Bare), "ms", "bare window");
             const Paired instructions = paired(kind, accessibility, "main-thread-instructions");
             if (instructions.ratios.empty())
-                std::printf("  %-40s not counted on this machine\n", (start + ", main thread's instructions").c_str());
+                std::printf("  %-58s not counted on this machine\n", (start + ", main thread's instructions").c_str());
             else
                 printPaired((start + ", main thread's instructions").c_str(), instructions, "M");
         }
@@ -534,14 +601,11 @@ int main(int argc, char** argv)
                 ->Repetitions(Rounds)
                 ->ReportAggregatesOnly(true);
         }
-        const std::string with = accessibility ? ", accessibility on" : "";
-        const Paired first = paired(Program, accessibility, nullptr);
-        const Paired later = paired(LaterProgram, accessibility, nullptr);
-        goals.push_back(Bench::Goal::pairedRatio("start-up, exec to first frame / floor window" + with, first.figure,
-                                                 first.floor, "ms", first.median, first.low, first.high, 1.5));
-        goals.push_back(Bench::Goal::pairedRatio("later start-up, exec to first frame / floor window" + with,
-                                                 later.figure, later.floor, "ms", later.median, later.low, later.high,
-                                                 1.5));
+        for (const StartGoal& goal : StartGoals) {
+            const Paired p = paired(goal.kind, accessibility, goal.measure, goal.baseline);
+            goals.push_back(Bench::Goal::pairedRatio(goal.label + with, p.figure, p.floor, "ms", p.median, p.low,
+                                                     p.high, goal.limit));
+        }
     }
     return Bench::runBenchmarks(argc, argv, "bench_startup", goals);
 }

@@ -14,7 +14,9 @@
 // unless it is shown beside a reference run: then the baseline is that run's
 // figure and the ratio theirs ("-" when the reference is 0), while the goal
 // stays the absolute limit. A paired ratio's ratio carries the interval of
-// its median: "1.12x [1.08-1.15]".
+// its median: "1.12x [1.08-1.15]". A goal that this run could not measure (a
+// service it needs was missing) has a ninth field, the reason:
+//   GOAL <tab> program <tab> label <tab> not measured <tab> - <tab> - <tab> goal <tab> unmeasured <tab> reason
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +35,7 @@ struct Goal
         Ratio,    // figure / baseline <= limit
         Absolute, // figure <= limit, in the figure's own unit
         Paired,   // a ratio the program worked out itself (pairedRatio) <= limit
+        Unmeasured, // could not be measured in this run (notMeasured); counts as not met
     };
     enum Clock {
         RealTime,
@@ -59,6 +62,8 @@ struct Goal
         double low = 0.0;
         double high = 0.0;
     } paired;
+    // Why an unmeasured goal could not be measured.
+    std::string reason;
 
     static Goal ratio(std::string label, std::string figure, std::string baseline, double limit,
                       Clock clock = RealTime)
@@ -110,6 +115,17 @@ struct Goal
         goal.limit = limit;
         goal.unit = std::move(unit);
         goal.paired = {figure, baseline, ratio, low, high};
+        return goal;
+    }
+    // A goal of `limit` that this run could not measure, and why: named in
+    // the table as not measured, never as met.
+    static Goal notMeasured(std::string label, double limit, std::string reason)
+    {
+        Goal goal;
+        goal.label = std::move(label);
+        goal.kind = Unmeasured;
+        goal.limit = limit;
+        goal.reason = std::move(reason);
         return goal;
     }
     // The same absolute goal, shown beside another run's measure (for
@@ -237,6 +253,12 @@ private:
 
     void report(const Goal& goal)
     {
+        if (goal.kind == Goal::Unmeasured) {
+            char limit[32];
+            std::snprintf(limit, sizeof limit, "%.2fx", goal.limit);
+            print(goal, "not measured", "-", "-", limit, false);
+            return;
+        }
         if (goal.kind == Goal::Paired) {
             char ratio[64];
             char limit[32];
@@ -293,12 +315,19 @@ private:
                const std::string& limit, bool met)
     {
         m_allMet = m_allMet && met;
+        const bool unmeasured = goal.kind == Goal::Unmeasured;
         if (!m_goalLines) {
             if (!m_headerPrinted)
                 std::printf("\n%-52s %14s %14s %8s %8s\n", "goal", "figure", "baseline", "ratio", "goal");
             m_headerPrinted = true;
-            std::printf("%-52s %14s %14s %8s %8s  %s\n", goal.label.c_str(), figure.c_str(), baseline.c_str(),
-                        ratio.c_str(), limit.c_str(), met ? "met" : "MISSED");
+            std::printf("%-52s %14s %14s %8s %8s  %s%s\n", goal.label.c_str(), figure.c_str(), baseline.c_str(),
+                        ratio.c_str(), limit.c_str(), unmeasured ? "NOT MEASURED: " : met ? "met" : "MISSED",
+                        unmeasured ? goal.reason.c_str() : "");
+            return;
+        }
+        if (unmeasured) {
+            std::printf("GOAL\t%s\t%s\t%s\t%s\t%s\t%s\tunmeasured\t%s\n", m_program.c_str(), goal.label.c_str(),
+                        figure.c_str(), baseline.c_str(), ratio.c_str(), limit.c_str(), goal.reason.c_str());
             return;
         }
         std::printf("GOAL\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", m_program.c_str(), goal.label.c_str(), figure.c_str(),

@@ -72,6 +72,16 @@ inline long long mainThreadCpu()
     return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
 }
 
+// The whole process's CPU time so far, in nanoseconds: every thread's, those
+// that have ended too (the font setup and the pictures the program prepares
+// on other threads before its first frame).
+inline long long processCpu()
+{
+    timespec time{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
+}
+
 // The main thread's instructions since the exec, or -1 where the benchmark
 // could not hand a counter over (no performance counters in a virtual
 // machine, or the kernel's perf_event_paranoid forbids them).
@@ -90,7 +100,8 @@ inline long long mainThreadInstructions()
 }
 
 // Stamps "frame" once the window's first paint has been flushed, with the
-// main thread's CPU time (and instructions) to then, then leaves the event
+// main thread's and the whole process's CPU time (and the main thread's
+// instructions) to then, then leaves the event
 // loop. Widgets are painted only while their window is exposed, and
 // the flush to the window system follows in the same pass; a zero timer
 // started from the first paint of any widget of the window runs after it.
@@ -112,9 +123,11 @@ protected:
             QCoreApplication::instance()->removeEventFilter(this);
             QTimer::singleShot(0, [] {
                 const long long cpu = mainThreadCpu();
+                const long long wholeCpu = processCpu();
                 const long long instructions = mainThreadInstructions();
                 stamp("frame");
                 measure("main-thread-cpu", cpu);
+                measure("process-cpu", wholeCpu);
                 if (instructions >= 0)
                     measure("main-thread-instructions", instructions);
                 QCoreApplication::exit(0);

@@ -3,8 +3,10 @@
 // the application and shows a main window of the same kind as the program's
 // (a menu, controls, a table: FirstFrame::buildFloorWindow), maximised when its
 // second argument is "maximized", as the program does by default (and given
-// the screen's area, as a window manager would). It reports
-// the same time stamps as the program measured beside it.
+// the screen's area, as a window manager would). With "bare" as its third
+// argument the window is an empty main window of the same size instead, the
+// style sheet set all the same: what a plain styled Qt window costs. It
+// reports the same time stamps as the program measured beside it.
 
 #include "firstframe.h"
 
@@ -25,7 +27,12 @@ int main(int argc, char* argv[])
     }
 
     QMainWindow window;
-    FirstFrame::buildFloorWindow(window);
+    if (argc > 3 && qstrcmp(argv[3], "bare") == 0) {
+        window.setWindowTitle(QStringLiteral("Bare"));
+        window.setMinimumSize(800, 600);
+    } else {
+        FirstFrame::buildFloorWindow(window);
+    }
     new FirstFrame::Watch(&window);
     if (argc > 2 && qstrcmp(argv[2], "maximized") == 0) {
         window.showMaximized();

@@ -43,7 +43,7 @@ function(vasomer_add_library target)
     endif()
     # Batches read Qt's headers once for several files already; a precompiled
     # header of over 100 MB loaded by each of them costs page faults, which
-    # most virtual machines make dear (README, Commands).
+    # most virtual machines make dear (docs/building.md, Measured figures).
     vasomer_unity_build(${target} batched)
     if(NOT batched)
         vasomer_precompile_headers(${target} ${target})
@@ -69,7 +69,7 @@ endfunction()
 # include.
 # Sixteen: each batch reads the Qt headers and compiles their templates once,
 # so fewer batches cost fewer core-minutes, while a library of sixty files
-# still gives four batches to run side by side (README, Commands).
+# still gives four batches to run side by side (docs/building.md).
 set(VASOMER_UNITY_BATCH_SIZE 16 CACHE STRING "Files per batch of a library's unity build")
 function(vasomer_unity_build target variable)
     if(DEFINED CMAKE_UNITY_BUILD)

@@ -20,7 +20,7 @@
 # precompiled headers were not tried with that instrumentation.
 #
 # ccache caches a file compiled with a precompiled header only with
-# "sloppiness = pch_defines,time_macros" in its configuration (README). Where
+# "sloppiness = pch_defines,time_macros" in its configuration (docs/building.md). Where
 # the build's launcher is a ccache without them, every file would miss the
 # cache: the headers are then not precompiled, and configuring says why.
 

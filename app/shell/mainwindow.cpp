@@ -264,6 +264,15 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowTitle(QCoreApplication::translate("Generic", "Vasomer") + QStringLiteral(" ")
                    + AppHelper::appVersion(true));
 
+    QWidget* central = buildFrame();
+    buildPages(central);
+    buildNewVersionNotice();
+    showFirstPage();
+    connectToModelAndSession();
+}
+
+QWidget* MainWindow::buildFrame()
+{
     // The frame comes first and everything is made in its place, the
     // experiment page's header widgets in the top panel that shows them: a
     // widget moved to a new parent is restyled with all it holds (a combo
@@ -290,8 +299,12 @@ MainWindow::MainWindow(QWidget* parent)
     d->stack->setContentsMargins(0, 0, 0, 0);
     column->addLayout(d->stack, 100);
     setCentralWidget(central);
+    return central;
+}
 
-    d->experiment = new PageExperimentMulti(central, topPanel);
+void MainWindow::buildPages(QWidget* central)
+{
+    d->experiment = new PageExperimentMulti(central, d->topPanel);
     // Room the header gave up or took back by itself may change what the
     // page switches can show.
     d->connections << connect(d->experiment, &PageExperimentMulti::headerChanged, this, [this] { fitTopPanel(); });
@@ -333,16 +346,22 @@ MainWindow::MainWindow(QWidget* parent)
 
     settingsButton->installEventFilter(
         new ControlContextMenuFilter(settingsButton, [this](const QPoint& position) { offerDebugMode(position); }));
+}
 
+void MainWindow::buildNewVersionNotice()
+{
     d->topLayout->addStretch(100);
     d->newVersion = new NewVersionButton(QCoreApplication::translate("Generic", "New version") + QStringLiteral(" "),
-                                         QString(), topPanel);
+                                         QString(), d->topPanel);
     d->topLayout->addWidget(d->newVersion);
     // The notice comes (and goes) with the update service's answer, long
     // after the panel was fitted: it takes its room as the rest gives it up.
     d->connections << connect(d->newVersion, &NewVersionButton::onHasNewVersionChanged, this,
                               [this] { fitTopPanel(); });
+}
 
+void MainWindow::showFirstPage()
+{
     // The page goes into the stack behind a placeholder, so that it is not
     // shown (and so styled) before its header widgets have moved to the top
     // panel: styled there first, each would be styled again by the move.
@@ -363,7 +382,10 @@ MainWindow::MainWindow(QWidget* parent)
         showMaximized();
     else
         show();
+}
 
+void MainWindow::connectToModelAndSession()
+{
     if (VasomerModel* model = VasomerModel::Instance())
         d->connections << connect(model, &VasomerModel::onOpenRecord, this,
                                   [this](const QString& path) { openRecord(path); });

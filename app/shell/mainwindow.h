@@ -63,6 +63,15 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // The constructor's steps, in their order: the frame with its top panel
+    // and page stack (the central widget, returned), the pages and their
+    // switches, the new-version notice, the first page shown with the window,
+    // and the model's and the session's requests.
+    QWidget* buildFrame();
+    void buildPages(QWidget* central);
+    void buildNewVersionNotice();
+    void showFirstPage();
+    void connectToModelAndSession();
     // A page built with the window; the caller puts it into the stack.
     QPushButton* addPage(VasomerBasePage* page, QWidget* extra, bool withCaption);
     // A page built the first time it is shown; a placeholder holds its place.

@@ -5,12 +5,14 @@
 #include <QGuiApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QDesktopServices>
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <clocale>
 #include <csignal>
@@ -145,6 +147,34 @@ bool writeGolden(const QString& path, const QByteArray& bytes, QString* error)
     return ok;
 }
 
+// Takes what a test hands to QDesktopServices in place of the machine's
+// desktop, and fails the test: outside ctest no guard stands between a test
+// program and the developer's desktop.
+class DesktopRefusal : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void refuse(const QUrl& url)
+    {
+        const QString what = QStringLiteral("QDesktopServices::openUrl(%1) would have reached the machine's desktop; "
+                                            "tests stand in for it with AppHelper::setDesktopResponder")
+                                 .arg(url.toString());
+        std::fprintf(stderr, "%s\n", qPrintable(what));
+        // A scenario's child runs no test function to fail: it ends failing.
+        if (!QTest::currentTestFunction())
+            std::exit(70);
+        QTest::qFail(qPrintable(what), __FILE__, __LINE__);
+    }
+};
+
+void refuseDesktopServices()
+{
+    static DesktopRefusal refusal;
+    for (const char* scheme : {"file", "http", "https"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &refusal, "refuse");
+}
+
 } // namespace
 
 ScenarioRegistrar::ScenarioRegistrar(const char* name, ScenarioFunction function, AppKind kind)
@@ -171,7 +201,16 @@ void isolateProcess()
                 qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
             qputenv("VASOMER_TEST_ISOLATED", "1");
         }
+        // Run by hand, outside ctest's guard (desktopguard/withoutdesktop.sh),
+        // nothing this program starts may show on the developer's screen.
+        if (!qEnvironmentVariableIsSet("VASOMER_DESKTOP_MARKS")) {
+            qunsetenv("DISPLAY");
+            qunsetenv("WAYLAND_DISPLAY");
+            if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
     }
+    refuseDesktopServices();
     QStandardPaths::setTestModeEnabled(true);
 }
 
@@ -363,3 +402,5 @@ FileRightsLowered::~FileRightsLowered() = default;
 #endif
 
 } // namespace TestSupport
+
+#include "testsupport.moc"

@@ -10,9 +10,12 @@ program (Google Benchmark flags such as --benchmark_min_time=0.5s).
 Each program is run with VASOMER_BENCH_GOAL_LINES set, which makes its report
 print every goal as one tab-separated line:
     GOAL  program  label  figure  baseline  ratio  goal  met|missed
-The table gathers those lines. A program that ends with an error, runs out of
-time or prints no goal counts as failed. The exit code is 1 when a goal was
-missed or a program failed, else 0. Each program's whole output is kept in
+or, for a goal the program could not measure in this run, with the reason:
+    GOAL  program  label  not measured  -  -  goal  unmeasured  reason
+The table gathers those lines and names each goal not measured with its
+reason. A program that ends with an error, runs out of time or prints no goal
+counts as failed. The exit code is 1 when a goal was missed or not measured
+or a program failed, else 0. Each program's whole output is kept in
 BUILD_DIR/bench/results/<program>.txt.
 
 The widget benchmarks run on Qt's offscreen platform. Those that measure what
@@ -121,6 +124,8 @@ def run_program(program, args, display, results_dir):
     for line in output.splitlines():
         fields = line.split("\t")
         if fields[0] == "GOAL" and len(fields) == 8:
+            rows.append(fields[1:] + [""])
+        elif fields[0] == "GOAL" and len(fields) == 9 and fields[7] == "unmeasured":
             rows.append(fields[1:])
     if failure is None and not rows:
         failure = "printed no goal"
@@ -129,9 +134,12 @@ def run_program(program, args, display, results_dir):
     return rows, failure, seconds
 
 
+RESULTS = {"met": "met", "missed": "MISSED", "unmeasured": "NOT MEASURED"}
+
+
 def print_table(rows):
-    header = ["program", "goal", "figure", "baseline", "ratio", "goal", "result"]
-    table = [header] + [row[:6] + [row[6].upper() if row[6] != "met" else "met"] for row in rows]
+    header = ["program", "goal", "figure", "baseline", "ratio", "goal", "result", "why"]
+    table = [header] + [row[:6] + [RESULTS.get(row[6], row[6].upper()), row[7]] for row in rows]
     widths = [max(len(r[i]) for r in table) for i in range(len(header))]
     right = {2, 3, 4, 5}
     for index, row in enumerate(table):
@@ -176,14 +184,16 @@ def main():
 
     print()
     print_table(rows)
-    missed = [row for row in rows if row[6] != "met"]
+    missed = [row for row in rows if row[6] == "missed"]
+    unmeasured = [row for row in rows if row[6] == "unmeasured"]
+    met = [row for row in rows if row[6] == "met"]
     print()
-    print("%d goal(s): %d met, %d missed" % (len(rows), len(rows) - len(missed), len(missed)))
+    print("%d goal(s): %d met, %d missed, %d not measured" % (len(rows), len(met), len(missed), len(unmeasured)))
     if failures:
         print("programs that failed (output in %s):" % results_dir)
         for name, failure in failures:
             print("  %s: %s" % (name, failure))
-    return 1 if missed or failures else 0
+    return 1 if len(met) < len(rows) or failures else 0
 
 
 if __name__ == "__main__":

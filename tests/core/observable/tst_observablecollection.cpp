@@ -4,6 +4,8 @@
 #include "core/settings/metadescriptor.h"
 #include "testsupport.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSignalSpy>
 
 using ObjectList = QList<QObject*>;
@@ -126,12 +128,27 @@ private slots:
 
     void destroyingNeitherSideDeletesTheOther()
     {
-        auto* item = new QObject;
+        // The collection's end leaves its items alive and unparented.
+        QPointer<QObject> item = new QObject;
         {
             ObservableCollection collection;
-            collection.add(item);
+            collection.add(item.data());
         }
-        delete item; // still alive: the collection did not own it
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!item.isNull());
+        QCOMPARE(item->parent(), nullptr);
+
+        // An item's end leaves the collection alive, and as it was: it does
+        // not watch its items.
+        QPointer<ObservableCollection> collection = new ObservableCollection;
+        collection->add(item.data());
+        QSignalSpy changed(collection.data(), &ObservableCollection::collectionChanged);
+        delete item.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!collection.isNull());
+        QCOMPARE(collection->count(), 1);
+        QCOMPARE(changed.count(), 0);
+        delete collection.data();
     }
 
     void notifyStringAlwaysSignals()

@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +25,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -190,6 +193,9 @@ VASOMER_SCENARIO_KIND(openWithoutLauncher, TestSupport::AppKind::Gui)
     if (!QFile(file).open(QIODevice::WriteOnly))
         return QStringLiteral("no file");
     Platform::setOpenerAnswerWait(qEnvironmentVariableIntValue("VASOMER_TEST_OPENER_WAIT"));
+    // Without an opener the program asks Qt, whose offscreen platform opens
+    // nothing: that road is the one tested here, not a test reaching out.
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QElapsedTimer clock;
     clock.start();
     qint64 lastTick = 0;
@@ -287,6 +293,19 @@ VASOMER_SCENARIO_KIND(openThenEnd, TestSupport::AppKind::Gui)
     return report;
 }
 #endif
+
+// A test program run by hand, outside ctest's guard: what it sees of the
+// screen, then a link handed to Qt's desktop services (which must not return).
+VASOMER_SCENARIO_KIND(reachDesktopByHand, TestSupport::AppKind::Gui)
+{
+    const QString seen = QStringLiteral("DISPLAY=%1 WAYLAND_DISPLAY=%2 QT_QPA_PLATFORM=%3\n")
+                             .arg(qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"),
+                                  qEnvironmentVariable("QT_QPA_PLATFORM"));
+    std::fputs(qPrintable(seen), stdout);
+    std::fflush(stdout);
+    QDesktopServices::openUrl(QUrl(qEnvironmentVariable("VASOMER_TEST_LINK")));
+    return QStringLiteral("reached the desktop");
+}
 
 } // namespace
 
@@ -686,6 +705,33 @@ private slots:
         AppHelper::setDesktopResponder({});
         QCOMPARE(asked, (QList<QUrl>{QUrl::fromLocalFile(dir.path()), QUrl::fromLocalFile(dir.path()),
                                      QUrl::fromLocalFile(file), QUrl::fromLocalFile(file)}));
+    }
+
+    // The test support keeps a test program off the desktop also where no
+    // guard runs it: no screen reaches it, and a link or file handed to Qt
+    // fails the test.
+    void testProgramByHandStaysOffTheDesktop_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("file") << QUrl::fromLocalFile(QDir::tempPath() + QStringLiteral("/a.csv")).toString();
+        QTest::newRow("http") << QStringLiteral("http://example.org/");
+        QTest::newRow("https") << QStringLiteral("https://example.org/manual.pdf");
+    }
+    void testProgramByHandStaysOffTheDesktop()
+    {
+        QFETCH(QString, link);
+        const auto result = TestSupport::runScenario(QStringLiteral("reachDesktopByHand"),
+                                                     {{QStringLiteral("VASOMER_TEST_ISOLATED"), QString()},
+                                                      {QStringLiteral("VASOMER_DESKTOP_MARKS"), QString()},
+                                                      {QStringLiteral("QT_QPA_PLATFORM"), QString()},
+                                                      {QStringLiteral("DISPLAY"), QStringLiteral(":0")},
+                                                      {QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0")},
+                                                      {QStringLiteral("VASOMER_TEST_LINK"), link}});
+        QVERIFY2(result.finished, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("DISPLAY= WAYLAND_DISPLAY= QT_QPA_PLATFORM=offscreen\n"));
+        QCOMPARE(result.exitCode, 70);
+        QVERIFY2(result.errors.contains(QStringLiteral("would have reached the machine's desktop")),
+                 qPrintable(result.errors));
     }
 
     // A machine without an application for the file, as the program meets
