@@ -957,9 +957,9 @@ private slots:
             QVERIFY2(rodent->width() > editorWidth && rodent->width() * 2 < width, qPrintable(QString::number(rodent->width())));
         else
             QTRY_VERIFY2(rodent->width() >= editorWidth, qPrintable(QString::number(rodent->width())));
-        // The share is their least: they take the room the row leaves, up to
-        // the panel's right edge.
-        QTRY_VERIFY2(comment->mapTo(panel, QPoint(comment->width(), 0)).x() >= width - 8,
+        // The share is what they get at least: they take the room the row
+        // leaves, up to the panel's right edge less their lists' margins.
+        QTRY_VERIFY2(comment->mapTo(panel, QPoint(comment->width(), 0)).x() >= width - 16,
                      qPrintable(QString::number(comment->mapTo(panel, QPoint(comment->width(), 0)).x())));
         QVERIFY(qAbs(comment->width() - rodent->width()) <= 1);
         for (QWidget* editor : {rodent, comment})
