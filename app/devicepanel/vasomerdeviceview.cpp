@@ -91,6 +91,9 @@ constexpr int SaveGapNarrowWidth = 2;
 constexpr int EditorTextIndent = 28;
 constexpr int EditorTextMargins = 8;
 constexpr int StripSpacing = 2;
+// Against the heart rate's two stretches of 1: the editors take nearly all
+// the room their row leaves.
+constexpr int EditorsStretch = 1000;
 
 // A connection indicator: a coloured disc behind the icon.
 QPushButton* indicatorButton(const QIcon& icon, const QString& background, const QString& tooltip)
@@ -132,11 +135,18 @@ PropertyListControl* editorList(VasomerOnlineExperiment* record, const QString& 
                                 QWidget*& editor)
 {
     auto* list = new PropertyListControl(record, property, PropertyListControl::ViewSingleProperty);
-    if (QGridLayout* grid = list->getLayout())
-        grid->setSpacing(5);
     list->showHeaders(false);
     list->showDefaultButtons(false);
     const BasePropertyListWidget::PropertyWidgetInfo info = list->getWidgetInfo(0);
+    if (QGridLayout* grid = list->getLayout()) {
+        grid->setSpacing(5);
+        // The editor takes the width its list is given, not only its own.
+        if (info.editor && grid->indexOf(info.editor) >= 0) {
+            grid->itemAt(grid->indexOf(info.editor))->setAlignment({});
+            grid->setColumnStretch(1, 100);
+            grid->setColumnStretch(2, 0);
+        }
+    }
     editor = info.editor ? info.editor->getEditor() : nullptr;
     if (editor) {
         editor->setMinimumWidth(130);
@@ -383,7 +393,6 @@ void VasomerDeviceView::buildLayout()
     d->secondRow = new QHBoxLayout;
     d->secondRow->setContentsMargins(0, 0, 0, 0);
     d->secondRow->setSpacing(0);
-    d->secondRow->addStretch(1);
     rows->addLayout(d->secondRow);
     strip->setContentsMargins(0, 0, 0, 0);
     // Tight: in the narrowest panel (the smallest window beside the
@@ -402,17 +411,19 @@ void VasomerDeviceView::buildLayout()
     strip->addSpacerItem(d->saveGap);
     strip->addWidget(d->save);
     strip->addWidget(d->recordHolder);
-    strip->addStretch(50);
+    strip->addStretch(1);
     strip->addWidget(d->heartRate);
-    strip->addStretch(50);
+    strip->addStretch(1);
     d->editorsBox = new QWidget;
     d->editorsBox->setObjectName(QStringLiteral("editorsBox"));
     auto* editorsLayout = new QHBoxLayout(d->editorsBox);
     editorsLayout->setContentsMargins(0, 0, 0, 0);
     editorsLayout->setSpacing(StripSpacing);
-    editorsLayout->addWidget(d->rodentList);
-    editorsLayout->addWidget(d->commentList);
-    strip->addWidget(d->editorsBox);
+    editorsLayout->addWidget(d->rodentList, 1);
+    editorsLayout->addWidget(d->commentList, 1);
+    // The editors take the room the strip leaves; the heart rate's
+    // stretches only share it while the editors are in the row below.
+    strip->addWidget(d->editorsBox, EditorsStretch);
 
     d->viewer = new ExperimentViewer;
     d->viewer->setExperiment(d->record.get());
@@ -788,21 +799,17 @@ void VasomerDeviceView::updateCaptions()
     // they share the panel's width.
     const bool below = room < stripWidthWithoutEditors() + StripSpacing + editorsWidth(editorWidth);
     placeEditors(below);
-    if (below)
-        editorWidth = std::clamp((room - editorsWidth(0)) / 2, EditorMinimumWidth, EditorMaximumWidth);
-    for (auto [editor, placeholder] : {std::pair{d->rodentEditor, &d->rodentPlaceholder},
-                                       std::pair{d->commentEditor, &d->commentPlaceholder}}) {
+    // That share decides where the editors go; there they take all the
+    // room their row leaves (a name typed into a field of 7 characters
+    // beside empty room would run out of sight). Their least stays small:
+    // a least that followed the width given would hold the panel at it.
+    for (QWidget* editor : {d->rodentEditor, d->commentEditor}) {
         if (!editor)
             continue;
-        editor->setFixedWidth(editorWidth);
-        // A placeholder cut to its first letters says nothing: where it does
-        // not fit beside the icon, the icon alone stands for it (the tooltip
-        // and the accessible name keep the text).
-        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            const int room = editorWidth - EditorTextIndent - EditorTextMargins;
-            line->setPlaceholderText(line->fontMetrics().horizontalAdvance(*placeholder) <= room ? *placeholder
-                                                                                                 : QString());
-        }
+        editor->setMinimumWidth(EditorMinimumWidth);
+        editor->setMaximumWidth(QWIDGETSIZE_MAX);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            fitPlaceholder(line, editor->width());
     }
     d->recordButton->setStyleSheet(QStringLiteral("font-size: ") + (w >= 701 ? QStringLiteral("14px")
                                                                              : QStringLiteral("10px")));
@@ -871,7 +878,7 @@ void VasomerDeviceView::placeEditors(bool below)
     if (from->indexOf(d->editorsBox) < 0)
         return;
     from->removeWidget(d->editorsBox);
-    to->addWidget(d->editorsBox);
+    to->addWidget(d->editorsBox, EditorsStretch);
 }
 
 void VasomerDeviceView::updateRecordButton()
@@ -967,6 +974,18 @@ void VasomerDeviceView::openSavedRecord()
 // which names the rodent, and the whole text in its tooltip; so does a text
 // the record's change put there (setText leaves the cursor at its end and the
 // editor not modified), checked before every paint.
+// A placeholder cut to its first letters says nothing: where it does not
+// fit beside the icon, the icon alone stands for it (the tooltip and the
+// accessible name keep the text).
+void VasomerDeviceView::fitPlaceholder(QLineEdit* editor, int width)
+{
+    const QString& placeholder = editor == d->rodentEditor ? d->rodentPlaceholder : d->commentPlaceholder;
+    const int room = width - EditorTextIndent - EditorTextMargins;
+    const QString shown = editor->fontMetrics().horizontalAdvance(placeholder) <= room ? placeholder : QString();
+    if (editor->placeholderText() != shown)
+        editor->setPlaceholderText(shown);
+}
+
 void VasomerDeviceView::showTextStart(QLineEdit* editor, bool focusLeft)
 {
     const QString& placeholder = editor == d->rodentEditor ? d->rodentPlaceholder : d->commentPlaceholder;
@@ -995,6 +1014,8 @@ bool VasomerDeviceView::eventFilter(QObject* watched, QEvent* event)
     if ((event->type() == QEvent::Paint || event->type() == QEvent::FocusOut)
         && (watched == d->rodentEditor || watched == d->commentEditor))
         showTextStart(static_cast<QLineEdit*>(watched), event->type() == QEvent::FocusOut && leftForGood(event));
+    if (event->type() == QEvent::Resize && (watched == d->rodentEditor || watched == d->commentEditor))
+        fitPlaceholder(static_cast<QLineEdit*>(watched), static_cast<QWidget*>(watched)->width());
     if (d->found && watched == d->found && event->type() == QEvent::ContextMenu)
         d->menuModifiers = static_cast<QContextMenuEvent*>(event)->modifiers();
     return QWidget::eventFilter(watched, event);

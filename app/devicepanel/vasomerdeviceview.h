@@ -122,6 +122,7 @@ private:
     void measurementStopped();
     void openSavedRecord();
     void showSaveIcon();
+    void fitPlaceholder(QLineEdit* editor, int width);
     void showTextStart(QLineEdit* editor, bool focusLeft);
     void showServiceMenu(Qt::KeyboardModifiers modifiers);
     void showServiceDialog();

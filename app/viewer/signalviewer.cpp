@@ -261,6 +261,9 @@ struct SignalViewer::Private
     QColor backgroundColor;
     QColor focusColor;
     QList<QRect> labelRects;
+    // The other texts the last paint wrote (value and time labels, axis
+    // titles, legends, the title), where their letters lie.
+    mutable QList<QRect> textRects;
     QString summary;
     QString chosenTag;
 
@@ -287,7 +290,15 @@ struct SignalViewer::Private
     // The tag of a level whose label gave way, on the right value axis at
     // its row, over the axis's own labels there: a level's value (the heart
     // rate) is read nowhere else. No text where the margin is too narrow.
-    static MarkerLabel axisTag(const QFontMetrics& metrics, const SignalFrame& frame, const DrawnMarker& level);
+    // The tag covers the right axis's label column at its row, whose labels
+    // there are left out, so that no digit of theirs stands beside its
+    // value ("5010" for a tag of 501 over a label of 500).
+    MarkerLabel axisTag(const QFontMetrics& metrics, const SignalFrame& frame, const DrawnMarker& level) const;
+    // Where the right axis title's line starts, past the plot's right edge:
+    // a level's tag ends before it.
+    static qreal rightTitleStart(const QFontMetrics& metrics, const SignalFrame& frame, int widestLabel);
+    // Writes a text and notes where its letters went (textRects).
+    void writeText(QPainter& painter, const QRectF& rect, const QString& text, const QTextOption& option) const;
 
     // What the value axes of a plot `plotHeight` high write beside it.
     SignalSideTexts sideTexts(const QFontMetrics& metrics, int plotHeight) const;
@@ -302,10 +313,11 @@ struct SignalViewer::Private
     void drawTitle(QPainter& painter, const SignalFrame& frame) const;
     void drawTimeGrid(QPainter& painter, const SignalFrame& frame) const;
     QList<QRect> legendRects(const QFontMetrics& metrics, const SignalFrame& frame) const;
-    void drawGraphs(QPainter& painter, QImage& curves, const SignalFrame& frame) const;
+    // tags: the boxes of the levels' tags on the right axis.
+    void drawGraphs(QPainter& painter, QImage& curves, const SignalFrame& frame, const QList<QRect>& tags) const;
     void drawLegends(QPainter& painter, const SignalFrame& frame, const QColor& plate) const;
     void drawValueAxis(QPainter& painter, const SignalFrame& frame, const SignalGraph& graph,
-                       const SignalValueScale& scale, bool onLeft, bool onRight) const;
+                       const SignalValueScale& scale, bool onLeft, bool onRight, const QList<QRect>& tags) const;
     void drawLegendEntry(QPainter& painter, const SignalFrame& frame, const SignalGraph& graph, const QColor& plate,
                          int row) const;
     void drawCurve(QImage& curves, const SignalFrame& frame, const SignalGraph& graph, const SignalValueScale& scale,
@@ -631,6 +643,11 @@ QList<QRect> SignalViewer::markerLabelRects() const
     return d->labelRects;
 }
 
+QList<QRect> SignalViewer::otherTextRects() const
+{
+    return d->textRects;
+}
+
 int SignalViewer::timeGridStep(int plotWidth, double visibleSeconds, int labelWidth)
 {
     if (visibleSeconds <= 0.0)
@@ -823,6 +840,7 @@ void SignalViewer::paintEvent(QPaintEvent*)
         painter.setOpacity(DisabledOpacity);
     painter.translate(frame.leftMargin, frame.top);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    d->textRects.clear();
 
     d->drawTitle(painter, frame);
     if (frame.hasWindow())
@@ -845,8 +863,12 @@ void SignalViewer::paintEvent(QPaintEvent*)
     const auto drawn = d->markerPositions(frame);
     bool legends = true;
     const auto labels = d->placeMarkerLabels(painter, frame, drawn, legendRects, &legends);
+    QList<QRect> tags;
+    for (const auto& label : labels)
+        if (label.onAxis && !label.text.isEmpty())
+            tags << label.box;
     if (frame.hasWindow())
-        d->drawGraphs(painter, curves, frame);
+        d->drawGraphs(painter, curves, frame, tags);
     painter.drawImage(0, 0, curves);
 
     d->drawMarkerLines(painter, frame, drawn);
@@ -875,7 +897,7 @@ void SignalViewer::Private::drawTitle(QPainter& painter, const SignalFrame& fram
         return;
     painter.setPen(axisPen);
     const double y = frame.timeAxisBelow ? frame.plotHeight + frame.bottom / 2.0 : -frame.top;
-    painter.drawText(QRectF(0, y, frame.plotWidth, TitleHeight), title, centredOnOneLine());
+    writeText(painter, QRectF(0, y, frame.plotWidth, TitleHeight), title, centredOnOneLine());
 }
 
 // A line every k seconds, a major one with its label every 5k seconds, k as
@@ -896,8 +918,8 @@ void SignalViewer::Private::drawTimeGrid(QPainter& painter, const SignalFrame& f
             if (t + k > frame.visibleSeconds)
                 text += QLatin1Char(' ') + QCoreApplication::translate("Generic", "s");
             painter.setPen(axisPen);
-            painter.drawText(QRectF(x - TimeLabelWidth / 2, labelTop, TimeLabelWidth, TimeLabelHeight), text,
-                             centredOnOneLine());
+            writeText(painter, QRectF(x - TimeLabelWidth / 2, labelTop, TimeLabelWidth, TimeLabelHeight), text,
+                      centredOnOneLine());
         }
         painter.setPen(major ? majorGridPen : minorGridPen);
         painter.drawLine(x, 0, x, frame.plotHeight);
@@ -972,7 +994,8 @@ QList<QRect> SignalViewer::Private::legendRects(const QFontMetrics& metrics, con
 
 // Each graph in list order: its value axis (the first two only) and its
 // curve into the curve image.
-void SignalViewer::Private::drawGraphs(QPainter& painter, QImage& curves, const SignalFrame& frame) const
+void SignalViewer::Private::drawGraphs(QPainter& painter, QImage& curves, const SignalFrame& frame,
+                                       const QList<QRect>& tags) const
 {
     // One graph alone gets its axis on both sides.
     const bool oneGraph = graphs.size() == 1;
@@ -983,7 +1006,7 @@ void SignalViewer::Private::drawGraphs(QPainter& painter, QImage& curves, const 
         if (!scale.valid)
             continue;
         if (i < 2)
-            drawValueAxis(painter, frame, graph, scale, i == 0, i == 1 || oneGraph);
+            drawValueAxis(painter, frame, graph, scale, i == 0, i == 1 || oneGraph, tags);
         drawCurve(curves, frame, graph, scale, QPen(graph.color, CurvePenWidth));
     }
 }
@@ -1006,7 +1029,8 @@ void SignalViewer::Private::drawLegends(QPainter& painter, const SignalFrame& fr
 // The axis title, and a line every step anchored at 0 with a label and a
 // long tick at every fifth; on the left side the lines run across the plot.
 void SignalViewer::Private::drawValueAxis(QPainter& painter, const SignalFrame& frame, const SignalGraph& graph,
-                                          const SignalValueScale& scale, bool onLeft, bool onRight) const
+                                          const SignalValueScale& scale, bool onLeft, bool onRight,
+                                          const QList<QRect>& tags) const
 {
     const int plotWidth = frame.plotWidth;
     const int plotHeight = frame.plotHeight;
@@ -1016,10 +1040,12 @@ void SignalViewer::Private::drawValueAxis(QPainter& painter, const SignalFrame& 
     // to its first letters ("[mmH"): the value labels and the legend still
     // say what the axis shows.
     const QFontMetrics metrics = painter.fontMetrics();
-    QString axisTitle = metrics.horizontalAdvance(graph.title) > plotHeight ? graph.shortTitle : graph.title;
-    // Centred on the plot, a title reaches as far above it as below it.
+    // Centred on the plot, a title reaches as far above it as below it: the
+    // whole title where it fits there ("Давление [мм.рт.ст.]" beside a
+    // plot a little lower than it is long), the short one only where not.
     const int titleRoom = plotHeight
         + 2 * std::min(AxisTitleOverhang, std::min(frame.top, frame.drawingHeight - frame.top - plotHeight) - SignalFrame::EdgeGap);
+    QString axisTitle = metrics.horizontalAdvance(graph.title) > titleRoom ? graph.shortTitle : graph.title;
     if (metrics.horizontalAdvance(axisTitle) > titleRoom)
         axisTitle.clear();
     // Written upward on the left and downward on the right.
@@ -1037,18 +1063,18 @@ void SignalViewer::Private::drawValueAxis(QPainter& painter, const SignalFrame& 
         const qreal centre = titleCentre(frame.leftMargin);
         painter.save();
         painter.rotate(-90);
-        painter.drawText(QRectF(-(plotHeight + AxisTitleOverhang), -(centre + AxisTitleHeight / 2.0),
-                                plotHeight + 2 * AxisTitleOverhang, AxisTitleHeight),
-                         axisTitle, centredOnOneLine());
+        writeText(painter, QRectF(-(plotHeight + AxisTitleOverhang), -(centre + AxisTitleHeight / 2.0),
+                                  plotHeight + 2 * AxisTitleOverhang, AxisTitleHeight),
+                  axisTitle, centredOnOneLine());
         painter.restore();
     }
     if (onRight) {
         const qreal centre = titleCentre(frame.rightMargin);
         painter.save();
         painter.rotate(90);
-        painter.drawText(QRectF(-AxisTitleOverhang, -(plotWidth + centre + AxisTitleHeight / 2.0),
-                                plotHeight + 2 * AxisTitleOverhang, AxisTitleHeight),
-                         axisTitle, centredOnOneLine());
+        writeText(painter, QRectF(-AxisTitleOverhang, -(plotWidth + centre + AxisTitleHeight / 2.0),
+                                  plotHeight + 2 * AxisTitleOverhang, AxisTitleHeight),
+                  axisTitle, centredOnOneLine());
         painter.restore();
     }
 
@@ -1059,8 +1085,8 @@ void SignalViewer::Private::drawValueAxis(QPainter& painter, const SignalFrame& 
         if (onLeft) {
             if (major) {
                 painter.setPen(axisPen);
-                painter.drawText(QRectF(-frame.leftMargin, row - 10, frame.leftMargin - SignalFrame::ValueLabelGap, 20),
-                                 valueLabel(v, scale.small, decimalSeparator), rightAligned());
+                writeText(painter, QRectF(-frame.leftMargin, row - 10, frame.leftMargin - SignalFrame::ValueLabelGap, 20),
+                          valueLabel(v, scale.small, decimalSeparator), rightAligned());
             }
             painter.setPen(major ? majorGridPen : minorGridPen);
             painter.drawLine(0, row, plotWidth, row);
@@ -1069,10 +1095,13 @@ void SignalViewer::Private::drawValueAxis(QPainter& painter, const SignalFrame& 
         }
         if (onRight) {
             painter.setPen(axisPen);
-            if (major)
-                painter.drawText(QRectF(plotWidth + SignalFrame::ValueLabelGap, row - 9, frame.rightMargin, 20),
-                                 valueLabel(v, scale.small, decimalSeparator),
-                                 QTextOption());
+            const QRectF place(plotWidth + SignalFrame::ValueLabelGap, row - 9, frame.rightMargin, 20);
+            const QString text = valueLabel(v, scale.small, decimalSeparator);
+            const QRect letters = painter.boundingRect(place, text, QTextOption()).toAlignedRect();
+            const bool underTag = std::any_of(tags.cbegin(), tags.cend(),
+                                              [&](const QRect& tag) { return tag.intersects(letters); });
+            if (major && !underTag)
+                writeText(painter, place, text, QTextOption());
             painter.drawLine(plotWidth, row, plotWidth + tick, row);
         }
     };
@@ -1096,7 +1125,7 @@ void SignalViewer::Private::drawLegendEntry(QPainter& painter, const SignalFrame
     painter.setPen(QPen(graph.color, CurvePenWidth));
     painter.drawLine(x0 - LegendLineStart, row + LegendRowHeight / 2, x0 - LegendLineEnd, row + LegendRowHeight / 2);
     painter.setPen(axisPen);
-    painter.drawText(QRectF(x0, row, textWidth, LegendRowHeight), text, leftAligned());
+    writeText(painter, QRectF(x0, row, textWidth, LegendRowHeight), text, leftAligned());
 }
 
 // From the first sample or point of the window to the first one at the
@@ -1306,23 +1335,47 @@ SignalViewer::Private::placeMarkerLabels(QPainter& painter, const SignalFrame& f
 }
 
 SignalViewer::Private::MarkerLabel SignalViewer::Private::axisTag(const QFontMetrics& metrics, const SignalFrame& frame,
-                                                                   const DrawnMarker& level)
+                                                                   const DrawnMarker& level) const
 {
     MarkerLabel tag;
     tag.marker = level.marker;
     const QString value = level.marker->shortText.isEmpty() ? level.marker->text : level.marker->shortText;
-    const int width = metrics.horizontalAdvance(value) + 2 * AxisTagPadding;
+    // Over the whole column of the right axis's labels, as wide as the
+    // widest, and short of the axis title.
+    const int widest = sideTexts(metrics, frame.plotHeight).rightLabel;
+    const int labels = SignalFrame::ValueLabelGap - AxisTagGap + widest;
+    const int width = std::max(metrics.horizontalAdvance(value) + 2 * AxisTagPadding, labels);
     const int height = metrics.height();
-    if (width > frame.rightMargin - AxisTagGap - SignalFrame::EdgeGap)
+    if (width > std::floor(rightTitleStart(metrics, frame, widest)) - AxisTagGap)
         return tag;
-    // Centred on its row, inside the drawing above and below the plot.
-    const int top = std::clamp(level.at - height / 2, -frame.top, frame.drawingHeight - frame.top - height);
+    // Centred on its row, and no farther past the plot's top or bottom edge
+    // than the axis's own labels there: beyond lie the time labels.
+    const int top = std::clamp(level.at - height / 2, -height / 2, std::max(-height / 2, frame.plotHeight - height / 2));
     tag.box = QRect(frame.plotWidth + AxisTagGap, top, width, height);
     tag.rect = tag.box;
     tag.option = centredOnOneLine();
     tag.text = value;
     tag.onAxis = true;
     return tag;
+}
+
+qreal SignalViewer::Private::rightTitleStart(const QFontMetrics& metrics, const SignalFrame& frame, int widestLabel)
+{
+    // As drawValueAxis centres the title on the right.
+    const qreal halfLine = metrics.height() / 2.0;
+    const qreal centre = std::min(std::max(frame.rightMargin - AxisTitleHeight / 2.0,
+                                           SignalFrame::ValueLabelGap + widestLabel + SignalFrame::TitleGap + halfLine),
+                                  frame.rightMargin - SignalFrame::EdgeGap - halfLine);
+    return centre - halfLine;
+}
+
+void SignalViewer::Private::writeText(QPainter& painter, const QRectF& rect, const QString& text,
+                                      const QTextOption& option) const
+{
+    if (text.isEmpty())
+        return;
+    painter.drawText(rect, text, option);
+    textRects << painter.transform().mapRect(painter.boundingRect(rect, text, option)).toAlignedRect();
 }
 
 // Each label on a plate of the background colour, so that no curve or grid

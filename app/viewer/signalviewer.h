@@ -226,6 +226,10 @@ public:
     // coordinates, in marker order; a level's tag on the axis counts as its
     // label.
     QList<QRect> markerLabelRects() const;
+    // Where the last paint wrote every other text (value and time labels,
+    // axis titles, legends, the title), in widget coordinates: no marker
+    // label lies on one of them.
+    QList<QRect> otherTextRects() const;
 
     // Pure plot arithmetic, shared with the painting and open to tests.
     // The minor grid step k in seconds (labels every 5k) for a plot width.

@@ -157,6 +157,16 @@ void TestControlsLook::sample()
     QCOMPARE(pixelAt(image, QPoint(rectOf(sample.disabledButton).left() + 4, text.center().y())),
              colour("--z-btn-disabled-bg"));
     QVERIFY(countNear(image, rectOf(sample.iconButton), drawing, 8) > 40);
+    // A disabled button's icon and caption are visibly dimmer than an
+    // enabled one's in either theme (the style's own dimming left a white
+    // drawing white in the dark one): at most two thirds of its contrast.
+    const auto ink = [&](QWidget* button) {
+        return ThemeTesting::textContrast(image, rectOf(button).adjusted(4, 4, -4, -4));
+    };
+    QVERIFY2(ink(sample.disabledButton) * 3 <= ink(sample.iconButton) * 2,
+             qPrintable(QStringLiteral("disabled %1:1, enabled %2:1")
+                            .arg(ink(sample.disabledButton), 0, 'f', 1)
+                            .arg(ink(sample.iconButton), 0, 'f', 1)));
     // The link is flat: no button background, text in the link colour.
     const QRect link = rectOf(sample.link);
     QCOMPARE(countNear(image, link, colour("--z-btn-bg"), 2), 0);

@@ -1,6 +1,7 @@
 #include "widgets/helpers/mediahelper.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QFile>
 #include <QFont>
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <QSvgRenderer>
 #include <QTextOption>
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -24,6 +26,13 @@ QHash<QString, QIcon>& iconCache()
 {
     static QHash<QString, QIcon> cache;
     return cache;
+}
+
+// Invalid until a theme gives one: then the style's look is used.
+QColor& disabledIconColour()
+{
+    static QColor colour;
+    return colour;
 }
 
 QString readWholeFile(const QString& path)
@@ -97,6 +106,12 @@ public:
         if (target.isEmpty() || !isValid())
             return QPixmap();
         const quint64 key = (quint64(target.width()) << 32) | (quint64(target.height()) << 8) | quint64(mode);
+        // Another theme: the disabled pictures of the last one are stale.
+        if (m_disabledColour != disabledIconColour()) {
+            m_disabledColour = disabledIconColour();
+            for (auto it = m_pixmaps.begin(); it != m_pixmaps.end();)
+                it = (it.key() & 0xFF) == quint64(QIcon::Normal) ? std::next(it) : m_pixmaps.erase(it);
+        }
         const auto found = m_pixmaps.constFind(key);
         if (found != m_pixmaps.constEnd())
             return found.value();
@@ -105,9 +120,20 @@ public:
         QPainter painter(&image);
         m_renderer->render(&painter);
         painter.end();
+        // A disabled drawing takes the theme's colour of disabled texts,
+        // its shape kept: the style would dim it against the application
+        // palette, which a theme's style sheet leaves as it is, and in a
+        // dark theme a white drawing stayed white.
+        const QColor disabled = disabledIconColour();
+        if (mode == QIcon::Disabled && disabled.isValid()) {
+            QPainter tint(&image);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(image.rect(), disabled);
+        }
         QPixmap result = QPixmap::fromImage(image);
-        if (mode != QIcon::Normal) {
-            // Disabled and selected looks come from the style, as for any icon.
+        if (mode != QIcon::Normal && !(mode == QIcon::Disabled && disabled.isValid())) {
+            // Selected looks, and the disabled one without a theme, come
+            // from the style, as for any icon.
             if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
                 QStyleOption option(0);
                 option.palette = QApplication::palette();
@@ -137,6 +163,7 @@ private:
     QByteArray m_svg;
     std::unique_ptr<QSvgRenderer> m_renderer;
     QHash<quint64, QPixmap> m_pixmaps;
+    QColor m_disabledColour; // the one the disabled pictures were made with
 };
 
 // A drawing file's icon, made by the engine of the recoloured icons: Qt
@@ -295,6 +322,16 @@ QImage MediaHelper::svgColored(QString path, QString colour, QString replacedCol
 QImage MediaHelper::svgColored(QString path, QMap<QString, QString> colours)
 {
     return renderSvgText(recolorSVG(path, colours));
+}
+
+void MediaHelper::setDisabledColour(const QColor& colour)
+{
+    disabledIconColour() = colour;
+}
+
+QColor MediaHelper::disabledColour()
+{
+    return disabledIconColour();
 }
 
 int MediaHelper::cachedIconCount()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QImage>
 #include <QMap>
@@ -52,6 +53,13 @@ public:
 
     // "qrc:/x" -> ":/x"; anything else unchanged.
     static QString resourcePath(QString path);
+
+    // The colour of every drawing's disabled picture: the theme's colour of
+    // disabled texts, set by the theme engine at each theme change, so that
+    // a disabled icon is as dim as a disabled caption in any theme. Invalid
+    // (the start): the style dims it against the application palette.
+    static void setDisabledColour(const QColor& colour);
+    static QColor disabledColour();
 
     // Number of icons held by the cache (for tests and diagnostics).
     static int cachedIconCount();

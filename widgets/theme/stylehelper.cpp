@@ -386,6 +386,7 @@ void StyleHelper::selectTheme(QString name)
     d->dark = name.contains(QLatin1String("dark"), Qt::CaseInsensitive);
     d->themeValues = d->themes.value(name);
     d->invalidate();
+    MediaHelper::setDisabledColour(getThemeColor(QStringLiteral("--z-disabled-text"), QColor()));
 
     QString sheet;
     for (auto it = d->styleFiles.constBegin(); it != d->styleFiles.constEnd(); ++it)

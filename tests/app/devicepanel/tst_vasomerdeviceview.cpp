@@ -899,7 +899,7 @@ private slots:
         QTest::addColumn<QString>("measure");
         QTest::addColumn<QString>("save");
         QTest::addColumn<bool>("recordShown");
-        QTest::addColumn<int>("editorWidth");
+        QTest::addColumn<int>("editorWidth"); // the least
         QTest::addColumn<QString>("recordFont");
         QTest::newRow("300") << 300 << "" << "" << "" << false << 60 << "10px";
         QTest::newRow("500") << 500 << "" << "" << "" << false << 80 << "10px";
@@ -956,8 +956,12 @@ private slots:
         if (below)
             QVERIFY2(rodent->width() > editorWidth && rodent->width() * 2 < width, qPrintable(QString::number(rodent->width())));
         else
-            QTRY_COMPARE(rodent->width(), editorWidth);
-        QCOMPARE(comment->width(), rodent->width());
+            QTRY_VERIFY2(rodent->width() >= editorWidth, qPrintable(QString::number(rodent->width())));
+        // The share is what they get at least: they take the room the row
+        // leaves, up to the panel's right edge less their lists' margins.
+        QTRY_VERIFY2(comment->mapTo(panel, QPoint(comment->width(), 0)).x() >= width - 16,
+                     qPrintable(QString::number(comment->mapTo(panel, QPoint(comment->width(), 0)).x())));
+        QVERIFY(qAbs(comment->width() - rodent->width()) <= 1);
         for (QWidget* editor : {rodent, comment})
             QTRY_COMPARE(editor->visibleRegion().boundingRect(), editor->rect());
         QCOMPARE(recordButton(panel)->styleSheet(), QStringLiteral("font-size: ") + recordFont);

@@ -130,7 +130,8 @@ QStringList misplacedInPanel(VasomerDeviceView* panel)
     QStringList found;
     const QSize least = QWidgetItem(panel).minimumSize();
     if (panel->width() < least.width() || panel->height() < least.height())
-        found << id + QStringLiteral("squeezed");
+        found << id + QStringLiteral("squeezed to %1 x %2 of %3 x %4")
+                          .arg(panel->width()).arg(panel->height()).arg(least.width()).arg(least.height());
     auto isControl = [](QWidget* widget) {
         return qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget)
                || qobject_cast<QComboBox*>(widget) || qobject_cast<QLabel*>(widget)
@@ -219,6 +220,139 @@ QStringList panelScrollBars(PageExperimentMulti* page, const QList<VasomerDevice
     return shown;
 }
 
+// The rules every cell of the table holds (rulesInEveryCell).
+
+// The labels of the results (SBP, DBP, the heart rate's level or its tag on
+// the axis) that leave their plot or lie on another of its texts: a value
+// label, a time label, an axis title or a legend. A sliver of a pixel where
+// two texts' boxes touch does not count.
+QStringList resultsOnTexts(VasomerDeviceView* panel)
+{
+    const QString id = panel->getDevice()->getId() + QLatin1Char(' ');
+    QStringList found;
+    for (SignalViewer* plot : panel->findChildren<SignalViewer*>()) {
+        if (!plot->isVisible())
+            continue;
+        const QList<QRect> texts = plot->otherTextRects();
+        for (const QRect& label : plot->markerLabelRects()) {
+            if (!plot->rect().contains(label))
+                found << id + QStringLiteral("result at %1,%2 outside its plot").arg(label.x()).arg(label.y());
+            for (const QRect& text : texts) {
+                const QRect both = label & text;
+                if (both.width() > 1 && both.height() > 1)
+                    found << id + QStringLiteral("result at %1,%2 on a text at %3,%4")
+                                      .arg(label.x()).arg(label.y()).arg(text.x()).arg(text.y());
+            }
+        }
+    }
+    return found;
+}
+
+// The buttons of the shown panels that a person cannot reach: outside the
+// window, or, in the area the panels scroll in, beyond its width (it may
+// scroll up and down only, and sideways too in a window smaller than its
+// least size, on a small screen).
+QStringList buttonsOutOfReach(QWidget* window, const QList<VasomerDeviceView*>& panels, bool sideways)
+{
+    QStringList found;
+    for (VasomerDeviceView* panel : panels) {
+        if (!panel->isVisible())
+            continue;
+        QScrollArea* area = nullptr;
+        for (QWidget* up = panel->parentWidget(); up && !area; up = up->parentWidget())
+            area = qobject_cast<QScrollArea*>(up);
+        for (QAbstractButton* button : panel->findChildren<QAbstractButton*>()) {
+            if (!button->isVisible())
+                continue;
+            QWidget* frame = area ? area->widget() : window;
+            const QRect place(button->mapTo(frame, QPoint(0, 0)), button->size());
+            const QRect reach = area && !sideways ? QRect(0, 0, area->viewport()->width(), frame->height())
+                                                  : frame->rect();
+            if (!reach.contains(place))
+                found << panel->getDevice()->getId() + QLatin1Char(' ') + nameOf(button) + QStringLiteral(" out of reach");
+        }
+    }
+    return found;
+}
+
+// The rodent and comment fields beside empty room in their row: a gap wider
+// than the strip's own between neighbouring controls, or at the row's ends.
+QStringList narrowFields(VasomerDeviceView* panel)
+{
+    constexpr int WidestGap = 20; // the gap before Save and its spacings
+    QStringList found;
+    QWidget* header = panel->findChild<QWidget*>(QStringLiteral("deviceHeader"));
+    auto isControl = [](QWidget* widget) {
+        return qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget)
+               || qobject_cast<QLabel*>(widget) || qobject_cast<HeartRateWidget*>(widget);
+    };
+    for (const char* name : {"rodentEditor", "commentEditor"}) {
+        QWidget* editor = panel->findChild<QWidget*>(QLatin1String(name));
+        if (!editor || !editor->isVisible())
+            continue;
+        const QRect field(editor->mapTo(header, QPoint(0, 0)), editor->size());
+        QList<QRect> row;
+        for (QWidget* widget : header->findChildren<QWidget*>()) {
+            if (!widget->isVisible() || !isControl(widget))
+                continue;
+            bool inside = false;
+            for (QWidget* up = widget->parentWidget(); up && up != header && !inside; up = up->parentWidget())
+                inside = isControl(up);
+            const QRect place(widget->mapTo(header, QPoint(0, 0)), widget->size());
+            if (!inside && place.top() < field.bottom() && place.bottom() > field.top())
+                row << place;
+        }
+        std::sort(row.begin(), row.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+        int reached = 0;
+        int widest = 0;
+        for (const QRect& place : std::as_const(row)) {
+            widest = std::max(widest, place.left() - reached);
+            reached = std::max(reached, place.right() + 1);
+        }
+        widest = std::max(widest, header->width() - reached);
+        if (widest > WidestGap)
+            found << panel->getDevice()->getId() + QLatin1Char(' ') + QLatin1String(name)
+                         + QStringLiteral(" %1 px beside %2 px of empty room").arg(editor->width()).arg(widest);
+    }
+    return found;
+}
+
+// How strongly a control's icon and caption stand out from its background
+// in a grab of the window: inside its border, the pixel farthest from the
+// most frequent colour.
+double inkContrast(const QImage& grab, QWidget* window, QWidget* control)
+{
+    const qreal ratio = grab.devicePixelRatio();
+    const QRect place = QRect(control->mapTo(window, QPoint(0, 0)), control->size()).adjusted(4, 4, -4, -4);
+    const QRect pixels(QPoint(qRound(place.x() * ratio), qRound(place.y() * ratio)),
+                       QSize(qRound(place.width() * ratio), qRound(place.height() * ratio)));
+    return ThemeTesting::textContrast(grab, pixels);
+}
+
+// Disabled buttons among `buttons` whose icon and caption are not visibly
+// dimmer than every enabled one's: at most two thirds of its contrast.
+QStringList disabledNotDimmer(const QImage& grab, QWidget* window, const QList<QPushButton*>& buttons,
+                              const QString& prefix)
+{
+    QList<QPushButton*> shown;
+    for (QPushButton* button : buttons)
+        if (button->isVisible() && !button->isFlat() && !button->icon().isNull()
+            && button->visibleRegion().boundingRect() == button->rect())
+            shown << button;
+    double enabled = 1e9;
+    for (QPushButton* button : std::as_const(shown))
+        if (button->isEnabled())
+            enabled = std::min(enabled, inkContrast(grab, window, button));
+    QStringList found;
+    for (QPushButton* button : std::as_const(shown)) {
+        const double contrast = inkContrast(grab, window, button);
+        if (!button->isEnabled() && contrast * 3 > enabled * 2)
+            found << prefix + nameOf(button) + QStringLiteral(" disabled at %1:1 beside %2:1")
+                                                   .arg(contrast, 0, 'f', 1).arg(enabled, 0, 'f', 1);
+    }
+    return found;
+}
+
 } // namespace
 
 
@@ -253,7 +387,9 @@ VASOMER_SCENARIO_KIND(fourPanelsWhole, TestSupport::AppKind::Widgets)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return QStringLiteral("not exposed");
-    model.getSettings()->setUseVirtualVasomer(4);
+    model.getSettings()->setUseVirtualVasomer(qEnvironmentVariableIntValue("VASOMER_DEVICES") > 0
+                                                  ? qEnvironmentVariableIntValue("VASOMER_DEVICES")
+                                                  : 4);
     settle();
     auto* page = window.findChild<PageExperimentMulti*>();
     if (!page->findChild<SuggestionsWidget*>()->isVisible())
@@ -329,6 +465,35 @@ VASOMER_SCENARIO_KIND(fourPanelsWhole, TestSupport::AppKind::Widgets)
             if (panel->isVisible())
                 misplacedControls << resultsOutOfView(panel);
     const QStringList scrollBars = panelScrollBars(page, panels);
+    // With VASOMER_RULES, the rules of every cell (rulesInEveryCell), the
+    // disabled look once the devices are turned off.
+    const bool rules = qEnvironmentVariableIsSet("VASOMER_RULES");
+    QStringList broken;
+    if (rules) {
+        for (VasomerDeviceView* panel : panels)
+            if (panel->isVisible())
+                broken << resultsOnTexts(panel) << narrowFields(panel);
+        const bool leastSize = size.width() >= 800 && size.height() >= 600;
+        broken << buttonsOutOfReach(&window, panels, !leastSize);
+        if (leastSize && scrollBars.contains(QStringLiteral("horizontal")))
+            broken << QStringLiteral("the panels scroll sideways");
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("stopAll")), Qt::LeftButton);
+        settle();
+        const QImage grab = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        ThemeTesting::keepSnapshot(grab, QStringLiteral("rules-%1-%2-%3-%4-%5.png")
+                                             .arg(sizeName, qEnvironmentVariable("VASOMER_VIEW"))
+                                             .arg(panels.size())
+                                             .arg(language, theme));
+        for (VasomerDeviceView* panel : panels)
+            if (panel->isVisible())
+                broken << disabledNotDimmer(grab, &window, panel->findChildren<QPushButton*>(),
+                                            panel->getDevice()->getId() + QLatin1Char(' '));
+        broken << disabledNotDimmer(grab, &window,
+                                    window.findChild<QPushButton*>(QStringLiteral("startAll"))
+                                        ->parentWidget()->findChildren<QPushButton*>(),
+                                    QStringLiteral("all devices: "));
+        return QStringLiteral("rules: ") + broken.join(QLatin1Char(','));
+    }
     // A window made small and then large again shows the panels as one
     // made large at once: none stays as wide as the small window needed.
     QString afterGrowing;
@@ -451,6 +616,75 @@ private slots:
         QVERIFY2(result.output.startsWith(QStringLiteral("4 panels, cut: ; misplaced: ; scroll bars: ")),
                  qPrintable(result.output));
         QVERIFY2(!result.output.contains(QStringLiteral("horizontal")), qPrintable(result.output));
+    }
+
+    // The rules of the window in every cell that matters: after the devices
+    // were turned on, measured and stopped, no result's label lies on
+    // another text of its plot or outside it, every button of a panel can
+    // be reached (the panels scroll up and down only, and not even that at
+    // 800 x 600 or larger), a disabled button is visibly dimmer than an
+    // enabled one, and the rodent and comment fields take the room their
+    // row leaves. The screens are physical pixels, their scale process-wide,
+    // so each cell runs in a child; its window fills its screen.
+    void rulesInEveryCell_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("scale");
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<int>("devices");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("theme");
+        const struct
+        {
+            const char* screen;
+            const char* scale;
+            const char* view;
+            int devices;
+            const char* language;
+            const char* theme;
+        } cells[] = {
+            {"800x600", "1", "grid", 4, "en_US", "light"},     {"800x600", "1", "grid", 4, "ru_RU", "dark"},
+            {"800x600", "1", "tabs", 2, "en_US", "dark"},      {"800x600", "1", "grid", 1, "ru_RU", "light"},
+            {"1024x768", "1.5", "grid", 4, "ru_RU", "light"},  {"1024x768", "1.5", "tabs", 1, "en_US", "dark"},
+            {"1366x768", "1", "grid", 2, "en_US", "light"},    {"1366x768", "1", "grid", 2, "ru_RU", "dark"},
+            {"1366x768", "1", "tabs", 4, "en_US", "dark"},     {"1366x768", "2", "grid", 4, "en_US", "dark"},
+            {"1366x768", "2", "grid", 1, "ru_RU", "light"},    {"1920x1080", "2", "grid", 2, "ru_RU", "dark"},
+            {"1920x1080", "2", "tabs", 4, "en_US", "light"},   {"1920x1080", "2", "grid", 1, "en_US", "dark"},
+        };
+        for (const auto& cell : cells)
+            QTest::addRow("%s at %s, %s of %d, %s, %s", cell.screen, cell.scale, cell.view, cell.devices,
+                          cell.language, cell.theme)
+                << cell.screen << cell.scale << cell.view << cell.devices << cell.language << cell.theme;
+    }
+    void rulesInEveryCell()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, scale);
+        QFETCH(QString, view);
+        QFETCH(int, devices);
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        QTemporaryDir dir;
+        const QString platform = AppTesting::offscreenPlatformWithScreen(dir, screen);
+        QVERIFY(!platform.isEmpty());
+        const double factor = scale.toDouble();
+        const QString window = QStringLiteral("%1x%2")
+                                   .arg(int(screen.section(QLatin1Char('x'), 0, 0).toInt() / factor))
+                                   .arg(int(screen.section(QLatin1Char('x'), 1, 1).toInt() / factor));
+        const auto result = TestSupport::runScenario(QStringLiteral("fourPanelsWhole"),
+                                                     {{"QT_QPA_PLATFORM", platform},
+                                                      {"QT_SCALE_FACTOR", scale},
+                                                      {"VASOMER_SIZE", window},
+                                                      {"VASOMER_VIEW", view},
+                                                      {"VASOMER_DEVICES", QString::number(devices)},
+                                                      {"VASOMER_LANGUAGE", language},
+                                                      {"VASOMER_THEME", theme},
+                                                      {"VASOMER_MEASURED", "1"},
+                                                      {"VASOMER_PROGRAM_FONTS", "1"},
+                                                      {"VASOMER_RULES", "1"}},
+                                                     120000);
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(result.output, QStringLiteral("rules: "));
     }
 
     // On a 1024 x 768 screen at 150 % (the window at its least size there,

@@ -913,6 +913,14 @@ private slots:
         const int row = plot.top() + int(plot.height() - 501.0 * plot.height() / 1000.0);
         QVERIFY2(tag.top() <= row && tag.bottom() >= row, qPrintable(where + QStringLiteral(", row %1").arg(row)));
         QVERIFY2(QFontMetrics(viewer.font()).horizontalAdvance(QStringLiteral("501")) <= tag.width(), qPrintable(where));
+        // The axis's own labels at that row give way to it whole: none shows
+        // a digit beside it ("5010"), nor does the axis title run under it.
+        for (const QRect& text : viewer.otherTextRects()) {
+            const QRect both = tag & text;
+            QVERIFY2(both.width() <= 1 || both.height() <= 1,
+                     qPrintable(where + QStringLiteral(", a text at %1,%2 %3x%4")
+                                           .arg(text.x()).arg(text.y()).arg(text.width()).arg(text.height())));
+        }
     }
 
     // A focused plot moves its chosen marker with the arrow keys as a drag
