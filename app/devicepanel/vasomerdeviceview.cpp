@@ -12,6 +12,7 @@
 #include "devices/records/recoverykeeper.h"
 #include "devices/vasomeronlineexperiment.h"
 #include "widgets/controls/alertlabel.h"
+#include "widgets/controls/announcer.h"
 #include "widgets/helpers/accessiblefactory.h"
 #include "widgets/helpers/mediahelper.h"
 #include "widgets/properties/basepropertyview.h"
@@ -215,6 +216,9 @@ struct VasomerDeviceView::Private
     // A measurement began since the last stop: the device signals a stop
     // also when it is closed without measuring.
     bool measurementRan = false;
+    // The running measurement was aborted by the person, not ended by the
+    // device's automatic stop.
+    bool aborted = false;
     ExperimentViewer* viewer = nullptr;
     // The keys held at the last context-menu request on the indicator.
     Qt::KeyboardModifiers menuModifiers;
@@ -563,6 +567,7 @@ bool VasomerDeviceView::abort()
 {
     if (!d->connected() || !d->started() || !d->measuring())
         return false;
+    d->aborted = true;
     d->device->stopMeasuring();
     return true;
 }
@@ -632,10 +637,40 @@ void VasomerDeviceView::measurementStopped()
         return;
     }
     d->measurementRan = false;
+    const bool aborted = std::exchange(d->aborted, false);
     // The record takes the form its saved pair will have, and is analysed
     // in it, so that what is shown now is what the records page will show.
     record->finish();
-    setUnsaved(record->getPressure().size() > record->getSamplingRate());
+    const bool kept = record->getPressure().size() > record->getSamplingRate();
+    setUnsaved(kept);
+    // Heard wherever the focus is: the end, and the result where there is
+    // one to save.
+    QString message = aborted ? tr("Measurement aborted.") : tr("Measurement finished.");
+    if (kept)
+        message += QLatin1Char(' ') + resultMessage();
+    announce(message);
+}
+
+QString VasomerDeviceView::resultMessage() const
+{
+    const VasomerOnlineExperiment* record = d->record.get();
+    const double bpm = record->getBPM();
+    if (record->isSBPFound())
+        return ExperimentViewer::resultsText(record->getSBP(), record->getSBPTime(), record->getDBP(),
+                                             record->getDBPTime(), bpm)
+            + QLatin1Char('.');
+    QString message = tr("Blood pressure not found.");
+    if (bpm > 0 && std::isfinite(bpm))
+        message += QLatin1Char(' ') + tr("Heart rate %1 bpm.").arg(QString::number(bpm, 'f', 0));
+    return message;
+}
+
+void VasomerDeviceView::announce(const QString& message)
+{
+    // Where several devices run, the message says whose it is first.
+    VasomerModel* model = VasomerModel::Instance();
+    const bool several = model && model->getDevices().size() > 1;
+    Announcer::announce(this, several ? accessibleName() + QStringLiteral(": ") + message : message);
 }
 
 void VasomerDeviceView::updateIdAndSN()
@@ -920,6 +955,7 @@ bool VasomerDeviceView::saveLiveRecord()
                                   QMessageBox::Warning);
     } else {
         setUnsaved(false);
+        announce(tr("Record saved."));
         const QString tooltip =
             QCoreApplication::translate("Generic", "Open") + QLatin1Char(' ') + d->recordButton->text();
         d->recordButton->setToolTip(tooltip);

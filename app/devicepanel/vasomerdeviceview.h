@@ -120,6 +120,12 @@ private:
     // The device's measurement has ended (or the device was closed, which
     // ends one whether or not it ran).
     void measurementStopped();
+    // The finished record's result in words: SBP, DBP and heart rate, or
+    // that no blood pressure was found.
+    QString resultMessage() const;
+    // Tells assistive technology `message`, after the device's name where
+    // several devices run.
+    void announce(const QString& message);
     void openSavedRecord();
     void showSaveIcon();
     void showTextStart(QLineEdit* editor, bool focusLeft);
