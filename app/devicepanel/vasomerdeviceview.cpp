@@ -698,11 +698,16 @@ void VasomerDeviceView::manageButtons()
     d->away->setAlert(connected ? QString() : d->notFound->accessibleName());
     // An action button with the focus that goes or is disabled would pass
     // the focus along the Tab order, where the next key could act on
-    // something else: the focus stays among the actions (see below).
-    const QList<QPushButton*> actions{d->turnOn, d->turnOff, d->measure, d->abort};
+    // something else: the focus stays among the actions (see below). One
+    // that stays keeps the focus untouched: taken away and given back, it
+    // would be told, and spoken, again.
+    const QList<std::pair<QPushButton*, bool>> actions{{d->turnOn, !started && connected},
+                                                       {d->turnOff, started && connected && !measuring},
+                                                       {d->measure, !measuring && connected && started},
+                                                       {d->abort, measuring && connected}};
     QPushButton* focused = nullptr;
-    for (QPushButton* action : actions) {
-        if (action->hasFocus())
+    for (const auto& [action, stays] : actions) {
+        if (action->hasFocus() && !stays)
             focused = action;
     }
     if (focused)
