@@ -30,6 +30,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -220,8 +221,10 @@ struct VasomerDeviceView::Private
     // device's automatic stop.
     bool aborted = false;
     ExperimentViewer* viewer = nullptr;
-    // The keys held at the last context-menu request on the indicator.
+    // The keys held at the last context-menu request on the indicator, and
+    // whether the keyboard made it.
     Qt::KeyboardModifiers menuModifiers;
+    bool menuByKeyboard = false;
 
     bool connected() const { return device && device->isConnected(); }
     bool started() const { return device && device->isStarted(); }
@@ -1036,19 +1039,40 @@ bool VasomerDeviceView::eventFilter(QObject* watched, QEvent* event)
     if ((event->type() == QEvent::Paint || event->type() == QEvent::FocusOut)
         && (watched == d->rodentEditor || watched == d->commentEditor))
         showTextStart(static_cast<QLineEdit*>(watched), event->type() == QEvent::FocusOut && leftForGood(event));
-    if (d->found && watched == d->found && event->type() == QEvent::ContextMenu)
-        d->menuModifiers = static_cast<QContextMenuEvent*>(event)->modifiers();
+    if (d->found && watched == d->found && event->type() == QEvent::ContextMenu) {
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        d->menuModifiers = menu->modifiers();
+        d->menuByKeyboard = menu->reason() == QContextMenuEvent::Keyboard;
+    }
+    // Shift+F10, the other context-menu key, which Qt does not turn into a
+    // context-menu request as it does the Menu key.
+    if (d->found && watched == d->found && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F10 && key->modifiers().testFlag(Qt::ShiftModifier)) {
+            const QPoint centre = d->found->rect().center();
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, centre, d->found->mapToGlobal(centre),
+                                   key->modifiers());
+            QCoreApplication::sendEvent(d->found, &menu);
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
+// Hidden from a plain look: the mouse asks for it with Ctrl+Alt held, the
+// keyboard with its context-menu keys (the Menu key, Shift+F10) on the
+// focused indicator, where the menu opens.
 void VasomerDeviceView::showServiceMenu(Qt::KeyboardModifiers modifiers)
 {
-    if (!(modifiers & Qt::ControlModifier) || !(modifiers & Qt::AltModifier))
+    const bool byKeyboard = std::exchange(d->menuByKeyboard, false);
+    if (!byKeyboard && (!(modifiers & Qt::ControlModifier) || !(modifiers & Qt::AltModifier)))
         return;
     QMenu menu(this);
     QAction* action = menu.addAction(QStringLiteral("SN"));
     connect(action, &QAction::triggered, this, [this] { showServiceDialog(); });
-    menu.exec(QCursor::pos());
+    if (byKeyboard)
+        menu.setActiveAction(action);
+    menu.exec(byKeyboard ? d->found->mapToGlobal(d->found->rect().center()) : QCursor::pos());
 }
 
 void VasomerDeviceView::showServiceDialog()

@@ -1373,6 +1373,53 @@ private slots:
         QVERIFY(m_messages.isEmpty());
     }
 
+    // The keyboard reaches the same hidden offer: its context-menu keys (the
+    // Menu key, which Qt turns into a keyboard context menu, and Shift+F10)
+    // on the focused indicator open it there, its entry active.
+    void serviceMenuByKeyboard_data()
+    {
+        QTest::addColumn<bool>("menuKey");
+        QTest::newRow("Menu key") << true;
+        QTest::newRow("Shift+F10") << false;
+    }
+
+    void serviceMenuByKeyboard()
+    {
+        QFETCH(bool, menuKey);
+        VasomerEmulator emulator;
+        if (!emulator.plugIn(m_link))
+            QSKIP("no pseudo-terminals here");
+        ComVasomerDevice device(m_link);
+        auto panel = shownPanel(&device);
+        QVERIFY(QTest::qWaitForWindowActive(panel.get()));
+        QTRY_VERIFY(panel->isConnected());
+        auto* found = panel->findChild<QPushButton*>(QStringLiteral("deviceFound"));
+        QVERIFY(found && found->isVisible());
+        found->setFocus();
+        QTRY_VERIFY(found->hasFocus());
+
+        auto seen = std::make_shared<QStringList>();
+        const auto watched = whileModal([seen] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return false;
+            for (QAction* action : menu->actions())
+                *seen << action->text() + (menu->activeAction() == action ? QStringLiteral(" (active)") : QString());
+            menu->close();
+            return true;
+        });
+        if (menuKey) {
+            const QPoint centre = found->rect().center();
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, centre, found->mapToGlobal(centre));
+            QApplication::sendEvent(found, &event);
+        } else {
+            QTest::keyClick(found, Qt::Key_F10, Qt::ShiftModifier);
+        }
+        // The watch ends when it has met the menu, or after its own limit.
+        QTRY_VERIFY_WITH_TIMEOUT(*watched, 20000);
+        QCOMPARE(*seen, QStringList{QStringLiteral("SN (active)")});
+    }
+
     // Ctrl+Alt with a right click on the green indicator: the service dialog
     // writes the serial number and reads it back a second later.
     void serviceDialog()
