@@ -701,30 +701,46 @@ void VasomerDeviceView::manageButtons()
     d->away->setAlert(connected ? QString() : d->notFound->accessibleName());
     // An action button with the focus that goes or is disabled would pass
     // the focus along the Tab order, where the next key could act on
-    // something else: the focus stays among the actions (see below). One
-    // that stays keeps the focus untouched: taken away and given back, it
-    // would be told, and spoken, again.
-    const QList<std::pair<QPushButton*, bool>> actions{{d->turnOn, !started && connected},
-                                                       {d->turnOff, started && connected && !measuring},
-                                                       {d->measure, !measuring && connected && started},
-                                                       {d->abort, measuring && connected}};
-    QPushButton* focused = nullptr;
-    for (const auto& [action, stays] : actions) {
-        if (action->hasFocus() && !stays)
-            focused = action;
+    // something else: the focus stays among the actions (see
+    // keepActionFocus). It moves straight from the button that goes to the
+    // one that takes it, shown first, and before the other goes; a button
+    // that stays keeps it untouched. Taken away first (clearFocus, which
+    // tells assistive technology of a focus too), each button on the way
+    // would be heard again.
+    struct Action
+    {
+        QPushButton* button;
+        bool visible;
+        bool enabled;
+    };
+    const Action actions[] = {{d->turnOn, !started, connected},
+                              {d->turnOff, started, connected && !measuring},
+                              {d->measure, !measuring, connected && started},
+                              {d->abort, measuring, connected}};
+    auto takes = [&actions](QPushButton* button) {
+        for (const Action& action : actions) {
+            if (action.button == button)
+                return action.visible && action.enabled;
+        }
+        return false;
+    };
+    QPushButton* leaving = nullptr;
+    for (const Action& action : actions) {
+        if (action.button->hasFocus() && !takes(action.button))
+            leaving = action.button;
     }
-    if (focused)
-        focused->clearFocus();
-    d->turnOn->setVisible(!started);
-    d->turnOn->setEnabled(connected);
-    d->turnOff->setVisible(started);
-    d->turnOff->setEnabled(connected && !measuring);
-    d->measure->setVisible(!measuring);
-    d->measure->setEnabled(connected && started);
-    d->abort->setVisible(measuring);
-    d->abort->setEnabled(connected);
-    if (focused)
-        keepActionFocus(focused);
+    for (const Action& action : actions) {
+        if (action.visible)
+            action.button->setVisible(true);
+        if (action.enabled)
+            action.button->setEnabled(true);
+    }
+    if (leaving && !keepActionFocus(leaving, takes))
+        leaving->clearFocus();
+    for (const Action& action : actions) {
+        action.button->setVisible(action.visible);
+        action.button->setEnabled(action.enabled);
+    }
     d->save->setVisible(hasData);
     for (QWidget* widget : std::as_const(d->editable))
         widget->setEnabled(true);
@@ -747,9 +763,11 @@ void VasomerDeviceView::manageButtons()
     updateCaptions();
 }
 
-void VasomerDeviceView::keepActionFocus(QPushButton* lost)
+bool VasomerDeviceView::keepActionFocus(QPushButton* lost, const std::function<bool(QPushButton*)>& takes)
 {
-    auto canTake = [](QWidget* button) { return button->isVisible() && button->isEnabled(); };
+    auto canTake = [&takes](QPushButton* button) {
+        return takes ? takes(button) : button->isVisible() && button->isEnabled();
+    };
     QPushButton* partner = lost == d->turnOn ? d->turnOff
                          : lost == d->turnOff ? d->turnOn
                          : lost == d->measure ? d->abort
@@ -758,9 +776,10 @@ void VasomerDeviceView::keepActionFocus(QPushButton* lost)
     for (QPushButton* candidate : candidates) {
         if (canTake(candidate)) {
             candidate->setFocus(Qt::OtherFocusReason);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void VasomerDeviceView::resizeEvent(QResizeEvent*)
