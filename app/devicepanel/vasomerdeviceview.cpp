@@ -12,6 +12,7 @@
 #include "devices/records/recoverykeeper.h"
 #include "devices/vasomeronlineexperiment.h"
 #include "widgets/controls/alertlabel.h"
+#include "widgets/controls/announcer.h"
 #include "widgets/helpers/accessiblefactory.h"
 #include "widgets/helpers/mediahelper.h"
 #include "widgets/properties/basepropertyview.h"
@@ -29,6 +30,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -225,9 +227,14 @@ struct VasomerDeviceView::Private
     // A measurement began since the last stop: the device signals a stop
     // also when it is closed without measuring.
     bool measurementRan = false;
+    // The running measurement was aborted by the person, not ended by the
+    // device's automatic stop.
+    bool aborted = false;
     ExperimentViewer* viewer = nullptr;
-    // The keys held at the last context-menu request on the indicator.
+    // The keys held at the last context-menu request on the indicator, and
+    // whether the keyboard made it.
     Qt::KeyboardModifiers menuModifiers;
+    bool menuByKeyboard = false;
 
     bool connected() const { return device && device->isConnected(); }
     bool started() const { return device && device->isStarted(); }
@@ -574,6 +581,7 @@ bool VasomerDeviceView::abort()
 {
     if (!d->connected() || !d->started() || !d->measuring())
         return false;
+    d->aborted = true;
     d->device->stopMeasuring();
     return true;
 }
@@ -643,10 +651,40 @@ void VasomerDeviceView::measurementStopped()
         return;
     }
     d->measurementRan = false;
+    const bool aborted = std::exchange(d->aborted, false);
     // The record takes the form its saved pair will have, and is analysed
     // in it, so that what is shown now is what the records page will show.
     record->finish();
-    setUnsaved(record->getPressure().size() > record->getSamplingRate());
+    const bool kept = record->getPressure().size() > record->getSamplingRate();
+    setUnsaved(kept);
+    // Heard wherever the focus is: the end, and the result where there is
+    // one to save.
+    QString message = aborted ? tr("Measurement aborted.") : tr("Measurement finished.");
+    if (kept)
+        message += QLatin1Char(' ') + resultMessage();
+    announce(message);
+}
+
+QString VasomerDeviceView::resultMessage() const
+{
+    const VasomerOnlineExperiment* record = d->record.get();
+    const double bpm = record->getBPM();
+    if (record->isSBPFound())
+        return ExperimentViewer::resultsText(record->getSBP(), record->getSBPTime(), record->getDBP(),
+                                             record->getDBPTime(), bpm)
+            + QLatin1Char('.');
+    QString message = tr("Blood pressure not found.");
+    if (bpm > 0 && std::isfinite(bpm))
+        message += QLatin1Char(' ') + tr("Heart rate %1 bpm.").arg(QString::number(bpm, 'f', 0));
+    return message;
+}
+
+void VasomerDeviceView::announce(const QString& message)
+{
+    // Where several devices run, the message says whose it is first.
+    VasomerModel* model = VasomerModel::Instance();
+    const bool several = model && model->getDevices().size() > 1;
+    Announcer::announce(this, several ? accessibleName() + QStringLiteral(": ") + message : message);
 }
 
 void VasomerDeviceView::updateIdAndSN()
@@ -674,25 +712,46 @@ void VasomerDeviceView::manageButtons()
     d->away->setAlert(connected ? QString() : d->notFound->accessibleName());
     // An action button with the focus that goes or is disabled would pass
     // the focus along the Tab order, where the next key could act on
-    // something else: the focus stays among the actions (see below).
-    const QList<QPushButton*> actions{d->turnOn, d->turnOff, d->measure, d->abort};
-    QPushButton* focused = nullptr;
-    for (QPushButton* action : actions) {
-        if (action->hasFocus())
-            focused = action;
+    // something else: the focus stays among the actions (see
+    // keepActionFocus). It moves straight from the button that goes to the
+    // one that takes it, shown first, and before the other goes; a button
+    // that stays keeps it untouched. Taken away first (clearFocus, which
+    // tells assistive technology of a focus too), each button on the way
+    // would be heard again.
+    struct Action
+    {
+        QPushButton* button;
+        bool visible;
+        bool enabled;
+    };
+    const Action actions[] = {{d->turnOn, !started, connected},
+                              {d->turnOff, started, connected && !measuring},
+                              {d->measure, !measuring, connected && started},
+                              {d->abort, measuring, connected}};
+    auto takes = [&actions](QPushButton* button) {
+        for (const Action& action : actions) {
+            if (action.button == button)
+                return action.visible && action.enabled;
+        }
+        return false;
+    };
+    QPushButton* leaving = nullptr;
+    for (const Action& action : actions) {
+        if (action.button->hasFocus() && !takes(action.button))
+            leaving = action.button;
     }
-    if (focused)
-        focused->clearFocus();
-    d->turnOn->setVisible(!started);
-    d->turnOn->setEnabled(connected);
-    d->turnOff->setVisible(started);
-    d->turnOff->setEnabled(connected && !measuring);
-    d->measure->setVisible(!measuring);
-    d->measure->setEnabled(connected && started);
-    d->abort->setVisible(measuring);
-    d->abort->setEnabled(connected);
-    if (focused)
-        keepActionFocus(focused);
+    for (const Action& action : actions) {
+        if (action.visible)
+            action.button->setVisible(true);
+        if (action.enabled)
+            action.button->setEnabled(true);
+    }
+    if (leaving && !keepActionFocus(leaving, takes))
+        leaving->clearFocus();
+    for (const Action& action : actions) {
+        action.button->setVisible(action.visible);
+        action.button->setEnabled(action.enabled);
+    }
     d->save->setVisible(hasData);
     for (QWidget* widget : std::as_const(d->editable))
         widget->setEnabled(true);
@@ -715,9 +774,11 @@ void VasomerDeviceView::manageButtons()
     updateCaptions();
 }
 
-void VasomerDeviceView::keepActionFocus(QPushButton* lost)
+bool VasomerDeviceView::keepActionFocus(QPushButton* lost, const std::function<bool(QPushButton*)>& takes)
 {
-    auto canTake = [](QWidget* button) { return button->isVisible() && button->isEnabled(); };
+    auto canTake = [&takes](QPushButton* button) {
+        return takes ? takes(button) : button->isVisible() && button->isEnabled();
+    };
     QPushButton* partner = lost == d->turnOn ? d->turnOff
                          : lost == d->turnOff ? d->turnOn
                          : lost == d->measure ? d->abort
@@ -726,9 +787,10 @@ void VasomerDeviceView::keepActionFocus(QPushButton* lost)
     for (QPushButton* candidate : candidates) {
         if (canTake(candidate)) {
             candidate->setFocus(Qt::OtherFocusReason);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void VasomerDeviceView::resizeEvent(QResizeEvent*)
@@ -927,6 +989,7 @@ bool VasomerDeviceView::saveLiveRecord()
                                   QMessageBox::Warning);
     } else {
         setUnsaved(false);
+        announce(tr("Record saved."));
         const QString tooltip =
             QCoreApplication::translate("Generic", "Open") + QLatin1Char(' ') + d->recordButton->text();
         d->recordButton->setToolTip(tooltip);
@@ -1016,19 +1079,40 @@ bool VasomerDeviceView::eventFilter(QObject* watched, QEvent* event)
         showTextStart(static_cast<QLineEdit*>(watched), event->type() == QEvent::FocusOut && leftForGood(event));
     if (event->type() == QEvent::Resize && (watched == d->rodentEditor || watched == d->commentEditor))
         fitPlaceholder(static_cast<QLineEdit*>(watched), static_cast<QWidget*>(watched)->width());
-    if (d->found && watched == d->found && event->type() == QEvent::ContextMenu)
-        d->menuModifiers = static_cast<QContextMenuEvent*>(event)->modifiers();
+    if (d->found && watched == d->found && event->type() == QEvent::ContextMenu) {
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        d->menuModifiers = menu->modifiers();
+        d->menuByKeyboard = menu->reason() == QContextMenuEvent::Keyboard;
+    }
+    // Shift+F10, the other context-menu key, which Qt does not turn into a
+    // context-menu request as it does the Menu key.
+    if (d->found && watched == d->found && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F10 && key->modifiers().testFlag(Qt::ShiftModifier)) {
+            const QPoint centre = d->found->rect().center();
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, centre, d->found->mapToGlobal(centre),
+                                   key->modifiers());
+            QCoreApplication::sendEvent(d->found, &menu);
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
+// Hidden from a plain look: the mouse asks for it with Ctrl+Alt held, the
+// keyboard with its context-menu keys (the Menu key, Shift+F10) on the
+// focused indicator, where the menu opens.
 void VasomerDeviceView::showServiceMenu(Qt::KeyboardModifiers modifiers)
 {
-    if (!(modifiers & Qt::ControlModifier) || !(modifiers & Qt::AltModifier))
+    const bool byKeyboard = std::exchange(d->menuByKeyboard, false);
+    if (!byKeyboard && (!(modifiers & Qt::ControlModifier) || !(modifiers & Qt::AltModifier)))
         return;
     QMenu menu(this);
     QAction* action = menu.addAction(QStringLiteral("SN"));
     connect(action, &QAction::triggered, this, [this] { showServiceDialog(); });
-    menu.exec(QCursor::pos());
+    if (byKeyboard)
+        menu.setActiveAction(action);
+    menu.exec(byKeyboard ? d->found->mapToGlobal(d->found->rect().center()) : QCursor::pos());
 }
 
 void VasomerDeviceView::showServiceDialog()

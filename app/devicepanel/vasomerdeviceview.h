@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class BaseVasomerDevice;
@@ -110,8 +111,9 @@ private:
     void placeHeartRate(bool below);
     // Gives the focus that `lost` held back among the action buttons: to
     // `lost` itself while it can take it, else to the button that took its
-    // place, else to the first that can.
-    void keepActionFocus(QPushButton* lost);
+    // place, else to the first that can; whether one could. `takes` says
+    // which can (by default those shown and enabled).
+    bool keepActionFocus(QPushButton* lost, const std::function<bool(QPushButton*)>& takes = {});
     void updateIdAndSN();
     void updateRecordButton();
     void updateProtection();
@@ -120,6 +122,12 @@ private:
     // The device's measurement has ended (or the device was closed, which
     // ends one whether or not it ran).
     void measurementStopped();
+    // The finished record's result in words: SBP, DBP and heart rate, or
+    // that no blood pressure was found.
+    QString resultMessage() const;
+    // Tells assistive technology `message`, after the device's name where
+    // several devices run.
+    void announce(const QString& message);
     void openSavedRecord();
     void showSaveIcon();
     void fitPlaceholder(QLineEdit* editor, int width);

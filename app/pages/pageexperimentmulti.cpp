@@ -258,6 +258,12 @@ struct PageExperimentMulti::Private
         gridSwitch->setChecked(mode != VasomerSettings::View_Tabs);
         tabsSwitch->setChecked(mode == VasomerSettings::View_Tabs);
     }
+
+    VasomerSettings::VasomerViewMode viewMode() const
+    {
+        const VasomerSettings* settings = VasomerModel::currentSettings();
+        return settings ? settings->getViewMode() : VasomerSettings::View_Grid;
+    }
 };
 
 // Every widget is made in its place, from the page down: a widget moved to a
@@ -472,9 +478,25 @@ void PageExperimentMulti::connectControls()
         if (!d->relayingOut)
             d->frontPanel = qobject_cast<VasomerDeviceView*>(d->tabs->currentWidget());
     });
-    connect(d->gridSwitch, &QPushButton::clicked, this, &PageExperimentMulti::showInGrid);
-    connect(d->tabsSwitch, &QPushButton::clicked, this, &PageExperimentMulti::showInTabs);
-    connect(d->suggestionsSwitch, &QPushButton::clicked, this, &PageExperimentMulti::showSuggestions);
+    // The switches act on their state, however it changed: a click, the
+    // space bar, or the accessibility bus's toggle (which is no click). They
+    // are an exclusive pair: the one turned on chooses its view, which turns
+    // the other off; the one of the view shown turned off is turned on
+    // again. (A button group would make the pair exclusive too, but would
+    // leave the switch that is off out of the Tab order.)
+    connect(d->gridSwitch, &QPushButton::toggled, this, [this](bool on) {
+        if (on)
+            showInGrid();
+        else if (d->viewMode() != VasomerSettings::View_Tabs)
+            d->gridSwitch->setChecked(true);
+    });
+    connect(d->tabsSwitch, &QPushButton::toggled, this, [this](bool on) {
+        if (on)
+            showInTabs();
+        else if (d->viewMode() == VasomerSettings::View_Tabs)
+            d->tabsSwitch->setChecked(true);
+    });
+    connect(d->suggestionsSwitch, &QPushButton::toggled, this, &PageExperimentMulti::showSuggestions);
     connect(d->startAll, &QPushButton::clicked, this, &PageExperimentMulti::startAllDevices);
     connect(d->stopAll, &QPushButton::clicked, this, &PageExperimentMulti::stopAllDevices);
     connect(d->measureAll, &QPushButton::clicked, this, &PageExperimentMulti::measureOnAllDevices);
@@ -498,6 +520,9 @@ void PageExperimentMulti::connectModel()
                                    &PageExperimentMulti::relayout);
     d->modelConnections << connect(settings, &VasomerSettings::changedViewMode, this,
                                    &PageExperimentMulti::relayout);
+    // Set elsewhere, the switch follows, and with it the column.
+    d->modelConnections << connect(settings, &VasomerSettings::changedShowSuggestions, d->suggestionsSwitch,
+                                   &QPushButton::setChecked);
 }
 
 PageExperimentMulti::~PageExperimentMulti()
@@ -781,15 +806,15 @@ void PageExperimentMulti::showInGrid()
 {
     if (VasomerSettings* settings = VasomerModel::currentSettings())
         settings->setViewMode(VasomerSettings::View_Grid);
-    // A click on the switch already on would leave both off.
-    d->syncViewSwitches(VasomerModel::currentSettings() ? VasomerModel::currentSettings()->getViewMode() : VasomerSettings::View_Grid);
+    // Without settings the mode stays the grid: the switches say so.
+    d->syncViewSwitches(d->viewMode());
 }
 
 void PageExperimentMulti::showInTabs()
 {
     if (VasomerSettings* settings = VasomerModel::currentSettings())
         settings->setViewMode(VasomerSettings::View_Tabs);
-    d->syncViewSwitches(VasomerModel::currentSettings() ? VasomerModel::currentSettings()->getViewMode() : VasomerSettings::View_Grid);
+    d->syncViewSwitches(d->viewMode());
 }
 
 void PageExperimentMulti::showSuggestions(bool shown)

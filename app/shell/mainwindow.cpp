@@ -48,29 +48,43 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcMainWindow, "vasomer.mainwindow")
 
-// Ctrl with a right click on a button: the only way into the debug mode.
-class ControlContextMenuFilter : public QObject
+// The debug mode's offer on a button, hidden from a plain look: the mouse
+// opens it only by a right click with Ctrl held (a plain right click does
+// nothing), the keyboard by its context-menu keys (the Menu key, which Qt
+// turns into a keyboard context menu, and Shift+F10, which it does not) on
+// the focused button, and assistive technology by the button's ShowMenu
+// action, which asks for the same keyboard context menu.
+class HiddenOfferFilter : public QObject
 {
 public:
-    ControlContextMenuFilter(QObject* parent, std::function<void(const QPoint&)> handler)
-        : QObject(parent)
-        , m_handler(std::move(handler))
+    explicit HiddenOfferFilter(QWidget* button)
+        : QObject(button)
     {
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() != Qt::Key_F10 || !key->modifiers().testFlag(Qt::ShiftModifier))
+                return false;
+            auto* button = static_cast<QWidget*>(watched);
+            const QPoint centre = button->rect().center();
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, centre, button->mapToGlobal(centre),
+                                   key->modifiers());
+            QCoreApplication::sendEvent(button, &menu);
+            return true;
+        }
         if (event->type() != QEvent::ContextMenu)
-            return QObject::eventFilter(watched, event);
+            return false;
         auto* menuEvent = static_cast<QContextMenuEvent*>(event);
-        if (menuEvent->modifiers().testFlag(Qt::ControlModifier))
-            m_handler(menuEvent->globalPos());
-        return true;
+        // Only a plain right click is stopped; the button then asks for its
+        // custom menu.
+        return menuEvent->reason() == QContextMenuEvent::Mouse
+            && !menuEvent->modifiers().testFlag(Qt::ControlModifier);
     }
-
-private:
-    std::function<void(const QPoint&)> m_handler;
 };
 
 // Whether some panel's device is measuring or some panel keeps a finished
@@ -344,8 +358,11 @@ void MainWindow::buildPages(QWidget* central)
     }, true);
     d->connections << connect(d->recordsButton, &QPushButton::clicked, this, [this] { d->markNewRecord(false); });
 
-    settingsButton->installEventFilter(
-        new ControlContextMenuFilter(settingsButton, [this](const QPoint& position) { offerDebugMode(position); }));
+    settingsButton->installEventFilter(new HiddenOfferFilter(settingsButton));
+    d->connections << connect(settingsButton, &QWidget::customContextMenuRequested, this,
+                              [this, settingsButton](const QPoint& at) {
+                                  offerDebugMode(settingsButton->mapToGlobal(at));
+                              });
 }
 
 void MainWindow::buildNewVersionNotice()
@@ -835,5 +852,8 @@ void MainWindow::offerDebugMode(const QPoint& position)
         if (VasomerSettings* settings = VasomerModel::currentSettings())
             settings->setDebugMode(true);
     });
+    // The one entry is active at once: Enter takes it, and a screen reader
+    // hears it, however the menu was asked for.
     menu->popup(position);
+    menu->setActiveAction(action);
 }

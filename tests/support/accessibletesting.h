@@ -4,6 +4,7 @@
 // accessibility interfaces as the platform's bridge reads them.
 
 #include <QAccessible>
+#include <QString>
 #include <QStringList>
 #include <QWidget>
 
@@ -30,6 +31,18 @@ inline QString name(QWidget* widget)
 {
     QAccessibleInterface* told = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
     return told ? told->text(QAccessible::Name) : QString();
+}
+
+// Flips a checkable control as assistive technology does: by its toggle
+// action, which is no click. False when the control offers no such action.
+inline bool toggleByBus(QWidget* widget)
+{
+    QAccessibleInterface* told = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    QAccessibleActionInterface* actions = told ? told->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::toggleAction()))
+        return false;
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    return true;
 }
 
 } // namespace AccessibleTesting

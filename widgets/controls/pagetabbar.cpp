@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -114,6 +115,18 @@ public:
 
     int childCount() const override { return bar()->count() + int(scrollButtons().size()); }
 
+    // While a tab is in front, the keyboard focus is its: the bar itself
+    // does not read as focused, so that a screen reader, which speaks only
+    // an object that reads focused, speaks the tab alone and not the bar
+    // too.
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (bar()->currentIndex() >= 0)
+            state.focused = false;
+        return state;
+    }
+
     QAccessibleInterface* focusChild() const override
     {
         return bar()->hasFocus() ? child(bar()->currentIndex()) : nullptr;
@@ -212,9 +225,15 @@ void PageTabBar::focusInEvent(QFocusEvent* event)
     QTabBar::focusInEvent(event);
     if (!QAccessible::isActive() || currentIndex() < 0)
         return;
-    QAccessibleEvent focus(this, QAccessible::Focus);
-    focus.setChild(currentIndex());
-    QAccessible::updateAccessibility(&focus);
+    // Qt tells of the bar's own focus once this handler has returned: the
+    // tab's comes after it, so that the last focus told is the tab's.
+    QTimer::singleShot(0, this, [this] {
+        if (!hasFocus() || currentIndex() < 0)
+            return;
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(currentIndex());
+        QAccessible::updateAccessibility(&focus);
+    });
 }
 
 void PageTabBar::setTabDescription(int index, const QString& description)

@@ -5,7 +5,9 @@
 
 // A tab bar whose tabs assistive technology meets as page tabs that can be
 // selected: the tab in front is selected (announced as it changes), and
-// focused only while the bar itself has the focus; a tab's description is
+// focused only while the bar itself has the focus, and then the bar does not
+// read as focused itself, so that the focus is heard once, on the tab; a
+// tab's description is
 // its tooltip, and a description set through setTabDescription() is
 // announced as it changes. Qt's own tab bar reports the tab in front as
 // focused and none as selected, so a screen reader could not tell which tab
@@ -27,7 +29,7 @@ public:
 
 protected:
     // The tab in front takes the focus with the bar, as a screen reader
-    // should hear it.
+    // should hear it: told after the bar's own focus, which Qt tells.
     void focusInEvent(QFocusEvent* event) override;
 
 private:

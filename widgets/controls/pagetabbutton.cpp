@@ -5,6 +5,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 
 namespace {
 
@@ -41,13 +43,26 @@ public:
         return text;
     }
 
+    // A button with a menu of its own (a custom context menu) offers it as
+    // the keyboard's context-menu key does.
     QStringList actionNames() const override
     {
-        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+        QStringList names{pressAction()};
+        if (button()->contextMenuPolicy() == Qt::CustomContextMenu)
+            names << showMenuAction();
+        return names + QAccessibleWidget::actionNames();
     }
 
     void doAction(const QString& action) override
     {
+        if (action == showMenuAction() && button()->contextMenuPolicy() == Qt::CustomContextMenu) {
+            if (!button()->isEnabled())
+                return;
+            const QPoint centre = button()->rect().center();
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, centre, button()->mapToGlobal(centre));
+            QCoreApplication::sendEvent(button(), &menu);
+            return;
+        }
         if (action != pressAction()) {
             QAccessibleWidget::doAction(action);
             return;

@@ -1,7 +1,10 @@
 #include "widgets/controls/roundtoggle.h"
 
+#include "widgets/helpers/accessiblefactory.h"
 #include "widgets/theme/stylehelper.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,10 +16,64 @@ namespace {
 constexpr int kSlideMs = 120;
 }
 
+// A check box to assistive technology: checkable, checked while on, named by
+// its accessible name or else its tooltip, and flipped by its toggle (or
+// press) action as a click flips it.
+class RoundToggleAccessible : public QAccessibleWidget
+{
+public:
+    explicit RoundToggleAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::CheckBox)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = toggle()->isChecked();
+        return state;
+    }
+
+    QString text(QAccessible::Text which) const override
+    {
+        QString text = QAccessibleWidget::text(which);
+        if (which == QAccessible::Name && text.isEmpty())
+            text = toggle()->toolTip();
+        return text;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{toggleAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action != toggleAction() && action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (toggle()->isEnabled())
+            toggle()->toggleByUser();
+    }
+
+private:
+    RoundToggle* toggle() const { return static_cast<RoundToggle*>(widget()); }
+};
+
+namespace {
+QAccessibleInterface* roundToggleAccessible(QWidget* widget)
+{
+    return new RoundToggleAccessible(widget);
+}
+} // namespace
+
 RoundToggle::RoundToggle(QWidget* parent, bool themed)
     : QWidget(parent)
     , m_animation(new QVariantAnimation(this))
 {
+    AccessibleFactory::install<RoundToggle>(roundToggleAccessible);
     setMinimumSize(48, 24);
     setFocusPolicy(Qt::StrongFocus);
     m_animation->setDuration(kSlideMs);
@@ -59,6 +116,10 @@ void RoundToggle::setIsChecked(bool value)
         m_knob = target;
     }
     emit isCheckedChanged(value);
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
     update();
 }
 

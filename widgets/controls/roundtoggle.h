@@ -11,7 +11,8 @@ class QVariantAnimation;
 // "--z-accent") and follows theme changes.
 //
 // The left mouse button released over the switch flips it, as does the space
-// bar while it has focus; the knob slides to its new end.
+// bar while it has focus and the accessibility bus's toggle action, which
+// meets it as a check box; the knob slides to its new end.
 class RoundToggle : public QWidget
 {
     Q_OBJECT
@@ -55,6 +56,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    friend class RoundToggleAccessible;
     void toggleByUser();
 
     bool m_checked = false;

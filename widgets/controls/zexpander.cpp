@@ -56,7 +56,9 @@ ZExpander::ZExpander(QString header, QColor background, QColor headerBackground,
     main->addWidget(m_body, 100);
 
     setHeader(header);
-    connect(m_button, &QPushButton::clicked, this, [this] { changeState(!m_expanded); });
+    // The header follows its button's state however it changed, the
+    // accessibility bus's toggle (which is no click) too.
+    connect(m_button, &QPushButton::toggled, this, [this](bool expanded) { changeState(expanded); });
     changeState(true);
 }
 

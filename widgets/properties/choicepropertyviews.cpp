@@ -4,6 +4,7 @@
 #include "widgets/theme/stylehelper.h"
 
 #include <QCheckBox>
+#include <QSignalBlocker>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -156,10 +157,12 @@ BoolPropertyView::BoolPropertyView(AbstractMetaDescription* description, QWidget
     // assistive technology gets the same name.
     editor->setAccessibleName(
         QCoreApplication::translate("Generic", description->displayName.toLocal8Bit().constData()));
-    // clicked comes from the user only, so showing a value never writes it.
-    connect(editor, &QCheckBox::clicked, this, [this] {
+    // The box acts on its state however it changed (a click, the space bar,
+    // the accessibility bus's toggle, which is no click); a value shown
+    // turns it with its signals blocked, so showing never writes.
+    connect(editor, &QCheckBox::toggled, this, [this](bool checked) {
         if (editor)
-            writeValue(editor->isChecked());
+            writeValue(checked);
     });
     editingLayout->insertWidget(0, editor, 0);
     metaValueChanged(description->getValue());
@@ -182,8 +185,10 @@ void BoolPropertyView::nullifyEditor()
 
 void BoolPropertyView::metaValueChanged(QVariant value)
 {
-    if (editor)
+    if (editor) {
+        const QSignalBlocker quiet(editor);
         editor->setChecked(value.toBool());
+    }
     if (description)
         setDefaultButtonChecked(value.toString() == description->defaultText);
 }

@@ -1654,6 +1654,26 @@ If Vasomer no longer runs there (it was ended without closing, or the disk was m
         <source>Device %1</source>
         <translation>Device %1</translation>
     </message>
+    <message>
+        <source>Measurement aborted.</source>
+        <translation>Measurement aborted.</translation>
+    </message>
+    <message>
+        <source>Measurement finished.</source>
+        <translation>Measurement finished.</translation>
+    </message>
+    <message>
+        <source>Blood pressure not found.</source>
+        <translation>Blood pressure not found.</translation>
+    </message>
+    <message>
+        <source>Heart rate %1 bpm.</source>
+        <translation>Heart rate %1 bpm.</translation>
+    </message>
+    <message>
+        <source>Record saved.</source>
+        <translation>Record saved.</translation>
+    </message>
 </context>
 <context>
     <name>VasomerExperiment</name>

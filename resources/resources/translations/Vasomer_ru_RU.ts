@@ -1680,6 +1680,26 @@ If Vasomer no longer runs there (it was ended without closing, or the disk was m
         <source>Device %1</source>
         <translation>Устройство %1</translation>
     </message>
+    <message>
+        <source>Measurement aborted.</source>
+        <translation>Измерение прервано.</translation>
+    </message>
+    <message>
+        <source>Measurement finished.</source>
+        <translation>Измерение завершено.</translation>
+    </message>
+    <message>
+        <source>Blood pressure not found.</source>
+        <translation>Давление не найдено.</translation>
+    </message>
+    <message>
+        <source>Heart rate %1 bpm.</source>
+        <translation>Пульс %1 уд/мин.</translation>
+    </message>
+    <message>
+        <source>Record saved.</source>
+        <translation>Запись сохранена.</translation>
+    </message>
 </context>
 <context>
     <name>VasomerExperiment</name>

@@ -21,6 +21,11 @@ real mouse and keyboard where a person would type.
     desktop_road.py <executable> --only narrow:en_US          four devices at 1366 x 768: the panels'
                                                               buttons heard by their whole captions,
                                                               the focus kept in the panel after Save
+    desktop_road.py <executable> --only spoken:ru_RU          two devices with the bus as the only eyes:
+                                                              switches turned by its Toggle, the tab
+                                                              bar's focus, the debug mode's hidden offer
+                                                              by keys and ShowMenu, a measurement, a save
+                                                              and an abort told as notifications
     desktop_road.py <executable> --only recovery              a measurement left by a killed run
                                                               offered at the next start, centred
                                                               on the window made big after it came
@@ -639,9 +644,8 @@ def heard(desktop, executable, workdir, language):
 
         # The tabs: each described in plain words; the panel in front is the
         # group of its tab's device.
-        # Clicked: the accessibility bus's toggle action flips the switch
-        # without choosing the view.
-        desktop.click(*ui.centre(ui.find(None, words["tabs"])))
+        # Turned by the accessibility bus's Toggle, as a screen reader turns it.
+        act(ui.find(None, words["tabs"]), "Toggle")
         def device_tabs():
             found = [node for node in ui.find_all("page tab") if node.get_name() in DEVICES]
             return found if len(found) == len(DEVICES) else None
@@ -686,6 +690,235 @@ def heard(desktop, executable, workdir, language):
         check(code == 0, "exit code %s" % code)
     finally:
         run.kill()
+
+
+SPOKEN_TEXTS = {
+    "en_US": {"grid": "Shows devices in grid", "suggestions": ("Suggestions", "Show experiment tips and recommendations"),
+              "settings": "Settings", "debug": "Debug mode", "raw": "Save raw data",
+              "finished": r"Measurement finished\. SBP \d+ mmHg, DBP \d+ mmHg, \d+ bpm\.",
+              "saved": r"Record saved\.",
+              "aborted": r"Measurement aborted\.( .*)?"},
+    "ru_RU": {"grid": "Показывать устройства сеткой", "suggestions": ("Подсказки", "Показать советы и рекомендации по проведению эксперимента"),
+              "settings": "Настройки", "debug": "Режим отладки", "raw": "Сохранять сырые данные",
+              "finished": r"Измерение завершено\. САД \d+ мм\.рт\.ст\., ДАД \d+ мм\.рт\.ст\., \d+ уд/мин\.",
+              "saved": r"Запись сохранена\.",
+              "aborted": r"Измерение прервано\.( .*)?"},
+}
+
+
+def act(node, action):
+    """Does the node's action of that name, as a screen reader's command
+    does; an error names the actions it has."""
+    iface = node.get_action_iface()
+    names = [iface.get_action_name(i) for i in range(iface.get_n_actions())]
+    check(action in names, "%r offers %s, not %s" % (node.get_name(), names, action))
+    iface.do_action(names.index(action))
+
+
+def spoken(desktop, executable, workdir, language):
+    """Two devices with the accessibility bus as the only eyes, and the
+    keyboard alone: the header's switches turned by the bus's Toggle act
+    (the grid/tabs pair never both checked), the tab bar heard once, on its
+    tab, when it takes the focus; the debug mode's hidden offer opened by the
+    Menu key, Shift+F10 and the bus's ShowMenu on the Settings button, and the
+    Save raw data box turned by the bus; and a measurement's end with its
+    result, a save and an abort each told once as a notification, the device
+    first. Each part is tried whatever the one before found, and all that
+    failed is told at the end."""
+    words = dict(HEARD_TEXTS[language], **SPOKEN_TEXTS[language])
+    run = Run(desktop, executable, os.path.join(workdir, "spoken-" + language),
+              settings_xml(language, virtual=2))
+    problems = []
+
+    def part(name, block):
+        try:
+            block()
+        except (AssertionError, TimeoutError) as failure:
+            problems.append("%s: %s" % (name, failure))
+
+    try:
+        ui = run.ui
+        ds.wait_for(lambda: len(buttons_named(ui, words["turn on"])) == 2, 30, "two panels")
+        # A click on the page's own switch makes the window the active one,
+        # as a person starts; the bus's SetFocus acts only there.
+        experiment = run.navigation_buttons()[0]
+        desktop.click(*ui.centre(experiment))
+        ds.wait_for(lambda: ui.focused(experiment), 10, "the window's focus")
+
+        def device_tabs():
+            ui.pump()
+            found = [node for node in ui.find_all("page tab") if node.get_name() in DEVICES]
+            return found if len(found) == 2 else None
+
+        # The view switches, by the bus's Toggle: the tabs come, the grid
+        # switch goes off; toggled again, the switch on stays on.
+        def view_switches():
+            tabs_switch = ui.find(None, words["tabs"])
+            grid_switch = ui.find(None, words["grid"])
+            act(tabs_switch, "Toggle")
+            try:
+                ds.wait_for(device_tabs, 10, "the device tabs")
+            except TimeoutError:
+                states = (ui.checked(tabs_switch), ui.checked(grid_switch))
+                desktop.click(*ui.centre(tabs_switch))
+                ds.wait_for(device_tabs, 10, "the device tabs after a click")
+                raise AssertionError("Toggle on %r left the grid (checked: tabs %s, grid %s)"
+                                     % (words["tabs"], states[0], states[1]))
+            check(ui.checked(tabs_switch) and not ui.checked(grid_switch),
+                  "the view switches read tabs %s, grid %s" % (ui.checked(tabs_switch), ui.checked(grid_switch)))
+            act(tabs_switch, "Toggle")
+            ui.pump()
+            check(ui.checked(tabs_switch) and not ui.checked(grid_switch) and device_tabs(),
+                  "a second Toggle turned the tabs switch off")
+
+        part("view switches", view_switches)
+
+        # The suggestions' switch, by the bus: the advice column goes.
+        def advice_shown():
+            return [node for node in ui.find_all("label") if (node.get_name() or "").startswith(words["advice"])]
+
+        # Named by its caption, or by its tooltip where it shows no caption.
+        def suggestions_node():
+            return ds.wait_for(lambda: next((node for node in ui.find_all("check box")
+                                             if node.get_name() in words["suggestions"]), None),
+                               20, "the suggestions switch")
+
+        def suggestions_switch():
+            suggestions = suggestions_node()
+            check(ui.checked(suggestions), "the suggestions start hidden")
+            act(suggestions, "Toggle")
+            try:
+                ds.wait_for(lambda: not advice_shown(), 10, "the advice to go")
+            except TimeoutError:
+                checked = ui.checked(suggestions)
+                desktop.click(*ui.centre(suggestions))
+                raise AssertionError("Toggle on %r left the advice shown (checked %s)"
+                                     % (suggestions.get_name(), checked))
+
+        part("suggestions switch", suggestions_switch)
+
+        # The tab bar takes the focus from the control before it: one focus
+        # heard, on the tab in front (a screen reader speaks an object that
+        # reads focused).
+        def tab_bar_focus():
+            suggestions = suggestions_node()
+            act(suggestions, "SetFocus")
+            ds.wait_for(lambda: ui.focused(suggestions), 10, "the suggestions switch's focus")
+            ui.pump()
+            changes = ui.focus_changes()
+            desktop.xdotool("key", "Tab")
+            ds.wait_for(lambda: ui.pump() or any(role == "page tab" for role, _, _ in changes), 10, "a tab's focus")
+            ui.pump()
+            told = [(role, name) for role, name, _ in changes]
+            heard = [(role, name) for role, name, node in changes if ui.focused(node)]
+            print("%s: the tab bar's focus told as %s, read as focused: %s" % (language, told, heard))
+            check(heard == [("page tab", "V1")] and told[-1] == ("page tab", "V1"),
+                  "the tab bar's focus is told as %s, of which %s read as focused" % (told, heard))
+
+        part("tab bar focus", tab_bar_focus)
+
+        # The debug mode's hidden offer: the Menu key and Shift+F10 on the
+        # focused Settings button open it, Escape closes it; the bus's
+        # ShowMenu too, and Enter takes it. Then Save raw data, by the bus.
+        def debug_offer():
+            settings_button = ui.find("page tab", words["settings"])
+            failed = []
+            # The offer opens with its one entry active: the entry takes the
+            # focus, as a screen reader hears it (Qt shows no popup menu in
+            # the bus's tree of this generation).
+            changes = ui.focus_changes()
+            for way in ("Menu", "shift+F10", "bus"):
+                act(settings_button, "SetFocus")
+                ds.wait_for(lambda: ui.focused(settings_button), 10, "the Settings button's focus")
+                ui.pump()
+                before = len(changes)
+                if way == "bus":
+                    names = [settings_button.get_action_iface().get_action_name(i)
+                             for i in range(settings_button.get_action_iface().get_n_actions())]
+                    if "ShowMenu" not in names:
+                        failed.append("the Settings button offers %s" % names)
+                        continue
+                    act(settings_button, "ShowMenu")
+                else:
+                    desktop.xdotool("key", way)
+                try:
+                    ds.wait_for(lambda: ui.pump() or ("menu item", words["debug"]) in
+                                [(role, name) for role, name, _ in changes[before:]], 10, "the offer")
+                except TimeoutError:
+                    failed.append("%s on the Settings button offers nothing" % way)
+                    continue
+                desktop.xdotool("key", "Escape" if way != "bus" else "Return")
+                ds.wait_for(lambda: ui.focused(settings_button), 10, "the focus back from the offer")
+            check(not failed, "; ".join(failed))
+            run.navigate(words["settings"])
+            raw = ui.find("check box", words["raw"], timeout=10)
+            check(not ui.checked(raw), "raw data start saved")
+            act(raw, "Toggle")
+            ds.wait_for(lambda: ui.checked(raw), 10, "Save raw data checked")
+
+        part("debug mode offer", debug_offer)
+        run.navigate(run.navigation_buttons()[0].get_name())
+
+        # A measurement on V1 to its automatic stop, its save, and one
+        # aborted: the notifications shown on the bus, as they read then.
+        notices = []
+
+        def keep(event):
+            try:
+                if event.detail1 and event.source.get_role_name() == "notification":
+                    notices.append(event.source.get_name())
+            except Exception:
+                notices.append(None)
+
+        listener = ui.Atspi.EventListener.new(keep)
+        listener.register("object:state-changed:showing")
+        ui._listeners = getattr(ui, "_listeners", []) + [listener]
+        device = words["device"] % "V1"
+
+        def in_v1(names):
+            return next((node for node in buttons_named(ui, names)
+                         if group_of(ui, node) == device and ui.enabled(node)), None)
+
+        def told(count):
+            try:
+                ds.wait_for(lambda: ui.pump() or len(notices) >= count, 10, "a notification")
+            except TimeoutError:
+                pass
+
+        def measurement():
+            ui.press(ds.wait_for(lambda: in_v1(words["turn on"]), 30, "Turn on on V1"))
+            ui.press(ds.wait_for(lambda: in_v1(words["measure"]), 30, "Measure on V1"))
+            ds.wait_for(lambda: in_v1(words["abort"]), 20, "V1 to measure")
+            ds.wait_for(lambda: not in_v1(words["abort"]), 90, "the automatic stop")
+            told(1)
+            ui.press(ds.wait_for(lambda: next((node for node in ui.find_all("push button", SAVE_CAPTION[language])
+                                               if group_of(ui, node) == device), None), 10, "Save on V1"))
+            told(2)
+            # The automatic stop turned the device off.
+            ui.press(ds.wait_for(lambda: in_v1(words["turn on"]), 30, "Turn on on V1 again"))
+            ui.press(ds.wait_for(lambda: in_v1(words["measure"]), 30, "Measure on V1 again"))
+            ui.press(ds.wait_for(lambda: in_v1(words["abort"]), 20, "Abort on V1"))
+            told(3)
+            print("%s: notifications %s" % (language, notices))
+            prefix = re.escape(device + ": ")
+            expected = [words["finished"], words["saved"], words["aborted"]]
+            check(len(notices) == 3 and all(re.fullmatch(prefix + pattern, notice or "")
+                                            for pattern, notice in zip(expected, notices)),
+                  "told %s" % notices)
+
+        part("measurement told", measurement)
+        code = run.close()
+        check(code == 0, "exit code %s" % code)
+    finally:
+        run.kill()
+    with open(os.path.join(run.data, "Settings.xml"), encoding="utf-8") as file:
+        saved = file.read()
+    missing = [setting for setting in ("<ViewMode>View_Tabs</ViewMode>", "<ShowSuggestions>false</ShowSuggestions>",
+                                       "<SaveRawData>true</SaveRawData>", "<DebugMode>true</DebugMode>")
+               if setting not in saved]
+    if missing:
+        problems.append("Settings.xml lacks %s" % missing)
+    check(not problems, "%s: %s" % (language, "\n".join(problems)))
 
 
 # The captions the panels shorten as they narrow, in each language: what a
@@ -1022,7 +1255,7 @@ def records_in_view(desktop, executable, workdir, language):
 
 ALL_PARTS = ("road", "unprotected", "settings:en_US", "settings:ru_RU", "keyboard:View_Grid", "keyboard:View_Tabs",
              "changelog", "heard:en_US", "heard:ru_RU", "recovery", "records:en_US", "records:ru_RU",
-             "narrow:en_US", "narrow:ru_RU", "opener")
+             "narrow:en_US", "narrow:ru_RU", "opener", "spoken:en_US", "spoken:ru_RU")
 
 
 def main():
@@ -1069,6 +1302,10 @@ def main():
                     elif part.startswith("heard:"):
                         heard(desktop, executable, workdir, part.split(":", 1)[1])
                         print("four devices heard (%s)" % part.split(":", 1)[1])
+                    elif part.startswith("spoken:"):
+                        spoken(desktop, executable, workdir, part.split(":", 1)[1])
+                        print("switches, focus, hidden offer and measurement heard through the bus (%s)"
+                              % part.split(":", 1)[1])
                     elif part.startswith("narrow:"):
                         narrow_panels(desktop, executable, workdir, part.split(":", 1)[1])
                         print("four narrow panels heard whole, the focus kept after Save (%s)"

@@ -24,6 +24,7 @@
 #include "themetesting.h"
 #include "tools/deviceemulator/vasomeremulator.h"
 #include "widgets/controls/alertlabel.h"
+#include "widgets/controls/announcer.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -39,6 +40,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -208,6 +210,77 @@ VASOMER_SCENARIO_KIND(russianPanel, TestSupport::AppKind::Widgets)
     }
     panel.setParent(nullptr);
     return texts.join(QLatin1Char('|'));
+}
+
+// A measurement to its automatic stop, its save, and a measurement aborted,
+// by the keyboard on one panel, in the language VASOMER_ANNOUNCE_LANGUAGE
+// names, with VASOMER_ANNOUNCE_OTHERS devices in the model beside the
+// panel's own (which the simulation keeps out of it): what assistive
+// technology is told through notifications shown, in order, then the panel's
+// name and where the keyboard focus was when each was told.
+VASOMER_SCENARIO_KIND(announcedPanel, TestSupport::AppKind::Widgets)
+{
+    const QString language = qEnvironmentVariable("VASOMER_ANNOUNCE_LANGUAGE");
+    ThemeTesting::startScenarioLook(language, QStringLiteral("light"));
+    ComVasomerDiscovery::setDefaultPortLister([] { return QList<ComVasomerDiscovery::PortEntry>(); });
+    const bool russian = language == QLatin1String("ru_RU");
+    const char* turnOn = russian ? "Включить" : "Turn on";
+    const char* measure = russian ? "Измерение" : "Measure";
+    const char* abort = russian ? "Прервать" : "Abort";
+    const char* save = russian ? "Сохранить" : "Save";
+    QTemporaryDir dir;
+    VasomerModel model(dir.filePath(QStringLiteral("data")));
+    for (int i = 0; i < qEnvironmentVariableIntValue("VASOMER_ANNOUNCE_OTHERS"); ++i)
+        model.addDevice(new VirtualVasomerDevice);
+    Simulation sim;
+    sim.device->open();
+    VasomerDeviceView panel(sim.device.get());
+    panel.resize(1200, 500);
+    panel.show();
+    if (!QTest::qWaitForWindowActive(&panel))
+        return QStringLiteral("not active");
+
+    // What assistive technology reads of the announcer as each message is
+    // told: a notification shown, named by the message. (Qt sends the
+    // showing itself to the platform's bridge; the desktop road listens to
+    // it on the bus.)
+    Announcer* announcer = Announcer::of(&panel);
+    QStringList told;
+    QStringList focus;
+    QObject::connect(announcer, &Announcer::told, announcer, [&](const QString& message) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(announcer);
+        const bool heard = read && read->role() == QAccessible::Notification && announcer->isVisible()
+            && read->text(QAccessible::Name) == message && !read->state().focusable;
+        told << (heard ? message : QStringLiteral("unheard: ") + message);
+        QWidget* focused = QApplication::focusWidget();
+        focus << (focused ? focused->objectName() : QString());
+    });
+    auto press = [&](const char* name) {
+        QPushButton* b = button(&panel, name);
+        if (!b || !b->isVisible() || !b->isEnabled())
+            return false;
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+        return true;
+    };
+    auto heard = [&](int count) { return QTest::qWaitFor([&] { return told.size() >= count; }, 5000); };
+    if (!press(turnOn))
+        return QStringLiteral("no Turn on");
+    sim.run(4000);
+    if (!press(measure) || !sim.runUntilStopped() || !heard(1))
+        return QStringLiteral("no end told");
+    if (!press(save) || !heard(2))
+        return QStringLiteral("no save told");
+    // The automatic stop turned the device off.
+    if (!press(turnOn))
+        return QStringLiteral("no Turn on after the stop");
+    sim.run(2000);
+    if (!press(measure))
+        return QStringLiteral("no Measure");
+    sim.run(3000);
+    if (!press(abort) || !heard(3))
+        return QStringLiteral("no abort told");
+    return (told + QStringList{panel.accessibleName()} + focus).join(QLatin1Char('|'));
 }
 
 } // namespace
@@ -1178,6 +1251,56 @@ private slots:
                                             QStringLiteral("/Прервать"), QStringLiteral("/Сохранить")}));
     }
 
+    // The end of a measurement with its result, a save and an abort are told
+    // to assistive technology once each, as they happen, in the interface's
+    // language, as notifications shown (which a screen reader speaks where
+    // the focus is, the focus staying where it was); the panel's device
+    // first where several devices run.
+    void endSaveAndAbortTold_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("others");
+        QTest::addColumn<QStringList>("expected");
+        const QString number = QStringLiteral("\\d+");
+        const QStringList english{
+            QStringLiteral("Measurement finished\\. SBP %1 mmHg, DBP %1 mmHg, %1 bpm\\.").arg(number),
+            QStringLiteral("Record saved\\."),
+            QStringLiteral("Measurement aborted\\. (Blood pressure not found\\.( Heart rate %1 bpm\\.)?|SBP .*)")
+                .arg(number)};
+        const QStringList russian{
+            QStringLiteral("Измерение завершено\\. САД %1 мм\\.рт\\.ст\\., ДАД %1 мм\\.рт\\.ст\\., %1 уд/мин\\.")
+                .arg(number),
+            QStringLiteral("Запись сохранена\\."),
+            QStringLiteral("Измерение прервано\\. (Давление не найдено\\.( Пульс %1 уд/мин\\.)?|САД .*)").arg(number)};
+        QTest::newRow("en_US, one device") << QStringLiteral("en_US") << 0 << english;
+        QTest::newRow("en_US, three devices") << QStringLiteral("en_US") << 2 << english;
+        QTest::newRow("ru_RU, one device") << QStringLiteral("ru_RU") << 0 << russian;
+        QTest::newRow("ru_RU, three devices") << QStringLiteral("ru_RU") << 2 << russian;
+    }
+
+    void endSaveAndAbortTold()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, others);
+        QFETCH(QStringList, expected);
+        const TestSupport::ChildResult result = TestSupport::runScenario(
+            QStringLiteral("announcedPanel"),
+            {{QStringLiteral("VASOMER_ANNOUNCE_LANGUAGE"), language},
+             {QStringLiteral("VASOMER_ANNOUNCE_OTHERS"), QString::number(others)}});
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.errors));
+        const QStringList parts = result.output.split(QLatin1Char('|'));
+        QVERIFY2(parts.size() == 7, qPrintable(result.output));
+        const QString device = parts.at(3);
+        const QString prefix = others > 0 ? QRegularExpression::escape(device + QStringLiteral(": ")) : QString();
+        for (int i = 0; i < 3; ++i) {
+            const QRegularExpression told(QStringLiteral("^") + prefix + expected.at(i) + QStringLiteral("$"));
+            QVERIFY2(told.match(parts.at(i)).hasMatch(), qPrintable(parts.at(i) + QStringLiteral(" / ") + told.pattern()));
+        }
+        // The focus stays on the panel's controls, never on what tells.
+        for (const QString& focused : parts.mid(4))
+            QVERIFY2(!focused.isEmpty() && focused != QStringLiteral("announcer"), qPrintable(result.output));
+    }
+
     // --- the serial device, played by the emulator ---------------------------
 
     // The state table again, with an unplug and a replug in the middle of a
@@ -1252,6 +1375,53 @@ private slots:
         click(panel.get(), "Save");
         QCOMPARE(saved.count(), 1);
         QVERIFY(m_messages.isEmpty());
+    }
+
+    // The keyboard reaches the same hidden offer: its context-menu keys (the
+    // Menu key, which Qt turns into a keyboard context menu, and Shift+F10)
+    // on the focused indicator open it there, its entry active.
+    void serviceMenuByKeyboard_data()
+    {
+        QTest::addColumn<bool>("menuKey");
+        QTest::newRow("Menu key") << true;
+        QTest::newRow("Shift+F10") << false;
+    }
+
+    void serviceMenuByKeyboard()
+    {
+        QFETCH(bool, menuKey);
+        VasomerEmulator emulator;
+        if (!emulator.plugIn(m_link))
+            QSKIP("no pseudo-terminals here");
+        ComVasomerDevice device(m_link);
+        auto panel = shownPanel(&device);
+        QVERIFY(QTest::qWaitForWindowActive(panel.get()));
+        QTRY_VERIFY(panel->isConnected());
+        auto* found = panel->findChild<QPushButton*>(QStringLiteral("deviceFound"));
+        QVERIFY(found && found->isVisible());
+        found->setFocus();
+        QTRY_VERIFY(found->hasFocus());
+
+        auto seen = std::make_shared<QStringList>();
+        const auto watched = whileModal([seen] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return false;
+            for (QAction* action : menu->actions())
+                *seen << action->text() + (menu->activeAction() == action ? QStringLiteral(" (active)") : QString());
+            menu->close();
+            return true;
+        });
+        if (menuKey) {
+            const QPoint centre = found->rect().center();
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, centre, found->mapToGlobal(centre));
+            QApplication::sendEvent(found, &event);
+        } else {
+            QTest::keyClick(found, Qt::Key_F10, Qt::ShiftModifier);
+        }
+        // The watch ends when it has met the menu, or after its own limit.
+        QTRY_VERIFY_WITH_TIMEOUT(*watched, 20000);
+        QCOMPARE(*seen, QStringList{QStringLiteral("SN (active)")});
     }
 
     // Ctrl+Alt with a right click on the green indicator: the service dialog

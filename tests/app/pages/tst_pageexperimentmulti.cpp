@@ -576,6 +576,87 @@ private slots:
         QVERIFY(!settings()->getShowSuggestions());
     }
 
+    // Every switch of the page's header acts on its state however it turned:
+    // a click, the space bar, or assistive technology's toggle action, which
+    // is no click. The grid and tabs switches stay an exclusive pair: never
+    // both checked, and the one checked is not turned off by itself.
+    void headerSwitchesActOnTheirState_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("way");
+        for (const char* name : {"tabsSwitch", "gridSwitch", "suggestionsSwitch"}) {
+            for (const char* way : {"bus toggle", "click", "space"})
+                QTest::addRow("%s, %s", name, way) << QString::fromLatin1(name) << QString::fromLatin1(way);
+        }
+    }
+
+    void headerSwitchesActOnTheirState()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, way);
+        settings()->setShowSuggestions(true);
+        // The grid switch is turned on from the tabs.
+        settings()->setViewMode(name == QLatin1String("gridSwitch") ? VasomerSettings::View_Tabs
+                                                                     : VasomerSettings::View_Grid);
+        Host host;
+        host.resize(1400, 800);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        openSimulated(2);
+        QPushButton* grid = host.button(QStringLiteral("gridSwitch"));
+        QPushButton* tabs = host.button(QStringLiteral("tabsSwitch"));
+        QPushButton* button = host.button(name);
+        auto* suggestions = host.page->findChild<SuggestionsWidget*>();
+        auto* tabWidget = host.page->findChild<QTabWidget*>();
+        QVERIFY(grid && tabs && button && suggestions && tabWidget);
+        QTRY_VERIFY(button->isVisible());
+        auto turn = [&](QPushButton* target) {
+            if (way == QLatin1String("bus toggle")) {
+                QVERIFY2(AccessibleTesting::toggleByBus(target), "no toggle action");
+            } else if (way == QLatin1String("click")) {
+                click(target);
+            } else {
+                target->setFocus();
+                QTest::keyClick(target, Qt::Key_Space);
+            }
+        };
+        auto pairHolds = [&] { return grid->isChecked() != tabs->isChecked(); };
+
+        if (name == QLatin1String("suggestionsSwitch")) {
+            QSignalSpy written(settings(), &VasomerSettings::changedShowSuggestions);
+            turn(button);
+            QVERIFY(!button->isChecked());
+            QVERIFY(!suggestions->isVisible());
+            QVERIFY(!settings()->getShowSuggestions());
+            turn(button);
+            QVERIFY(button->isChecked());
+            QVERIFY(suggestions->isVisible());
+            QVERIFY(settings()->getShowSuggestions());
+            QCOMPARE(written.size(), 2);
+            // Set elsewhere, the switch and the column follow.
+            settings()->setShowSuggestions(false);
+            QVERIFY(!button->isChecked());
+            QVERIFY(!suggestions->isVisible());
+            return;
+        }
+
+        const VasomerSettings::VasomerViewMode wanted =
+            name == QLatin1String("tabsSwitch") ? VasomerSettings::View_Tabs : VasomerSettings::View_Grid;
+        QSignalSpy written(settings(), &VasomerSettings::changedViewMode);
+        turn(button);
+        QCOMPARE(settings()->getViewMode(), wanted);
+        QCOMPARE(written.size(), 1);
+        QVERIFY(button->isChecked());
+        QVERIFY(pairHolds());
+        QCOMPARE(tabWidget->isVisible(), wanted == VasomerSettings::View_Tabs);
+        // Turned again, the switch that is on stays on, and the view too.
+        turn(button);
+        QVERIFY(button->isChecked());
+        QVERIFY(pairHolds());
+        QCOMPARE(settings()->getViewMode(), wanted);
+        QCOMPARE(written.size(), 1);
+    }
+
     // "No devices found" reads at 4.5:1 or more on the page in both themes.
     void noDevicesContrast_data()
     {

@@ -1082,6 +1082,53 @@ private slots:
         QTRY_VERIFY(!QApplication::activePopupWidget());
     }
 
+    // The same hidden offer from the keyboard's context-menu keys on the
+    // focused Settings button (the Menu key, which Qt turns into a keyboard
+    // context menu, and Shift+F10, with or without Ctrl) and from assistive
+    // technology's ShowMenu action; Enter takes the offer. A plain look
+    // shows nothing more: a plain right click opens nothing.
+    void debugModeByKeyboardAndBus_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Menu key") << QStringLiteral("menu key");
+        QTest::newRow("Shift+F10") << QStringLiteral("shift+f10");
+        QTest::newRow("Ctrl+Shift+F10") << QStringLiteral("ctrl+shift+f10");
+        QTest::newRow("bus ShowMenu") << QStringLiteral("bus");
+    }
+
+    void debugModeByKeyboardAndBus()
+    {
+        QFETCH(QString, way);
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QPushButton* button = navigationButton(&window, QStringLiteral("Settings"));
+        button->setFocus();
+        QTRY_VERIFY(button->hasFocus());
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(told && told->actionInterface());
+        QVERIFY(told->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+
+        if (way == QLatin1String("menu key")) {
+            const QPoint centre = button->rect().center();
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, centre, button->mapToGlobal(centre));
+            QApplication::sendEvent(button, &event);
+        } else if (way == QLatin1String("shift+f10")) {
+            QTest::keyClick(button, Qt::Key_F10, Qt::ShiftModifier);
+        } else if (way == QLatin1String("ctrl+shift+f10")) {
+            QTest::keyClick(button, Qt::Key_F10, Qt::ShiftModifier | Qt::ControlModifier);
+        } else {
+            told->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+        }
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->activeAction(), menu->actions().first());
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(settings()->getDebugMode());
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+
     void virtualDeviceSwitch_data()
     {
         QTest::addColumn<int>("before");

@@ -1,6 +1,7 @@
 #include "core/files/filedialogs.h"
 #include "core/helpers/apphelper.h"
 #include "core/settings/metadescription.h"
+#include "tests/support/accessibletesting.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/themetesting.h"
 #include "viewsettings.h"
@@ -272,6 +273,8 @@ private slots:
     void defaultButtonNamedAsShown();
     void defaultButtonInTheLocale();
     void defaultButtonBySpace();
+    void switchActsOnItsState_data();
+    void switchActsOnItsState();
 
     void buildingWritesNothing_data();
     void buildingWritesNothing();
@@ -457,6 +460,45 @@ void TestPropertyViews::defaultButtonInTheLocale()
     QLocale::setDefault(QLocale::c());
     QCOMPARE(defaultButtonOf(ratio)->accessibleName(), QStringLiteral("Установить '0,100000'"));
     QCOMPARE(defaultButtonOf(enabled)->accessibleName(), QStringLiteral("Установить 'включено'"));
+}
+
+// A bool property's check box writes its value however the box turns: a
+// click, the space bar, or assistive technology's toggle action (no click),
+// once each; a value set elsewhere shows without being written back.
+void TestPropertyViews::switchActsOnItsState_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("click") << QStringLiteral("click");
+    QTest::newRow("space") << QStringLiteral("space");
+    QTest::newRow("bus toggle") << QStringLiteral("bus");
+}
+
+void TestPropertyViews::switchActsOnItsState()
+{
+    QFETCH(QString, way);
+    BasePropertyView* enabled = view(QStringLiteral("Enabled"));
+    QVERIFY(QTest::qWaitForWindowActive(enabled));
+    auto* box = qobject_cast<QCheckBox*>(enabled->getEditor());
+    QVERIFY(box);
+    const bool before = settings->getEnabled();
+    QCOMPARE(box->isChecked(), before);
+    QSignalSpy written(settings.get(), &ViewSettings::changedEnabled);
+    if (way == QLatin1String("click")) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    } else if (way == QLatin1String("space")) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+    } else {
+        QVERIFY(AccessibleTesting::toggleByBus(box));
+    }
+    QCOMPARE(box->isChecked(), !before);
+    QCOMPARE(settings->getEnabled(), !before);
+    QCOMPARE(written.size(), 1);
+
+    settings->setEnabled(before);
+    QTRY_COMPARE(box->isChecked(), before);
+    QCOMPARE(settings->getEnabled(), before);
+    QCOMPARE(written.size(), 2);
 }
 
 // --- behaviour every view shares ------------------------------------------------
