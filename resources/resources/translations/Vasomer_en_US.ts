@@ -120,6 +120,14 @@
         <source>Recalculate experiment</source>
         <translation>Recalculate experiment</translation>
     </message>
+    <message>
+        <source>%1 marker stops here: it cannot pass the %2 marker.</source>
+        <translation>%1 marker stops here: it cannot pass the %2 marker.</translation>
+    </message>
+    <message>
+        <source>%1 marker stops here: beyond it the cuff pressure is 0.</source>
+        <translation>%1 marker stops here: beyond it the cuff pressure is 0.</translation>
+    </message>
 </context>
 <context>
     <name>ExportBehaviorOption</name>
@@ -1050,6 +1058,14 @@ but its folder could not be shown: no file manager could be started.</translatio
             <numerusform>%n records were not imported: their properties files cannot be read</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Sort by</source>
+        <translation>Sort by</translation>
+    </message>
+    <message>
+        <source>Descending order</source>
+        <translation>Descending order</translation>
+    </message>
 </context>
 <context>
     <name>PageExperimentMulti</name>
@@ -1176,6 +1192,17 @@ but its folder could not be shown: no file manager could be started.</translatio
     <message>
         <source>Invalid clipboard data, incorrect number of columns.</source>
         <translation>Invalid clipboard data, incorrect number of columns.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordsTableModel</name>
+    <message>
+        <source>Sorted ascending</source>
+        <translation>Sorted ascending</translation>
+    </message>
+    <message>
+        <source>Sorted descending</source>
+        <translation>Sorted descending</translation>
     </message>
 </context>
 <context>

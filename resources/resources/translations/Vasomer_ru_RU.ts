@@ -120,6 +120,14 @@
         <source>Recalculate experiment</source>
         <translation>Пересчитать эксперимент</translation>
     </message>
+    <message>
+        <source>%1 marker stops here: it cannot pass the %2 marker.</source>
+        <translation>Маркер %1 остановлен здесь: он не может пройти маркер %2.</translation>
+    </message>
+    <message>
+        <source>%1 marker stops here: beyond it the cuff pressure is 0.</source>
+        <translation>Маркер %1 остановлен здесь: дальше давление в манжете равно 0.</translation>
+    </message>
 </context>
 <context>
     <name>ExportBehaviorOption</name>
@@ -1069,6 +1077,14 @@ but its folder could not be shown: no file manager could be started.</source>
             <numerusform>Не импортировано %n записей с нечитаемыми файлами свойств</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Sort by</source>
+        <translation>Сортировать по</translation>
+    </message>
+    <message>
+        <source>Descending order</source>
+        <translation>По убыванию</translation>
+    </message>
 </context>
 <context>
     <name>PageExperimentMulti</name>
@@ -1195,6 +1211,17 @@ but its folder could not be shown: no file manager could be started.</source>
     <message>
         <source>Invalid clipboard data, incorrect number of columns.</source>
         <translation>Неверные данные в буфере обмена, неверное число столбцов.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordsTableModel</name>
+    <message>
+        <source>Sorted ascending</source>
+        <translation>Отсортировано по возрастанию</translation>
+    </message>
+    <message>
+        <source>Sorted descending</source>
+        <translation>Отсортировано по убыванию</translation>
     </message>
 </context>
 <context>
