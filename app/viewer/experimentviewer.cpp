@@ -346,10 +346,10 @@ void ExperimentViewer::placeMarker(bool sbp, double seconds)
     const QString noteBefore = d->limitNote;
     switch (move.limit) {
     case MarkerLimits::Limit::OtherMarker:
-        d->limitNote = tr("%1 marker stops here: it cannot pass the %2 marker.").arg(name, sbp ? t.dbp : t.sbp);
+        d->limitNote = tr("%1 marker stops here: it cannot pass the %2 marker").arg(name, sbp ? t.dbp : t.sbp);
         break;
     case MarkerLimits::Limit::NoPressure:
-        d->limitNote = tr("%1 marker stops here: beyond it the cuff pressure is 0.").arg(name);
+        d->limitNote = tr("%1 marker stops here: beyond it the cuff pressure is 0").arg(name);
         break;
     case MarkerLimits::Limit::None:
         d->limitNote.clear();

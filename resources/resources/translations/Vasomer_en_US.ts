@@ -121,12 +121,12 @@
         <translation>Recalculate experiment</translation>
     </message>
     <message>
-        <source>%1 marker stops here: it cannot pass the %2 marker.</source>
-        <translation>%1 marker stops here: it cannot pass the %2 marker.</translation>
+        <source>%1 marker stops here: it cannot pass the %2 marker</source>
+        <translation>%1 marker stops here: it cannot pass the %2 marker</translation>
     </message>
     <message>
-        <source>%1 marker stops here: beyond it the cuff pressure is 0.</source>
-        <translation>%1 marker stops here: beyond it the cuff pressure is 0.</translation>
+        <source>%1 marker stops here: beyond it the cuff pressure is 0</source>
+        <translation>%1 marker stops here: beyond it the cuff pressure is 0</translation>
     </message>
 </context>
 <context>

@@ -121,12 +121,12 @@
         <translation>Пересчитать эксперимент</translation>
     </message>
     <message>
-        <source>%1 marker stops here: it cannot pass the %2 marker.</source>
-        <translation>Маркер %1 остановлен здесь: он не может пройти маркер %2.</translation>
+        <source>%1 marker stops here: it cannot pass the %2 marker</source>
+        <translation>Маркер %1 остановлен здесь: он не может пройти маркер %2</translation>
     </message>
     <message>
-        <source>%1 marker stops here: beyond it the cuff pressure is 0.</source>
-        <translation>Маркер %1 остановлен здесь: дальше давление в манжете равно 0.</translation>
+        <source>%1 marker stops here: beyond it the cuff pressure is 0</source>
+        <translation>Маркер %1 остановлен здесь: дальше давление в манжете равно 0</translation>
     </message>
 </context>
 <context>

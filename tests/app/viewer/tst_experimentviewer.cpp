@@ -872,16 +872,16 @@ private slots:
             while (last + 1 < pressure.size() && std::round(pressure.at(last + 1)) > 0)
                 ++last;
             QCOMPARE(std::round(record->getDBPTime() * rate), double(last));
-            why = QStringLiteral("DBP marker stops here: beyond it the cuff pressure is 0.");
+            why = QStringLiteral("DBP marker stops here: beyond it the cuff pressure is 0");
         } else if (sbp) {
             QCOMPARE(record->getSBPTime(), lastSampleBefore(dbpTime, rate));
             QCOMPARE(record->getDBPTime(), dbpTime);
-            why = QStringLiteral("SBP marker stops here: it cannot pass the DBP marker.");
+            why = QStringLiteral("SBP marker stops here: it cannot pass the DBP marker");
         } else {
             QVERIFY2(record->getDBPTime() > sbpTime && record->getDBPTime() - 1.0 / rate <= sbpTime,
                      qPrintable(QStringLiteral("SBP %1 s, DBP %2 s").arg(sbpTime, 0, 'f', 6).arg(record->getDBPTime(), 0, 'f', 6)));
             QCOMPARE(record->getSBPTime(), sbpTime);
-            why = QStringLiteral("DBP marker stops here: it cannot pass the SBP marker.");
+            why = QStringLiteral("DBP marker stops here: it cannot pass the SBP marker");
         }
         // What is stored is what is shown.
         QCOMPARE(markersOnDisk(record->getFilepath()), markersOf(record.get()));
