@@ -12,10 +12,11 @@ class RecordLibrary;
 // record's ".exp" path as its user data and tooltip; the two editable ones
 // carry their property name as a second user value.
 //
-// The sorted column's header says so and which way round to a screen reader
-// (its accessible description). Sorting is stable, on the cells' texts, except for the pressure: by SBP and
-// then DBP as numbers, a value not found last in either direction. A table
-// that has been sorted stays sorted when a record's shown values change. Rows are only
+// Sorting is stable, on the cells' texts, except for the pressure: by SBP and
+// then DBP as numbers, a value not found last in either direction. The sorted
+// column's header tells a screen reader which way round (its accessible
+// description). A table that has been sorted stays sorted when a record's
+// shown values change. Rows are only
 // looked at when they are shown, so thousands of records cost no more than
 // the library's listing.
 class RecordsTableModel : public QAbstractTableModel
