@@ -43,6 +43,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
@@ -308,19 +309,28 @@ struct PageDatabase::Private
         bold.setBold(true);
         const QFontMetrics headerMetrics(bold);
         // The header leaves room for the sort indicator in every section, but
-        // draws it only in the sorted one.
+        // draws it only in the sorted one. A style sheet's arrow, though,
+        // takes its room from every section's text: a whole header gets it
+        // back, one cut to its first letters does without.
         QList<int> plainHeaders;
+        int arrow = 0;
         {
             const QSignalBlocker quiet(header);
             header->setSortIndicatorShown(false);
+            QStyleOptionHeader option;
+            option.initFrom(header);
+            option.orientation = Qt::Horizontal;
+            if (header->style()->inherits("QStyleSheetStyle"))
+                arrow = std::max(0, header->style()->subElementRect(QStyle::SE_HeaderArrow, &option, header).width());
             for (int column = 0; column < ColumnCount; ++column)
                 plainHeaders << header->sectionSizeHint(column);
             header->setSortIndicatorShown(true);
         }
         for (int column = 0; column < ColumnCount; ++column) {
-            const int headerWidth = std::max(MinimumSectionWidth, column == header->sortIndicatorSection()
-                                                                      ? header->sectionSizeHint(column)
-                                                                      : plainHeaders.value(column));
+            const bool sorted = column == header->sortIndicatorSection();
+            const int plainWidth = std::max(MinimumSectionWidth, sorted ? header->sectionSizeHint(column)
+                                                                         : plainHeaders.value(column));
+            const int headerWidth = sorted ? plainWidth : plainWidth + arrow;
             const int wanted = std::max(headerWidth, view->sizeHintForColumn(column));
             wantedWidths << wanted;
             floorWidths << (column == PressureColumn ? wanted : headerWidth);
@@ -328,7 +338,7 @@ struct PageDatabase::Private
             const int cutText = headerMetrics.horizontalAdvance(text.left(CutHeaderLetters) + QChar(0x2026));
             const int wholeText = headerMetrics.horizontalAdvance(text);
             cutFloorWidths << (column == PressureColumn ? floorWidths.last()
-                                                        : std::min(headerWidth, std::max(1, headerWidth - wholeText + cutText)));
+                                                        : std::min(plainWidth, std::max(1, plainWidth - wholeText + cutText)));
         }
         int titleKept = 0;
         // A folder of thousands: the first rows stand for them.
