@@ -23,6 +23,7 @@
 #include "widgets/tables/wholetexttipdelegate.h"
 #include "widgets/theme/stylehelper.h"
 
+#include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -42,6 +43,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
@@ -307,19 +309,28 @@ struct PageDatabase::Private
         bold.setBold(true);
         const QFontMetrics headerMetrics(bold);
         // The header leaves room for the sort indicator in every section, but
-        // draws it only in the sorted one.
+        // draws it only in the sorted one. A style sheet's arrow, though,
+        // takes its room from every section's text: a whole header gets it
+        // back, one cut to its first letters does without.
         QList<int> plainHeaders;
+        int arrow = 0;
         {
             const QSignalBlocker quiet(header);
             header->setSortIndicatorShown(false);
+            QStyleOptionHeader option;
+            option.initFrom(header);
+            option.orientation = Qt::Horizontal;
+            if (header->style()->inherits("QStyleSheetStyle"))
+                arrow = std::max(0, header->style()->subElementRect(QStyle::SE_HeaderArrow, &option, header).width());
             for (int column = 0; column < ColumnCount; ++column)
                 plainHeaders << header->sectionSizeHint(column);
             header->setSortIndicatorShown(true);
         }
         for (int column = 0; column < ColumnCount; ++column) {
-            const int headerWidth = std::max(MinimumSectionWidth, column == header->sortIndicatorSection()
-                                                                      ? header->sectionSizeHint(column)
-                                                                      : plainHeaders.value(column));
+            const bool sorted = column == header->sortIndicatorSection();
+            const int plainWidth = std::max(MinimumSectionWidth, sorted ? header->sectionSizeHint(column)
+                                                                         : plainHeaders.value(column));
+            const int headerWidth = sorted ? plainWidth : plainWidth + arrow;
             const int wanted = std::max(headerWidth, view->sizeHintForColumn(column));
             wantedWidths << wanted;
             floorWidths << (column == PressureColumn ? wanted : headerWidth);
@@ -327,7 +338,7 @@ struct PageDatabase::Private
             const int cutText = headerMetrics.horizontalAdvance(text.left(CutHeaderLetters) + QChar(0x2026));
             const int wholeText = headerMetrics.horizontalAdvance(text);
             cutFloorWidths << (column == PressureColumn ? floorWidths.last()
-                                                        : std::min(headerWidth, std::max(1, headerWidth - wholeText + cutText)));
+                                                        : std::min(plainWidth, std::max(1, plainWidth - wholeText + cutText)));
         }
         int titleKept = 0;
         // A folder of thousands: the first rows stand for them.
@@ -403,6 +414,18 @@ struct PageDatabase::Private
         const int given = std::max(wanted, MinimumTableWidth);
         if (sizes[1] < viewNeed && sizes[0] > given)
             splitter->setSizes({given, total - given});
+    }
+
+    // The record worked on stays in sight wherever a sorting or a listing
+    // puts its row. The view lays its rows out later by itself; it is made
+    // to do so now, or it would scroll by the rows it had.
+    void showCurrent()
+    {
+        const QModelIndex current = table ? table->currentIndex() : QModelIndex();
+        if (!current.isValid())
+            return;
+        table->doItemsLayout();
+        table->scrollTo(current, QAbstractItemView::EnsureVisible);
     }
 
     // The viewers let go of the records before the records go.
@@ -542,6 +565,9 @@ PageDatabase::PageDatabase(QWidget* parent) : VasomerBasePage(parent), d(std::ma
     };
     d->ownConnections << connect(d->model, &QAbstractItemModel::modelReset, this, refit);
     d->ownConnections << connect(d->model, &QAbstractItemModel::layoutChanged, this, refit);
+    // A sorting moves rows under the view (a marker moved, a rodent edited,
+    // a click on a header): the current row is followed into sight.
+    d->ownConnections << connect(d->model, &QAbstractItemModel::layoutChanged, this, [this] { d->showCurrent(); });
     d->ownConnections << connect(d->model, &QAbstractItemModel::dataChanged, this, refit);
     d->ownConnections << connect(d->table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, refit);
 
@@ -702,9 +728,7 @@ bool PageDatabase::eventFilter(QObject* watched, QEvent* event)
 
 void PageDatabase::scrollToCurrent()
 {
-    const QModelIndex current = d->table->currentIndex();
-    if (current.isValid())
-        d->table->scrollTo(current, QAbstractItemView::EnsureVisible);
+    d->showCurrent();
 }
 
 VasomerExperiment* PageDatabase::findExperiment(const QString& path) const
@@ -741,12 +765,21 @@ QStringList PageDatabase::selectedPaths(QList<int>* rows) const
 std::unique_ptr<QMenu> PageDatabase::buildRecordsMenu()
 {
     const QStringList paths = selectedPaths();
-    if (paths.isEmpty())
+    if (paths.isEmpty() && d->model->rowCount() == 0)
         return nullptr;
     auto icon = [](const char* path) {
         return StyleHelper::ColoredIcon(QString::fromLatin1(path), QStringLiteral("#FFF"), QStringLiteral("#303030"));
     };
     auto menu = std::make_unique<QMenu>(this);
+    if (!paths.isEmpty())
+        addRecordEntries(menu.get(), paths, icon);
+    addSortEntries(menu.get());
+    return menu;
+}
+
+void PageDatabase::addRecordEntries(QMenu* menu, const QStringList& paths,
+                                    const std::function<QIcon(const char*)>& icon)
+{
     if (paths.size() == 1) {
         const QString path = paths.first();
         connect(menu->addAction(icon(":/resources/images/calculate.svg"), tr("Recalculate experiment")),
@@ -759,7 +792,38 @@ std::unique_ptr<QMenu> PageDatabase::buildRecordsMenu()
     connect(menu->addAction(icon(":/icons/delete.svg"),
                             paths.size() == 1 ? tr("Remove experiment") : tr("Remove experiments")),
             &QAction::triggered, this, [this, paths] { removeExperiments(paths); });
-    return menu;
+    menu->addSeparator();
+}
+
+void PageDatabase::addSortEntries(QMenu* menu)
+{
+    // The header's clicks for the keyboard and for assistive technology: a
+    // check for the column the table is sorted by, and its direction.
+    QMenu* sortMenu = menu->addMenu(tr("Sort by"));
+    sortMenu->setObjectName(QStringLiteral("sortMenu"));
+    const QHeaderView* header = d->table->horizontalHeader();
+    const int sorted = header->sortIndicatorSection();
+    const Qt::SortOrder order = header->sortIndicatorOrder();
+    auto* columns = new QActionGroup(sortMenu);
+    columns->setExclusive(true);
+    for (int column = 0; column < ColumnCount; ++column) {
+        QAction* action = sortMenu->addAction(RecordsTableModel::headerTexts().at(column));
+        action->setCheckable(true);
+        action->setChecked(column == sorted);
+        columns->addAction(action);
+        connect(action, &QAction::toggled, this, [this, column](bool checked) {
+            if (checked)
+                d->table->sortByColumn(column, d->table->horizontalHeader()->sortIndicatorOrder());
+        });
+    }
+    sortMenu->addSeparator();
+    QAction* descending = sortMenu->addAction(tr("Descending order"));
+    descending->setCheckable(true);
+    descending->setChecked(order == Qt::DescendingOrder);
+    connect(descending, &QAction::toggled, this, [this](bool checked) {
+        const int column = std::clamp(d->table->horizontalHeader()->sortIndicatorSection(), 0, ColumnCount - 1);
+        d->table->sortByColumn(column, checked ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
 }
 
 void PageDatabase::showRecordsMenu(const QPoint& globalPos)
@@ -813,6 +877,10 @@ void PageDatabase::reload()
     d->model->sort(sortColumn, sortOrder);
     d->fitTableWidth();
     manageSelection();
+    // Once more when the columns are fitted and the page laid out: a first
+    // showing sizes the table after this.
+    d->showCurrent();
+    QMetaObject::invokeMethod(this, [this] { d->showCurrent(); }, Qt::QueuedConnection);
     // Asked for while the folder was being read: the folder may have changed.
     if (d->reloadWhenIdle)
         QMetaObject::invokeMethod(this, &PageDatabase::reload, Qt::QueuedConnection);

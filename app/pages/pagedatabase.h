@@ -7,8 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
+class QIcon;
 class QMenu;
 class VasomerExperiment;
 
@@ -53,9 +55,11 @@ public:
     // The ".exp" paths of the selected rows, each once, in selection order;
     // the selected rows (each once) go to `rows` when given.
     QStringList selectedPaths(QList<int>* rows = nullptr) const;
-    // The menu of the selected records, or null without a selection: for one
-    // record Recalculate and Show in folder, then Remove for one or several.
-    // Its entries act on the records selected when it was built.
+    // The table's menu, or null over an empty table: for the selected
+    // records (for one Recalculate and Show in folder, then Remove for one or
+    // several), then "Sort by" with a check for each column and one for the
+    // descending order. Its record entries act on the records selected when
+    // it was built.
     std::unique_ptr<QMenu> buildRecordsMenu();
     // That menu at a point on the screen, until it is closed.
     void showRecordsMenu(const QPoint& globalPos);
@@ -84,6 +88,8 @@ private:
     // Says which records the last listing left out because their ".exp" is
     // no regular file (RecordLibrary::list), once for each.
     void tellNotFiles();
+    void addRecordEntries(QMenu* menu, const QStringList& paths, const std::function<QIcon(const char*)>& icon);
+    void addSortEntries(QMenu* menu);
 
     struct Private;
     std::unique_ptr<Private> const d;

@@ -154,6 +154,12 @@ QVariant RecordsTableModel::headerData(int section, Qt::Orientation orientation,
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
         return headerTexts().at(section);
+    // What the header's arrow shows, for a screen reader.
+    if (orientation == Qt::Horizontal && role == Qt::AccessibleDescriptionRole && section >= 0
+        && section < ColumnCount)
+        return section != m_sortColumn ? QString()
+            : m_sortOrder == Qt::AscendingOrder ? tr("Sorted ascending")
+                                                : tr("Sorted descending");
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -206,6 +212,7 @@ void RecordsTableModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= ColumnCount)
         return;
+    const bool headerChanges = column != m_sortColumn || order != m_sortOrder;
     m_sortColumn = column;
     m_sortOrder = order;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -233,6 +240,8 @@ void RecordsTableModel::sort(int column, Qt::SortOrder order)
     }
     changePersistentIndexList(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (headerChanges)
+        emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
 void RecordsTableModel::recordChanged(int record)

@@ -13,8 +13,10 @@ class RecordLibrary;
 // carry their property name as a second user value.
 //
 // Sorting is stable, on the cells' texts, except for the pressure: by SBP and
-// then DBP as numbers, a value not found last in either direction. A table
-// that has been sorted stays sorted when a record's shown values change. Rows are only
+// then DBP as numbers, a value not found last in either direction. The sorted
+// column's header tells a screen reader which way round (its accessible
+// description). A table that has been sorted stays sorted when a record's
+// shown values change. Rows are only
 // looked at when they are shown, so thousands of records cost no more than
 // the library's listing.
 class RecordsTableModel : public QAbstractTableModel

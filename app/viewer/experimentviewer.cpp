@@ -5,11 +5,13 @@
 #include "app/viewer/signalviewer.h"
 #include "core/helpers/connectionhelper.h"
 #include "core/text/languagecontext.h"
+#include "devices/markerlimits.h"
 #include "devices/vasomerexperiment.h"
 #include "devices/vasomeronlineexperiment.h"
 #include "widgets/controls/alertlabel.h"
 #include "widgets/theme/stylehelper.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
@@ -167,6 +169,9 @@ struct ExperimentViewer::Private
     // The PPG plot's window, kept across redraws of the same stored record
     // (a redraw in stored mode would return it to the start).
     int offset = 0;
+    // Why the last move of a marker stopped short, said after the results
+    // until a marker moves freely again.
+    QString limitNote;
 
     void applySplitterRatio(VasomerSettings* s)
     {
@@ -268,11 +273,11 @@ void ExperimentViewer::showPlotMenu(const QPoint& pos)
     QMenu menu(this);
     connect(menu.addAction(markerIcon, tr("Place SBP marker here")), &QAction::triggered, this, [this, t] {
         if (d->record)
-            d->record->setSBPAtTime(t);
+            placeMarker(true, t);
     });
     connect(menu.addAction(markerIcon, tr("Place DBP marker here")), &QAction::triggered, this, [this, t] {
         if (d->record)
-            d->record->setDBPAtTime(t);
+            placeMarker(false, t);
     });
     menu.addSeparator();
     connect(menu.addAction(StyleHelper::ColoredIcon(QStringLiteral(":/resources/images/calculate.svg"), colour,
@@ -320,19 +325,51 @@ void ExperimentViewer::endMarkerMove()
 void ExperimentViewer::moveMarker(const QString& tag, double seconds, QString& text)
 {
     VasomerExperiment* record = d->record;
-    if (!record)
+    const bool sbp = tag == QLatin1String("sbp");
+    if (!record || (!sbp && tag != QLatin1String("dbp")))
         return;
     // A marker at 0 s is one that was not found: dragged to the very start
     // it stays on the first sample after it.
     const double rate = record->getSamplingRate();
     if (seconds <= 0 && rate > 0)
         seconds = 1.0 / rate;
-    if (tag == QLatin1String("sbp")) {
-        record->setSBPAtTime(seconds);
-        text = pressureLabel(texts().sbp, record->getSBPTime(), record->getSBP());
-    } else if (tag == QLatin1String("dbp")) {
-        record->setDBPAtTime(seconds);
-        text = pressureLabel(texts().dbp, record->getDBPTime(), record->getDBP());
+    placeMarker(sbp, seconds);
+    text = sbp ? pressureLabel(texts().sbp, record->getSBPTime(), record->getSBP())
+               : pressureLabel(texts().dbp, record->getDBPTime(), record->getDBP());
+}
+
+void ExperimentViewer::placeMarker(bool sbp, double seconds)
+{
+    VasomerExperiment* record = d->record;
+    const MarkerLimits::Marker marker = sbp ? MarkerLimits::Marker::SBP : MarkerLimits::Marker::DBP;
+    const MarkerLimits::Move move =
+        MarkerLimits::of(*record).move(marker, sbp ? record->getSBPTime() : record->getDBPTime(), seconds);
+    if (sbp)
+        record->setSBPAtTime(move.seconds);
+    else
+        record->setDBPAtTime(move.seconds);
+    const PlotTexts& t = texts();
+    const QString name = sbp ? t.sbp : t.dbp;
+    const QString noteBefore = d->limitNote;
+    switch (move.limit) {
+    case MarkerLimits::Limit::OtherMarker:
+        d->limitNote = tr("%1 marker stops here: it cannot pass the %2 marker").arg(name, sbp ? t.dbp : t.sbp);
+        break;
+    case MarkerLimits::Limit::NoPressure:
+        d->limitNote = tr("%1 marker stops here: beyond it the cuff pressure is 0").arg(name);
+        break;
+    case MarkerLimits::Limit::None:
+        d->limitNote.clear();
+        break;
+    }
+    // The plot drew the marker where it was asked to go; it goes back to
+    // where it stopped, and the reason follows the results.
+    if (move.seconds != seconds || d->limitNote != noteBefore)
+        updateGraphics();
+    if (move.limit != MarkerLimits::Limit::None) {
+        // Said again at every try, also when the reason has not changed.
+        QAccessibleEvent event(d->ppgPlot, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
     }
 }
 
@@ -350,6 +387,7 @@ void ExperimentViewer::setExperiment(VasomerExperiment* record)
     d->dragging = false;
     d->record = record;
     d->offset = 0;
+    d->limitNote.clear();
     if (record) {
         d->recordConnections << connect(record, &VasomerExperiment::bpResetted, this,
                                         &ExperimentViewer::updateGraphics);
@@ -474,5 +512,5 @@ void ExperimentViewer::updateGraphics()
     if (stored && keptOffset > 0)
         d->ppgPlot->setOffsetSeconds(keptOffset);
     d->pressurePlot->setSummary(summary);
-    d->ppgPlot->setSummary(summary);
+    d->ppgPlot->setSummary(d->limitNote.isEmpty() ? summary : summary + QStringLiteral(". ") + d->limitNote);
 }

@@ -38,6 +38,9 @@ private:
     void beginMarkerMove();
     void endMarkerMove();
     void moveMarker(const QString& tag, double seconds, QString& text);
+    // Moves the record's SBP (or DBP) marker toward a time, as far as a
+    // result that can be allows, and says why where it stopped short.
+    void placeMarker(bool sbp, double seconds);
 
     struct Private;
     std::unique_ptr<Private> const d;

@@ -22,7 +22,11 @@ QString WholeTextHeader::shownText(const QStyleOptionHeader& option) const
     // ellipsis says nothing.
     if (option.text.isEmpty() || orientation() != Qt::Horizontal)
         return option.text;
-    const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this).width();
+    int room = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this).width();
+    // A style sheet that draws sort arrows takes their room from the text
+    // of every section, the sorted one or not.
+    if (style()->inherits("QStyleSheetStyle"))
+        room -= style()->subElementRect(QStyle::SE_HeaderArrow, &option, this).width();
     QFont font = this->font();
     // As the style paints a highlighted section.
     if (option.state & QStyle::State_On)

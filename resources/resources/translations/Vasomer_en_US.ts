@@ -160,6 +160,14 @@
         <source>The signal file &quot;%1&quot; of this record cannot be read: %2. The record keeps its results: %3.</source>
         <translation>The signal file &quot;%1&quot; of this record cannot be read: %2. The record keeps its results: %3.</translation>
     </message>
+    <message>
+        <source>%1 marker stops here: it cannot pass the %2 marker</source>
+        <translation>%1 marker stops here: it cannot pass the %2 marker</translation>
+    </message>
+    <message>
+        <source>%1 marker stops here: beyond it the cuff pressure is 0</source>
+        <translation>%1 marker stops here: beyond it the cuff pressure is 0</translation>
+    </message>
 </context>
 <context>
     <name>ExportBehaviorOption</name>
@@ -1105,6 +1113,14 @@ but its folder could not be shown: no file manager could be started.</translatio
             <numerusform>%n records were not imported: their signal files cannot be read</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Sort by</source>
+        <translation>Sort by</translation>
+    </message>
+    <message>
+        <source>Descending order</source>
+        <translation>Descending order</translation>
+    </message>
 </context>
 <context>
     <name>PageExperimentMulti</name>
@@ -1231,6 +1247,17 @@ but its folder could not be shown: no file manager could be started.</translatio
     <message>
         <source>Invalid clipboard data, incorrect number of columns.</source>
         <translation>Invalid clipboard data, incorrect number of columns.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordsTableModel</name>
+    <message>
+        <source>Sorted ascending</source>
+        <translation>Sorted ascending</translation>
+    </message>
+    <message>
+        <source>Sorted descending</source>
+        <translation>Sorted descending</translation>
     </message>
 </context>
 <context>

@@ -160,6 +160,14 @@
         <source>The signal file &quot;%1&quot; of this record cannot be read: %2. The record keeps its results: %3.</source>
         <translation>Файл сигналов &quot;%1&quot; этой записи не читается: %2. Результаты записи остались прежними: %3.</translation>
     </message>
+    <message>
+        <source>%1 marker stops here: it cannot pass the %2 marker</source>
+        <translation>Маркер %1 остановлен здесь: он не может пройти маркер %2</translation>
+    </message>
+    <message>
+        <source>%1 marker stops here: beyond it the cuff pressure is 0</source>
+        <translation>Маркер %1 остановлен здесь: дальше давление в манжете равно 0</translation>
+    </message>
 </context>
 <context>
     <name>ExportBehaviorOption</name>
@@ -1125,6 +1133,14 @@ but its folder could not be shown: no file manager could be started.</source>
             <numerusform>Не импортировано %n записей с нечитаемыми файлами сигналов</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Sort by</source>
+        <translation>Сортировать по</translation>
+    </message>
+    <message>
+        <source>Descending order</source>
+        <translation>По убыванию</translation>
+    </message>
 </context>
 <context>
     <name>PageExperimentMulti</name>
@@ -1251,6 +1267,17 @@ but its folder could not be shown: no file manager could be started.</source>
     <message>
         <source>Invalid clipboard data, incorrect number of columns.</source>
         <translation>Неверные данные в буфере обмена, неверное число столбцов.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordsTableModel</name>
+    <message>
+        <source>Sorted ascending</source>
+        <translation>Отсортировано по возрастанию</translation>
+    </message>
+    <message>
+        <source>Sorted descending</source>
+        <translation>Отсортировано по убыванию</translation>
     </message>
 </context>
 <context>

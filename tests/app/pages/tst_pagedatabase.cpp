@@ -12,6 +12,7 @@
 #include "app/pages/pagedatabase.h"
 #include "app/records/multiexperimentviewer.h"
 #include "app/records/recordexport.h"
+#include "app/records/recordstablemodel.h"
 #include "app/shell/mainwindow.h"
 #include "app/viewer/experimentviewer.h"
 #include "app/viewer/signalviewer.h"
@@ -48,6 +49,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -135,6 +137,47 @@ class TestPageDatabase : public QObject
         QHeaderView* header = t->horizontalHeader();
         const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // The entries of the menu a right click opens there, which is then closed.
+    static QStringList menuEntriesAt(QWidget* widget, QPoint at)
+    {
+        QStringList entries;
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, &entries] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            for (QAction* action : menu->actions())
+                entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        timer->start();
+        rightClick(widget, at);
+        if (!QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 5000))
+            qWarning() << "the menu stayed open";
+        return entries;
+    }
+
+    // 200 records whose titles sort as their numbers and whose pressures
+    // rise with them: 80.5 to 180 mmHg, each a row of its own.
+    void twoHundredRecords()
+    {
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(RecordFixtures::writeRecord(folder(), title(i),
+                                                {QStringLiteral("Rat %1").arg(i % 17), QStringLiteral("dose %1").arg(i % 5),
+                                                 80.5 + i * 0.5, 50.0 + i * 0.2, 400}));
+    }
+    static QString title(int i) { return QStringLiteral("2024.05.%1-08.00.00").arg(i, 3, 10, QLatin1Char('0')); }
+
+    // Whether the current row shows whole in the table.
+    static bool currentInView(QTableView* t)
+    {
+        const QRect rect = t->visualRect(t->currentIndex());
+        return t->currentIndex().isValid() && t->viewport()->rect().contains(rect);
     }
 
     // Four records with distinct titles, rodents, comments and pressures.
@@ -700,7 +743,7 @@ private slots:
         QStringList entries;
         chooseMenuEntry(1, &entries);
         rightClick(t->viewport(), cellCentre(t, 1, 1));
-        QCOMPARE(entries, QStringList{"Remove experiments"});
+        QCOMPARE(entries, (QStringList{"Remove experiments", "-", "Sort by"}));
         QCOMPARE(filesIn(folder()), (QStringList{"2024.01.01-08.00.00.edf", "2024.01.01-08.00.00.exp"}));
         QCOMPARE(rowCount(t), 1);
         const QStringList trashed = filesIn(trashFolder() + "/files");
@@ -716,9 +759,8 @@ private slots:
         QVERIFY(RecordFixtures::writeExp(folder() + "2023.06.01-12.00.00.EXP", {"Upper", "case", 111, 77, 400}));
         auto page = shownPage();
         QTableView* t = table(*page);
-        // Nothing selected: no menu.
-        rightClick(t->viewport(), QPoint(20, t->viewport()->height() - 20));
-        QVERIFY(!QApplication::activePopupWidget());
+        // Nothing selected: only the sorting.
+        QCOMPARE(menuEntriesAt(t->viewport(), QPoint(20, t->viewport()->height() - 20)), QStringList{"Sort by"});
         // The records folder in the file manager.
         QTest::mouseClick(button(*page, "explorerButton"), Qt::LeftButton);
         QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(folder())});
@@ -730,7 +772,8 @@ private slots:
         QStringList entries;
         chooseMenuEntry(2, &entries);
         rightClick(t->viewport(), cellCentre(t, 0, 1));
-        QCOMPARE(entries, (QStringList{"Recalculate experiment", "-", "Show in folder", "-", "Remove experiment"}));
+        QCOMPARE(entries, (QStringList{"Recalculate experiment", "-", "Show in folder", "-", "Remove experiment", "-",
+                                       "Sort by"}));
         QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(folder()).absolutePath())});
 
         // Removing one record takes both files, whatever the case of their suffixes.
@@ -750,26 +793,28 @@ private slots:
         fourRecords();
         auto page = shownPage();
         QTableView* t = table(*page);
-        QVERIFY(!page->buildRecordsMenu());
         const auto entriesOf = [](const QMenu& menu) {
             QStringList entries;
             for (QAction* action : menu.actions())
                 entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
             return entries;
         };
+        const std::unique_ptr<QMenu> none = page->buildRecordsMenu();
+        QVERIFY(none);
+        QCOMPARE(entriesOf(*none), QStringList{"Sort by"});
         clickCell(t, 0, 0);
         const std::unique_ptr<QMenu> one = page->buildRecordsMenu();
         QVERIFY(one);
-        QCOMPARE(entriesOf(*one),
-                 (QStringList{"Recalculate experiment", "-", "Show in folder", "-", "Remove experiment"}));
+        QCOMPARE(entriesOf(*one), (QStringList{"Recalculate experiment", "-", "Show in folder", "-",
+                                               "Remove experiment", "-", "Sort by"}));
         clickCell(t, 2, 0, Qt::ShiftModifier);
         const std::unique_ptr<QMenu> several = page->buildRecordsMenu();
         QVERIFY(several);
-        QCOMPARE(entriesOf(*several), QStringList{"Remove experiments"});
+        QCOMPARE(entriesOf(*several), (QStringList{"Remove experiments", "-", "Sort by"}));
 
         m_messages.accept = false;
         several->actions().first()->trigger();
-        one->actions().last()->trigger();
+        one->actions().at(4)->trigger();
         QCOMPARE(m_messages.texts, (QStringList{"Remove 3 selected experiments?", "Remove selected experiment?"}));
         QCOMPARE(filesIn(folder()).size(), 8);
     }
@@ -823,7 +868,8 @@ private slots:
             QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(1, 1), t->mapToGlobal(QPoint(1, 1)));
             QApplication::sendEvent(t, &request);
         }
-        QCOMPARE(entries, (QStringList{"Recalculate experiment", "-", "Show in folder", "-", "Remove experiment"}));
+        QCOMPARE(entries, (QStringList{"Recalculate experiment", "-", "Show in folder", "-", "Remove experiment", "-",
+                                       "Sort by"}));
         const QRect row = t->visualRect(t->currentIndex());
         const QPoint rowTop = t->viewport()->mapToGlobal(row.topLeft());
         const QPoint rowBottom = t->viewport()->mapToGlobal(row.bottomLeft());
@@ -1745,6 +1791,294 @@ private slots:
         QVERIFY(!t->viewport()->rect().intersects(t->visualRect(cell(t, row, 0))));
         page->scrollToCurrent();
         QVERIFY(t->viewport()->rect().contains(t->visualRect(cell(t, row, 0))));
+    }
+
+    // The record shown last comes back selected and in sight, wherever the
+    // sorting puts its row.
+    void startShowsTheLastRecord_data()
+    {
+        QTest::addColumn<int>("record");
+        QTest::addColumn<int>("sortColumn");
+        QTest::addColumn<int>("sortOrder");
+        QTest::addColumn<int>("row");
+        // Listed near the top, shown near the end.
+        QTest::newRow("title, newest first") << 4 << 0 << int(Qt::DescendingOrder) << 195;
+        QTest::newRow("title, oldest first") << 196 << 0 << int(Qt::AscendingOrder) << 196;
+        // 84.5 and 85 both read 85: equal rows keep the listing's order.
+        QTest::newRow("pressure, highest first") << 8 << 3 << int(Qt::DescendingOrder) << 190;
+        QTest::newRow("middle") << 100 << 0 << int(Qt::DescendingOrder) << 99;
+    }
+    void startShowsTheLastRecord()
+    {
+        QFETCH(int, record);
+        QFETCH(int, sortColumn);
+        QFETCH(int, sortOrder);
+        QFETCH(int, row);
+        twoHundredRecords();
+        settings()->setSortingColumn(sortColumn);
+        settings()->setSortingOrder(Qt::SortOrder(sortOrder));
+        settings()->setLastExperimentPath(expPath(title(record)));
+        auto page = shownPage();
+        QTableView* t = table(*page);
+        QCOMPARE(rowCount(t), 200);
+        QCOMPARE(page->selectedPaths(), QStringList{expPath(title(record))});
+        QCOMPARE(t->currentIndex().row(), row);
+        QVERIFY2(currentInView(t), qPrintable(QStringLiteral("row %1 at %2, the view shows %3 px from %4")
+                                                   .arg(row).arg(t->visualRect(t->currentIndex()).top())
+                                                   .arg(t->viewport()->height()).arg(t->verticalScrollBar()->value())));
+        TestSupport::drainPostedEvents();
+        QVERIFY(currentInView(t));
+        // And after a reload.
+        t->scrollToTop();
+        QTest::mouseClick(button(*page, "reloadButton"), Qt::LeftButton);
+        QCOMPARE(t->currentIndex().row(), row);
+        QVERIFY(currentInView(t));
+    }
+
+    // Sorted by pressure, a record whose SBP marker is moved changes its row;
+    // it stays the record worked on, selected, shown and in sight.
+    void markerMoveKeepsTheRecordInSight_data()
+    {
+        QTest::addColumn<int>("sortOrder");
+        QTest::newRow("lowest first") << int(Qt::AscendingOrder);
+        QTest::newRow("highest first") << int(Qt::DescendingOrder);
+    }
+    void markerMoveKeepsTheRecordInSight()
+    {
+        QFETCH(int, sortOrder);
+        twoHundredRecords();
+        // A cuff falling from 200 mmHg by 10 mmHg a second, SBP 140 at 6 s,
+        // DBP 100 at 10 s, at 100 samples a second.
+        const QString base = QStringLiteral("2024.06.01-08.00.00");
+        QList<double> pressure;
+        for (int i = 0; i < 2000; ++i)
+            pressure.append(200.0 - i / 10.0);
+        QVERIFY(RecordFixtures::writeEdf(folder() + base + ".edf", pressure, QList<double>(2000, 0.0), 100));
+        {
+            VasomerExperiment exp(expPath(base));
+            exp.setAutoSave(false);
+            exp.setRodent(QStringLiteral("Moved"));
+            exp.setSBP(140);
+            exp.setSBPTime(6.0);
+            exp.setDBP(100);
+            exp.setDBPTime(10.0);
+            QVERIFY(exp.save());
+        }
+        settings()->setSortingColumn(3);
+        settings()->setSortingOrder(Qt::SortOrder(sortOrder));
+        settings()->setLastExperimentPath(expPath(base));
+        auto page = shownPage();
+        QTableView* t = table(*page);
+        auto* viewer = page->findChild<ExperimentViewer*>();
+        VasomerExperiment* record = viewer->getExperiment();
+        QVERIFY(record);
+        QCOMPARE(record->getTitle(), base);
+        const int before = t->currentIndex().row();
+        QVERIFY(currentInView(t));
+
+        // Three 1-s steps to the left: SBP 170 mmHg.
+        auto* plot = viewer->findChild<SignalViewer*>(QStringLiteral("ppgPlot"));
+        plot->setFocus(Qt::TabFocusReason);
+        QCOMPARE(plot->chosenMarker(), QStringLiteral("sbp"));
+        AppTesting::holdKey(plot, Qt::Key_Left, Qt::ControlModifier, 2);
+        QCOMPARE(std::round(record->getSBP()), 170.0);
+        const int after = t->currentIndex().row();
+        QVERIFY2(std::abs(after - before) > 40, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+        QCOMPARE(cell(t, after, 0).data().toString(), base);
+        QCOMPARE(page->selectedPaths(), QStringList{expPath(base)});
+        QCOMPARE(viewer->getExperiment(), record);
+        QVERIFY(currentInView(t));
+        TestSupport::drainPostedEvents();
+        QVERIFY(currentInView(t));
+        // And by the mouse back to 6 s.
+        plot->grab();
+        const QRect area = plot->plotRect();
+        const double pps = area.width() / double(settings()->getVisualScale());
+        const int y = plot->height() / 2;
+        QTest::mousePress(plot, Qt::LeftButton, {}, QPoint(area.left() + int(std::round(record->getSBPTime() * pps)), y));
+        QTest::mouseMove(plot, QPoint(area.left() + int(std::round(6.0 * pps)), y));
+        QTest::mouseRelease(plot, Qt::LeftButton, {}, QPoint(area.left() + int(std::round(6.0 * pps)), y));
+        QVERIFY(std::abs(record->getSBP() - 140) < 5);
+        QCOMPARE(cell(t, t->currentIndex().row(), 0).data().toString(), base);
+        QCOMPARE(viewer->getExperiment(), record);
+        QVERIFY(currentInView(t));
+        viewer->setExperiment(nullptr);
+    }
+
+    // The header shows by which column and which way round the table is
+    // sorted, in both themes, and says so to a screen reader.
+    void sortShownOnTheHeader_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::newRow("light") << int(StyleHelper::Light);
+        QTest::newRow("dark") << int(StyleHelper::Dark);
+    }
+    void sortShownOnTheHeader()
+    {
+        QFETCH(int, theme);
+        settings()->setColorTheme(StyleHelper::ColorThemeEnum(theme));
+        StyleHelper::InterlinkTheme(settings(), QStringLiteral("ColorTheme"));
+        fourRecords();
+        QMainWindow window;
+        auto* page = new PageDatabase;
+        window.setCentralWidget(page);
+        window.resize(1300, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTableView* t = table(*page);
+        QHeaderView* header = t->horizontalHeader();
+        TestSupport::drainPostedEvents();
+        const auto section = [&](int column) {
+            return header->grab(QRect(header->sectionViewportPosition(column), 0, header->sectionSize(column),
+                                      header->height())).toImage();
+        };
+        // The same section one way round and the other.
+        t->sortByColumn(1, Qt::AscendingOrder);
+        TestSupport::drainPostedEvents();
+        const QImage ascending = section(1);
+        t->sortByColumn(1, Qt::DescendingOrder);
+        TestSupport::drainPostedEvents();
+        const QImage descending = section(1);
+        QCOMPARE(ascending.size(), descending.size());
+        QRect arrow;
+        for (int y = 0; y < ascending.height(); ++y)
+            for (int x = 0; x < ascending.width(); ++x)
+                if (ascending.pixel(x, y) != descending.pixel(x, y))
+                    arrow |= QRect(x, y, 1, 1);
+        QVERIFY2(!arrow.isEmpty(), "the header looks the same sorted either way round");
+        // Beside the text, and standing out from the header as text does.
+        const int textEnd = header->fontMetrics().horizontalAdvance(QStringLiteral("Rodent"));
+        QVERIFY2(arrow.left() > textEnd, qPrintable(QStringLiteral("arrow from %1, text to %2").arg(arrow.left()).arg(textEnd)));
+        const double ratio = ThemeTesting::textContrast(descending, arrow.adjusted(-3, -3, 3, 3));
+        QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
+        ThemeTesting::keepSnapshot(window.grab().toImage(),
+                                   QStringLiteral("pagedatabase-sorted-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())));
+
+        // The header's cells as assistive technology reads them.
+        QAccessibleInterface* accessibleTable = QAccessible::queryAccessibleInterface(t);
+        QVERIFY(accessibleTable);
+        const auto headerCell = [&](const QString& name) -> QAccessibleInterface* {
+            for (int i = 0; i < accessibleTable->childCount(); ++i) {
+                QAccessibleInterface* child = accessibleTable->child(i);
+                if (child && child->role() == QAccessible::ColumnHeader && child->text(QAccessible::Name) == name)
+                    return child;
+            }
+            return nullptr;
+        };
+        QVERIFY(headerCell("Rodent"));
+        QCOMPARE(headerCell("Rodent")->text(QAccessible::Description), QStringLiteral("Sorted descending"));
+        QCOMPARE(headerCell("Title")->text(QAccessible::Description), QString());
+        clickHeader(t, 3);
+        QCOMPARE(headerCell("Rodent")->text(QAccessible::Description), QString());
+        QCOMPARE(headerCell("Pressure")->text(QAccessible::Description),
+                 header->sortIndicatorOrder() == Qt::AscendingOrder ? QStringLiteral("Sorted ascending")
+                                                                     : QStringLiteral("Sorted descending"));
+    }
+
+    // The keyboard sorts by each column and turns the order round through
+    // the table's menu (Menu key), and so does assistive technology through
+    // the menu's entries.
+    void sortByKeys_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QStringList>("ascending");
+        const QStringList titles{"2024.01.01-08.00.00", "2024.01.02-10.11.12", "2024.01.03-09.00.00", "2024.02.01-08.00.00"};
+        const QStringList rodents{"Alpha", "Beta", "Mouse 7", "Zeta"};
+        const QStringList comments{"", "after drug", "baseline", "warm"};
+        const QStringList pressures{"100/60", "120/81", "131/86", "140/90"};
+        for (const char* how : {"keys", "accessible"}) {
+            QTest::addRow("%s title", how) << how << 0 << titles;
+            QTest::addRow("%s rodent", how) << how << 1 << rodents;
+            QTest::addRow("%s comment", how) << how << 2 << comments;
+            QTest::addRow("%s pressure", how) << how << 3 << pressures;
+        }
+    }
+    void sortByKeys()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, section);
+        QFETCH(QStringList, ascending);
+        fourRecords();
+        auto page = shownPage();
+        QTableView* t = table(*page);
+        clickCell(t, 0, 1);
+        t->setFocus();
+        const QString chosen = cell(t, 0, 0).data().toString();
+        QStringList checked;
+        // Opens the menu by the Menu key and, in its "Sort by", chooses the
+        // entry `entry` places down (from the first column); the entries
+        // checked before are noted.
+        const auto chooseSortEntry = [&](int entry) {
+            checked.clear();
+            auto* timer = new QTimer;
+            timer->setInterval(10);
+            QObject::connect(timer, &QTimer::timeout, timer, [timer, entry, &how, &checked] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                if (menu->objectName() != QLatin1String("sortMenu")) {
+                    // "Sort by" is the last entry: Up reaches it from none, Right opens it.
+                    if (!menu->activeAction()) {
+                        QTest::keyClick(menu, Qt::Key_Up);
+                        QTest::keyClick(menu, Qt::Key_Right);
+                    }
+                    return;
+                }
+                timer->stop();
+                timer->deleteLater();
+                for (QAction* action : menu->actions())
+                    if (action->isChecked())
+                        checked << action->text();
+                if (how == QLatin1String("keys")) {
+                    for (int i = 0; i < entry; ++i)
+                        QTest::keyClick(menu, Qt::Key_Down);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+                // Through the entry's own accessible action, as a screen
+                // reader's "activate" does.
+                QAccessibleInterface* accessibleMenu = QAccessible::queryAccessibleInterface(menu);
+                QList<QAction*> entries;
+                for (QAction* action : menu->actions())
+                    if (!action->isSeparator())
+                        entries << action;
+                QAccessibleInterface* item = accessibleMenu->child(int(menu->actions().indexOf(entries.at(entry))));
+                QVERIFY(item && item->actionInterface());
+                QCOMPARE(item->text(QAccessible::Name), entries.at(entry)->text());
+                item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                // An entry chosen so leaves its menus open, as a screen
+                // reader's user then closes them.
+                while (QWidget* open = QApplication::activePopupWidget())
+                    QTest::keyClick(open, Qt::Key_Escape);
+            });
+            timer->start();
+            QTest::keyClick(t, Qt::Key_Menu);
+            QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), 5000);
+        };
+        const QStringList names = RecordsTableModel::headerTexts();
+        // Another column first, so that the one under test is chosen anew.
+        chooseSortEntry(section == 0 ? 1 : 0);
+        chooseSortEntry(section);
+        QCOMPARE(t->horizontalHeader()->sortIndicatorSection(), section);
+        QVERIFY(checked.contains(names.at(section == 0 ? 1 : 0)));
+        QStringList expected = ascending;
+        if (t->horizontalHeader()->sortIndicatorOrder() == Qt::DescendingOrder)
+            std::reverse(expected.begin(), expected.end());
+        QCOMPARE(column(t, section), expected);
+        // The order turned round, the column kept.
+        const bool wasDescending = t->horizontalHeader()->sortIndicatorOrder() == Qt::DescendingOrder;
+        chooseSortEntry(4);
+        QCOMPARE(checked.contains(QStringLiteral("Descending order")), wasDescending);
+        QVERIFY(checked.contains(names.at(section)));
+        QCOMPARE(t->horizontalHeader()->sortIndicatorSection(), section);
+        QCOMPARE(t->horizontalHeader()->sortIndicatorOrder(), wasDescending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        std::reverse(expected.begin(), expected.end());
+        QCOMPARE(column(t, section), expected);
+        // The record worked on stays selected and shown.
+        QCOMPARE(page->selectedPaths(), QStringList{expPath(chosen)});
+        QVERIFY(currentInView(t));
+        QVERIFY(t->hasFocus());
     }
 
     // Grabs of the page in both themes, one record shown and several

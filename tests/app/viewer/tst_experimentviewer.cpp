@@ -87,6 +87,12 @@ QList<double> markersOf(VasomerExperiment* record)
     return {record->getSBP(), record->getSBPTime(), record->getDBP(), record->getDBPTime()};
 }
 
+// The last sample strictly before a time.
+double lastSampleBefore(double seconds, double rate)
+{
+    return (std::ceil(seconds * rate - 1e-6) - 1) / rate;
+}
+
 // Triangular beats of height 1 V at the given sample indices.
 QList<double> beatsAt(const QList<int>& peaks, qsizetype length)
 {
@@ -414,13 +420,12 @@ private slots:
         const int from = area.left() + int(std::trunc(record->getSBPTime() * pps));
         QTest::mousePress(plot, Qt::LeftButton, {}, QPoint(from, y));
         QTest::mouseMove(plot, QPoint(from + 40, y));
-        // Beyond the end of the record (20 s of a 60-s window) the marker is
-        // held on the last sample, where the record still has a pressure.
+        // Past the DBP marker SBP is held on the last sample before it.
         QTest::mouseMove(plot, QPoint(plot->width() - 80, y));
-        const double lastSample = (record->getPulse().size() - 1) / record->getSamplingRate();
-        QCOMPARE(record->getSBPTime(), lastSample);
-        QCOMPARE(record->getSBP(), record->getPressureAt(lastSample));
-        const int to = plot->width() / 3;
+        const double beforeDBP = lastSampleBefore(record->getDBPTime(), record->getSamplingRate());
+        QCOMPARE(record->getSBPTime(), beforeDBP);
+        QCOMPARE(record->getSBP(), record->getPressureAt(beforeDBP));
+        const int to = area.left() + int(4 * pps);
         QTest::mouseMove(plot, QPoint(to, y));
         const double seconds = (to - area.left()) / pps;
         QCOMPARE(record->getSBPTime(), seconds);
@@ -461,11 +466,12 @@ private slots:
         auto* plot = viewer.findChild<SignalViewer*>(QStringLiteral("ppgPlot"));
         plot->grab();
         // 20 s of a 60-s window.
+        // At 8 s: after SBP (1 s) and before DBP, where the cuff holds a pressure.
         const QRect area = plot->plotRect();
-        const QPoint at(area.left() + area.width() / 3, plot->height() / 2);
+        const QPoint at(area.left() + area.width() * 8 / 60, plot->height() / 2);
         const double t = plot->secondsAt(at.x());
-        QCOMPARE(t, (area.width() / 3) * 60.0 / area.width());
-        QVERIFY(std::abs(t - 20.0) < 0.1);
+        QCOMPARE(t, (area.width() * 8 / 60) * 60.0 / area.width());
+        QVERIFY(std::abs(t - 8.0) < 0.1);
         chooseMenuEntry(downs);
         rightClick(plot, at);
         QTRY_VERIFY(!QApplication::activePopupWidget());
@@ -834,6 +840,153 @@ private slots:
         QCOMPARE(record->getSBPTime(), last);
         QCOMPARE(saved.count(), 0);
         QCOMPARE(AppTesting::readAll(path), before);
+        viewer.setExperiment(nullptr);
+    }
+
+    // A marker stops where a result could not be: SBP on the last sample
+    // before DBP, DBP on the first after SBP, either where the cuff still
+    // reads a pressure; by mouse, keys and menu alike, and the plot's
+    // description says why.
+    void markersKeepTheirOrder_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<QString>("toward");
+        const char* ways[] = {"drag", "keys", "menu"};
+        for (const char* how : ways) {
+            QTest::addRow("%s SBP past DBP", how) << how << "sbp" << "other";
+            QTest::addRow("%s DBP past SBP", how) << how << "dbp" << "other";
+            QTest::addRow("%s DBP to the empty cuff", how) << how << "dbp" << "end";
+        }
+    }
+    void markersKeepTheirOrder()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, marker);
+        QFETCH(QString, toward);
+        // 20 s from 200 mmHg down to 0: SBP near 6 s, DBP near 10 s, and the
+        // cuff empty from 19.95 s on (a pressure that reads 0 mmHg).
+        auto record = storedRecord(200.0);
+        QVERIFY(record->isSBPFound() && record->isDBPFound());
+        const double rate = record->getSamplingRate();
+        const double sbpTime = record->getSBPTime();
+        const double dbpTime = record->getDBPTime();
+        QVERIFY(sbpTime < dbpTime);
+        ExperimentViewer viewer;
+        viewer.resize(1320, 700);
+        QVERIFY(AppTesting::showActive(&viewer));
+        viewer.setExperiment(record.get());
+        auto* plot = viewer.findChild<SignalViewer*>(QStringLiteral("ppgPlot"));
+        plot->grab(); // the geometry of the last paint places the markers
+        const QRect area = plot->plotRect();
+        const double pps = area.width() / 60.0;
+        const int y = plot->height() / 2;
+        const bool sbp = marker == QLatin1String("sbp");
+        const double goal = toward == QLatin1String("end") ? 19.99 : sbp ? dbpTime + 2.0 : sbpTime - 2.0;
+        const auto xOf = [&](double seconds) { return area.left() + int(std::round(seconds * pps)); };
+
+        if (how == QLatin1String("drag")) {
+            QTest::mousePress(plot, Qt::LeftButton, {}, QPoint(xOf(sbp ? sbpTime : dbpTime), y));
+            // One jump, as a quick hand makes it.
+            QTest::mouseMove(plot, QPoint(xOf(goal), y));
+            QTest::mouseRelease(plot, Qt::LeftButton, {}, QPoint(xOf(goal), y));
+        } else if (how == QLatin1String("keys")) {
+            plot->setFocus(Qt::TabFocusReason);
+            if (!sbp)
+                QTest::keyClick(plot, Qt::Key_Space);
+            QCOMPARE(plot->chosenMarker(), marker);
+            const Qt::Key key = goal > (sbp ? sbpTime : dbpTime) ? Qt::Key_Right : Qt::Key_Left;
+            // 1-s steps, then single samples: the marker stops at the limit
+            // whatever the step.
+            holdKey(plot, key, Qt::ControlModifier, 15);
+            holdKey(plot, key, Qt::NoModifier, 3);
+        } else {
+            chooseMenuEntry(sbp ? 1 : 2);
+            rightClick(plot, QPoint(xOf(goal), y));
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
+
+        QVERIFY2(record->getSBPTime() < record->getDBPTime(),
+                 qPrintable(QStringLiteral("SBP at %1 s, DBP at %2 s").arg(record->getSBPTime()).arg(record->getDBPTime())));
+        QVERIFY(record->isSBPFound() && record->isDBPFound());
+        QVERIFY(std::round(record->getSBP()) > 0 && std::round(record->getDBP()) > 0);
+        QString why;
+        if (toward == QLatin1String("end")) {
+            // The last sample that still reads a pressure (0.5 mmHg or more).
+            const QList<double> pressure = record->getPressure();
+            qsizetype last = qsizetype(std::round(dbpTime * rate));
+            while (last + 1 < pressure.size() && std::round(pressure.at(last + 1)) > 0)
+                ++last;
+            QCOMPARE(std::round(record->getDBPTime() * rate), double(last));
+            why = QStringLiteral("DBP marker stops here: beyond it the cuff pressure is 0");
+        } else if (sbp) {
+            QCOMPARE(record->getSBPTime(), lastSampleBefore(dbpTime, rate));
+            QCOMPARE(record->getDBPTime(), dbpTime);
+            why = QStringLiteral("SBP marker stops here: it cannot pass the DBP marker");
+        } else {
+            QVERIFY2(record->getDBPTime() > sbpTime && record->getDBPTime() - 1.0 / rate <= sbpTime,
+                     qPrintable(QStringLiteral("SBP %1 s, DBP %2 s").arg(sbpTime, 0, 'f', 6).arg(record->getDBPTime(), 0, 'f', 6)));
+            QCOMPARE(record->getSBPTime(), sbpTime);
+            why = QStringLiteral("DBP marker stops here: it cannot pass the SBP marker");
+        }
+        // What is stored is what is shown.
+        QCOMPARE(markersOnDisk(record->getFilepath()), markersOf(record.get()));
+        QAccessibleInterface* ppg = QAccessible::queryAccessibleInterface(plot);
+        QVERIFY2(ppg->text(QAccessible::Description).contains(why), qPrintable(ppg->text(QAccessible::Description)));
+        // The plot draws the marker where the record has it.
+        plot->grab();
+        TextRecorder recorder(plot->size());
+        plot->render(&recorder);
+        const QString label = sbp ? QStringLiteral("SBP %1 mmHg").arg(std::round(record->getSBP()))
+                                  : QStringLiteral("DBP %1 mmHg").arg(std::round(record->getDBP()));
+        QVERIFY2(recorder.texts().contains(label), qPrintable(recorder.texts().join(QStringLiteral(" | "))));
+
+        // A move that is not held says no reason any more.
+        if (how == QLatin1String("keys")) {
+            const Qt::Key back = toward == QLatin1String("end") || sbp ? Qt::Key_Left : Qt::Key_Right;
+            QTest::keyClick(plot, back);
+            QVERIFY(!ppg->text(QAccessible::Description).contains(why));
+        }
+        viewer.setExperiment(nullptr);
+    }
+
+    // A record stored with its markers the wrong way round (an older
+    // version's) is shown and kept as it is; a marker moved out of there is
+    // held from where it can stand on.
+    void storedWrongOrderStaysReadable()
+    {
+        auto record = storedRecord(200.0);
+        const double rate = record->getSamplingRate();
+        const double sbpTime = record->getSBPTime();
+        const double dbpTime = record->getDBPTime();
+        record->setSBPAtTime(dbpTime + 2.0);
+        record->setDBPAtTime(sbpTime);
+        const QString path = record->getFilepath();
+        const QList<double> stored = markersOnDisk(path);
+        QCOMPARE(stored, markersOf(record.get()));
+        const QByteArray before = AppTesting::readAll(path);
+
+        VasomerExperiment reread(path);
+        QVERIFY(reread.reload());
+        ExperimentViewer viewer;
+        viewer.resize(1320, 700);
+        QVERIFY(AppTesting::showActive(&viewer));
+        viewer.setExperiment(&reread);
+        auto* plot = viewer.findChild<SignalViewer*>(QStringLiteral("ppgPlot"));
+        plot->grab();
+        QCOMPARE(markersOf(&reread), stored);
+        QCOMPARE(AppTesting::readAll(path), before);
+        TextRecorder recorder(plot->size());
+        plot->render(&recorder);
+        QVERIFY(recorder.texts().contains(QStringLiteral("SBP %1 mmHg").arg(std::round(stored[0]))));
+        QVERIFY(recorder.texts().contains(QStringLiteral("DBP %1 mmHg").arg(std::round(stored[2]))));
+
+        // SBP moves left freely past DBP, and is held from there on.
+        plot->setFocus(Qt::TabFocusReason);
+        holdKey(plot, Qt::Key_Left, Qt::ControlModifier, 7);
+        QCOMPARE(std::round(reread.getSBPTime() * rate), std::round((dbpTime + 2.0 - 8.0) * rate));
+        holdKey(plot, Qt::Key_Right, Qt::ControlModifier, 7);
+        QCOMPARE(reread.getSBPTime(), lastSampleBefore(reread.getDBPTime(), rate));
         viewer.setExperiment(nullptr);
     }
 
