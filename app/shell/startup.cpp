@@ -477,8 +477,8 @@ QString cannotListenText(const QString& reason)
 {
     return QCoreApplication::translate("Startup",
                                        "Vasomer cannot listen for another start of itself over this data folder. "
-                                       "Such a start cannot bring this window forward: it says that Vasomer is "
-                                       "already running, and ends.\n\nThe system says: %1")
+                                       "Such a start cannot bring this window forward: it says that no running "
+                                       "copy of Vasomer answers, and ends.\n\nThe system says: %1")
         .arg(reason);
 }
 

@@ -41,11 +41,10 @@ struct InstanceLock::Private
             return QStringLiteral("the lock of process %1 (%2) of %3").arg(holder.pid).arg(holder.program, holder.host);
         return QStringLiteral("a file of %1 bytes that names no holder").arg(entry.content.size());
     }
+    // A file is moved aside as one that names no holder.
     static QString asideWord(const Entry& entry)
     {
-        static const char* const words[] = {"", "unreadable", "folder", "link", "pipe", "socket", "device"};
-        return entry.kind == Entry::Kind::Unknown ? QStringLiteral("unreadable")
-                                                  : QString::fromLatin1(words[int(entry.kind)]);
+        return entry.kind == Entry::Kind::File ? kindWord(Entry::Kind::Unknown) : kindWord(entry.kind);
     }
 
     Clearing moveAside(const Entry& entry)
@@ -144,6 +143,12 @@ InstanceLock::Clearing InstanceLock::clearLeftover(bool folderHeld)
         return Clearing::HolderRuns;
     d->error = reason;
     return Clearing::Stuck;
+}
+
+QString InstanceLock::kindWord(Entry::Kind kind)
+{
+    static const char* const words[] = {"", "file", "folder", "link", "pipe", "socket", "device", "unreadable"};
+    return QString::fromLatin1(words[int(kind)]);
 }
 
 QString InstanceLock::ownerOfEntry() const { return d->owner; }

@@ -100,6 +100,14 @@ public:
     // empty where it gave none.
     QString errorString() const;
 
+    // The kind of an entry as a word ("file", "folder", "link", "pipe",
+    // "socket", "device"; "unreadable" for one that cannot be looked at).
+    static QString kindWord(Entry::Kind kind);
+#ifdef Q_OS_UNIX
+    // The kind of an entry of the type bits `mode` (struct stat's st_mode).
+    static Entry::Kind kindOf(unsigned mode);
+#endif
+
     // Lets the process the lock file at `path` names bring its window to the
     // front (Windows gives the foreground only to the process the user last
     // worked with); nothing elsewhere.

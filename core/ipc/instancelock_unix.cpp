@@ -1,4 +1,5 @@
 #include "core/ipc/instancelock.h"
+#include "core/ipc/ipcfailure.h"
 
 #include "core/files/fileoperations.h"
 
@@ -50,12 +51,7 @@ Entry::NativeLock nativeLockOf(int fd)
     return errno == EWOULDBLOCK ? Entry::NativeLock::Held : Entry::NativeLock::Unknown;
 }
 
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
+using IpcFailure::fail;
 
 // The user `uid` as the person knows them: the name, else the number.
 QString userName(uid_t uid)
@@ -95,6 +91,16 @@ bool holdSeenFile(const QString& path, QFile& file, const Entry& seen, QString* 
 
 } // namespace
 
+Entry::Kind InstanceLock::kindOf(unsigned mode)
+{
+    return S_ISREG(mode) ? Entry::Kind::File
+        : S_ISDIR(mode)  ? Entry::Kind::Folder
+        : S_ISLNK(mode)  ? Entry::Kind::Link
+        : S_ISFIFO(mode) ? Entry::Kind::Pipe
+        : S_ISSOCK(mode) ? Entry::Kind::Socket
+                         : Entry::Kind::Device;
+}
+
 Entry InstanceLock::lookAt(const QString& path)
 {
     Entry entry;
@@ -106,13 +112,7 @@ Entry InstanceLock::lookAt(const QString& path)
         }
         return entry;
     }
-    const mode_t mode = status.st_mode;
-    entry.kind = S_ISREG(mode) ? Entry::Kind::File
-        : S_ISDIR(mode)        ? Entry::Kind::Folder
-        : S_ISLNK(mode)        ? Entry::Kind::Link
-        : S_ISFIFO(mode)       ? Entry::Kind::Pipe
-        : S_ISSOCK(mode)       ? Entry::Kind::Socket
-                               : Entry::Kind::Device;
+    entry.kind = kindOf(status.st_mode);
     entry.identity = identityOf(status);
     if (status.st_uid != ::geteuid())
         entry.owner = userName(status.st_uid);

@@ -5,6 +5,7 @@
 #endif
 
 #include "core/ipc/instancelock.h"
+#include "core/ipc/ipcfailure.h"
 
 #include "core/files/fileoperations.h"
 
@@ -19,12 +20,7 @@ using Entry = InstanceLock::Entry;
 
 namespace {
 
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
+using IpcFailure::fail;
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "buildnetworkmodule.h"
 #include "core/helpers/apphelper.h"
 #include "core/network/instancechannel.h"
+#include "core/ipc/instancelock.h"
 #include "core/ipc/instancesocket.h"
 #include "core/ipc/singleinstance.h"
 #include "core/platform/platform.h"
@@ -18,6 +19,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -120,17 +122,23 @@ SingleInstanceLimits childLimits()
     return limits;
 }
 
-// Where the holder over `folder` listens, worked out here as every version
-// does, so that a start of one version finds a running copy of another: in
-// /run/user/<uid> where it is this user's alone, else in /tmp/vasomer-<uid>,
-// named after the folder's canonical path.
-QString socketOf(const QString& folder)
+// The name the holder over `folder` is known by, after the folder's
+// canonical path.
+QString keyOf(const QString& folder)
 {
-    const QString key = QStringLiteral("vasomer-")
+    return QStringLiteral("vasomer-")
         + QString::fromLatin1(QCryptographicHash::hash(QFileInfo(folder).canonicalFilePath().toUtf8(),
                                                        QCryptographicHash::Sha1)
                                   .toHex()
                                   .left(24));
+}
+
+// Where the holder over `folder` listens, worked out here as every version
+// does, so that a start of one version finds a running copy of another: in
+// /run/user/<uid> where it is this user's alone, else in /tmp/vasomer-<uid>.
+QString socketOf(const QString& folder)
+{
+    const QString key = keyOf(folder);
 #ifdef Q_OS_UNIX
     const QString runtime = QStringLiteral("/run/user/%1").arg(::geteuid());
     struct stat status;
@@ -388,8 +396,15 @@ VASOMER_SCENARIO(newcomerAfterAWord)
                                        : QStringLiteral(", the folder said unwritable"));
 }
 
+// Where the newcomer of a restart leaves word of what it found.
+QString foundPath()
+{
+    return childFolder() + QStringLiteral("/found.txt");
+}
+
 // Restarts itself as AppHelper::restart does after a language change, then
-// takes its time to shut down while it still holds the folder.
+// takes its time to shut down while it still holds the folder: until the
+// newcomer has looked at the folder.
 VASOMER_SCENARIO(restartingHolder)
 {
     SingleInstance instance(childFolder());
@@ -402,23 +417,31 @@ VASOMER_SCENARIO(restartingHolder)
     });
     QCoreApplication::exec();
     // Devices being closed, settings being written: the folder is still ours.
-    QThread::msleep(600);
+    QDeadlineTimer deadline(20000);
+    while (!QFileInfo::exists(foundPath()) && !deadline.hasExpired())
+        QThread::msleep(10);
     return QString();
 }
 
-// The instance a restart started: what it made of the folder, into a file.
+// The instance a restart started: whether it found the folder held, and what
+// it made of it, into a file.
 VASOMER_SCENARIO(restartedNewcomer)
 {
     SingleInstance instance(childFolder());
-    QElapsedTimer clock;
-    clock.start();
+    bool held = false;
+    InstanceLock::releaseFolder(InstanceLock::holdFolder(instance.folder(), keyOf(childFolder()), &held, nullptr));
+    QSaveFile found(foundPath());
+    if (found.open(QIODevice::WriteOnly)) {
+        found.write(held ? "held" : "free");
+        found.commit();
+    }
     // Less time for an answer than the old instance takes to shut down: a
     // holder still listening then would be taken for hung.
     const SingleInstance::Outcome outcome = instance.start({300, 20000});
     // Whole or not at all: the parent reads it as soon as it appears.
     QSaveFile report(childFolder() + QStringLiteral("/newcomer.txt"));
     if (report.open(QIODevice::WriteOnly)) {
-        report.write(QByteArray(outcomeName(outcome)) + ' ' + QByteArray::number(clock.elapsed()));
+        report.write(QByteArray(held ? "held" : "free") + ' ' + outcomeName(outcome));
         report.commit();
     }
     return QString();
@@ -1326,12 +1349,8 @@ private slots:
         QCOMPARE(m_child->exitCode(), 0);
         const QString report = folder() + QStringLiteral("/newcomer.txt");
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(report), 25000);
-        QFile file(report);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QList<QByteArray> parts = file.readAll().split(' ');
-        QCOMPARE(parts.value(0), QByteArray("first"));
-        // It waited for the old instance to shut down.
-        QVERIFY2(parts.value(1).toInt() >= 300, parts.value(1).constData());
+        // It found the old instance still there, and waited for it.
+        QCOMPARE(TestFiles::readAll(report), QByteArray("held first"));
     }
 
 #ifdef Q_OS_UNIX
