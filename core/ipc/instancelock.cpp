@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QFile>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 QString native(const QString& path)
@@ -150,6 +154,18 @@ QString InstanceLock::kindWord(Entry::Kind kind)
     static const char* const words[] = {"", "file", "folder", "link", "pipe", "socket", "device", "unreadable"};
     return QString::fromLatin1(words[int(kind)]);
 }
+
+#ifdef Q_OS_UNIX
+InstanceLock::Entry::Kind InstanceLock::kindOf(unsigned mode)
+{
+    return S_ISREG(mode) ? Entry::Kind::File
+        : S_ISDIR(mode)  ? Entry::Kind::Folder
+        : S_ISLNK(mode)  ? Entry::Kind::Link
+        : S_ISFIFO(mode) ? Entry::Kind::Pipe
+        : S_ISSOCK(mode) ? Entry::Kind::Socket
+                         : Entry::Kind::Device;
+}
+#endif
 
 QString InstanceLock::ownerOfEntry() const { return d->owner; }
 QString InstanceLock::otherHost() const { return d->otherHost; }

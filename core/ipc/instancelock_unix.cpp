@@ -91,16 +91,6 @@ bool holdSeenFile(const QString& path, QFile& file, const Entry& seen, QString* 
 
 } // namespace
 
-Entry::Kind InstanceLock::kindOf(unsigned mode)
-{
-    return S_ISREG(mode) ? Entry::Kind::File
-        : S_ISDIR(mode)  ? Entry::Kind::Folder
-        : S_ISLNK(mode)  ? Entry::Kind::Link
-        : S_ISFIFO(mode) ? Entry::Kind::Pipe
-        : S_ISSOCK(mode) ? Entry::Kind::Socket
-                         : Entry::Kind::Device;
-}
-
 Entry InstanceLock::lookAt(const QString& path)
 {
     Entry entry;
