@@ -135,7 +135,8 @@ InstanceLock::Clearing InstanceLock::clearLeftover(bool folderHeld)
     }
     if (!named)
         return d->moveAside(entry);
-    const QString which = QStringLiteral("the lock %1 of process %2 (%3), which has ended")
+    // The number may run another process by now: it is the holder that ended.
+    const QString which = QStringLiteral("the lock %1 left by process %2 (%3), whose native lock nobody holds")
                               .arg(native(d->path)).arg(holder.pid).arg(holder.program);
     QString reason;
     if (remove(d->path, entry, &reason)) {
