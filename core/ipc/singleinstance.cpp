@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryFile>
@@ -176,7 +175,8 @@ struct SingleInstance::Private
         // A full disk may still take an empty file.
         if (!probe.open() || probe.write(QByteArray(512, '\n')) != 512 || !probe.flush())
             reason = probe.errorString();
-        probe.remove();
+        if (probe.isOpen())
+            probe.remove();
         lockInTheWay = reason.isEmpty() && state == State::EntryStuck;
         if (lockInTheWay)
             reason = lockReason;
