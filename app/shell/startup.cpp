@@ -270,7 +270,8 @@ bool claimDataFolder(SingleInstance& instance, int* exitCode)
     case SingleInstance::Outcome::OtherHost:
         break;
     }
-    AppHelper::warningMessage(refusedText(instance.refusal()), QString(), QMessageBox::Warning);
+    AppHelper::warningMessage(refusedText(instance.refusalKind(), instance.refusal(), instance.heldBy()), QString(),
+                              QMessageBox::Warning);
     *exitCode = 1;
     return false;
 }
@@ -441,16 +442,30 @@ QString lockInTheWayText(const QString& lockPath, const QString& reason)
         .arg(QDir::toNativeSeparators(QDir::cleanPath(lockPath)), reason);
 }
 
-QString refusedText(const QString& reason)
+QString refusedText(SingleInstance::Refusal refusal, const QString& reason, const QString& heldBy)
 {
-    const QString running = AppHelper::alreadyRunningText(QCoreApplication::applicationName());
-    if (reason.isEmpty())
-        return running;
-    return running + QStringLiteral("\n\n")
-        + QCoreApplication::translate("Startup",
-                                      "Its window cannot be brought forward from here: it cannot be asked over "
-                                      "a local socket.\n\nThe system says: %1")
-              .arg(reason);
+    QString text;
+    switch (refusal) {
+    case SingleInstance::Refusal::None:
+    case SingleInstance::Refusal::Hung:
+        return AppHelper::alreadyRunningText(QCoreApplication::applicationName());
+    case SingleInstance::Refusal::CannotAsk:
+        text = QCoreApplication::translate("Startup",
+                                           "Another program holds this data folder, and Vasomer cannot ask it to "
+                                           "bring its window forward.\n\nThe system says: %1")
+                   .arg(reason);
+        break;
+    case SingleInstance::Refusal::NoAnswer:
+        text = QCoreApplication::translate("Startup",
+                                           "Another program holds this data folder, and no running copy of Vasomer "
+                                           "of yours answers. Vasomer does not start beside it, so that neither "
+                                           "overwrites the other's files.");
+        break;
+    }
+    if (!heldBy.isEmpty())
+        text += QStringLiteral("\n\n")
+            + QCoreApplication::translate("Startup", "The lock file in the folder belongs to the user %1.").arg(heldBy);
+    return text;
 }
 
 QString cannotListenTitle()
@@ -462,8 +477,8 @@ QString cannotListenText(const QString& reason)
 {
     return QCoreApplication::translate("Startup",
                                        "Vasomer cannot listen for another start of itself over this data folder. "
-                                       "Such a start cannot bring this window forward: it says that Vasomer is "
-                                       "already running, and ends.\n\nThe system says: %1")
+                                       "Such a start cannot bring this window forward: it says that no running "
+                                       "copy of Vasomer answers, and ends.\n\nThe system says: %1")
         .arg(reason);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ipc/singleinstance.h"
 #include "devices/records/recordlibrary.h"
 
 #include <QList>
@@ -9,7 +10,6 @@
 
 class MainWindow;
 class QProcessEnvironment;
-class SingleInstance;
 struct SingleInstanceLimits;
 class VasomerModel;
 class VasomerSettings;
@@ -52,8 +52,8 @@ void installLanguage();
 // and overwrite this one's file: this start goes on only when it takes the
 // folder (see SingleInstance). Otherwise the running instance was asked to
 // come forward, and this one ends quietly (exit code 0), or that instance
-// cannot be asked or does not answer and the user is told that the program
-// is already running (refusedText; exit code 1). A lock of a copy on another
+// cannot be asked or does not answer and the user is told what is known
+// (refusedText; exit code 1). A lock of a copy on another
 // computer is the person's to take over (askToTakeOverFromOtherComputer);
 // left to it, the start ends (exit code 1). Call it after installLanguage
 // and before the model is made.
@@ -63,9 +63,11 @@ bool claimDataFolder(SingleInstance& instance, int* exitCode);
 // wait; the program never sets it.
 void setInstanceLimits(const SingleInstanceLimits& limits);
 
-// What a start that found the program running and could not reach it says:
-// the running-program check's text, and the reason where one is known.
-QString refusedText(const QString& reason);
+// What a start that found the folder held and could not reach its holder
+// says: what it knows (SingleInstance::refusalKind()), with the system's
+// reason and the user the lock file is of, where they are known. Only a copy
+// that took the question and gave no answer is said to be already running.
+QString refusedText(SingleInstance::Refusal refusal, const QString& reason, const QString& heldBy);
 
 // The question of a start whose data folder's lock names a copy of the
 // program on another computer `host`, which no socket here can ask: true

@@ -1,6 +1,7 @@
 #include "core/files/claimedtemporarydir.h"
 
 #include "core/files/fileoperations.h"
+#include "core/files/lockholder.h"
 #include "core/logcategories.h"
 
 #include <QCoreApplication>
@@ -14,13 +15,8 @@
 
 namespace {
 
-// A lock older than this whose holder cannot be told apart from a running
-// process (its number given to another process of the same name) is tried:
-// the system's own lock on the file decides then, so a holder that still
-// runs keeps its folder.
-constexpr int StaleLockMs = 30 * 1000;
 // What QLockFile writes is a process number, an application name and a host
-// name, one a line: a file much larger is none of its.
+// name, one a line, and two identities: a file much larger is none of its.
 constexpr qint64 MaxLockFileBytes = 4096;
 
 // The QTemporaryDir default name's first part; empty without an application name.
@@ -28,35 +24,6 @@ QString folderPrefix()
 {
     const QString name = QCoreApplication::applicationName();
     return name.isEmpty() ? QString() : name + QLatin1Char('-');
-}
-
-// Whether the lock file at `path` may be one that QLockFile wrote: a small
-// regular file, not a link. QLockFile reads a lock it doubts to its end and
-// opens it for writing to take it over: a named pipe there would hold it in
-// open() for ever, a link to a device such as /dev/zero in reading.
-bool plainLockFile(const QString& path)
-{
-    QFile file(path);
-    return FileOperations::openRegularFile(file, nullptr, FileOperations::Links::NotFollowed)
-           && file.size() <= MaxLockFileBytes;
-}
-
-// Whether the lock file at `path` is of the form QLockFile writes: a plain
-// lock file whose lines, each ended, are a process number and then at
-// least a process name and a host name (Qt 6 adds the machine's and the
-// boot's ids).
-bool ownLockFile(const QString& path)
-{
-    QFile file(path);
-    if (!FileOperations::openRegularFile(file, nullptr, FileOperations::Links::NotFollowed))
-        return false;
-    const QByteArray text = file.read(MaxLockFileBytes + 1);
-    if (text.size() > MaxLockFileBytes || !text.endsWith('\n'))
-        return false;
-    const QList<QByteArray> lines = text.chopped(1).split('\n');
-    bool isNumber = false;
-    const qint64 pid = lines.first().toLongLong(&isNumber);
-    return lines.size() >= 3 && isNumber && pid > 0 && lines.first() == QByteArray::number(pid);
 }
 
 // Removes what `path` holds, but the entries named in `keep`; links are
@@ -75,36 +42,44 @@ void removeContents(const QString& path, const QStringList& keep)
     }
 }
 
-// The leftover at `path` removed when its lock is of the program's own form
-// and no running process holds it.
+// The leftover at `path` removed when its lock names this program on this
+// computer and no running process holds the lock's native lock, which every
+// holder keeps while it lives (QLockFile takes it before it writes its
+// name). The lock is opened as a small regular file only, never through a
+// link: a named pipe there would hold open() for ever, a link to a device
+// such as /dev/zero the reading.
 bool removeIfLeft(const QString& path)
 {
     const QString lockName = ClaimedTemporaryDir::lockFileName();
     const QString lockPath = path + QLatin1Char('/') + lockName;
-    const QFileInfo lockInfo(lockPath);
-    if (!lockInfo.exists() && !lockInfo.isSymLink()) {
-        qCInfo(lcCore) << "Kept a temporary folder of the program's name that holds no lock of the program's:"
-                       << path;
+    QFile lock(lockPath);
+    QString reason;
+    if (!FileOperations::openRegularFile(lock, &reason, FileOperations::Links::NotFollowed)) {
+        qCInfo(lcCore).noquote() << "Kept a temporary folder of the program's name without a lock of its own:"
+                                 << path << reason;
         return false;
     }
-    // QLockFile also reads the lock that guards a removal of a stale lock.
-    const QString removalLock = lockPath + QStringLiteral(".rmlock");
-    const QFileInfo removalLockInfo(removalLock);
-    if (!ownLockFile(lockPath)
-        || ((removalLockInfo.exists() || removalLockInfo.isSymLink()) && !plainLockFile(removalLock))) {
-        qCWarning(lcCore) << "Kept a temporary folder whose lock is no lock file this program makes:" << path;
+    LockHolder holder;
+    if (lock.size() > MaxLockFileBytes || !LockHolder::read(lock.read(MaxLockFileBytes), &holder)
+        || !holder.isOfThisProgram() || !holder.isOfThisComputer()) {
+        qCInfo(lcCore).noquote() << "Kept a temporary folder whose lock names no run of this program on this computer:"
+                                 << path;
         return false;
     }
-    QLockFile lock(lockPath);
-    lock.setStaleLockTime(StaleLockMs);
-    if (!lock.tryLock(0))
+    switch (FileOperations::takeNativeLock(lock, &reason)) {
+    case FileOperations::NativeLock::Free: break;
+    case FileOperations::NativeLock::Held: return false;
+    case FileOperations::NativeLock::Unknown:
+        qCInfo(lcCore).noquote() << "Kept a temporary folder whose lock cannot be asked whether it is held:" << path
+                                 << reason;
         return false;
-    // The lock is this process's now: it goes last, so that no other start
-    // takes the folder for one being made meanwhile.
-    removeContents(path, {lockName, lockName + QStringLiteral(".rmlock")});
-    lock.unlock();
-    QFile::remove(removalLock);
-    return QDir().rmdir(path);
+    }
+    // Held by this process from now on: the lock goes last, so that no other
+    // start takes the folder for one being made meanwhile (and closed first:
+    // Windows removes no file that is open).
+    removeContents(path, {lockName});
+    lock.close();
+    return QFile::remove(lockPath) && QDir().rmdir(path);
 }
 
 } // namespace

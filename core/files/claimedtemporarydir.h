@@ -13,21 +13,19 @@ class QLockFile;
 // makes it, "<temporary folder>/<application name>-XXXXXX", which only its
 // owner may enter, and claimed for its whole life by a lock file inside it
 // (QLockFile). A program killed or crashed before the folder goes leaves it
-// behind, with a lock that no running process holds any more: a later start
-// tells such a leftover from the folder of an instance that still runs, also
-// where the system has given the dead one's process number to another
-// process (the lock is held by the system, not only named by number).
+// behind, with a lock whose native lock no running process holds any more:
+// a later start tells such a leftover from the folder of an instance that
+// still runs by that native lock alone, never by a process number or an age.
 //
 // What makes a folder of the temporary folder provably one the program made,
 // and so the only kind removeLeftovers() removes: a folder (no link) of this
 // user named "<application name>-" and six letters or digits, that holds
-// the program's lock file (lockFileName()) in the form QLockFile writes it:
-// a small regular file, no link, whose ended lines are a process number and
-// then at least a process name and a host name. A folder of such a name
-// without that lock is a person's ("Vasomer-Backup", "Vasomer-Photos"), or
-// one being made, or one whose making a kill cut short before its lock was
-// whole: it is kept, however old, and the log says so. Its name, its age or
-// a process number alone proves nothing.
+// the program's lock file (lockFileName()), a small regular file (no link)
+// that names, in QLockFile's form (LockHolder), a run of this program on
+// this computer. A folder of such a name without that lock is a person's
+// ("Vasomer-Backup", a note "Vasomer-Note02"), another program's or another
+// computer's, or one being made: it is kept, however old, and the log says
+// so. Its name, its age or a process number alone proves nothing.
 //
 // The folder and everything in it go with the object. Not copyable; may be
 // made and used on any thread, one at a time.
@@ -54,9 +52,10 @@ public:
     // program's (see above) whose lock no running process holds, with all
     // they hold. Kept are folders another running instance holds, folders
     // of other users, links, every other name, a folder without the
-    // program's lock file, and one whose lock is no small regular file (a
-    // named pipe, a device, a link: never opened for reading, nothing waits
-    // on it) or not of QLockFile's form. Nothing is done where the
+    // program's lock file, one whose lock is no small regular file (a named
+    // pipe, a device, a link: never opened for reading, nothing waits on it)
+    // or names no run of this program on this computer, and one whose lock
+    // cannot be asked whether it is held. Nothing is done where the
     // application has no name. Files only: runs on any thread; a temporary
     // folder of many entries takes a while. Returns the names of the
     // folders removed.

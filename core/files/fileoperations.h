@@ -105,6 +105,16 @@ bool restoreFromTrash(const QString& trashedPath, const QString& path, FileFailu
 // users share, what another user made is not this program's to remove.
 bool isOwnFolder(const QString& path);
 
+// Takes the native lock of the open lock file `file` without waiting, as
+// every holder of a lock in QLockFile's manner holds it while it lives:
+// Free (taken now, and held through `file` until it is closed), Held (by a
+// process that runs), or Unknown where the file system keeps no such locks
+// (some network shares), with the system's reason in `error`. Windows: a
+// holder keeps its file open against writers, so that a file that could be
+// opened is Free.
+enum class NativeLock { Free, Held, Unknown };
+NativeLock takeNativeLock(QFile& file, QString* error = nullptr);
+
 // Sends what was written to the open file `fd` (QFileDevice::handle()) out
 // to the disk and returns when it is there. Its result is not looked at, as
 // QSaveFile::commit() does not look at its own: some file systems do not sync.

@@ -21,6 +21,7 @@
 #include <climits>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -592,6 +593,21 @@ FileFailure::Reason failureReasonOf(const QString& systemText)
             return failureOf(code, false).reason;
     }
     return FileFailure::Other;
+}
+
+NativeLock takeNativeLock(QFile& file, QString* error)
+{
+    int code = 0;
+    do
+        code = ::flock(file.handle(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    while (code == EINTR);
+    if (code == 0)
+        return NativeLock::Free;
+    if (code == EWOULDBLOCK)
+        return NativeLock::Held;
+    if (error)
+        *error = qt_error_string(code);
+    return NativeLock::Unknown;
 }
 
 } // namespace FileOperations

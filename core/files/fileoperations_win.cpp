@@ -284,4 +284,9 @@ FileFailure::Reason failureReasonOf(const QString& systemText)
     return FileFailure::Other;
 }
 
+NativeLock takeNativeLock(QFile& file, QString*)
+{
+    return file.isOpen() ? NativeLock::Free : NativeLock::Held;
+}
+
 } // namespace FileOperations

@@ -3,25 +3,14 @@
 #include "core/files/moveaside.h"
 #include "core/logcategories.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QList>
-#include <QSysInfo>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
-
-// QLockFile's test of a holder on this computer: the machine's identity
-// where both know one, else the host's name (none counts as this one).
-bool ofThisComputer(const InstanceLock::Holder& holder)
-{
-    const QByteArray machine = QSysInfo::machineUniqueId();
-    if (!holder.machine.isEmpty() && !machine.isEmpty())
-        return holder.machine == machine;
-    return holder.host.isEmpty() || holder.host == QSysInfo::machineHostName();
-}
 
 QString native(const QString& path)
 {
@@ -37,9 +26,7 @@ struct InstanceLock::Private
     QString error;
     Entry otherHostEntry;
     QString otherHost;
-    // A file that names no holder, as first seen, and since when.
-    Entry unnamed;
-    QElapsedTimer unnamedSince;
+    QString owner;
     // The entry last said to be in the way.
     QByteArray toldOf;
 
@@ -53,13 +40,15 @@ struct InstanceLock::Private
             return QStringLiteral("a ") + asideWord(entry);
         if (!entry.readable)
             return QStringLiteral("a file that cannot be read (%1)").arg(entry.error);
+        Holder holder;
+        if (Holder::read(entry.content, &holder))
+            return QStringLiteral("the lock of process %1 (%2) of %3").arg(holder.pid).arg(holder.program, holder.host);
         return QStringLiteral("a file of %1 bytes that names no holder").arg(entry.content.size());
     }
+    // A file is moved aside as one that names no holder.
     static QString asideWord(const Entry& entry)
     {
-        static const char* const words[] = {"", "unreadable", "folder", "link", "pipe", "socket", "device"};
-        return entry.kind == Entry::Kind::Unknown ? QStringLiteral("unreadable")
-                                                  : QString::fromLatin1(words[int(entry.kind)]);
+        return entry.kind == Entry::Kind::File ? kindWord(Entry::Kind::Unknown) : kindWord(entry.kind);
     }
 
     Clearing moveAside(const Entry& entry)
@@ -72,11 +61,9 @@ struct InstanceLock::Private
                                         << native(aside);
             return Clearing::Cleared;
         }
-        // Replaced meanwhile, or a file whose native lock is not known to be
-        // free, may be held (Windows refuses to move a file its holder keeps
-        // open). Said once: the start looks again and again while it waits.
-        const bool mayBeHeld = changed(entry)
-            || (entry.kind == Entry::Kind::File && entry.nativeLock != Entry::NativeLock::Free);
+        // Replaced meanwhile: what stands there now is looked at anew. Said
+        // once: the start looks again and again while it waits.
+        const bool mayBeHeld = changed(entry);
         if (toldOf != entry.identity)
             qCWarning(lcCore).noquote() << found << "and cannot move it aside:" << reason
                                         << (mayBeHeld ? "; waiting for it as for a holder" : "");
@@ -87,35 +74,6 @@ struct InstanceLock::Private
         return Clearing::Stuck;
     }
 };
-
-InstanceLock::Holder InstanceLock::thisProcess()
-{
-    Holder holder;
-    holder.pid = QCoreApplication::applicationPid();
-    if (QCoreApplication::instance())
-        holder.program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    holder.host = QSysInfo::machineHostName();
-    holder.machine = QSysInfo::machineUniqueId();
-    holder.boot = QSysInfo::bootUniqueId();
-    return holder;
-}
-
-QByteArray InstanceLock::contentOf(const Holder& holder)
-{
-    return QByteArray::number(holder.pid) + '\n' + holder.program.toUtf8() + '\n' + holder.host.toUtf8() + '\n'
-        + holder.machine + '\n' + holder.boot + '\n';
-}
-
-bool InstanceLock::read(const QByteArray& content, Holder* holder)
-{
-    const QList<QByteArray> lines = content.split('\n');
-    bool number = false;
-    const qint64 pid = lines.at(0).toLongLong(&number);
-    if (lines.size() < 2 || !number || pid <= 0)
-        return false;
-    *holder = {pid, QString::fromUtf8(lines.at(1)), QString::fromUtf8(lines.value(2)), lines.value(3), lines.value(4)};
-    return true;
-}
 
 void InstanceLock::readInto(QFile& file, Entry* entry)
 {
@@ -145,47 +103,40 @@ InstanceLock::Result InstanceLock::tryLock()
     return lockFile(d->path, &d->handle, &d->error);
 }
 
-InstanceLock::Clearing InstanceLock::clearLeftover()
+InstanceLock::Clearing InstanceLock::clearLeftover(bool folderHeld)
 {
     const Entry entry = lookAt(d->path);
+    d->owner = entry.owner;
     if (entry.kind == Entry::Kind::Nothing)
         return Clearing::Cleared;
     if (entry.kind == Entry::Kind::Unknown) {
         qCWarning(lcCore).noquote() << "Cannot look at" << native(d->path) << ":" << entry.error;
         return Clearing::HolderRuns;
     }
-    if (entry.kind != Entry::Kind::File)
-        return d->moveAside(entry);
-    if (entry.nativeLock == Entry::NativeLock::Held)
+    const bool file = entry.kind == Entry::Kind::File;
+    if (file && entry.nativeLock == Entry::NativeLock::Held)
         return Clearing::HolderRuns;
     Holder holder;
-    if (!entry.readable || !read(entry.content, &holder)) {
-        // Moved only once it has stayed the same for a while.
-        const bool same = d->unnamedSince.isValid() && entry.identity == d->unnamed.identity
-            && entry.content == d->unnamed.content && entry.readable == d->unnamed.readable;
-        if (!same) {
-            d->unnamed = entry;
-            d->unnamedSince.start();
-        }
-        if (!d->unnamedSince.hasExpired(SettleMs))
-            return Clearing::HolderRuns;
-        d->unnamedSince.invalidate();
-        return d->moveAside(entry);
-    }
-    d->unnamedSince.invalidate();
-    if (!ofThisComputer(holder)) {
+    const bool named = file && entry.readable && Holder::read(entry.content, &holder);
+    // Where the native lock does not tell (another computer may not see it;
+    // a share may keep no locks), only the person knows.
+    if (named && (!holder.isOfThisComputer() || entry.nativeLock == Entry::NativeLock::Unknown)) {
         d->otherHostEntry = entry;
         d->otherHost = holder.host;
         return Clearing::OtherHost;
     }
-    // Another boot, this very process (whose lock it would hold), or no
-    // process of its program under its number: ended.
-    const QByteArray boot = QSysInfo::bootUniqueId();
-    const bool ended = (!holder.boot.isEmpty() && !boot.isEmpty() && holder.boot != boot)
-        || holder.pid == QCoreApplication::applicationPid() || !holderRuns(holder.pid, holder.program);
-    if (!ended)
-        return Clearing::HolderRuns;
-    const QString which = QStringLiteral("the lock %1 of process %2 (%3), which has ended")
+    if (!folderHeld) {
+        if (d->toldOf != entry.identity)
+            qCWarning(lcCore).noquote() << "Found" << Private::describe(entry) << "at" << native(d->path)
+                                        << "and leaves it: the folder cannot be held";
+        d->toldOf = entry.identity;
+        d->error = QStringLiteral("The folder cannot be held to clear %1 out of the way").arg(native(d->path));
+        return Clearing::Stuck;
+    }
+    if (!named)
+        return d->moveAside(entry);
+    // The number may run another process by now: it is the holder that ended.
+    const QString which = QStringLiteral("the lock %1 left by process %2 (%3), whose native lock nobody holds")
                               .arg(native(d->path)).arg(holder.pid).arg(holder.program);
     QString reason;
     if (remove(d->path, entry, &reason)) {
@@ -193,12 +144,31 @@ InstanceLock::Clearing InstanceLock::clearLeftover()
         return Clearing::Cleared;
     }
     qCWarning(lcCore).noquote() << "Cannot remove" << which << ":" << reason;
-    if (entry.nativeLock != Entry::NativeLock::Free || d->changed(entry))
+    if (d->changed(entry))
         return Clearing::HolderRuns;
     d->error = reason;
     return Clearing::Stuck;
 }
 
+QString InstanceLock::kindWord(Entry::Kind kind)
+{
+    static const char* const words[] = {"", "file", "folder", "link", "pipe", "socket", "device", "unreadable"};
+    return QString::fromLatin1(words[int(kind)]);
+}
+
+#ifdef Q_OS_UNIX
+InstanceLock::Entry::Kind InstanceLock::kindOf(unsigned mode)
+{
+    return S_ISREG(mode) ? Entry::Kind::File
+        : S_ISDIR(mode)  ? Entry::Kind::Folder
+        : S_ISLNK(mode)  ? Entry::Kind::Link
+        : S_ISFIFO(mode) ? Entry::Kind::Pipe
+        : S_ISSOCK(mode) ? Entry::Kind::Socket
+                         : Entry::Kind::Device;
+}
+#endif
+
+QString InstanceLock::ownerOfEntry() const { return d->owner; }
 QString InstanceLock::otherHost() const { return d->otherHost; }
 bool InstanceLock::takeOverFromOtherHost()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/files/lockholder.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,58 +12,47 @@ class QFile;
 // The lock file of a data folder ("instance.lock") and what a start makes of
 // whatever stands at its name once no running copy has answered it. Nothing
 // there is opened but a regular file, never through a link, and nothing is
-// waited for; nothing is removed or moved because of a name's shape, a file's
-// age or a process number alone.
+// waited for.
 //
-// What stands there is a running copy's (HolderRuns: waited for, untouched)
-// while a process holds the file's native lock (tried, or for a file this
-// user may not open, read from the system's list of locks on Linux); while it
-// names another process of this computer and boot that runs the program it
-// names; while it names no holder but has not stayed so, unchanged, for
-// SettleMs (a holder being made writes its name right after the file); and
-// while it cannot be looked at, or may be held and cannot be moved.
+// On a local file system the file's native lock alone says whether its
+// holder lives: every holder takes it before it writes its name and keeps it
+// while it runs, and the system lets go of it when the holder ends however it
+// ends. Held, what stands there is a running copy's (HolderRuns: waited for,
+// untouched); free, its holder has ended. The holder's name in the file says
+// only who it was: a process number, a program's name, a file's age decide
+// nothing, here or in any other pid namespace.
 //
-// With nobody holding its native lock it is a leftover (Cleared): a lock
-// that names a process of this computer that has ended, or this very process
-// (an earlier process under the same number made it: each start in a
-// container may be process 1), is removed as QLockFile removes a stale lock;
-// what names no holder (empty, NULs, other text, unreadable) or is no regular
-// file is moved aside unread ("instance.lock.set-aside-<what>-<time>"), never
-// removed: the program cannot prove that it made it. A lock of another
-// computer is the person's to take over (OtherHost): only they know whether
-// the program runs there. A leftover that can be neither is Stuck.
+// Nothing at the name is moved or removed unless the start holds the
+// folder's hold (holdFolder) first, which every running copy holds: a start
+// that cannot take it has met a running copy, or another user's hold, and
+// touches nothing. With the hold, a leftover is cleared (Cleared): a lock of
+// this computer is removed as QLockFile removes a stale lock; what names no
+// holder (empty, NULs, other text, unreadable) or is no regular file is moved
+// aside unread ("instance.lock.set-aside-<what>-<time>"), never removed: the
+// program cannot prove that it made it. A lock of another computer, or one
+// whose native lock cannot be asked (a network share that keeps no locks),
+// is the person's to take over (OtherHost): only they know whether the
+// program runs there. A leftover that can be neither is Stuck.
 //
 // The lock made here is in QLockFile's manner, so that earlier versions take
 // it for held. Unix: our own, since QLockFile opens whatever it finds at the
 // name, and waits in open() for ever on a named pipe. Windows: QLockFile,
-// which meets no pipe at a file's name there. The system's part is in
+// which meets no pipe at a file's name there, and whose holder keeps the file
+// open against writers: that is its native lock. The system's part is in
 // instancelock_unix.cpp (every system but Windows) and instancelock_win.cpp.
 class InstanceLock
 {
 public:
-    // The holder a lock file names, in QLockFile's format: a line each for the
-    // process number, the program (its executable's file name), the host, the
-    // machine's identity and the boot's (the last two may be empty).
-    struct Holder
-    {
-        qint64 pid = 0;
-        QString program;
-        QString host;
-        QByteArray machine;
-        QByteArray boot;
-    };
-    static Holder thisProcess();
-    static QByteArray contentOf(const Holder& holder);
-    // False where `content` names no holder as QLockFile reads it (no number
-    // above 0 on a whole first line).
-    static bool read(const QByteArray& content, Holder* holder);
+    // The holder a lock file names (LockHolder reads and writes it).
+    using Holder = LockHolder;
 
     // What stands at the lock's name (lookAt). For a File: whether it could
     // be read, its first bytes, and whether a process holds its native lock,
-    // as every holder does (Unknown on some network shares, and on Windows).
-    // `identity` tells the entry: a later move or removal acts only on the
-    // same one. `error`: why the name (Unknown), or the file, could not be
-    // looked at.
+    // as every holder does (Unknown on some network shares, and for a file
+    // that cannot be opened). `identity` tells the entry: a later move or
+    // removal acts only on the same one. `owner`: the user it belongs to,
+    // where that is another user and the system tells. `error`: why the name
+    // (Unknown), or the file, could not be looked at.
     struct Entry
     {
         enum class Kind { Nothing, File, Folder, Link, Pipe, Socket, Device, Unknown };
@@ -71,6 +62,7 @@ public:
         QByteArray content;
         NativeLock nativeLock = NativeLock::Unknown;
         QByteArray identity;
+        QString owner;
         QString error;
     };
 
@@ -86,17 +78,19 @@ public:
         Stuck,      // a leftover that cannot be cleared (errorString())
     };
 
-    // How long a file that names no holder must stay so before it is moved.
-    static constexpr int SettleMs = 50;
-
     explicit InstanceLock(const QString& path);
     ~InstanceLock();
 
     Result tryLock();
-    // To be called when no running copy answered.
-    Clearing clearLeftover();
+    // To be called when no running copy answered. Without the folder's hold
+    // (`folderHeld` false) nothing is moved or removed: a leftover is Stuck.
+    Clearing clearLeftover(bool folderHeld);
+    // The user another than this one that the entry at the name belongs to,
+    // where the system tells; empty otherwise.
+    QString ownerOfEntry() const;
     // After OtherHost: the host the lock names, and the lock taken over from
-    // it, as long as it is the same file and nobody here holds it.
+    // it, as long as it is the same file and nobody here holds it (the
+    // caller holds the folder's hold).
     QString otherHost() const;
     bool takeOverFromOtherHost();
     // Removes the file, unless something else stands at its name by now.
@@ -105,6 +99,14 @@ public:
     // The system's reason of the last failure (Failed, Stuck, a take-over);
     // empty where it gave none.
     QString errorString() const;
+
+    // The kind of an entry as a word ("file", "folder", "link", "pipe",
+    // "socket", "device"; "unreadable" for one that cannot be looked at).
+    static QString kindWord(Entry::Kind kind);
+#ifdef Q_OS_UNIX
+    // The kind of an entry of the type bits `mode` (struct stat's st_mode).
+    static Entry::Kind kindOf(unsigned mode);
+#endif
 
     // Lets the process the lock file at `path` names bring its window to the
     // front (Windows gives the foreground only to the process the user last
@@ -132,10 +134,6 @@ private:
     // no process holds its native lock. False with the system's reason.
     static bool moveAside(const QString& path, const Entry& seen, const QString& aside, QString* error);
     static bool remove(const QString& path, const Entry& seen, QString* error);
-    // Whether the process `pid` of this computer runs the program `program`,
-    // as QLockFile judges its holder: a number another program took since is
-    // not it.
-    static bool holderRuns(qint64 pid, const QString& program);
     // Makes the lock file only where nothing stands at the name, and holds
     // it with its native lock; `handle` is what unlockFile() lets go of.
     static Result lockFile(const QString& path, qintptr* handle, QString* error);

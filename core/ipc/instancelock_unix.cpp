@@ -1,14 +1,14 @@
 #include "core/ipc/instancelock.h"
+#include "core/ipc/ipcfailure.h"
 
 #include "core/files/fileoperations.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 
 #include <fcntl.h>
-#include <signal.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -51,35 +51,17 @@ Entry::NativeLock nativeLockOf(int fd)
     return errno == EWOULDBLOCK ? Entry::NativeLock::Held : Entry::NativeLock::Unknown;
 }
 
-// For a file this user may not open: whether the system's list of locks
-// ("<n>: <kind> <mode> <access> <pid> <major>:<minor>:<inode> <start> <end>")
-// has a lock of its number, whatever the device (the list numbers devices
-// as the file system does, which a file's status need not).
-Entry::NativeLock listedLockOf(ino_t inode)
-{
-#ifdef Q_OS_LINUX
-    QFile list(QStringLiteral("/proc/locks"));
-    if (!list.open(QIODevice::ReadOnly))
-        return Entry::NativeLock::Unknown;
-    const QByteArray number = ':' + QByteArray::number(qulonglong(inode));
-    for (const QByteArray& line : list.readAll().split('\n')) {
-        for (const QByteArray& field : line.simplified().split(' ')) {
-            if (field.count(':') == 2 && field.endsWith(number))
-                return Entry::NativeLock::Held;
-        }
-    }
-    return Entry::NativeLock::Free;
-#else
-    Q_UNUSED(inode)
-    return Entry::NativeLock::Unknown;
-#endif
-}
+using IpcFailure::fail;
 
-bool fail(QString* error, const QString& text)
+// The user `uid` as the person knows them: the name, else the number.
+QString userName(uid_t uid)
 {
-    if (error)
-        *error = text;
-    return false;
+    passwd entry{};
+    passwd* found = nullptr;
+    QByteArray buffer(16384, '\0');
+    if (::getpwuid_r(uid, &entry, buffer.data(), std::size_t(buffer.size()), &found) == 0 && found && found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(uid);
 }
 
 bool sameEntry(const QString& path, const QByteArray& identity)
@@ -120,14 +102,10 @@ Entry InstanceLock::lookAt(const QString& path)
         }
         return entry;
     }
-    const mode_t mode = status.st_mode;
-    entry.kind = S_ISREG(mode) ? Entry::Kind::File
-        : S_ISDIR(mode)        ? Entry::Kind::Folder
-        : S_ISLNK(mode)        ? Entry::Kind::Link
-        : S_ISFIFO(mode)       ? Entry::Kind::Pipe
-        : S_ISSOCK(mode)       ? Entry::Kind::Socket
-                               : Entry::Kind::Device;
+    entry.kind = kindOf(status.st_mode);
     entry.identity = identityOf(status);
+    if (status.st_uid != ::geteuid())
+        entry.owner = userName(status.st_uid);
     if (entry.kind != Entry::Kind::File)
         return entry;
     QFile file(path);
@@ -136,8 +114,6 @@ Entry InstanceLock::lookAt(const QString& path)
         if (entry.error.isEmpty()) {
             entry.kind = Entry::Kind::Unknown;
             entry.error = NoLongerSeen;
-        } else {
-            entry.nativeLock = listedLockOf(status.st_ino);
         }
         return entry;
     }
@@ -156,9 +132,10 @@ bool InstanceLock::moveAside(const QString& path, const Entry& seen, const QStri
         QString reason;
         if (holdSeenFile(path, file, seen, &reason))
             return FileOperations::renameNew(path, aside, &failure) || fail(error, failure.systemText);
-        // A file this user may not open, whose lock nobody holds, is moved
-        // unread: a rename needs no reading.
-        if (file.isOpen() || seen.readable || seen.nativeLock != Entry::NativeLock::Free)
+        // A file this user may not open is moved unread (a rename needs no
+        // reading): the folder's hold, which the caller holds, shows that no
+        // copy runs.
+        if (file.isOpen() || seen.readable)
             return fail(error, reason);
     }
     // Nothing else is opened: the entry is checked by its name before and
@@ -183,24 +160,6 @@ bool InstanceLock::remove(const QString& path, const Entry& seen, QString* error
         && (::unlink(QFile::encodeName(path).constData()) == 0 || fail(error, qt_error_string(errno)));
 }
 
-bool InstanceLock::holderRuns(qint64 pid, const QString& program)
-{
-    if (pid <= 0 || pid_t(pid) != pid || (::kill(pid_t(pid), 0) == -1 && errno == ESRCH))
-        return false;
-#ifdef Q_OS_LINUX
-    // A process whose program cannot be seen runs as another user: no holder
-    // of this user's lock (QLockFile judges so as well).
-    QString running = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
-    const QString deleted = QStringLiteral(" (deleted)");
-    if (running.endsWith(deleted))
-        running.chop(deleted.size());
-    return !running.isEmpty() && QFileInfo(running).fileName() == QFileInfo(program).fileName();
-#else
-    Q_UNUSED(program)
-    return true;
-#endif
-}
-
 InstanceLock::Result InstanceLock::lockFile(const QString& path, qintptr* handle, QString* error)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -221,7 +180,7 @@ InstanceLock::Result InstanceLock::lockFile(const QString& path, qintptr* handle
     range.l_pid = ::getpid();
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
         ::fcntl(fd, F_SETLK, &range);
-    const QByteArray content = contentOf(thisProcess());
+    const QByteArray content = Holder::contentOf(Holder::thisProcess());
     QFile file;
     if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) || file.write(content) != content.size()
         || !file.flush()) {

@@ -5,9 +5,11 @@
 #endif
 
 #include "core/ipc/instancelock.h"
+#include "core/ipc/ipcfailure.h"
 
 #include "core/files/fileoperations.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -18,19 +20,15 @@ using Entry = InstanceLock::Entry;
 
 namespace {
 
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
+using IpcFailure::fail;
 
 } // namespace
 
 // Named pipes and devices live outside the folders of the file system here.
-// A holder keeps its lock file open without leave to delete or rename it, so
-// that whatever is moved or removed below is held by nobody; whether it is
-// held cannot be told otherwise (NativeLock::Unknown).
+// A holder (QLockFile) keeps its lock file open against writers and without
+// leave to delete or rename it: a file that cannot be opened for writing by
+// reason of its sharing is held, and whatever is moved or removed below is
+// held by nobody.
 Entry InstanceLock::lookAt(const QString& path)
 {
     Entry entry;
@@ -41,9 +39,20 @@ Entry InstanceLock::lookAt(const QString& path)
         entry.kind = Entry::Kind::Folder;
     else if (info.exists())
         entry.kind = Entry::Kind::File;
+    if (entry.kind != Entry::Kind::File)
+        return entry;
+    const HANDLE probe = ::CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+                                       GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        entry.nativeLock = Entry::NativeLock::Free;
+        ::CloseHandle(probe);
+    } else if (::GetLastError() == ERROR_SHARING_VIOLATION) {
+        entry.nativeLock = Entry::NativeLock::Held;
+    }
     QFile file(path);
-    if (entry.kind == Entry::Kind::File
-        && FileOperations::openRegularFile(file, &entry.error, FileOperations::Links::NotFollowed))
+    if (FileOperations::openRegularFile(file, &entry.error, FileOperations::Links::NotFollowed))
         readInto(file, &entry);
     return entry;
 }
@@ -60,25 +69,6 @@ bool InstanceLock::remove(const QString& path, const Entry& seen, QString* error
         return fail(error, QStringLiteral("it is no lock file"));
     QFile file(path);
     return file.remove() || fail(error, file.errorString());
-}
-
-bool InstanceLock::holderRuns(qint64 pid, const QString& program)
-{
-    if (pid <= 0)
-        return false;
-    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
-    if (!process)
-        return ::GetLastError() != ERROR_INVALID_PARAMETER;
-    DWORD exitCode = 0;
-    bool running = ::GetExitCodeProcess(process, &exitCode) && exitCode == STILL_ACTIVE;
-    wchar_t image[MAX_PATH] = {};
-    DWORD size = MAX_PATH;
-    if (running && ::QueryFullProcessImageNameW(process, 0, image, &size)) {
-        const QString name = QFileInfo(QString::fromWCharArray(image, int(size))).fileName();
-        running = name.compare(QFileInfo(program).fileName(), Qt::CaseInsensitive) == 0;
-    }
-    ::CloseHandle(process);
-    return running;
 }
 
 InstanceLock::Result InstanceLock::lockFile(const QString& path, qintptr* handle, QString* error)
@@ -108,7 +98,7 @@ void InstanceLock::allowHolderToComeForward(const QString& path)
     QFile file(path);
     Holder holder;
     if (FileOperations::openRegularFile(file, nullptr, FileOperations::Links::NotFollowed)
-        && read(file.read(4096), &holder))
+        && Holder::read(file.read(4096), &holder))
         ::AllowSetForegroundWindow(DWORD(holder.pid));
 }
 

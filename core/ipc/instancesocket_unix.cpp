@@ -1,4 +1,6 @@
 #include "core/ipc/instancesocket.h"
+#include "core/ipc/instancelock.h"
+#include "core/ipc/ipcfailure.h"
 
 #include <QFile>
 
@@ -24,12 +26,7 @@ QStringList folders()
     return {QStringLiteral("/run/user/%1").arg(::geteuid()), QStringLiteral("/tmp/vasomer-%1").arg(::geteuid())};
 }
 
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
+using IpcFailure::fail;
 
 // The owner of an entry, as the person knows them: the user's name, else
 // the number.
@@ -46,11 +43,8 @@ QString ownerOf(uid_t uid)
 // What stands at `path`, for a message: its kind and whose it is.
 QString describeEntry(const QString& path, const struct stat& status)
 {
-    const QString kind = S_ISDIR(status.st_mode) ? QStringLiteral("the folder")
-        : S_ISLNK(status.st_mode)               ? QStringLiteral("the link")
-        : S_ISSOCK(status.st_mode)              ? QStringLiteral("the socket")
-                                                 : QStringLiteral("the file");
-    return QStringLiteral("%1 %2 of the user %3").arg(kind, path, ownerOf(status.st_uid));
+    const QString kind = InstanceLock::kindWord(InstanceLock::kindOf(status.st_mode));
+    return QStringLiteral("the %1 %2 of the user %3").arg(kind, path, ownerOf(status.st_uid));
 }
 
 // Moves whatever is at `path` out of the way: a folder to a new name beside

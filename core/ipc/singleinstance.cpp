@@ -11,9 +11,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
 
@@ -67,7 +67,8 @@ struct SingleInstance::Private
     };
     enum class Take {
         Ours,       // by the lock file and the hold, or by the hold alone
-        Occupied,   // something stands at the lock's name
+        Occupied,   // a holder that keeps no hold of the folder holds the lock
+        OtherHost,  // a lock only the person can judge (InstanceLock::Clearing::OtherHost)
         FolderHeld, // another process holds the folder
         Impossible, // neither the lock file nor the hold can be had
     };
@@ -77,11 +78,10 @@ struct SingleInstance::Private
     QString folder;
     QString key;
     QString lockPath;
-    // Two locks, and the lock file decides: unlike the folder's hold it is
-    // seen by earlier versions (QLockFile), by other computers over a shared
-    // disk and, on Windows, by other sessions, and it names its holder. The
-    // hold stands in where no lock file can be made, and is taken beside the
-    // lock file so that a copy holding the folder without one is seen.
+    // Two locks: the folder's hold, taken first, which every running copy
+    // of this version holds, and the lock file, which earlier versions
+    // (QLockFile), other computers over a shared disk and, on Windows, other
+    // sessions see, and which names its holder.
     InstanceLock lock;
     qintptr hold = -1;
     QString lockProblem;
@@ -92,7 +92,9 @@ struct SingleInstance::Private
     QString serverName;
     QPointer<QObject> server;
     QString listenProblem;
+    Refusal refusalKind = Refusal::None;
     QString refusal;
+    QString heldBy;
     int requestMs = SingleInstanceLimits().requestMs;
 
     Private(SingleInstance* owner, const QString& dataFolder)
@@ -107,20 +109,38 @@ struct SingleInstance::Private
     {
     }
 
-    ~Private() { InstanceLock::releaseFolder(hold); }
+    ~Private() { releaseHold(); }
 
     Take take()
     {
         bool busy = false;
+        QString holdError;
+        if (hold == -1)
+            hold = InstanceLock::holdFolder(folder, key, &busy, &holdError);
+        // Every running copy holds the folder: nothing here is touched.
+        if (busy)
+            return Take::FolderHeld;
         if (state != State::EntryStuck) {
-            switch (lock.tryLock()) {
-            case InstanceLock::Result::Locked:
-                hold = InstanceLock::holdFolder(folder, key, &busy, nullptr);
-                if (busy)
-                    lock.unlock();
-                return busy ? Take::FolderHeld : Take::Ours;
-            case InstanceLock::Result::Occupied: return Take::Occupied;
-            case InstanceLock::Result::Failed: break;
+            // A leftover cleared out of the way leaves the name free; one
+            // that comes back as fast is someone's attack, and stays.
+            for (int round = 0; round < 3; ++round) {
+                const InstanceLock::Result result = lock.tryLock();
+                if (result == InstanceLock::Result::Locked)
+                    return Take::Ours;
+                if (result == InstanceLock::Result::Failed)
+                    break;
+                const InstanceLock::Clearing clearing = lock.clearLeftover(hold != -1);
+                if (clearing == InstanceLock::Clearing::Cleared)
+                    continue;
+                if (clearing == InstanceLock::Clearing::Stuck) {
+                    state = State::EntryStuck;
+                    break;
+                }
+                // A holder that keeps no hold of the folder (an earlier
+                // version, another computer), or the person's to decide: the
+                // hold is not kept meanwhile.
+                releaseHold();
+                return clearing == InstanceLock::Clearing::OtherHost ? Take::OtherHost : Take::Occupied;
             }
         }
         if (lockProblem.isEmpty()) {
@@ -128,17 +148,21 @@ struct SingleInstance::Private
             qCWarning(lcCore).noquote() << "Cannot make the lock file" << lockPath << ":" << lockProblem
                                         << "; holding the folder without it";
         }
-        QString error;
-        hold = InstanceLock::holdFolder(folder, key, &busy, &error);
         if (hold != -1)
             return Take::Ours;
-        if (!busy)
-            qCWarning(lcCore).noquote() << "Cannot hold" << folder << "either:" << error;
-        return busy ? Take::FolderHeld : Take::Impossible;
+        qCWarning(lcCore).noquote() << "Cannot hold" << folder << "either:" << holdError;
+        return Take::Impossible;
+    }
+
+    void releaseHold()
+    {
+        InstanceLock::releaseFolder(hold);
+        hold = -1;
     }
 
     // Why no file can be made in the folder, in the system's words, where
-    // the lock gave none: a probe made as the lock is, and removed at once.
+    // the lock gave none: a probe made as the lock is, under a name nobody
+    // can take ahead, and removed at once.
     QString describeLockFailure()
     {
         const QString lockReason = lock.errorString();
@@ -146,11 +170,10 @@ struct SingleInstance::Private
         // files all the same: then only the entry is in the way.
         if (!lockReason.isEmpty() && state != State::EntryStuck)
             return lockReason;
-        QFile probe(QDir(folder).filePath(QStringLiteral(".instance-probe-%1").arg(QCoreApplication::applicationPid())));
+        QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".instance-probe-XXXXXX")));
         QString reason;
         // A full disk may still take an empty file.
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly) || probe.write(QByteArray(512, '\n')) != 512
-            || !probe.flush())
+        if (!probe.open() || probe.write(QByteArray(512, '\n')) != 512 || !probe.flush())
             reason = probe.errorString();
         if (probe.isOpen())
             probe.remove();
@@ -164,16 +187,17 @@ struct SingleInstance::Private
 
     // Warnings only where `say`: a newcomer waiting for the folder asks
     // again and again.
-    Answer askAll(int answerMs, bool say)
+    // Gone, with `cannotAsk` set, where the network module cannot be loaded:
+    // nobody can be asked, now or later.
+    Answer askAll(int answerMs, bool say, QString* cannotAsk)
     {
         const QStringList names = InstanceSocket::namesToAsk(key);
         if (names.isEmpty())
             return Answer::Gone;
-        QString error;
-        const auto ask = NetworkModule::entry<InstanceChannel::Ask>(InstanceChannel::AskSymbol, &error);
+        const auto ask = NetworkModule::entry<InstanceChannel::Ask>(InstanceChannel::AskSymbol, cannotAsk);
         if (!ask) {
             if (say)
-                qCWarning(lcCore).noquote() << "Cannot ask a running instance:" << error;
+                qCWarning(lcCore).noquote() << "Cannot ask a running instance:" << *cannotAsk;
             return Answer::Gone;
         }
         // The holder may bring its window forward only with leave from the
@@ -251,7 +275,9 @@ SingleInstance::Outcome SingleInstance::start(const SingleInstanceLimits& limits
     if (d->state == State::First || d->state == State::Left)
         return Outcome::First;
     d->requestMs = limits.requestMs;
+    d->refusalKind = Refusal::None;
     d->refusal.clear();
+    d->heldBy.clear();
     QElapsedTimer clock;
     clock.start();
     for (bool firstRound = true;; firstRound = false) {
@@ -260,11 +286,13 @@ SingleInstance::Outcome SingleInstance::start(const SingleInstanceLimits& limits
             d->state = State::First;
             return Outcome::First;
         }
-        const Answer answer = d->askAll(limits.answerMs, firstRound);
+        QString cannotAsk;
+        const Answer answer = d->askAll(limits.answerMs, firstRound, &cannotAsk);
         if (answer == Answer::Raised)
             return Outcome::Raised;
         if (answer == Answer::Silent) {
             qCWarning(lcCore).noquote() << "The instance holding" << d->folder << "does not answer";
+            d->refusalKind = Refusal::Hung;
             return Outcome::Refused;
         }
         // Neither the lock file nor the hold, and nobody answered: this one
@@ -273,31 +301,28 @@ SingleInstance::Outcome SingleInstance::start(const SingleInstanceLimits& limits
             d->state = State::First;
             return Outcome::First;
         }
-        const qint64 left = limits.handOverMs - clock.elapsed();
-        if (take == Take::Occupied) {
-            switch (d->lock.clearLeftover()) {
-            case InstanceLock::Clearing::Cleared:
-                if (left > 0)
-                    continue;
-                break;
-            case InstanceLock::Clearing::OtherHost: return Outcome::OtherHost;
-            case InstanceLock::Clearing::Stuck: d->state = State::EntryStuck; continue;
-            case InstanceLock::Clearing::HolderRuns: break;
-            }
-        }
+        if (take == Take::OtherHost)
+            return Outcome::OtherHost;
         // Where no folder of this user's alone can be had for the socket,
-        // the holder cannot listen either: no answer is coming.
-        if (d->serverName.isEmpty() || left <= 0) {
-            d->refusal = d->serverProblem;
-            qCWarning(lcCore).noquote() << "The instance holding" << d->folder
-                                        << (d->refusal.isEmpty() ? "did not give it up" : "cannot be asked:")
-                                        << d->refusal;
+        // or the module that asks cannot be loaded, no answer is coming.
+        if (cannotAsk.isEmpty())
+            cannotAsk = d->serverName.isEmpty() ? d->serverProblem : QString();
+        if (!cannotAsk.isEmpty() || clock.elapsed() >= limits.handOverMs) {
+            d->refusalKind = cannotAsk.isEmpty() ? Refusal::NoAnswer : Refusal::CannotAsk;
+            d->refusal = cannotAsk;
+            d->heldBy = d->lock.ownerOfEntry();
+            const QString whose =
+                d->heldBy.isEmpty() ? QString() : QStringLiteral(" (its lock file is the user %1's)").arg(d->heldBy);
+            qCWarning(lcCore).noquote() << QStringLiteral("The folder %1 is held%2").arg(d->folder, whose)
+                                        << (cannotAsk.isEmpty() ? QStringLiteral("and no running copy of this user's answers")
+                                                                : QStringLiteral("and cannot be asked: ") + cannotAsk);
             return Outcome::Refused;
         }
         // Waits without blocking the thread's events, so that a holder in
         // this process can still answer.
         QEventLoop loop;
-        QTimer::singleShot(int(std::min<qint64>(left, PollMs)), &loop, &QEventLoop::quit);
+        QTimer::singleShot(int(std::min<qint64>(limits.handOverMs - clock.elapsed(), PollMs)), &loop,
+                           &QEventLoop::quit);
         loop.exec();
     }
 }
@@ -307,8 +332,15 @@ SingleInstance::Outcome SingleInstance::takeOver()
 {
     if (d->state == Private::State::First || d->state == Private::State::Left)
         return Outcome::First;
-    if (!d->lock.takeOverFromOtherHost() || d->take() != Private::Take::Ours)
+    // The folder's hold first: nothing at the lock's name is removed without it.
+    bool busy = false;
+    QString error;
+    if (d->hold == -1)
+        d->hold = InstanceLock::holdFolder(d->folder, d->key, &busy, &error);
+    if (d->hold == -1 || !d->lock.takeOverFromOtherHost() || d->take() != Private::Take::Ours) {
+        d->releaseHold();
         return Outcome::Refused;
+    }
     d->state = Private::State::First;
     return Outcome::First;
 }
@@ -316,7 +348,9 @@ SingleInstance::Outcome SingleInstance::takeOver()
 bool SingleInstance::holdsLock() const { return d->lock.isLocked(); }
 QString SingleInstance::lockProblem() const { return d->lockProblem; }
 bool SingleInstance::lockFileInTheWay() const { return d->lockInTheWay; }
+SingleInstance::Refusal SingleInstance::refusalKind() const { return d->refusalKind; }
 QString SingleInstance::refusal() const { return d->refusal; }
+QString SingleInstance::heldBy() const { return d->heldBy; }
 bool SingleInstance::listen()
 {
     return d->state == Private::State::First && d->listen();

@@ -22,14 +22,16 @@ struct SingleInstanceLimits
 // One running copy of the program per data folder: two would each keep their
 // own settings and overwrite the other's files.
 //
-// The folder is taken by its lock file (InstanceLock), which goes with its
-// process; once nobody answers on the socket, a leftover at its name is
-// cleared out of the way, and another computer's lock is the person's to take
-// over. Where no lock file can be made (a folder that refuses writing, a full
-// disk, an entry at its name that cannot be cleared), the folder is held by
-// the kernel's lock of the folder itself, which needs no writing
-// (InstanceLock::holdFolder), and of several starts at once exactly one goes
-// on.
+// The folder is taken first by the kernel's lock of the folder itself, which
+// needs no writing and goes with its process (InstanceLock::holdFolder): of
+// several starts at once exactly one goes on, and a start that cannot take it
+// has met a running copy (or another user's hold) and touches nothing. Then
+// by its lock file (InstanceLock), which earlier versions, other computers
+// over a shared disk and, on Windows, other sessions see: holding the folder,
+// a leftover at its name is cleared out of the way, and another computer's
+// lock is the person's to take over. Where no lock file can be made (a folder
+// that refuses writing, a full disk, an entry at its name that cannot be
+// cleared), the folder's hold alone holds it.
 //
 // The copy holding the folder listens, once listen() is called (after the
 // first frame), on a local socket in a folder only this user may enter
@@ -52,7 +54,7 @@ public:
         // Another instance runs and was asked to come forward.
         Raised,
         // Another instance holds the folder and did not answer (hung), or a
-        // closing one did not give it up in time (refusal() says more).
+        // closing one did not give it up in time (refusalKind() says more).
         Refused,
         // The lock names a copy on another computer (otherHost()): only the
         // person can tell whether it still runs there (takeOver()).
@@ -82,8 +84,16 @@ public:
     bool holdsLock() const;
     QString lockProblem() const;
     bool lockFileInTheWay() const;
-    // Why a Refused start cannot reach the running copy, where that is known.
+    // What a Refused start knows: a copy of this user's that took the
+    // question and gave no answer (Hung); a folder held by a process that
+    // nobody can ask (CannotAsk: refusal() says why, in the system's words,
+    // at once); or one held while no running copy of this user's answered,
+    // up to limits.handOverMs (NoAnswer). heldBy(): the user the lock file
+    // at the folder belongs to, where it is another user's.
+    enum class Refusal { None, Hung, CannotAsk, NoAnswer };
+    Refusal refusalKind() const;
     QString refusal() const;
+    QString heldBy() const;
 
     // A first instance listens from now on (the network module is loaded).
     // False, with listenProblem(), where it cannot. Again: nothing.

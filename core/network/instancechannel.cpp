@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <list>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -37,9 +38,10 @@ const QByteArray RaisedAnswer = QByteArrayLiteral("raised\n");
 // A request is one line; anything longer is not one of ours. A token is a
 // few dozen characters.
 constexpr qint64 LongestRequest = 1024;
-// The most connections served at once: more at the same moment (a program
-// of the user's gone wrong) are closed at once, so that they cannot use up
-// the process's descriptors; a newcomer among them asks again.
+// The most connections served at once (a program of the user's gone wrong
+// must not use up the process's descriptors): beyond it the oldest that has
+// brought nothing yet is closed, so that a newcomer, whose question comes
+// with its connection, is served even while others keep reconnecting.
 constexpr int MostServed = 32;
 // How often the server looks whether it still listens: QLocalServer stops
 // for good, and removes its socket, when a connection cannot be taken (no
@@ -200,17 +202,23 @@ extern "C" Q_DECL_EXPORT QObject* vasomerInstanceListen(const QString& name, int
         delete server;
         return nullptr;
     }
-    const auto served = std::make_shared<int>(0);
+    // In the order they came.
+    const auto served = std::make_shared<std::list<QLocalSocket*>>();
     QObject::connect(server, &QLocalServer::newConnection, server,
                      [server, requestMs, served, raise = std::move(raise)] {
                          while (QLocalSocket* socket = server->nextPendingConnection()) {
-                             if (*served >= MostServed) {
-                                 socket->abort();
-                                 socket->deleteLater();
-                                 continue;
+                             if (int(served->size()) >= MostServed) {
+                                 const auto idle = std::find_if(served->begin(), served->end(), [](QLocalSocket* s) {
+                                     return s->bytesAvailable() == 0;
+                                 });
+                                 QLocalSocket* dropped = idle != served->end() ? *idle : served->front();
+                                 served->remove(dropped);
+                                 dropped->abort();
+                                 dropped->deleteLater();
                              }
-                             ++*served;
-                             QObject::connect(socket, &QObject::destroyed, server, [served] { --*served; });
+                             served->push_back(socket);
+                             QObject::connect(socket, &QObject::destroyed, server,
+                                              [served, socket] { served->remove(socket); });
                              serve(socket, requestMs, raise);
                          }
                      });

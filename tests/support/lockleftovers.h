@@ -41,9 +41,9 @@ inline QByteArray otherComputersLock()
 // with a program that this process is not.
 inline QByteArray endedHoldersLock()
 {
-    InstanceLock::Holder holder = InstanceLock::thisProcess();
+    LockHolder holder = LockHolder::thisProcess();
     holder.program = QStringLiteral("vasomer-that-ended");
-    return InstanceLock::contentOf(holder);
+    return LockHolder::contentOf(holder);
 }
 
 // The file's time set `minutes` back.

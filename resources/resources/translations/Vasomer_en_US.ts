@@ -1416,7 +1416,7 @@ Settings and records cannot be saved there until this is put right.</translation
         <source>Its window cannot be brought forward from here: it cannot be asked over a local socket.
 
 The system says: %1</source>
-        <translation>Its window cannot be brought forward from here: it cannot be asked over a local socket.
+        <translation type="vanished">Its window cannot be brought forward from here: it cannot be asked over a local socket.
 
 The system says: %1</translation>
     </message>
@@ -1428,7 +1428,7 @@ The system says: %1</translation>
         <source>Vasomer cannot listen for another start of itself over this data folder. Such a start cannot bring this window forward: it says that Vasomer is already running, and ends.
 
 The system says: %1</source>
-        <translation>Vasomer cannot listen for another start of itself over this data folder. Such a start cannot bring this window forward: it says that Vasomer is already running, and ends.
+        <translation type="vanished">Vasomer cannot listen for another start of itself over this data folder. Such a start cannot bring this window forward: it says that Vasomer is already running, and ends.
 
 The system says: %1</translation>
     </message>
@@ -1455,6 +1455,30 @@ If Vasomer no longer runs there (it was ended without closing, or the disk was m
     <message>
         <source>Quit</source>
         <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Another program holds this data folder, and Vasomer cannot ask it to bring its window forward.
+
+The system says: %1</source>
+        <translation>Another program holds this data folder, and Vasomer cannot ask it to bring its window forward.
+
+The system says: %1</translation>
+    </message>
+    <message>
+        <source>Another program holds this data folder, and no running copy of Vasomer of yours answers. Vasomer does not start beside it, so that neither overwrites the other&apos;s files.</source>
+        <translation>Another program holds this data folder, and no running copy of Vasomer of yours answers. Vasomer does not start beside it, so that neither overwrites the other&apos;s files.</translation>
+    </message>
+    <message>
+        <source>The lock file in the folder belongs to the user %1.</source>
+        <translation>The lock file in the folder belongs to the user %1.</translation>
+    </message>
+    <message>
+        <source>Vasomer cannot listen for another start of itself over this data folder. Such a start cannot bring this window forward: it says that no running copy of Vasomer answers, and ends.
+
+The system says: %1</source>
+        <translation>Vasomer cannot listen for another start of itself over this data folder. Such a start cannot bring this window forward: it says that no running copy of Vasomer answers, and ends.
+
+The system says: %1</translation>
     </message>
 </context>
 <context>

@@ -1442,7 +1442,7 @@ Settings and records cannot be saved there until this is put right.</source>
         <source>Its window cannot be brought forward from here: it cannot be asked over a local socket.
 
 The system says: %1</source>
-        <translation>Его окно нельзя вывести на передний план отсюда: к нему нельзя обратиться через локальный сокет.
+        <translation type="vanished">Его окно нельзя вывести на передний план отсюда: к нему нельзя обратиться через локальный сокет.
 
 Система сообщает: %1</translation>
     </message>
@@ -1454,7 +1454,7 @@ The system says: %1</source>
         <source>Vasomer cannot listen for another start of itself over this data folder. Such a start cannot bring this window forward: it says that Vasomer is already running, and ends.
 
 The system says: %1</source>
-        <translation>Vasomer не может ожидать своего повторного запуска с этой папкой данных. Такой запуск не сможет вывести это окно на передний план: он сообщит, что Vasomer уже запущен, и завершится.
+        <translation type="vanished">Vasomer не может ожидать своего повторного запуска с этой папкой данных. Такой запуск не сможет вывести это окно на передний план: он сообщит, что Vasomer уже запущен, и завершится.
 
 Система сообщает: %1</translation>
     </message>
@@ -1481,6 +1481,30 @@ If Vasomer no longer runs there (it was ended without closing, or the disk was m
     <message>
         <source>Quit</source>
         <translation>Выйти</translation>
+    </message>
+    <message>
+        <source>Another program holds this data folder, and Vasomer cannot ask it to bring its window forward.
+
+The system says: %1</source>
+        <translation>Эту папку данных занимает другая программа, и Vasomer не может попросить её вывести своё окно на передний план.
+
+Система сообщает: %1</translation>
+    </message>
+    <message>
+        <source>Another program holds this data folder, and no running copy of Vasomer of yours answers. Vasomer does not start beside it, so that neither overwrites the other&apos;s files.</source>
+        <translation>Эту папку данных занимает другая программа, и ни одна запущенная вами копия Vasomer не отвечает. Vasomer не запускается рядом с ней, чтобы ни одна из программ не перезаписала файлы другой.</translation>
+    </message>
+    <message>
+        <source>The lock file in the folder belongs to the user %1.</source>
+        <translation>Файл блокировки в этой папке принадлежит пользователю %1.</translation>
+    </message>
+    <message>
+        <source>Vasomer cannot listen for another start of itself over this data folder. Such a start cannot bring this window forward: it says that no running copy of Vasomer answers, and ends.
+
+The system says: %1</source>
+        <translation>Vasomer не может ожидать своего повторного запуска с этой папкой данных. Такой запуск не сможет вывести это окно на передний план: он сообщит, что ни одна запущенная копия Vasomer не отвечает, и завершится.
+
+Система сообщает: %1</translation>
     </message>
 </context>
 <context>

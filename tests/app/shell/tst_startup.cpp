@@ -272,7 +272,7 @@ VASOMER_SCENARIO_KIND(secondStart, TestSupport::AppKind::Widgets)
 #endif
     if (qEnvironmentVariableIsSet("VASOMER_LOCK_OF_ITSELF")
         && !TestFiles::writeFile(dataFolder() + LockLeftovers::LockName,
-                                 InstanceLock::contentOf(InstanceLock::thisProcess())))
+                                 LockHolder::contentOf(LockHolder::thisProcess())))
         return QStringLiteral("no lock written");
     std::optional<TestSupport::FileRightsLowered> lowered;
     if (qEnvironmentVariableIsSet("VASOMER_LOWERED"))
@@ -840,7 +840,7 @@ private slots:
         clock.start();
         const auto second = TestSupport::runScenario(QStringLiteral("secondStart"), {{"VASOMER_OTHER_USER", "1"}});
         QVERIFY2(second.finished && second.exitCode == 0, qPrintable(second.errors));
-        QCOMPARE(second.output, QStringLiteral("exit=1 model=0 shown=") + Startup::refusedText(inTheWay));
+        QCOMPARE(second.output, QStringLiteral("exit=1 model=0 shown=") + Startup::refusedText(SingleInstance::Refusal::CannotAsk, inTheWay, QString()));
         QVERIFY(clock.elapsed() < 15000);
 
         QCOMPARE(::kill(pid_t(first->processId()), SIGTERM), 0);

@@ -14,6 +14,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -193,9 +194,9 @@ private slots:
 
 #ifdef Q_OS_UNIX
     // A dead run's lock that names a running process of the same program
-    // (the system gave its number to a new run): the new run holds no lock
-    // on the file, so once the lock is old enough to be doubted the folder
-    // goes.
+    // (the system gave its number to a new run, here this very process): no
+    // process holds its native lock, so the folder goes at once, whatever
+    // its age; a process number proves nothing.
     void processNumberGivenToAnotherRun()
     {
         const QString folder = temp() + QLatin1Char('/') + prefix() + QStringLiteral("Reuse1");
@@ -205,8 +206,6 @@ private slots:
                                      QByteArray::number(QCoreApplication::applicationPid()) + '\n'
                                          + QFile::encodeName(QCoreApplication::applicationFilePath()) + '\n'
                                          + QSysInfo::machineHostName().toUtf8() + '\n'));
-        QCOMPARE(ClaimedTemporaryDir::removeLeftovers(temp()), QStringList());
-        QVERIFY(age(folder + QStringLiteral("/lock"), 60));
         QCOMPARE(ClaimedTemporaryDir::removeLeftovers(temp()), QStringList{QFileInfo(folder).fileName()});
         QVERIFY(!QFileInfo::exists(folder));
     }
@@ -269,6 +268,10 @@ private slots:
         QTest::newRow("a lock of one line") << "Backup" << QByteArray("2147483646\n") << 2;
         QTest::newRow("a lock cut off") << "Backup" << QByteArray("2147483646\nVasomer\nhost") << 2;
         QTest::newRow("a lock of a negative number") << "Backup" << QByteArray("-5\nVasomer\nhost\n") << 2;
+        QTest::newRow("a note of three lines") << "Note02" << QByteArray("42\nthings to do\nbuy milk\n") << 2;
+        QTest::newRow("another program's lock of another computer")
+            << "Other1" << QByteArray("42\nsomething-else\nlab-pc-7\n0123456789abcdef\n\n") << 2;
+        QTest::newRow("this program's lock of another computer") << "Other2" << QByteArray() << 2;
     }
     void peoplesFoldersOfTheNameStay()
     {
@@ -278,8 +281,15 @@ private slots:
         const QString folder = temp() + QLatin1Char('/') + prefix() + name;
         QVERIFY(TestFiles::writeFile(folder + QStringLiteral("/2024/summer/rat.jpg"), "picture"));
         QVERIFY(TestFiles::writeFile(folder + QStringLiteral("/list.txt"), "mine"));
-        if (!lock.isNull())
+        if (name == QLatin1String("Other2")) {
+            // This program's name and another machine's identity: QLockFile
+            // of that computer made it on a shared temporary folder.
+            const QByteArray program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+            QVERIFY(TestFiles::writeFile(folder + QStringLiteral("/lock"),
+                                         "42\n" + program + "\nlab-pc-7\n0123456789abcdef0123456789abcdef\n\n"));
+        } else if (!lock.isNull()) {
             QVERIFY(TestFiles::writeFile(folder + QStringLiteral("/lock"), lock));
+        }
         const QStringList inside = filesIn(folder, TestFiles::Entries::FilesAndFolders);
         // A run that ended left its folder: a process number no process has.
         const QString left = temp() + QLatin1Char('/') + prefix() + QStringLiteral("zLeft1");
@@ -298,10 +308,11 @@ private slots:
     }
 
     // A lock that no run of the program made, old enough to be doubted: a
-    // named pipe, a link to a device that never ends, a named pipe where
-    // the lock's own removal lock would be, a link to a lock file. The
-    // sweep, a child here, ends at once and keeps the folder: nothing
-    // waits in opening or reading it.
+    // named pipe, a link to a device that never ends, a link to a lock file.
+    // The sweep, a child here, ends at once and keeps the folder: nothing
+    // waits in opening or reading it. A named pipe beside a lock that is a
+    // leftover (where an earlier QLockFile kept its removal lock) is
+    // removed with the folder, never opened.
     void oddLocksAreLeftAlone_data()
     {
         QTest::addColumn<QString>("kind");
@@ -313,6 +324,7 @@ private slots:
     void oddLocksAreLeftAlone()
     {
         QFETCH(QString, kind);
+        const bool removed = kind == QLatin1String("removal pipe");
         const QString folder = temp() + QLatin1Char('/') + prefix() + QStringLiteral("Odd123");
         const QString lock = folder + QStringLiteral("/lock");
         QVERIFY(TestFiles::writeFile(folder + QStringLiteral("/workbook.xlsx"), "half"));
@@ -334,6 +346,11 @@ private slots:
         const TestSupport::ChildResult result = TestSupport::runScenario(
             QStringLiteral("sweepsTheTemporaryFolder"), {{QStringLiteral("TMPDIR"), temp()}}, 20000);
         QVERIFY2(result.finished, "the sweep waited on the lock");
+        if (removed) {
+            QCOMPARE(result.output, QFileInfo(folder).fileName());
+            QCOMPARE(ownFolders(), QStringList());
+            return;
+        }
         QCOMPARE(result.output, QString());
         QCOMPARE(ownFolders(), QStringList{QFileInfo(folder).fileName()});
         QVERIFY(QFileInfo::exists(folder + QStringLiteral("/workbook.xlsx")));

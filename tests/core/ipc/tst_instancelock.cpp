@@ -4,8 +4,10 @@
 // removed), a lock of another computer is left for the person, and nothing at
 // the name is ever waited on.
 
+#include "core/files/lockholder.h"
 #include "core/ipc/instancelock.h"
 #include "core/ipc/singleinstance.h"
+#include "core/network/networkmodule.h"
 #include "lockleftovers.h"
 #include "testfiles.h"
 #include "testsupport.h"
@@ -17,15 +19,25 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/mount.h>
 #endif
 
 namespace {
@@ -35,26 +47,19 @@ using namespace LockLeftovers;
 
 namespace {
 
-// Whether `newcomer` finds the lock taken, and a holder there at every look
-// for longer than a file that names none must stay so before it is moved.
-bool findsAHolderThroughout(InstanceLock& newcomer)
+// Whether `newcomer`, holding the folder, finds the lock taken and a holder
+// there.
+bool findsAHolder(InstanceLock& newcomer)
 {
-    if (newcomer.tryLock() != InstanceLock::Result::Occupied)
-        return false;
-    QElapsedTimer clock;
-    clock.start();
-    while (!clock.hasExpired(3 * InstanceLock::SettleMs)) {
-        if (newcomer.clearLeftover() != InstanceLock::Clearing::HolderRuns)
-            return false;
-    }
-    return true;
+    return newcomer.tryLock() == InstanceLock::Result::Occupied
+        && newcomer.clearLeftover(true) == InstanceLock::Clearing::HolderRuns;
 }
 
 // The process the lock file at `path` names; 0 where it names none.
 qint64 pidNamedAt(const QString& path)
 {
-    InstanceLock::Holder holder;
-    return InstanceLock::read(TestFiles::readAll(path), &holder) ? holder.pid : 0;
+    LockHolder holder;
+    return LockHolder::read(TestFiles::readAll(path), &holder) ? holder.pid : 0;
 }
 
 } // namespace
@@ -84,6 +89,67 @@ VASOMER_SCENARIO(startOverTheFolder)
     return QString();
 }
 
+// A process of this program that only runs, until its standard input ends.
+VASOMER_SCENARIO(idle)
+{
+    std::fputs("running\n", stdout);
+    std::fflush(stdout);
+    QFile input;
+    if (input.open(stdin, QIODevice::ReadOnly))
+        input.readAll();
+    return QString();
+}
+
+#ifdef Q_OS_LINUX
+// In a mount namespace of its own: two new file systems, the data folder on
+// the first with an unreadable lock nobody holds, and on the second a file of
+// the same inode number whose native lock this process holds. Then a start
+// over the folder: its outcome and what was set aside.
+VASOMER_SCENARIO(startBesideALockOfTheSameInode)
+{
+    const QString base = qEnvironmentVariable(FolderVariable);
+    const QString first = base + QStringLiteral("/first");
+    const QString second = base + QStringLiteral("/second");
+    for (const QString& where : {first, second}) {
+        if (!QDir().mkpath(where)
+            || ::mount("tmpfs", QFile::encodeName(where).constData(), "tmpfs", 0, "mode=0700") != 0)
+            return QStringLiteral("no file system at %1: %2").arg(where, qt_error_string(errno));
+    }
+    const QString folder = first + QStringLiteral("/data");
+    const QString lock = folder + QStringLiteral("/instance.lock");
+    if (!QDir().mkpath(folder) || !QDir().mkpath(second + QStringLiteral("/data"))
+        || !TestFiles::writeFile(lock, LockHolder::contentOf(LockHolder::thisProcess())))
+        return QStringLiteral("no lock");
+    struct stat status = {};
+    ::stat(QFile::encodeName(lock).constData(), &status);
+    // Files on the second until one has the lock's number.
+    int twin = -1;
+    for (int i = 0; i < 100 && twin < 0; ++i) {
+        const QByteArray path = QFile::encodeName(second + QStringLiteral("/data/%1").arg(i));
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        struct stat other = {};
+        if (fd >= 0 && ::fstat(fd, &other) == 0 && other.st_ino == status.st_ino && other.st_dev != status.st_dev)
+            twin = fd;
+        else if (fd >= 0)
+            ::close(fd);
+    }
+    if (twin < 0 || ::flock(twin, LOCK_EX | LOCK_NB) != 0)
+        return QStringLiteral("no file of the same number");
+    if (!QFile::setPermissions(lock, {}))
+        return QStringLiteral("lock not closed");
+    TestSupport::FileRightsLowered lowered;
+    SingleInstance instance(folder);
+    SingleInstanceLimits limits;
+    limits.answerMs = 1000;
+    limits.handOverMs = 3000;
+    const SingleInstance::Outcome outcome = instance.start(limits);
+    const QString said = outcome == SingleInstance::Outcome::First ? QStringLiteral("first")
+        : outcome == SingleInstance::Outcome::Refused              ? QStringLiteral("refused")
+                                                                   : QStringLiteral("other");
+    return said + QStringLiteral(", set aside %1").arg(setAside(folder).size());
+}
+#endif
+
 class TestInstanceLock : public QObject
 {
     Q_OBJECT
@@ -92,6 +158,36 @@ class TestInstanceLock : public QObject
 
     QString folder() const { return m_dir->path(); }
     QString lockPath() const { return m_dir->filePath(LockName); }
+
+#ifdef Q_OS_LINUX
+    // Whether a child may be run through `unshare` with `options`: as the
+    // administrator, where the system lets namespaces be made.
+    static bool unshareWorks(const QStringList& options)
+    {
+        QProcess probe;
+        probe.start(QStringLiteral("unshare"), options + QStringList{QStringLiteral("true")});
+        return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    }
+
+    // The scenario run through `unshare` with `options`: what it returned.
+    QString runUnshared(const QStringList& options, const QString& scenario, const QMap<QString, QString>& more)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VASOMER_TEST_SCENARIO"), scenario);
+        environment.insert(QString::fromLatin1(FolderVariable), folder());
+        for (auto it = more.constBegin(); it != more.constEnd(); ++it)
+            environment.insert(it.key(), it.value());
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QStringLiteral("unshare"), options + QStringList{QCoreApplication::applicationFilePath()});
+        if (!child.waitForFinished(30000)) {
+            child.kill();
+            child.waitForFinished();
+            return QStringLiteral("did not end");
+        }
+        return QString::fromUtf8(child.readAllStandardOutput());
+    }
+#endif
 
 private slots:
     void init()
@@ -204,7 +300,7 @@ private slots:
         const QByteArray content = TestFiles::readAll(lockPath());
 
         InstanceLock newcomer(lockPath());
-        QVERIFY(findsAHolderThroughout(newcomer));
+        QVERIFY(findsAHolder(newcomer));
         QCOMPARE(pidNamedAt(lockPath()), QCoreApplication::applicationPid());
         QCOMPARE(TestFiles::readAll(lockPath()), content);
         QCOMPARE(setAside(folder()), QStringList());
@@ -226,7 +322,7 @@ private slots:
     void lockNamingThisProcess()
     {
         QFETCH(bool, held);
-        const QByteArray content = InstanceLock::contentOf(InstanceLock::thisProcess());
+        const QByteArray content = LockHolder::contentOf(LockHolder::thisProcess());
         QVERIFY(TestFiles::writeFile(lockPath(), content));
         InstanceLock newcomer(lockPath());
         QCOMPARE(newcomer.tryLock(), InstanceLock::Result::Occupied);
@@ -235,11 +331,11 @@ private slots:
         QCOMPARE(holder.held(), held);
 #endif
         if (held) {
-            QVERIFY(findsAHolderThroughout(newcomer));
+            QVERIFY(findsAHolder(newcomer));
             QCOMPARE(TestFiles::readAll(lockPath()), content);
             return;
         }
-        QCOMPARE(newcomer.clearLeftover(), InstanceLock::Clearing::Cleared);
+        QCOMPARE(newcomer.clearLeftover(true), InstanceLock::Clearing::Cleared);
         QVERIFY(!QFileInfo::exists(lockPath()));
         QCOMPARE(setAside(folder()), QStringList());
         QCOMPARE(newcomer.tryLock(), InstanceLock::Result::Locked);
@@ -247,25 +343,29 @@ private slots:
 
 #ifdef Q_OS_LINUX
     // A lock file that this user may not read (mode 000) names no holder:
-    // moved aside unread, as it is, unless a process holds its native lock
-    // (seen in the system's list of locks), which a living holder does: the
+    // moved aside unread, as it is, unless a running copy holds the folder
+    // (and the file's native lock), as every running copy does: then the
     // look-alike stays. The start runs as a child that may not read it.
     void unreadableLockFile_data()
     {
         QTest::addColumn<bool>("held");
         QTest::addColumn<QString>("outcome");
         QTest::newRow("left over") << false << "first";
-        QTest::newRow("held by a living process") << true << "refused";
+        QTest::newRow("held by a running copy") << true << "refused";
     }
 
     void unreadableLockFile()
     {
         QFETCH(bool, held);
         QFETCH(QString, outcome);
-        const QByteArray content = InstanceLock::contentOf(InstanceLock::thisProcess());
+        const QByteArray content = LockHolder::contentOf(LockHolder::thisProcess());
         QVERIFY(TestFiles::writeFile(lockPath(), content));
         NativeLockHeld holder(held ? lockPath() : QString());
         QCOMPARE(holder.held(), held);
+        bool busy = false;
+        const qintptr folderHold = held ? InstanceLock::holdFolder(folder(), QString(), &busy, nullptr) : -1;
+        const auto release = qScopeGuard([folderHold] { InstanceLock::releaseFolder(folderHold); });
+        QCOMPARE(folderHold != -1, held);
         QVERIFY(QFile::setPermissions(lockPath(), {}));
 
         const auto result = TestSupport::runScenario(
@@ -325,39 +425,28 @@ private slots:
     }
 
 #ifdef Q_OS_UNIX
-    // A holder being made has its file, and its native lock, a moment before
-    // it has written its name: a file that names no holder is moved only
-    // once it has stayed so, unheld, for a while.
-    void holderBeingMadeIsWaitedFor()
+    // A holder being made holds the folder before it makes its file, and
+    // names itself in it a moment after: a newcomer that cannot hold the
+    // folder touches nothing at the lock's name, whatever stands there. Its
+    // network module missing, it cannot ask anybody: it says so at once,
+    // not once the time for a hand-over has passed.
+    void holderBeingMadeIsLeftAlone()
     {
         QVERIFY(TestFiles::writeFile(lockPath(), QByteArray()));
-        NativeLockHeld holder(lockPath());
-        QVERIFY(holder.held());
-        InstanceLock newcomer(lockPath());
-        QVERIFY(findsAHolderThroughout(newcomer));
-        holder.release();
-
-        // Unheld from now on, but only just seen so.
-        QElapsedTimer clock;
-        clock.start();
-        QCOMPARE(newcomer.clearLeftover(), InstanceLock::Clearing::HolderRuns);
-        QTRY_COMPARE_WITH_TIMEOUT(newcomer.clearLeftover(), InstanceLock::Clearing::Cleared, 5000);
-        QVERIFY(clock.elapsed() >= InstanceLock::SettleMs);
-        QCOMPARE(setAside(folder()).size(), 1);
-        QCOMPARE(newcomer.tryLock(), InstanceLock::Result::Locked);
-    }
-
-    // A file that has changed since it was first seen starts the wait anew.
-    void changedFileIsSeenAnew()
-    {
-        QVERIFY(TestFiles::writeFile(lockPath(), QByteArray()));
-        InstanceLock newcomer(lockPath());
-        QCOMPARE(newcomer.clearLeftover(), InstanceLock::Clearing::HolderRuns);
-        QElapsedTimer clock;
-        clock.start();
-        QTRY_VERIFY(clock.hasExpired(InstanceLock::SettleMs));
-        QVERIFY(TestFiles::writeFile(lockPath(), "1"));
-        QCOMPARE(newcomer.clearLeftover(), InstanceLock::Clearing::HolderRuns);
+        bool busy = false;
+        const qintptr hold = InstanceLock::holdFolder(folder(), QString(), &busy, nullptr);
+        QVERIFY(hold != -1);
+        const auto release = qScopeGuard([hold] {
+            InstanceLock::releaseFolder(hold);
+            NetworkModule::setPath(QString());
+        });
+        NetworkModule::setPath(m_dir->filePath(QStringLiteral("no-network-module.so")));
+        SingleInstance newcomer(folder());
+        QCOMPARE(newcomer.start({1000, 600000}), SingleInstance::Outcome::Refused);
+        QCOMPARE(newcomer.refusalKind(), SingleInstance::Refusal::CannotAsk);
+        QVERIFY2(newcomer.refusal().contains(QStringLiteral("no-network-module.so")), qPrintable(newcomer.refusal()));
+        QVERIFY(QFileInfo(lockPath()).isFile());
+        QCOMPARE(TestFiles::readAll(lockPath()), QByteArray());
         QCOMPARE(setAside(folder()), QStringList());
     }
 #endif
@@ -370,7 +459,7 @@ private slots:
         QVERIFY(TestFiles::writeFile(lockPath(), otherComputersLock()));
         InstanceLock newcomer(lockPath());
         QCOMPARE(newcomer.tryLock(), InstanceLock::Result::Occupied);
-        QCOMPARE(newcomer.clearLeftover(), InstanceLock::Clearing::OtherHost);
+        QCOMPARE(newcomer.clearLeftover(true), InstanceLock::Clearing::OtherHost);
         QCOMPARE(newcomer.otherHost(), OtherComputer);
         QCOMPARE(TestFiles::readAll(lockPath()), otherComputersLock());
 
@@ -384,7 +473,7 @@ private slots:
         newcomer.unlock();
         QVERIFY(TestFiles::writeFile(lockPath(), otherComputersLock()));
         InstanceLock late(lockPath());
-        QCOMPARE(late.clearLeftover(), InstanceLock::Clearing::OtherHost);
+        QCOMPARE(late.clearLeftover(true), InstanceLock::Clearing::OtherHost);
         QVERIFY(QFile::remove(lockPath()));
         QVERIFY(TestFiles::writeFile(lockPath(), otherComputersLock()));
         QVERIFY(setAge(lockPath(), 1));
@@ -401,7 +490,7 @@ private slots:
         QVERIFY(TestFiles::writeFile(lockPath(), otherComputersLock()));
         const NativeLockHeld holder(lockPath());
         QVERIFY(holder.held());
-        QCOMPARE(InstanceLock(lockPath()).clearLeftover(), InstanceLock::Clearing::HolderRuns);
+        QCOMPARE(InstanceLock(lockPath()).clearLeftover(true), InstanceLock::Clearing::HolderRuns);
     }
 
     // A folder that takes no new entry keeps what stands at the name where
@@ -415,11 +504,91 @@ private slots:
             TestSupport::FileRightsLowered rights;
             InstanceLock newcomer(lockPath());
             QCOMPARE(newcomer.tryLock(), InstanceLock::Result::Occupied);
-            QCOMPARE(newcomer.clearLeftover(), InstanceLock::Clearing::Stuck);
+            QCOMPARE(newcomer.clearLeftover(true), InstanceLock::Clearing::Stuck);
             QCOMPARE(newcomer.errorString(), qt_error_string(EACCES));
         }
         QVERIFY(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QCOMPARE(typeAt(lockPath()), mode_t(S_IFIFO));
+    }
+#endif
+
+    // A lock nobody holds whose number runs a process of this user's with
+    // the program it names (a sleep; this program over another folder) is a
+    // leftover all the same: free, its native lock says that its holder has
+    // ended, whatever the number, the name or the age.
+    void numberThatRunsDecidesNothing_data()
+    {
+        QTest::addColumn<QString>("process");
+        QTest::newRow("a sleep") << "sleep";
+        QTest::newRow("this program over another folder") << "this program";
+    }
+
+    void numberThatRunsDecidesNothing()
+    {
+        QFETCH(QString, process);
+        std::unique_ptr<QProcess> running;
+        if (process == QLatin1String("sleep")) {
+            running = std::make_unique<QProcess>();
+            running->start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        } else {
+            running = TestSupport::startScenario(QStringLiteral("idle"));
+        }
+        QVERIFY(running->waitForStarted());
+        const auto end = qScopeGuard([&running] {
+            running->kill();
+            running->waitForFinished();
+        });
+        LockHolder holder = LockHolder::thisProcess();
+        holder.pid = running->processId();
+        holder.program = QFileInfo(running->program()).fileName();
+        QVERIFY(TestFiles::writeFile(lockPath(), LockHolder::contentOf(holder)));
+        QVERIFY(setAge(lockPath(), 60));
+
+        const auto result = TestSupport::runScenario(QStringLiteral("startOverTheFolder"),
+                                                     {{QString::fromLatin1(FolderVariable), folder()}}, 15000);
+        QVERIFY(result.finished);
+        QCOMPARE(result.output, QStringLiteral("first"));
+        QVERIFY(!QFileInfo::exists(lockPath()));
+        QCOMPARE(setAside(folder()), QStringList());
+        QCOMPARE(running->state(), QProcess::Running);
+    }
+
+#ifdef Q_OS_LINUX
+    // A start in a pid namespace of its own (a sandbox, a container with
+    // its own /proc) sees no process of the running copy, and cannot read its
+    // lock (mode 000): it touches nothing all the same, since the running
+    // copy holds the folder.
+    void startInAnotherPidNamespaceTouchesNothing()
+    {
+        const QStringList options = {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--mount-proc")};
+        if (!unshareWorks(options))
+            VASOMER_SKIP_MISSING(QStringLiteral("a pid namespace can be made only by the administrator"));
+        SingleInstance running(folder());
+        QCOMPARE(running.start(), SingleInstance::Outcome::First);
+        QVERIFY(running.holdsLock());
+        const QByteArray content = TestFiles::readAll(lockPath());
+        QVERIFY(QFile::setPermissions(lockPath(), {}));
+
+        QCOMPARE(runUnshared(options, QStringLiteral("startOverTheFolder"), {{"VASOMER_LOWERED", "1"}}),
+                 QStringLiteral("refused"));
+        QCOMPARE(setAside(folder()), QStringList());
+        struct stat status = {};
+        QCOMPARE(::lstat(QFile::encodeName(lockPath()).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 07777, mode_t(0));
+        QCOMPARE(TestFiles::readAll(lockPath()), content);
+    }
+
+    // A lock held on another file system's file of the same inode number
+    // says nothing of the data folder's leftover lock, which no process
+    // holds: the start runs, and moves the leftover aside.
+    void lockOnAnotherFileSystemIsNotThisOne()
+    {
+        const QStringList options = {QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                                     QStringLiteral("private")};
+        if (!unshareWorks(options))
+            VASOMER_SKIP_MISSING(QStringLiteral("file systems can be mounted only by the administrator"));
+        QCOMPARE(runUnshared(options, QStringLiteral("startBesideALockOfTheSameInode"), {}),
+                 QStringLiteral("first, set aside 1"));
     }
 #endif
 };

@@ -7,6 +7,7 @@
 #include "buildnetworkmodule.h"
 #include "core/helpers/apphelper.h"
 #include "core/network/instancechannel.h"
+#include "core/ipc/instancelock.h"
 #include "core/ipc/instancesocket.h"
 #include "core/ipc/singleinstance.h"
 #include "core/platform/platform.h"
@@ -18,6 +19,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -46,7 +48,9 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
+#include <sys/file.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -118,17 +122,23 @@ SingleInstanceLimits childLimits()
     return limits;
 }
 
-// Where the holder over `folder` listens, worked out here as every version
-// does, so that a start of one version finds a running copy of another: in
-// /run/user/<uid> where it is this user's alone, else in /tmp/vasomer-<uid>,
-// named after the folder's canonical path.
-QString socketOf(const QString& folder)
+// The name the holder over `folder` is known by, after the folder's
+// canonical path.
+QString keyOf(const QString& folder)
 {
-    const QString key = QStringLiteral("vasomer-")
+    return QStringLiteral("vasomer-")
         + QString::fromLatin1(QCryptographicHash::hash(QFileInfo(folder).canonicalFilePath().toUtf8(),
                                                        QCryptographicHash::Sha1)
                                   .toHex()
                                   .left(24));
+}
+
+// Where the holder over `folder` listens, worked out here as every version
+// does, so that a start of one version finds a running copy of another: in
+// /run/user/<uid> where it is this user's alone, else in /tmp/vasomer-<uid>.
+QString socketOf(const QString& folder)
+{
+    const QString key = keyOf(folder);
 #ifdef Q_OS_UNIX
     const QString runtime = QStringLiteral("/run/user/%1").arg(::geteuid());
     struct stat status;
@@ -308,7 +318,7 @@ class Flood
 public:
     Flood(const QString& name, int count)
     {
-        sockaddr_un address{};
+        sockaddr_un& address = m_address;
         address.sun_family = AF_UNIX;
         const QByteArray encoded = QFile::encodeName(name);
         std::memcpy(address.sun_path, encoded.constData(),
@@ -346,14 +356,55 @@ public:
         m_fds.clear();
     }
 
+    // Each connection the server closed is made anew at once, as a program
+    // gone wrong keeps reconnecting.
+    void reconnect()
+    {
+        for (int& fd : m_fds) {
+            char byte = 0;
+            if (::recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) != 0)
+                continue;
+            ::close(fd);
+            fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            if (fd >= 0)
+                ::connect(fd, reinterpret_cast<const sockaddr*>(&m_address), sizeof m_address);
+        }
+    }
+
 private:
+    sockaddr_un m_address{};
     std::vector<int> m_fds;
     int m_connected = 0;
 };
 #endif
 
+// Tells its process number, waits for a line on its standard input (the
+// parent meanwhile puts things in its way), then starts as another user (the
+// child drops to it): its outcome, and whether only the lock's name is in
+// the way.
+VASOMER_SCENARIO(newcomerAfterAWord)
+{
+    becomeOtherUserIfAsked();
+    tell(QByteArray::number(QCoreApplication::applicationPid()).constData());
+    QFile input;
+    if (input.open(stdin, QIODevice::ReadOnly))
+        input.readLine();
+    SingleInstance instance(childFolder());
+    const SingleInstance::Outcome outcome = instance.start(childLimits());
+    return QString::fromUtf8(outcomeOf(instance, outcome))
+        + (instance.lockFileInTheWay() ? QStringLiteral(", only the lock's name in the way")
+                                       : QStringLiteral(", the folder said unwritable"));
+}
+
+// Where the newcomer of a restart leaves word of what it found.
+QString foundPath()
+{
+    return childFolder() + QStringLiteral("/found.txt");
+}
+
 // Restarts itself as AppHelper::restart does after a language change, then
-// takes its time to shut down while it still holds the folder.
+// takes its time to shut down while it still holds the folder: until the
+// newcomer has looked at the folder.
 VASOMER_SCENARIO(restartingHolder)
 {
     SingleInstance instance(childFolder());
@@ -366,27 +417,87 @@ VASOMER_SCENARIO(restartingHolder)
     });
     QCoreApplication::exec();
     // Devices being closed, settings being written: the folder is still ours.
-    QThread::msleep(600);
+    QDeadlineTimer deadline(20000);
+    while (!QFileInfo::exists(foundPath()) && !deadline.hasExpired())
+        QThread::msleep(10);
     return QString();
 }
 
-// The instance a restart started: what it made of the folder, into a file.
+// The instance a restart started: whether it found the folder held, and what
+// it made of it, into a file.
 VASOMER_SCENARIO(restartedNewcomer)
 {
     SingleInstance instance(childFolder());
-    QElapsedTimer clock;
-    clock.start();
+    bool held = false;
+    InstanceLock::releaseFolder(InstanceLock::holdFolder(instance.folder(), keyOf(childFolder()), &held, nullptr));
+    QSaveFile found(foundPath());
+    if (found.open(QIODevice::WriteOnly)) {
+        found.write(held ? "held" : "free");
+        found.commit();
+    }
     // Less time for an answer than the old instance takes to shut down: a
     // holder still listening then would be taken for hung.
     const SingleInstance::Outcome outcome = instance.start({300, 20000});
     // Whole or not at all: the parent reads it as soon as it appears.
     QSaveFile report(childFolder() + QStringLiteral("/newcomer.txt"));
     if (report.open(QIODevice::WriteOnly)) {
-        report.write(QByteArray(outcomeName(outcome)) + ' ' + QByteArray::number(clock.elapsed()));
+        report.write(QByteArray(held ? "held" : "free") + ' ' + outcomeName(outcome));
         report.commit();
     }
     return QString();
 }
+
+#ifdef Q_OS_UNIX
+// Another user's process that holds the native lock of `path` (made by it
+// where nothing is there) until the object goes.
+class OtherUsersLock
+{
+public:
+    explicit OtherUsersLock(const QString& path)
+    {
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(m_stop, O_CLOEXEC) != 0)
+            return;
+        const QByteArray name = QFile::encodeName(path);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // Its own end of the stop pipe closed, so that the parent's
+            // closing is seen.
+            ::close(ready[0]);
+            ::close(m_stop[1]);
+            OtherUser::become();
+            const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+            const int made = fd >= 0 ? fd : ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            const char held = made >= 0 && ::flock(made, LOCK_EX | LOCK_NB) == 0 ? 'h' : 'n';
+            (void)!::write(ready[1], &held, 1);
+            char byte = 0;
+            (void)!::read(m_stop[0], &byte, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(m_stop[0]);
+        char held = 0;
+        m_held = m_pid > 0 && ::read(ready[0], &held, 1) == 1 && held == 'h';
+        ::close(ready[0]);
+    }
+    ~OtherUsersLock()
+    {
+        if (m_pid <= 0)
+            return;
+        ::close(m_stop[1]);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+    }
+    OtherUsersLock(const OtherUsersLock&) = delete;
+    OtherUsersLock& operator=(const OtherUsersLock&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    pid_t m_pid = -1;
+    int m_stop[2] = {-1, -1};
+    bool m_held = false;
+};
+#endif
 
 class TestSingleInstance : public QObject
 {
@@ -1012,8 +1123,8 @@ private slots:
 
 #ifdef Q_OS_UNIX
     // Connections made at once by a program of the user's gone wrong: only
-    // so many are held, the rest closed at once, and a newcomer is still
-    // answered.
+    // so many are held, the oldest that brought nothing closed at once as
+    // more come, and a newcomer is still answered.
     void floodOfConnectionsIsBounded()
     {
         SingleInstance holder(folder());
@@ -1026,9 +1137,11 @@ private slots:
         Flood flood(socketOf(folder()), 40);
         QCOMPARE(flood.connected(), 40);
         QTRY_VERIFY_WITH_TIMEOUT(flood.closedByTheServer() >= 8, 10000);
-        // While those are held, more are closed at once.
+        // More make way for themselves: the oldest are closed.
         Flood more(socketOf(folder()), 20);
-        QTRY_COMPARE_WITH_TIMEOUT(more.closedByTheServer(), more.connected(), 10000);
+        QCOMPARE(more.connected(), 20);
+        QTRY_VERIFY_WITH_TIMEOUT(flood.closedByTheServer() >= 28, 10000);
+        QCOMPARE(more.closedByTheServer(), 0);
         flood.close();
         more.close();
         QCOMPARE(SingleInstance(folder()).start({3000, 10000}), SingleInstance::Outcome::Raised);
@@ -1236,13 +1349,90 @@ private slots:
         QCOMPARE(m_child->exitCode(), 0);
         const QString report = folder() + QStringLiteral("/newcomer.txt");
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(report), 25000);
-        QFile file(report);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QList<QByteArray> parts = file.readAll().split(' ');
-        QCOMPARE(parts.value(0), QByteArray("first"));
-        // It waited for the old instance to shut down.
-        QVERIFY2(parts.value(1).toInt() >= 300, parts.value(1).constData());
+        // It found the old instance still there, and waited for it.
+        QCOMPARE(TestFiles::readAll(report), QByteArray("held first"));
     }
+
+#ifdef Q_OS_UNIX
+    // A program of the user's that reopens every connection the running copy
+    // closes, more than it serves at once: a newcomer is still served, every
+    // time, and the copy serves no more than its bound meanwhile.
+    void newcomerIsServedThroughAReconnectingFlood()
+    {
+        SingleInstance holder(folder());
+        SingleInstanceLimits limits;
+        limits.requestMs = 60000;
+        QCOMPARE(holder.start(limits), SingleInstance::Outcome::First);
+        QVERIFY(holder.listen());
+        QSignalSpy raised(&holder, &SingleInstance::raiseRequested);
+        Flood flood(socketOf(folder()), 40);
+        QCOMPARE(flood.connected(), 40);
+        QTimer again;
+        connect(&again, &QTimer::timeout, this, [&flood] { flood.reconnect(); });
+        again.start(1);
+        QTRY_VERIFY_WITH_TIMEOUT(flood.closedByTheServer() >= 8, 10000);
+        for (int round = 0; round < 5; ++round)
+            QCOMPARE(SingleInstance(folder()).start({3000, 3000}), SingleInstance::Outcome::Raised);
+        QCOMPARE(raised.size(), 5);
+    }
+
+    // Another user holds the shared data folder, or a lock file of theirs at
+    // the lock's name: no copy of this user's runs there, and the start says
+    // what it knows (nobody of this user's answers; whose the lock file is),
+    // not that the program is already running.
+    void otherUsersHoldIsSaidForWhatItIs_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("heldBy");
+        QTest::newRow("the folder") << "" << "";
+        QTest::newRow("a lock file of theirs") << "instance.lock" << "nobody";
+    }
+
+    void otherUsersHoldIsSaidForWhatItIs()
+    {
+        QFETCH(QString, held);
+        QFETCH(QString, heldBy);
+        if (!OtherUser::available())
+            VASOMER_SKIP_MISSING(QStringLiteral("another user can be played only by the administrator"));
+        QVERIFY(::chmod(QFile::encodeName(folder()).constData(), 01777) == 0);
+        const OtherUsersLock other(held.isEmpty() ? folder() : folder() + QLatin1Char('/') + held);
+        QVERIFY(other.held());
+        SingleInstance newcomer(folder());
+        QCOMPARE(newcomer.start({300, 500}), SingleInstance::Outcome::Refused);
+        QCOMPARE(newcomer.refusalKind(), SingleInstance::Refusal::NoAnswer);
+        QCOMPARE(newcomer.heldBy(), heldBy);
+        QVERIFY(!QFileInfo::exists(folder() + QStringLiteral("/instance.lock")) || !held.isEmpty());
+    }
+
+    // In a shared folder that everybody may write in (sticky, as /tmp), where
+    // another user put a link at the lock's name and files at every name a
+    // probe of the folder might take: the folder takes files, and the start
+    // says that only the lock's name is in the way.
+    void probeNamesTakenAhead()
+    {
+        if (!OtherUser::available())
+            VASOMER_SKIP_MISSING(QStringLiteral("another user can be played only by the administrator"));
+        QVERIFY(::chmod(QFile::encodeName(folder()).constData(), 01777) == 0);
+        m_child = TestSupport::startScenario(QStringLiteral("newcomerAfterAWord"),
+                                             childEnvironment({{"VASOMER_OTHER_USER", "1"},
+                                                               {"VASOMER_INSTANCE_LIMITS", "500,500"}}));
+        QVERIFY(m_child->waitForStarted());
+        const QString pid = readLine();
+        QVERIFY2(pid.toLongLong() > 0, qPrintable(pid));
+        // The squatter here is the administrator, whose entries in a sticky
+        // folder the other user may neither move nor remove.
+        QVERIFY(QFile::link(QStringLiteral("/nowhere"), folder() + QStringLiteral("/instance.lock")));
+        QVERIFY(TestFiles::writeFile(folder() + QStringLiteral("/.instance-probe-") + pid, "taken"));
+        m_child->write("go\n");
+        QVERIFY(m_child->waitForFinished(30000));
+        const QString said = QString::fromUtf8(m_child->readAllStandardOutput()).trimmed();
+        QVERIFY2(said.startsWith(QStringLiteral("first without lock: ")), qPrintable(said));
+        QVERIFY2(said.endsWith(QStringLiteral(", only the lock's name in the way")), qPrintable(said));
+        // Its probe left nothing behind.
+        QCOMPARE(QDir(folder()).entryList({QStringLiteral(".instance-probe-*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral(".instance-probe-") + pid});
+    }
+#endif
 };
 
 VASOMER_TEST_GUILESS_MAIN(TestSingleInstance)
