@@ -105,10 +105,9 @@ xcb_window_t rootWindow(xcb_connection_t* connection)
 } // namespace
 } // namespace StartupX11
 
-using namespace StartupX11;
-
 void Platform::adoptStartupId(const QByteArray& startupId)
 {
+    using namespace StartupX11;
     xcb_connection_t* connection = xcbConnection();
     if (!connection || !usable(startupId))
         return;
@@ -124,6 +123,7 @@ void Platform::adoptStartupId(const QByteArray& startupId)
 
 void Platform::completeStartup(const QByteArray& startupId)
 {
+    using namespace StartupX11;
     xcb_connection_t* connection = xcbConnection();
     if (!connection || !usable(startupId))
         return;

@@ -1137,17 +1137,21 @@ def startup_id_used(desktop, executable, workdir):
     run = Run(desktop, executable, home, settings_xml())
     launcher = ds.XClient(desktop.display)
     try:
-        startup_id = "vasomer-road-%d-launch_TIME%d" % (os.getpid(), 4242)
-        second = subprocess.run([executable], env=dict(run.env, DESKTOP_STARTUP_ID=startup_id), cwd=home,
-                                capture_output=True, text=True, timeout=60)
-        check(second.returncode == 0, "the second start ended with %s: %s" % (second.returncode, second.stdout))
-        expected = "remove: ID=" + startup_id
-        try:
-            ds.wait_for(lambda: expected in launcher.read_startup_messages(), 10, "the launch's \"remove\"")
-        except TimeoutError:
-            raise AssertionError("the launcher heard %s, not \"%s\"" % (launcher.startup_messages, expected))
-        carried = launcher.property(run.window, "_NET_STARTUP_ID")
-        check(carried == startup_id.encode(), "the window carries %r as _NET_STARTUP_ID" % carried)
+        # The second id, with a quote and a backslash, quoted and escaped as
+        # the startup notification's syntax asks.
+        for startup_id, value in (("vasomer-road-%d-launch_TIME4242" % os.getpid(), None),
+                                  ('vasomer-road-"%d"\\launch_TIME4243' % os.getpid(),
+                                   '"vasomer-road-\\"%d\\"\\\\launch_TIME4243"' % os.getpid())):
+            second = subprocess.run([executable], env=dict(run.env, DESKTOP_STARTUP_ID=startup_id), cwd=home,
+                                    capture_output=True, text=True, timeout=60)
+            check(second.returncode == 0, "a second start ended with %s: %s" % (second.returncode, second.stdout))
+            expected = "remove: ID=" + (value or startup_id)
+            try:
+                ds.wait_for(lambda: expected in launcher.read_startup_messages(), 10, "the launch's \"remove\"")
+            except TimeoutError:
+                raise AssertionError("the launcher heard %s, not %s" % (launcher.startup_messages, expected))
+            carried = launcher.property(run.window, "_NET_STARTUP_ID")
+            check(carried == startup_id.encode(), "the window carries %r as _NET_STARTUP_ID" % carried)
         check(run.process.poll() is None, "the running copy ended")
         code = run.close()
         check(code == 0, "exit code %s" % code)
