@@ -5,6 +5,7 @@
 #include "core/logcategories.h"
 #include "core/network/instancechannel.h"
 #include "core/network/networkmodule.h"
+#include "core/platform/platformstartup.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -224,8 +225,12 @@ struct SingleInstance::Private
         // earlier request's is no token for this one, and programs this one
         // starts later must not inherit it.
         qputenv("XDG_ACTIVATION_TOKEN", token);
+        // The X11 plugin reads no token there: the windows carry it to the
+        // window manager, and the launcher hears that this start is done.
+        Platform::adoptStartupId(token);
         emit q->raiseRequested();
         qunsetenv("XDG_ACTIVATION_TOKEN");
+        Platform::completeStartup(token);
     }
 
     bool listen()

@@ -32,6 +32,9 @@ real mouse and keyboard where a person would type.
     desktop_road.py <executable> --only opener                "Open in explorer" where the opener runs
                                                               the program it opens, then the window
                                                               closed: that program runs on
+    desktop_road.py <executable> --only startupid            a second start from a launcher: the running
+                                                              window carries its startup id, and the
+                                                              launcher hears the launch is complete
     desktop_road.py <executable> --tour <folder>               screenshots of every page in
                                                               both themes and both languages
 
@@ -96,6 +99,7 @@ class Run:
         })
         for name in ("LC_ALL", "LANGUAGE", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"):
             env.pop(name, None)
+        self.env = env
         self.log = open(os.path.join(home, "vasomer.log"), "w")
         self.process = subprocess.Popen([executable], env=env, stdout=self.log, stderr=subprocess.STDOUT,
                                         cwd=home)
@@ -1123,6 +1127,39 @@ def opener_outlives(desktop, executable, workdir):
             pass  # none was running
 
 
+def startup_id_used(desktop, executable, workdir):
+    """A second start from a launcher (DESKTOP_STARTUP_ID set, as a launcher
+    with busy feedback sets it) brings the running window forward instead:
+    the window carries that launch's id to the window manager, and the
+    launcher hears that the launch is complete ("remove"), so its busy
+    feedback ends now rather than at its own timeout."""
+    home = os.path.join(workdir, "startupid")
+    run = Run(desktop, executable, home, settings_xml())
+    launcher = ds.XClient(desktop.display)
+    try:
+        # The second id, with a quote and a backslash, quoted and escaped as
+        # the startup notification's syntax asks.
+        for startup_id, value in (("vasomer-road-%d-launch_TIME4242" % os.getpid(), None),
+                                  ('vasomer-road-"%d"\\launch_TIME4243' % os.getpid(),
+                                   '"vasomer-road-\\"%d\\"\\\\launch_TIME4243"' % os.getpid())):
+            second = subprocess.run([executable], env=dict(run.env, DESKTOP_STARTUP_ID=startup_id), cwd=home,
+                                    capture_output=True, text=True, timeout=60)
+            check(second.returncode == 0, "a second start ended with %s: %s" % (second.returncode, second.stdout))
+            expected = "remove: ID=" + (value or startup_id)
+            try:
+                ds.wait_for(lambda: expected in launcher.read_startup_messages(), 10, "the launch's \"remove\"")
+            except TimeoutError:
+                raise AssertionError("the launcher heard %s, not %s" % (launcher.startup_messages, expected))
+            carried = launcher.property(run.window, "_NET_STARTUP_ID")
+            check(carried == startup_id.encode(), "the window carries %r as _NET_STARTUP_ID" % carried)
+        check(run.process.poll() is None, "the running copy ended")
+        code = run.close()
+        check(code == 0, "exit code %s" % code)
+    finally:
+        launcher.close()
+        run.kill()
+
+
 FEEDBACK_ADDRESS = "support@vasomer.example.org"
 
 
@@ -1255,7 +1292,7 @@ def records_in_view(desktop, executable, workdir, language):
 
 ALL_PARTS = ("road", "unprotected", "settings:en_US", "settings:ru_RU", "keyboard:View_Grid", "keyboard:View_Tabs",
              "changelog", "heard:en_US", "heard:ru_RU", "recovery", "records:en_US", "records:ru_RU",
-             "narrow:en_US", "narrow:ru_RU", "opener", "spoken:en_US", "spoken:ru_RU")
+             "narrow:en_US", "narrow:ru_RU", "opener", "spoken:en_US", "spoken:ru_RU", "startupid")
 
 
 def main():
@@ -1296,6 +1333,9 @@ def main():
                     elif part == "opener":
                         opener_outlives(desktop, executable, workdir)
                         print("the program the desktop opened outlives the window")
+                    elif part == "startupid":
+                        startup_id_used(desktop, executable, workdir)
+                        print("a second start's startup id brought to the window and its launch ended")
                     elif part == "recovery":
                         recovery_centred(desktop, executable, workdir)
                         print("the recovery offer stays centred on the window")

@@ -319,3 +319,87 @@ class Accessible:
         context = GLib.MainContext.default()
         while context.pending():
             context.iteration(False)
+
+
+class XClient:
+    """A connection of its own to the private X server, through libX11: reads
+    a window's properties and collects the startup notification's messages
+    to the root window, as a launcher hears them (it selects the root
+    window's property changes, the mask those messages are sent with)."""
+
+    class _Event(ctypes.Structure):
+        # XClientMessageEvent inside the XEvent union of 24 longs.
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                    ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                    ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 24)]
+
+    def __init__(self, display_name):
+        x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        x11.XPending.argtypes = [ctypes.c_void_p]
+        x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        x11.XGetWindowProperty.argtypes = [
+            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
+            ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self._x11 = x11
+        self._display = x11.XOpenDisplay(display_name.encode())
+        if not self._display:
+            raise RuntimeError("cannot open the display %s" % display_name)
+        self._begin = x11.XInternAtom(self._display, b"_NET_STARTUP_INFO_BEGIN", 0)
+        self._more = x11.XInternAtom(self._display, b"_NET_STARTUP_INFO", 0)
+        self._pieces = {}
+        self.startup_messages = []
+        x11.XSelectInput(self._display, x11.XDefaultRootWindow(self._display), 1 << 22)  # PropertyChangeMask
+        x11.XSync(self._display, 0)
+
+    def close(self):
+        if self._display:
+            self._x11.XCloseDisplay(self._display)
+            self._display = None
+
+    def property(self, window, name):
+        """The bytes of a window's property, None when it has none."""
+        x11 = self._x11
+        actual_type, actual_format = ctypes.c_ulong(), ctypes.c_int()
+        items, after, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+        atom = x11.XInternAtom(self._display, name.encode(), 0)
+        if x11.XGetWindowProperty(self._display, window, atom, 0, 4096, 0, 0, ctypes.byref(actual_type),
+                                  ctypes.byref(actual_format), ctypes.byref(items), ctypes.byref(after),
+                                  ctypes.byref(data)) != 0 or not actual_type.value:
+            return None
+        try:
+            return ctypes.string_at(data.value, items.value * max(actual_format.value // 8, 1))
+        finally:
+            x11.XFree(data)
+
+    def read_startup_messages(self):
+        """The whole startup notification messages that arrived so far."""
+        x11 = self._x11
+        event = self._Event()
+        while x11.XPending(self._display):
+            x11.XNextEvent(self._display, ctypes.byref(event))
+            if event.type != 33 or event.format != 8 or event.message_type not in (self._begin, self._more):
+                continue
+            piece = ctypes.string_at(ctypes.addressof(event) + XClient._Event.data.offset, 20)
+            if event.message_type == self._begin:
+                self._pieces[event.window] = b""
+            elif event.window not in self._pieces:
+                continue
+            text = self._pieces[event.window] + piece
+            if b"\0" in text:
+                self.startup_messages.append(text[:text.index(b"\0")].decode("utf-8", "replace"))
+                del self._pieces[event.window]
+            else:
+                self._pieces[event.window] = text
+        return self.startup_messages
