@@ -28,7 +28,12 @@ def who(connection):
         pid = struct.unpack("3i", creds)[0]
         with open("/proc/%d/cmdline" % pid, "rb") as cmdline:
             words = cmdline.read().split(b"\0")
-        return " ".join(w.decode("utf-8", "replace") for w in words if w) or "process %d" % pid
+        named = " ".join(w.decode("utf-8", "replace") for w in words if w)
+        if named:
+            return named
+        # A program that has ended already keeps only its short name.
+        with open("/proc/%d/comm" % pid, "rb") as comm:
+            return "%s (process %d)" % (comm.read().strip().decode("utf-8", "replace"), pid)
     except OSError:
         return "a program"
 

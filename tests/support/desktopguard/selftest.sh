@@ -50,7 +50,9 @@ trap 'rm -rf "$plants"' EXIT
 cat >"$plants/opener.py" <<'OPENER'
 import os, socket, sys
 # Connects as an X client of DISPLAY would (the abstract socket first), or to
-# WAYLAND_DISPLAY, and says whether a screen answered.
+# WAYLAND_DISPLAY, and waits for the screen's answer as a real client does
+# (the stand-in screen's is to close the connection), so that it still runs
+# while the guard notes who it is.
 display = os.environ.get(sys.argv[1], "")
 if not display:
     sys.exit(4)
@@ -59,6 +61,7 @@ if sys.argv[1] == "DISPLAY":
     s.connect("\0/tmp/.X11-unix/X" + display.lstrip(":").split(".")[0])
 else:
     s.connect(display)
+s.recv(1)
 s.close()
 OPENER
 printf '#!/bin/sh\nexec %s %s DISPLAY\n' "${python:-python3}" "$plants/opener.py" >"$plants/lab-viewer"
